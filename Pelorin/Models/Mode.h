@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Pelorin/Models/Tint.h"
+#include "Pelorin/Models/WidgetItem.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// One activity of the user, with its apps, sites, widgets, colour, symbol, entry delay and daily
+// budget. A plain value, identified by `id`.
+struct Mode {
+    QString id;
+    QString name;
+    QString symbol;   // a system symbol name ("pencil")
+    Tint tint;
+    QStringList apps;  // app ids, in dock order
+    QStringList sites; // host names
+    double entryDelay = 0;  // seconds
+    QList<WidgetItem> widgets;
+    double dailyBudget = 0; // seconds per day; 0: no budget
+
+    bool operator==(const Mode&) const = default;
+
+    // Whether `host` equals one of `sites` or ends with "." followed by one (exact, no folding).
+    static bool site(const QString& host, const QStringList& sites);
+
+    // The seven built-in templates: writing, building, social, meeting, design, study, founder.
+    static const QList<Mode>& templates();
+    // The first three templates, seeded as the default modes.
+    static const QList<Mode>& starterTemplates();
+    // Apps at home in every mode.
+    static const QSet<QString>& sharedApps();
+
+    static const Mode& writing();
+    static const Mode& building();
+    static const Mode& social();
+    static const Mode& meeting();
+    static const Mode& design();
+    static const Mode& study();
+    static const Mode& founder();
+};
+
+size_t qHash(const Mode& mode, size_t seed = 0) noexcept;
