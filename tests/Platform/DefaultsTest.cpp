@@ -1,0 +1,137 @@
+#include "Pelorin/Platform/Defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class DefaultsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typedReadsTellAbsentFromWrongType();
+    void dataRoundTrips_data();
+    void dataRoundTrips();
+    void valuesSurviveARestart();
+    void damagedFileIsSetAsideNotOverwritten();
+    void memoryOnlyWritesNothing();
+    void changedIsEmittedOnlyForRealChanges();
+};
+
+void DefaultsTest::typedReadsTellAbsentFromWrongType()
+{
+    Defaults d{QString()};
+    d.setString(QStringLiteral("text"), QStringLiteral("hello"));
+    d.setNumber(QStringLiteral("fraction"), 2.5);
+    d.setInteger(QStringLiteral("whole"), 2048);
+    d.setBool(QStringLiteral("flag"), true);
+
+    QVERIFY(!d.contains(QStringLiteral("missing")));
+    QCOMPARE(d.boolValue(QStringLiteral("missing")), std::nullopt);
+    QVERIFY(d.contains(QStringLiteral("text")));
+    QCOMPARE(d.boolValue(QStringLiteral("text")), std::nullopt);
+    QCOMPARE(d.integerValue(QStringLiteral("text")), std::nullopt);
+    QCOMPARE(d.stringValue(QStringLiteral("text")), QStringLiteral("hello"));
+    QCOMPARE(d.integerValue(QStringLiteral("fraction")), std::nullopt);
+    QCOMPARE(d.numberValue(QStringLiteral("fraction")), 2.5);
+    QCOMPARE(d.integerValue(QStringLiteral("whole")), 2048);
+    QCOMPARE(d.boolValue(QStringLiteral("flag")), true);
+    QCOMPARE(d.dataValue(QStringLiteral("text")), std::nullopt);
+    QCOMPARE(d.stringValue(QStringLiteral("flag")), std::nullopt);
+
+    d.remove(QStringLiteral("text"));
+    QVERIFY(!d.contains(QStringLiteral("text")));
+}
+
+void DefaultsTest::dataRoundTrips_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("json object") << QByteArray(R"({"key":"F","keyCode":102,"modifiers":2048})");
+    QTest::newRow("json null") << QByteArray("null");
+    QTest::newRow("json with spaces") << QByteArray(R"({ "a" : 1 })");
+    QTest::newRow("binary") << QByteArray("\x00\xff\x10not json", 11);
+    QTest::newRow("empty") << QByteArray();
+}
+
+void DefaultsTest::dataRoundTrips()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    {
+        Defaults d(path);
+        d.setData(QStringLiteral("blob"), bytes);
+        QCOMPARE(d.dataValue(QStringLiteral("blob")), bytes);
+    }
+    Defaults reread(path);
+    QCOMPARE(reread.dataValue(QStringLiteral("blob")), bytes);
+    QCOMPARE(reread.stringValue(QStringLiteral("blob")), std::nullopt);
+}
+
+void DefaultsTest::valuesSurviveARestart()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nested/defaults.json"));
+    {
+        Defaults d(path);
+        d.setString(QStringLiteral("currentModeID"), QStringLiteral("writing"));
+        d.setValue(QStringLiteral("addedApps"),
+                   QJsonObject{{QStringLiteral("writing"), QJsonArray{QStringLiteral("xterm")}}});
+        d.sync();
+        QVERIFY(QFile::exists(path));
+    }
+    Defaults d(path);
+    QCOMPARE(d.stringValue(QStringLiteral("currentModeID")), QStringLiteral("writing"));
+    QCOMPARE(d.value(QStringLiteral("addedApps")).toObject().value(QStringLiteral("writing")).toArray().size(), 1);
+}
+
+void DefaultsTest::damagedFileIsSetAsideNotOverwritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    const QByteArray damaged = "{\"dockSize\": \"large\", trunc";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    {
+        Defaults d(path);
+        QVERIFY(!d.contains(QStringLiteral("dockSize")));
+        d.setString(QStringLiteral("dockSize"), QStringLiteral("small"));
+        d.sync();
+    }
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("defaults.json.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QFile kept(dir.filePath(aside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), damaged);
+    QCOMPARE(Defaults(path).stringValue(QStringLiteral("dockSize")), QStringLiteral("small"));
+}
+
+void DefaultsTest::memoryOnlyWritesNothing()
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    Defaults d{QString()};
+    d.setBool(QStringLiteral("flag"), true);
+    d.sync();
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void DefaultsTest::changedIsEmittedOnlyForRealChanges()
+{
+    Defaults d{QString()};
+    QSignalSpy spy(&d, &Defaults::changed);
+    d.setInteger(QStringLiteral("modeModifiers"), 2048);
+    d.setInteger(QStringLiteral("modeModifiers"), 2048);
+    d.remove(QStringLiteral("absent"));
+    d.setInteger(QStringLiteral("modeModifiers"), 0);
+    d.remove(QStringLiteral("modeModifiers"));
+    QCOMPARE(spy.count(), 3);
+}
+
+QTEST_GUILESS_MAIN(DefaultsTest)
+#include "DefaultsTest.moc"
