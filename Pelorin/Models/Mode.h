@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // One activity of the user, with its apps, sites, widgets, colour, symbol, entry delay and daily
 // budget. A plain value, identified by `id`.
@@ -26,10 +27,12 @@ struct Mode {
     static bool site(const QString& host, const QStringList& sites);
 
     // The seven built-in templates: writing, building, social, meeting, design, study, founder.
+    // Their apps are the macOS bundle identifiers, each followed by its Linux desktop-file ids
+    // (LinuxAppIds).
     static const QList<Mode>& templates();
     // The first three templates, seeded as the default modes.
     static const QList<Mode>& starterTemplates();
-    // Apps at home in every mode.
+    // Apps at home in every mode: the bundle identifiers and their Linux desktop-file ids.
     static const QSet<QString>& sharedApps();
 
     static const Mode& writing();

@@ -1,0 +1,108 @@
+#include "Pelorin/Models/LinuxAppIds.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+struct AppRow {
+    const char* bundleID;
+    QStringList linuxIDs; // Debian packages first, then Flathub
+};
+
+// Apps with no Linux build (Safari, Arc, Xcode, the Apple-only apps, iTerm, Notion, Figma,
+// WhatsApp, Teams, …) are left out.
+const QHash<QString, QStringList>& table()
+{
+    static const QHash<QString, QStringList> ids = [] {
+        const QList<AppRow> rows {
+            // Browsers
+            {"com.google.Chrome", {"google-chrome", "com.google.Chrome"}},
+            {"org.mozilla.firefox", {"firefox-esr", "firefox", "org.mozilla.firefox"}},
+            {"org.chromium.Chromium", {"chromium", "org.chromium.Chromium"}},
+            {"com.brave.Browser", {"brave-browser", "com.brave.Browser"}},
+            {"com.microsoft.edgemac", {"microsoft-edge", "com.microsoft.Edge"}},
+            {"com.vivaldi.Vivaldi", {"vivaldi-stable", "com.vivaldi.Vivaldi"}},
+
+            // System tools
+            {"com.apple.finder",
+             {"org.gnome.Nautilus", "nemo", "thunar", "pcmanfm", "caja", "org.kde.dolphin"}},
+            {"com.apple.systempreferences",
+             {"org.gnome.Settings", "systemsettings", "xfce-settings-manager"}},
+            {"com.apple.ActivityMonitor",
+             {"gnome-system-monitor", "org.gnome.SystemMonitor", "org.kde.plasma-systemmonitor",
+              "xfce4-taskmanager"}},
+            {"com.apple.Terminal",
+             {"org.gnome.Terminal", "org.gnome.Console", "org.kde.konsole", "xfce4-terminal",
+              "debian-xterm"}},
+            {"com.apple.TextEdit",
+             {"org.gnome.TextEditor", "org.gnome.gedit", "org.kde.kate", "org.xfce.mousepad"}},
+            {"com.apple.Preview",
+             {"org.gnome.Evince", "org.gnome.Papers", "org.gnome.eog", "org.gnome.Loupe",
+              "org.kde.okular"}},
+            {"com.apple.iCal", {"org.gnome.Calendar"}},
+            {"com.apple.reminders", {"org.gnome.Todo"}},
+            {"com.apple.Dictionary", {"org.gnome.Dictionary"}},
+            {"com.apple.mail", {"thunderbird", "org.gnome.Evolution", "org.mozilla.Thunderbird"}},
+
+            // Office
+            {"com.apple.iWork.Pages", {"libreoffice-writer", "org.libreoffice.LibreOffice.writer"}},
+            {"com.microsoft.Word", {"libreoffice-writer", "org.libreoffice.LibreOffice.writer"}},
+            {"com.apple.iWork.Numbers", {"libreoffice-calc", "org.libreoffice.LibreOffice.calc"}},
+            {"com.microsoft.Excel", {"libreoffice-calc", "org.libreoffice.LibreOffice.calc"}},
+            {"com.apple.iWork.Keynote",
+             {"libreoffice-impress", "org.libreoffice.LibreOffice.impress"}},
+
+            // Notes and study
+            {"md.obsidian", {"obsidian", "md.obsidian.Obsidian"}},
+            {"net.ankiweb.dtop", {"anki", "net.ankiweb.Anki"}},
+
+            // Development
+            {"com.microsoft.VSCode", {"code", "com.visualstudio.code"}},
+            {"com.todesktop.230313mzl4w4u92", {"cursor"}},
+            {"dev.zed.Zed", {"dev.zed.Zed"}},
+            {"com.mitchellh.ghostty", {"com.mitchellh.ghostty"}},
+            {"dev.warp.Warp-Stable", {"dev.warp.Warp"}},
+            {"com.github.GitHubClient", {"github-desktop", "io.github.shiftey.Desktop"}},
+
+            // Messages and calls
+            {"com.tinyspeck.slackmacgap", {"slack", "com.slack.Slack"}},
+            {"com.hnc.Discord", {"discord", "com.discordapp.Discord"}},
+            {"ru.keepcoder.Telegram", {"org.telegram.desktop"}},
+            {"us.zoom.xos", {"Zoom", "us.zoom.Zoom"}},
+
+            // Music
+            {"com.spotify.client", {"spotify", "com.spotify.Client"}},
+        };
+        QHash<QString, QStringList> map;
+        map.reserve(rows.size());
+        for (const AppRow& row : rows)
+            map.insert(QString::fromLatin1(row.bundleID), row.linuxIDs);
+        return map;
+    }();
+    return ids;
+}
+
+} // namespace
+
+QStringList LinuxAppIds::forBundleID(const QString& bundleID)
+{
+    return table().value(bundleID);
+}
+
+QStringList LinuxAppIds::expanded(const QStringList& bundleIDs)
+{
+    const QSet<QString> given(bundleIDs.cbegin(), bundleIDs.cend());
+    QStringList result;
+    QSet<QString> added;
+    for (const QString& bundleID : bundleIDs) {
+        result.append(bundleID);
+        for (const QString& id : forBundleID(bundleID)) {
+            if (!given.contains(id) && !added.contains(id)) {
+                result.append(id);
+                added.insert(id);
+            }
+        }
+    }
+    return result;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where the apps named by macOS bundle identifiers live on Linux: their desktop-file ids
+// (`firefox-esr.desktop` → "firefox-esr"), Debian packages first, then Flathub.
+// Plain data: nothing here asks the system what is installed.
+class LinuxAppIds {
+public:
+    // The desktop-file ids of the app that `bundleID` names; empty when it has none on Linux.
+    // An id may equal the bundle identifier itself (many Flathub ids do).
+    static QStringList forBundleID(const QString& bundleID);
+
+    // `bundleIDs` in their order, each followed by those of its desktop-file ids that are not
+    // already in the result and are not one of `bundleIDs`.
+    static QStringList expanded(const QStringList& bundleIDs);
+};
