@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Pelorin/Models/Mode.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class SerialQueue;
+
+// Keeps the user's modes on disk between launches: one SQLite file ("Modes.store" in the
+// Application Support folder) with one record per mode. SQLite runs on the serial worker
+// "app.pelorin.modestore"; the connection is made and used only there.
+//
+// A store that can't be opened or read never passes for an empty one: `load()` says so, and the
+// first save of the run sets the unreadable file aside (renamed with the date) before a new one
+// is made. When even that fails, nothing of the run is saved.
+class ModeStore {
+public:
+    struct LoadResult {
+        // The saved modes in the user's order; nothing when none are saved (never an empty list).
+        std::optional<QList<Mode>> modes;
+        // The store could not be opened or read: `modes` is nothing, yet modes may be saved.
+        bool failed = false;
+    };
+
+    // `inMemory`: a private store in memory that touches no folder. Otherwise the file at `path`,
+    // or "Modes.store" in the Application Support folder when `path` is empty.
+    explicit ModeStore(bool inMemory, const QString& path = {});
+    ~ModeStore(); // finishes the saves still queued
+
+    ModeStore(const ModeStore&) = delete;
+    ModeStore& operator=(const ModeStore&) = delete;
+
+    // Reads the saved modes; waits for the worker (a start-up read).
+    LoadResult load();
+    // Makes the store hold exactly `modes`, in this order. Returns at once; saves run in order,
+    // each in one transaction. Failures are logged and dropped: the next save writes it all again.
+    void save(const QList<Mode>& modes);
+    // Waits until every save posted so far has run.
+    void flush();
+
+    // The file behind the store; empty in memory.
+    QString path() const { return m_path; }
+
+private:
+    class Database;
+
+    QString m_path;
+    std::unique_ptr<SerialQueue> m_queue;
+    std::unique_ptr<Database> m_database; // touched only on m_queue
+};
