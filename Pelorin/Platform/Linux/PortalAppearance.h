@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Pelorin/Platform/SystemAppearance.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+#include <optional>
+
+// The desktop's colour scheme from the freedesktop settings portal
+// (org.freedesktop.appearance color-scheme), read asynchronously and followed as it changes.
+// Until the portal gives a dark or light answer, and where it has none, the application
+// palette's lightness decides.
+class PortalAppearance final : public SystemAppearance {
+    Q_OBJECT
+public:
+    // On the session bus.
+    explicit PortalAppearance(QObject* parent = nullptr);
+    explicit PortalAppearance(const QDBusConnection& bus, QObject* parent = nullptr);
+
+    bool isDark() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private Q_SLOTS:
+    // SettingChanged(group, key, value)
+    void onSettingChanged(const QDBusMessage& message);
+
+private:
+    void read(const QString& method, quint64 generation);
+    void takeScheme(const QVariant& value);
+    void update();
+    static bool paletteIsDark();
+
+    QDBusConnection m_bus;
+    // The portal's answer: dark or light; nothing while unknown or "no preference".
+    std::optional<bool> m_portalDark;
+    bool m_dark = false;
+    // Counts change signals, so a read answered after a change doesn't undo it.
+    quint64 m_generation = 0;
+};
