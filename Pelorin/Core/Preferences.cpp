@@ -86,46 +86,6 @@ const DockAppearance& midnight()
 
 } // namespace
 
-QString Preferences::rawValue(DockSize value)
-{
-    switch (value) {
-    case DockSize::small: return QStringLiteral("small");
-    case DockSize::medium: return QStringLiteral("medium");
-    case DockSize::large: return QStringLiteral("large");
-    }
-    return {};
-}
-
-QString Preferences::rawValue(DockPosition value)
-{
-    switch (value) {
-    case DockPosition::bottom: return QStringLiteral("bottom");
-    case DockPosition::left: return QStringLiteral("left");
-    case DockPosition::right: return QStringLiteral("right");
-    }
-    return {};
-}
-
-QString Preferences::rawValue(DockDisplay value)
-{
-    switch (value) {
-    case DockDisplay::main: return QStringLiteral("main");
-    case DockDisplay::active: return QStringLiteral("active");
-    case DockDisplay::all: return QStringLiteral("all");
-    }
-    return {};
-}
-
-QString Preferences::rawValue(Strictness value)
-{
-    switch (value) {
-    case Strictness::gentle: return QStringLiteral("gentle");
-    case Strictness::balanced: return QStringLiteral("balanced");
-    case Strictness::strict: return QStringLiteral("strict");
-    }
-    return {};
-}
-
 Preferences::Preferences(Defaults& defaults, SystemAppearance& system, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_system(system)
 {

@@ -2,6 +2,7 @@
 
 #include "Pelorin/Core/Shortcut.h"
 #include "Pelorin/Models/DockAppearance.h"
+#include "Pelorin/Models/StoredNames.h"
 
 #include <QList>
 #include <QObject>
@@ -53,15 +54,22 @@ public:
     Q_ENUM(Strictness)
 
     // Stored names (the case names) and cases in declaration order.
-    static QString rawValue(DockSize value);
-    static QString rawValue(DockPosition value);
-    static QString rawValue(DockDisplay value);
-    static QString rawValue(Strictness value);
     template <typename E>
-    static const QList<E>& allCases();
+    static QString rawValue(E value)
+    {
+        return names<E>().name(value);
+    }
+    template <typename E>
+    static const QList<E>& allCases()
+    {
+        return names<E>().cases();
+    }
     // The case whose stored name equals `name` exactly (case-sensitive).
     template <typename E>
-    static std::optional<E> fromRawValue(const QString& name);
+    static std::optional<E> fromRawValue(const QString& name)
+    {
+        return names<E>().value(name);
+    }
 
     // Reads every setting from `defaults` and starts following `system`.
     Preferences(Defaults& defaults, SystemAppearance& system, QObject* parent = nullptr);
@@ -151,6 +159,9 @@ Q_SIGNALS:
     void appearanceChanged();
 
 private:
+    template <typename E>
+    static const StoredNames<E>& names();
+
     bool showsDark() const;
     void setSystemIsDark(bool value);
     // Tells observers of `appearance` when the look in effect is no longer `before`.
@@ -186,30 +197,24 @@ private:
 };
 
 template <typename E>
-const QList<E>& Preferences::allCases()
+const StoredNames<E>& Preferences::names()
 {
     if constexpr (std::is_same_v<E, DockSize>) {
-        static const QList<E> cases{E::small, E::medium, E::large};
-        return cases;
+        static const StoredNames<E> table{
+            {E::small, "small"}, {E::medium, "medium"}, {E::large, "large"}};
+        return table;
     } else if constexpr (std::is_same_v<E, DockPosition>) {
-        static const QList<E> cases{E::bottom, E::left, E::right};
-        return cases;
+        static const StoredNames<E> table{
+            {E::bottom, "bottom"}, {E::left, "left"}, {E::right, "right"}};
+        return table;
     } else if constexpr (std::is_same_v<E, DockDisplay>) {
-        static const QList<E> cases{E::main, E::active, E::all};
-        return cases;
+        static const StoredNames<E> table{
+            {E::main, "main"}, {E::active, "active"}, {E::all, "all"}};
+        return table;
     } else {
         static_assert(std::is_same_v<E, Strictness>, "not an enumeration of Preferences");
-        static const QList<E> cases{E::gentle, E::balanced, E::strict};
-        return cases;
+        static const StoredNames<E> table{
+            {E::gentle, "gentle"}, {E::balanced, "balanced"}, {E::strict, "strict"}};
+        return table;
     }
-}
-
-template <typename E>
-std::optional<E> Preferences::fromRawValue(const QString& name)
-{
-    for (const E value : allCases<E>()) {
-        if (rawValue(value) == name)
-            return value;
-    }
-    return std::nullopt;
 }

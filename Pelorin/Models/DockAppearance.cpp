@@ -136,39 +136,6 @@ RGBColor swatch(const QString& name)
 
 } // namespace
 
-QString DockAppearance::rawValue(Material value)
-{
-    switch (value) {
-    case Material::glass: return QStringLiteral("glass");
-    case Material::frosted: return QStringLiteral("frosted");
-    case Material::clearGlass: return QStringLiteral("clearGlass");
-    case Material::solid: return QStringLiteral("solid");
-    }
-    return {};
-}
-
-QString DockAppearance::rawValue(WidgetStyle value)
-{
-    switch (value) {
-    case WidgetStyle::glass: return QStringLiteral("glass");
-    case WidgetStyle::dark: return QStringLiteral("dark");
-    case WidgetStyle::color: return QStringLiteral("color");
-    case WidgetStyle::tinted: return QStringLiteral("tinted");
-    case WidgetStyle::clear: return QStringLiteral("clear");
-    }
-    return {};
-}
-
-QString DockAppearance::rawValue(Contrast value)
-{
-    switch (value) {
-    case Contrast::automatic: return QStringLiteral("automatic");
-    case Contrast::light: return QStringLiteral("light");
-    case Contrast::dark: return QStringLiteral("dark");
-    }
-    return {};
-}
-
 QByteArray DockAppearance::toJson() const
 {
     if (!isFinite(*this))

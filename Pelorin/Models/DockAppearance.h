@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pelorin/Models/RGBColor.h"
+#include "Pelorin/Models/StoredNames.h"
 
 #include <QByteArray>
 #include <QList>
@@ -67,14 +68,22 @@ struct DockAppearance {
     bool operator==(const DockAppearance&) const = default;
 
     // The stored names of the plain enumerations, and their cases in declaration order.
-    static QString rawValue(Material value);
-    static QString rawValue(WidgetStyle value);
-    static QString rawValue(Contrast value);
     template <typename E>
-    static const QList<E>& allCases();
+    static QString rawValue(E value)
+    {
+        return names<E>().name(value);
+    }
+    template <typename E>
+    static const QList<E>& allCases()
+    {
+        return names<E>().cases();
+    }
     // The case whose stored name equals `name` exactly (case-sensitive).
     template <typename E>
-    static std::optional<E> fromRawValue(const QString& name);
+    static std::optional<E> fromRawValue(const QString& name)
+    {
+        return names<E>().value(name);
+    }
 
     // One JSON object with all eight keys (compact). Empty when a number is not finite, which
     // JSON can't hold.
@@ -87,6 +96,10 @@ struct DockAppearance {
     static const QList<Preset>& presets();
     // The named tint colours, in picker order.
     static const QList<Swatch>& swatches();
+
+private:
+    template <typename E>
+    static const StoredNames<E>& names();
 };
 
 struct DockAppearance::Preset {
@@ -97,27 +110,25 @@ struct DockAppearance::Preset {
 };
 
 template <typename E>
-const QList<E>& DockAppearance::allCases()
+const StoredNames<E>& DockAppearance::names()
 {
     if constexpr (std::is_same_v<E, Material>) {
-        static const QList<E> cases{E::glass, E::frosted, E::clearGlass, E::solid};
-        return cases;
+        static const StoredNames<E> table{{E::glass, "glass"},
+                                          {E::frosted, "frosted"},
+                                          {E::clearGlass, "clearGlass"},
+                                          {E::solid, "solid"}};
+        return table;
     } else if constexpr (std::is_same_v<E, WidgetStyle>) {
-        static const QList<E> cases{E::glass, E::dark, E::color, E::tinted, E::clear};
-        return cases;
+        static const StoredNames<E> table{{E::glass, "glass"},
+                                          {E::dark, "dark"},
+                                          {E::color, "color"},
+                                          {E::tinted, "tinted"},
+                                          {E::clear, "clear"}};
+        return table;
     } else {
         static_assert(std::is_same_v<E, Contrast>, "not an enumeration of DockAppearance");
-        static const QList<E> cases{E::automatic, E::light, E::dark};
-        return cases;
+        static const StoredNames<E> table{
+            {E::automatic, "automatic"}, {E::light, "light"}, {E::dark, "dark"}};
+        return table;
     }
-}
-
-template <typename E>
-std::optional<E> DockAppearance::fromRawValue(const QString& name)
-{
-    for (const E value : allCases<E>()) {
-        if (rawValue(value) == name)
-            return value;
-    }
-    return std::nullopt;
 }
