@@ -115,178 +115,107 @@ Preferences::Preferences(Defaults& defaults, SystemAppearance& system, QObject* 
 
 void Preferences::setDockSize(DockSize value)
 {
-    const bool changed = m_dockSize != value;
-    m_dockSize = value;
-    m_defaults.setString(dockSizeKey, rawValue(value));
-    if (changed)
-        Q_EMIT dockSizeChanged();
+    storeCase(m_dockSize, value, dockSizeKey, &Preferences::dockSizeChanged);
 }
 
 void Preferences::setAutoHide(bool value)
 {
-    const bool changed = m_autoHide != value;
-    m_autoHide = value;
-    m_defaults.setBool(autoHideKey, value);
-    if (changed)
-        Q_EMIT autoHideChanged();
+    storeBool(m_autoHide, value, autoHideKey, &Preferences::autoHideChanged);
 }
 
 void Preferences::setMagnify(bool value)
 {
-    const bool changed = m_magnify != value;
-    m_magnify = value;
-    m_defaults.setBool(magnifyKey, value);
-    if (changed)
-        Q_EMIT magnifyChanged();
+    storeBool(m_magnify, value, magnifyKey, &Preferences::magnifyChanged);
 }
 
 void Preferences::setFocusGlow(bool value)
 {
-    const bool changed = m_focusGlow != value;
-    m_focusGlow = value;
-    m_defaults.setBool(focusGlowKey, value);
-    if (changed)
-        Q_EMIT focusGlowChanged();
+    storeBool(m_focusGlow, value, focusGlowKey, &Preferences::focusGlowChanged);
 }
 
 void Preferences::setSounds(bool value)
 {
-    const bool changed = m_sounds != value;
-    m_sounds = value;
-    m_defaults.setBool(soundsKey, value);
-    if (changed)
-        Q_EMIT soundsChanged();
+    storeBool(m_sounds, value, soundsKey, &Preferences::soundsChanged);
 }
 
 void Preferences::setFocusShortcut(const std::optional<Shortcut>& value)
 {
-    const bool changed = m_focusShortcut != value;
-    m_focusShortcut = value;
-    saveShortcut();
-    if (changed)
-        Q_EMIT focusShortcutChanged();
+    store(m_focusShortcut, value, &Preferences::focusShortcutChanged, [&] { saveShortcut(); });
 }
 
 void Preferences::setModeModifiers(int value)
 {
-    const bool changed = m_modeModifiers != value;
-    m_modeModifiers = value;
-    m_defaults.setInteger(modeModifiersKey, value);
-    if (changed)
-        Q_EMIT modeModifiersChanged();
+    store(m_modeModifiers, value, &Preferences::modeModifiersChanged,
+          [&] { m_defaults.setInteger(modeModifiersKey, value); });
 }
 
 void Preferences::setAppModifiers(int value)
 {
-    const bool changed = m_appModifiers != value;
-    m_appModifiers = value;
-    m_defaults.setInteger(appModifiersKey, value);
-    if (changed)
-        Q_EMIT appModifiersChanged();
+    store(m_appModifiers, value, &Preferences::appModifiersChanged,
+          [&] { m_defaults.setInteger(appModifiersKey, value); });
 }
 
 void Preferences::setTidyOnSwitch(bool value)
 {
-    const bool changed = m_tidyOnSwitch != value;
-    m_tidyOnSwitch = value;
-    m_defaults.setBool(tidyOnSwitchKey, value);
-    if (changed)
-        Q_EMIT tidyOnSwitchChanged();
+    storeBool(m_tidyOnSwitch, value, tidyOnSwitchKey, &Preferences::tidyOnSwitchChanged);
 }
 
 void Preferences::setBreakThrough(const QString& value)
 {
-    const bool changed = m_breakThrough != value;
-    m_breakThrough = value;
-    m_defaults.setString(breakThroughKey, value);
-    if (changed)
-        Q_EMIT breakThroughChanged();
+    store(m_breakThrough, value, &Preferences::breakThroughChanged,
+          [&] { m_defaults.setString(breakThroughKey, value); });
 }
 
 void Preferences::setClaudePings(bool value)
 {
-    const bool changed = m_claudePings != value;
-    m_claudePings = value;
-    m_defaults.setBool(claudePingsKey, value);
-    if (changed)
-        Q_EMIT claudePingsChanged();
+    storeBool(m_claudePings, value, claudePingsKey, &Preferences::claudePingsChanged);
 }
 
 void Preferences::setCrashReports(bool value)
 {
-    const bool changed = m_crashReports != value;
-    m_crashReports = value;
-    m_defaults.setBool(crashReportsKey, value);
-    if (changed)
-        Q_EMIT crashReportsChanged();
+    storeBool(m_crashReports, value, crashReportsKey, &Preferences::crashReportsChanged);
 }
 
 void Preferences::setClickToHide(bool value)
 {
-    const bool changed = m_clickToHide != value;
-    m_clickToHide = value;
-    m_defaults.setBool(clickToHideKey, value);
-    if (changed)
-        Q_EMIT clickToHideChanged();
+    storeBool(m_clickToHide, value, clickToHideKey, &Preferences::clickToHideChanged);
 }
 
 void Preferences::setStrictness(Strictness value)
 {
-    const bool changed = m_strictness != value;
-    m_strictness = value;
-    m_defaults.setString(strictnessKey, rawValue(value));
-    if (changed)
-        Q_EMIT strictnessChanged();
+    storeCase(m_strictness, value, strictnessKey, &Preferences::strictnessChanged);
 }
 
 void Preferences::setDockPosition(DockPosition value)
 {
-    const bool changed = m_dockPosition != value;
-    m_dockPosition = value;
-    m_defaults.setString(dockPositionKey, rawValue(value));
-    if (changed)
-        Q_EMIT dockPositionChanged();
+    storeCase(m_dockPosition, value, dockPositionKey, &Preferences::dockPositionChanged);
 }
 
 void Preferences::setDockDisplay(DockDisplay value)
 {
-    const bool changed = m_dockDisplay != value;
-    m_dockDisplay = value;
-    m_defaults.setString(dockDisplayKey, rawValue(value));
-    if (changed)
-        Q_EMIT dockDisplayChanged();
+    storeCase(m_dockDisplay, value, dockDisplayKey, &Preferences::dockDisplayChanged);
 }
 
 void Preferences::setLightAppearance(const DockAppearance& value)
 {
     const DockAppearance before = appearance();
-    const bool changed = m_lightAppearance != value;
-    m_lightAppearance = value;
-    saveAppearance(lightAppearanceKey, value);
-    if (changed)
-        Q_EMIT lightAppearanceChanged();
+    store(m_lightAppearance, value, &Preferences::lightAppearanceChanged,
+          [&] { saveAppearance(lightAppearanceKey, value); });
     appearanceMayHaveChanged(before);
 }
 
 void Preferences::setDarkAppearance(const DockAppearance& value)
 {
     const DockAppearance before = appearance();
-    const bool changed = m_darkAppearance != value;
-    m_darkAppearance = value;
-    saveAppearance(darkAppearanceKey, value);
-    if (changed)
-        Q_EMIT darkAppearanceChanged();
+    store(m_darkAppearance, value, &Preferences::darkAppearanceChanged,
+          [&] { saveAppearance(darkAppearanceKey, value); });
     appearanceMayHaveChanged(before);
 }
 
 void Preferences::setMatchSystem(bool value)
 {
     const DockAppearance before = appearance();
-    const bool changed = m_matchSystem != value;
-    m_matchSystem = value;
-    m_defaults.setBool(matchSystemKey, value);
-    if (changed)
-        Q_EMIT matchSystemChanged();
+    storeBool(m_matchSystem, value, matchSystemKey, &Preferences::matchSystemChanged);
     appearanceMayHaveChanged(before);
 }
 
@@ -349,6 +278,16 @@ std::optional<QString> Preferences::appShortcut(int index) const
     if (index < 0 || index >= 9 || m_appModifiers == 0 || m_appModifiers == m_modeModifiers)
         return std::nullopt;
     return Shortcut::symbols(m_appModifiers) + QString::number(index + 1);
+}
+
+void Preferences::storeBool(bool& field, bool value, const QString& key, Signal changed)
+{
+    store(field, value, changed, [&] { m_defaults.setBool(key, value); });
+}
+
+void Preferences::saveString(const QString& key, const QString& text)
+{
+    m_defaults.setString(key, text);
 }
 
 void Preferences::saveShortcut()

@@ -162,6 +162,25 @@ private:
     template <typename E>
     static const StoredNames<E>& names();
 
+    using Signal = void (Preferences::*)();
+    // Every assignment saves the value; observers are told only when it changed.
+    template <typename T, typename Save>
+    void store(T& field, const T& value, Signal changed, Save save)
+    {
+        const bool differs = !(field == value);
+        field = value;
+        save();
+        if (differs)
+            Q_EMIT(this->*changed)();
+    }
+    void storeBool(bool& field, bool value, const QString& key, Signal changed);
+    void saveString(const QString& key, const QString& text);
+    template <typename E>
+    void storeCase(E& field, E value, const QString& key, Signal changed)
+    {
+        store(field, value, changed, [&] { saveString(key, rawValue(value)); });
+    }
+
     bool showsDark() const;
     void setSystemIsDark(bool value);
     // Tells observers of `appearance` when the look in effect is no longer `before`.
