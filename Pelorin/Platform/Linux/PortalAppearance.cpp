@@ -54,7 +54,9 @@ PortalAppearance::PortalAppearance(const QDBusConnection& bus, QObject* parent)
     }
     // Listen first, so that no change between the read and its answer is missed.
     // Taken as the whole message: a typed slot would need the D-Bus types registered first.
-    m_bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+    // Matched by path and interface, not by service name: naming the service makes Qt ask the
+    // bus for its owner with a blocking call.
+    m_bus.connect(QString(), portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                   SLOT(onSettingChanged(QDBusMessage)));
     read(QStringLiteral("ReadOne"), m_generation);
 }
