@@ -183,7 +183,7 @@ void ModeEngine::schedule()
     });
 }
 
-void ModeEngine::commit(const Mode& mode)
+void ModeEngine::commit(Mode mode)
 {
     stopWaiting();
     setPending(std::nullopt);

@@ -87,7 +87,8 @@ private:
     void setCurrent(const Mode& mode);
     void setPending(const std::optional<PendingSwitch>& pending);
 
-    void commit(const Mode& mode);
+    // By value: the argument may be the pending switch's own mode, which the commit clears.
+    void commit(Mode mode);
     void schedule();
     void stopWaiting();
     void didEdit();

@@ -303,6 +303,34 @@ private Q_SLOTS:
             QCOMPARE(rig.engine->pending()->deadline, rig.clock.now().addSecs(45));
     }
 
+    // The pending switch is the only holder of the target: the commit must not read it after
+    // clearing `pending`.
+    void unlistedTargetCommitsItself_data()
+    {
+        QTest::addColumn<int>("repeats");
+        QTest::newRow("at the deadline") << 0;
+        QTest::newRow("by repeated requests") << 7;
+    }
+
+    void unlistedTargetCommitsItself()
+    {
+        QFETCH(int, repeats);
+        Rig rig(fourModes());
+        const auto target = [] {
+            Mode mode = makeMode(QStringLiteral("elsewhere-%1").arg(7), 20);
+            mode.sites = {QStringLiteral("example.org")};
+            return mode;
+        };
+        rig.engine->requestSwitch(target());
+        for (int i = 0; i < repeats; ++i)
+            rig.engine->requestSwitch(target());
+        rig.clock.advance(repeats ? 0 : 20);
+        QCOMPARE(rig.engine->current(), target());
+        QCOMPARE(rig.changes, QList<Mode>{target()});
+        QCOMPARE(rig.defaults.stringValue(QStringLiteral("currentModeID")), target().id);
+        QCOMPARE(rig.engine->modes(), fourModes());
+    }
+
     void waitEndsQuietlyWithItsEngine()
     {
         Rig rig(fourModes());
