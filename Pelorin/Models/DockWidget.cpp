@@ -39,7 +39,7 @@ struct KindRow {
 // In catalogue order; the index is the case's value.
 constexpr std::array<KindRow, 30> kKinds {{
     {"timer", "Focus Timer", nullptr, "timer", Category::focus,
-     "Pomodoro: work, then a break. Click to start or pause. Also shows in the menu bar",
+     "Pomodoro: work, then a break. Click to start or pause. Also shows in the tray",
      {1.0f, 0.62f, 0.2f}, {0.98f, 0.36f, 0.24f}, kWhite, {1.0f, 0.38f, 0.36f}},
     {"clock", "Clock", nullptr, "clock", Category::time,
      "The time, where the sun is in the sky, and other time zones",

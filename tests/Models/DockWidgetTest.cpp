@@ -73,7 +73,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("detail");
         QTest::newRow("timer") << "timer" << "Focus Timer" << "Focus Timer" << "timer"
-            << "Pomodoro: work, then a break. Click to start or pause. Also shows in the menu bar";
+            << "Pomodoro: work, then a break. Click to start or pause. Also shows in the tray";
         QTest::newRow("clock") << "clock" << "Clock" << "Clock" << "clock"
             << "The time, where the sun is in the sky, and other time zones";
         QTest::newRow("calendar") << "calendar" << "Next Event" << "Calendar" << "calendar"
