@@ -39,9 +39,9 @@ public:
             m_fallback->start(static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000)));
             return;
         }
-        itimerspec spec{};
-        spec.it_value = toTimespec(seconds);
-        timerfd_settime(m_fd, 0, &spec, nullptr);
+        itimerspec timeout{};
+        timeout.it_value = toTimespec(seconds);
+        timerfd_settime(m_fd, 0, &timeout, nullptr);
         m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read);
         QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] {
             uint64_t expirations = 0;
