@@ -66,8 +66,9 @@ QColor Tint::color() const
 
 QString Tint::hex() const
 {
+    // toRgb() gives an invalid colour when the conversion is impossible.
     const QColor rgb = color().toRgb();
-    if (!rgb.isValid() || rgb.spec() != QColor::Rgb)
+    if (!rgb.isValid())
         return QStringLiteral("#808080");
     const QRgba64 c = rgb.rgba64();
     return QString::asprintf("#%02x%02x%02x", truncatedByte(c.red()), truncatedByte(c.green()),

@@ -220,7 +220,7 @@ private Q_SLOTS:
             const DockWidget::Palette p = kind.palette();
             for (const QColor& c : {p.top, p.bottom, p.ink, kind.accent()}) {
                 QVERIFY(c.isValid());
-                QCOMPARE(c.spec(), QColor::Rgb);
+                QCOMPARE(c, c.toRgb()); // held as RGB (equality compares the colour model too)
                 QCOMPARE(c.alphaF(), 1.0f);
             }
             if (p.ink != QColor::fromRgbF(1, 1, 1))
