@@ -34,3 +34,53 @@ function(pelorin_finish_tests)
     add_dependencies(unit-tests ${units})
   endif()
 endfunction()
+
+# pelorin_add_fuzzer(<Name> SOURCES <files…> [LIBS <targets…>])
+#
+# A libFuzzer target (the `fuzz` preset builds with clang). The target `fuzzers` builds them all;
+# scripts/test runs each for a bounded time, with its seed corpus from tests/Fuzz/corpus/<Name>
+# when that folder exists.
+function(pelorin_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzzers)
+  set_property(GLOBAL APPEND PROPERTY PELORIN_FUZZERS ${name})
+endfunction()
+
+# pelorin_add_benchmark(<Name> SOURCES <files…> [LIBS <targets…>] [ARGS <arguments…>])
+#
+# A benchmark executable in bench/. scripts/bench builds the target `benchmarks` and runs each,
+# in the headless session, in the order they were added; each prints its own figures and ratios.
+function(pelorin_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/benchmarks)
+  set_property(GLOBAL APPEND PROPERTY PELORIN_BENCHMARKS "${name}")
+  set_property(GLOBAL PROPERTY PELORIN_BENCHMARK_ARGS_${name} "${B_ARGS}")
+endfunction()
+
+# Writes fuzzers.txt and benchmarks.txt (one name per line, benchmarks followed by their
+# arguments) into the build folder for scripts/test and scripts/bench.
+function(pelorin_finish_fuzzers_and_benchmarks)
+  get_property(fuzzers GLOBAL PROPERTY PELORIN_FUZZERS)
+  add_custom_target(fuzzers)
+  if(fuzzers)
+    add_dependencies(fuzzers ${fuzzers})
+  endif()
+  list(JOIN fuzzers "\n" fuzz_lines)
+  file(WRITE ${PROJECT_BINARY_DIR}/fuzzers.txt "${fuzz_lines}\n")
+
+  get_property(benchmarks GLOBAL PROPERTY PELORIN_BENCHMARKS)
+  add_custom_target(benchmarks)
+  set(bench_lines "")
+  foreach(b IN LISTS benchmarks)
+    add_dependencies(benchmarks ${b})
+    get_property(args GLOBAL PROPERTY PELORIN_BENCHMARK_ARGS_${b})
+    list(JOIN args " " args)
+    string(APPEND bench_lines "${b} ${args}\n")
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/benchmarks.txt "${bench_lines}")
+endfunction()
