@@ -1,0 +1,123 @@
+#include "Pelorin/Core/Widgets/WidgetAccounts.h"
+
+#include "Pelorin/Models/StoredNames.h"
+#include "Pelorin/Platform/Keychain.h"
+
+#include <QPointer>
+
+namespace {
+
+using Service = WidgetAccounts::Service;
+
+const StoredNames<Service>& names()
+{
+    static const StoredNames<Service> table{
+        {Service::github, "github"}, {Service::stripe, "stripe"},
+        {Service::lemonSqueezy, "lemonSqueezy"}, {Service::paddle, "paddle"},
+        {Service::dodo, "dodo"}, {Service::vercel, "vercel"},
+        {Service::linear, "linear"}, {Service::sentry, "sentry"}};
+    return table;
+}
+
+} // namespace
+
+QString WidgetAccounts::rawValue(Service service)
+{
+    return names().name(service);
+}
+
+std::optional<WidgetAccounts::Service> WidgetAccounts::fromRawValue(const QString& name)
+{
+    return names().value(name);
+}
+
+const QList<WidgetAccounts::Service>& WidgetAccounts::allCases()
+{
+    return names().cases();
+}
+
+QUrl WidgetAccounts::keyURL(Service service)
+{
+    const char* address = "";
+    switch (service) {
+    case Service::github:
+        address = "https://github.com/settings/tokens/new?scopes=repo&description=Pelorin";
+        break;
+    case Service::stripe:
+        address = "https://dashboard.stripe.com/apikeys/create";
+        break;
+    case Service::lemonSqueezy:
+        address = "https://app.lemonsqueezy.com/settings/api";
+        break;
+    case Service::paddle:
+        address = "https://vendors.paddle.com/authentication-v2";
+        break;
+    case Service::dodo:
+        address = "https://app.dodopayments.com/developer/api-keys";
+        break;
+    case Service::vercel:
+        address = "https://vercel.com/account/settings/tokens";
+        break;
+    case Service::linear:
+        address = "https://linear.app/settings/account/security";
+        break;
+    case Service::sentry:
+        address = "https://sentry.io/settings/account/api/auth-tokens/";
+        break;
+    }
+    return QUrl(QString::fromLatin1(address), QUrl::StrictMode);
+}
+
+WidgetAccounts::WidgetAccounts(Keychain& keychain, QObject* parent) : QObject(parent), m_keychain(keychain)
+{
+    for (Service service : allCases()) {
+        m_keychain.read(rawValue(service), [self = QPointer(this), service](Keychain::Status status, const QString&) {
+            // Any text counts, an empty one too. The keychain answers in order, so a save or
+            // removal asked for meanwhile is told after this.
+            if (self && status == Keychain::Status::ok)
+                self->setConnected(service, true);
+        });
+    }
+}
+
+void WidgetAccounts::save(const QString& key, Service service)
+{
+    const QString trimmed = key.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    m_keychain.save(trimmed, rawValue(service), [self = QPointer(this), service](Keychain::Status status) {
+        if (!self)
+            return;
+        if (status != Keychain::Status::ok) {
+            Q_EMIT self->saveFailed(service);
+            return;
+        }
+        self->setConnected(service, true);
+        if (self && self->onChange)
+            self->onChange(service);
+    });
+}
+
+void WidgetAccounts::remove(Service service)
+{
+    m_keychain.remove(rawValue(service), [self = QPointer(this), service](Keychain::Status status) {
+        if (!self)
+            return;
+        if (status == Keychain::Status::unavailable) {
+            Q_EMIT self->removeFailed(service);
+            return;
+        }
+        self->setConnected(service, false);
+        if (self && self->onChange)
+            self->onChange(service);
+    });
+}
+
+void WidgetAccounts::setConnected(Service service, bool connected)
+{
+    if (connected)
+        m_connected.insert(service);
+    else
+        m_connected.remove(service);
+    Q_EMIT connectedChanged();
+}

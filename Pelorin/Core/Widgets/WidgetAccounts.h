@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class Keychain;
+
+// Which web services have the user's key. The keys themselves live only in the keychain, one
+// item per service under the service's stored name; this object keeps the set of services that
+// have one, and saves and removes keys. One per process, main thread only.
+//
+// The keychain answers later: `connected` fills in as the first reads answer, and a save or
+// removal shows in `connected` (and reaches `onChange`) only once the keychain has taken it.
+// When it doesn't, the service keeps its state and `saveFailed` / `removeFailed` say so.
+class WidgetAccounts final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QSet<WidgetAccounts::Service> connected READ connected NOTIFY connectedChanged)
+
+public:
+    enum class Service { github, stripe, lemonSqueezy, paddle, dodo, vercel, linear, sentry };
+    Q_ENUM(Service)
+    friend size_t qHash(Service service, size_t seed = 0) noexcept
+    {
+        return ::qHash(static_cast<int>(service), seed);
+    }
+
+    // The stored name, which is also the keychain account of the service's key.
+    static QString rawValue(Service service);
+    static std::optional<Service> fromRawValue(const QString& name);
+    // Every service, in declaration order.
+    static const QList<Service>& allCases();
+    // The page of the service's web dashboard where a key is made.
+    static QUrl keyURL(Service service);
+
+    // Starts reading which services have a key.
+    explicit WidgetAccounts(Keychain& keychain, QObject* parent = nullptr);
+
+    QSet<Service> connected() const { return m_connected; }
+    Q_INVOKABLE bool isConnected(WidgetAccounts::Service service) const { return m_connected.contains(service); }
+
+    // Stores `key` without the white space and line breaks at its ends. A key with nothing else
+    // in it is ignored: the stored key, if any, stays.
+    void save(const QString& key, Service service);
+    // Deletes the service's key; removing a key that isn't there is harmless.
+    void remove(Service service);
+
+    // Called after a key of that service was saved or removed.
+    std::function<void(Service)> onChange;
+
+Q_SIGNALS:
+    // Told after every save or removal the keychain took, even when the set stays the same.
+    void connectedChanged();
+    // The keychain did not take the key: the service shows what it had before.
+    void saveFailed(WidgetAccounts::Service service);
+    // The keychain could not delete the key: it is still stored.
+    void removeFailed(WidgetAccounts::Service service);
+
+private:
+    void setConnected(Service service, bool connected);
+
+    Keychain& m_keychain;
+    QSet<Service> m_connected;
+};

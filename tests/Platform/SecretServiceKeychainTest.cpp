@@ -1,0 +1,181 @@
+#include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
+#include "Pelorin/Platform/Linux/SystemClock.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <qt6keychain/keychain.h>
+
+#include <optional>
+
+// Runs against the session's real Secret Service (the headless session's unlocked keyring), on
+// accounts of its own that it removes again.
+namespace {
+
+using Status = Keychain::Status;
+
+const char* const childVariable = "PELORIN_KEYCHAIN_TEST_CHILD";
+
+struct ReadResult {
+    Status status;
+    QString key;
+};
+
+// Waits for the keychain's answer; the keychain's own time-out ends every call well before.
+template <typename Result>
+Result await(std::optional<Result>& answer)
+{
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 30000))
+        qFatal("the keychain never answered");
+    return *answer;
+}
+
+ReadResult read(Keychain& keychain, const QString& account)
+{
+    std::optional<ReadResult> answer;
+    keychain.read(account, [&](Status status, const QString& key) { answer = ReadResult{status, key}; });
+    return await(answer);
+}
+
+Status save(Keychain& keychain, const QString& key, const QString& account)
+{
+    std::optional<Status> answer;
+    keychain.save(key, account, [&](Status status) { answer = status; });
+    return await(answer);
+}
+
+Status remove(Keychain& keychain, const QString& account)
+{
+    std::optional<Status> answer;
+    keychain.remove(account, [&](Status status) { answer = status; });
+    return await(answer);
+}
+
+} // namespace
+
+class SecretServiceKeychainTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void keyIsSavedReadReplacedAndRemoved_data();
+    void keyIsSavedReadReplacedAndRemoved();
+    void dataThatIsNotTextReadsAsNoKey();
+    void writeWithoutASecretServiceFails();
+
+private:
+    QString account(const QString& name) const { return m_prefix + name; }
+
+    std::unique_ptr<SecretServiceKeychain> m_keychain;
+    QString m_prefix;
+    QStringList m_used;
+};
+
+void SecretServiceKeychainTest::initTestCase()
+{
+    if (qEnvironmentVariableIsSet(childVariable))
+        return;
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("needs a session bus with a Secret Service (scripts/session)");
+    m_keychain = std::make_unique<SecretServiceKeychain>(SystemClock::shared(), 20.0);
+    m_prefix = QStringLiteral("pelorin-test-%1-").arg(QUuid::createUuid().toString(QUuid::Id128));
+}
+
+void SecretServiceKeychainTest::cleanupTestCase()
+{
+    if (!m_keychain)
+        return;
+    for (const QString& name : std::as_const(m_used))
+        remove(*m_keychain, name);
+}
+
+void SecretServiceKeychainTest::keyIsSavedReadReplacedAndRemoved_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("plain") << "ghp_abc123" << "ghp_def456";
+    QTest::newRow("non-ASCII") << "ключ-🔑" << "clé é";
+    QTest::newRow("empty then long") << "" << QString(4096, u'k');
+}
+
+void SecretServiceKeychainTest::keyIsSavedReadReplacedAndRemoved()
+{
+    if (qEnvironmentVariableIsSet(childVariable))
+        QSKIP("run in the parent");
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString name = account(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    m_used.append(name);
+    SecretServiceKeychain& keychain = *m_keychain;
+
+    QCOMPARE(read(keychain, name).status, Status::notFound);
+
+    QCOMPARE(save(keychain, first, name), Status::ok);
+    ReadResult result = read(keychain, name);
+    QCOMPARE(result.status, Status::ok);
+    QCOMPARE(result.key, first);
+
+    QCOMPARE(save(keychain, second, name), Status::ok);
+    result = read(keychain, name);
+    QCOMPARE(result.status, Status::ok);
+    QCOMPARE(result.key, second);
+    // Another keychain object (as after a restart) reads the same.
+    SecretServiceKeychain again(SystemClock::shared(), 20.0);
+    QCOMPARE(read(again, name).key, second);
+
+    QCOMPARE(remove(keychain, name), Status::ok);
+    QCOMPARE(read(keychain, name).status, Status::notFound);
+    // Removing what isn't there is harmless.
+    QCOMPARE_NE(remove(keychain, name), Status::unavailable);
+}
+
+void SecretServiceKeychainTest::dataThatIsNotTextReadsAsNoKey()
+{
+    if (qEnvironmentVariableIsSet(childVariable))
+        QSKIP("run in the parent");
+    const QString name = account(QStringLiteral("binary"));
+    m_used.append(name);
+    auto* job = new QKeychain::WritePasswordJob(SecretServiceKeychain::serviceName());
+    job->setInsecureFallback(false);
+    job->setKey(name);
+    job->setBinaryData(QByteArray("\xff\xfe\x80 not UTF-8", 14));
+    bool written = false;
+    connect(job, &QKeychain::Job::finished, this, [&](QKeychain::Job* done) { written = done->error() == QKeychain::NoError; });
+    job->start();
+    QVERIFY(QTest::qWaitFor([&] { return written; }, 20000));
+
+    const ReadResult result = read(*m_keychain, name);
+    QCOMPARE(result.status, Status::notFound);
+    QVERIFY(result.key.isEmpty());
+}
+
+void SecretServiceKeychainTest::writeWithoutASecretServiceFails()
+{
+    if (qEnvironmentVariableIsSet(childVariable)) {
+        // In a process whose session bus doesn't exist: no keyring to be had.
+        SecretServiceKeychain keychain(SystemClock::shared(), 5.0);
+        QCOMPARE(save(keychain, QStringLiteral("k"), QStringLiteral("pelorin-test-nowhere")), Status::unavailable);
+        QCOMPARE(read(keychain, QStringLiteral("pelorin-test-nowhere")).status, Status::unavailable);
+        return;
+    }
+    // The Secret Service connection is made once per process: try it in a process of its own.
+    QTemporaryDir nowhere;
+    QVERIFY(nowhere.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=%1/no-bus").arg(nowhere.path()));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("writeWithoutASecretServiceFails")});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(SecretServiceKeychainTest)
+#include "SecretServiceKeychainTest.moc"
