@@ -1,0 +1,212 @@
+#include "Pelorin/Platform/Linux/SynthesizedSounds.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QMediaDevices>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr int sampleRate = 48000;
+constexpr double twoPi = 2 * std::numbers::pi;
+
+// A sine partial: frequency ratio to the fundamental, level, and how fast it dies away
+// (seconds for the level to fall to 1/e).
+struct Partial {
+    double ratio;
+    double level;
+    double decay;
+};
+
+// A struck sound: partials over a pitch that may glide, after a short attack.
+struct Strike {
+    double seconds;
+    double frequency;
+    double attack;
+    std::vector<Partial> partials;
+    // The pitch glides from frequency × glide to frequency, with this time constant.
+    double glide = 1.0;
+    double glideTime = 0.01;
+};
+
+QList<float> strike(const Strike& s, int rate)
+{
+    const int count = static_cast<int>(s.seconds * rate);
+    QList<float> out(count, 0.0f);
+    std::vector<double> phases(s.partials.size(), 0.0);
+    for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double pitch = s.frequency * (1.0 + (s.glide - 1.0) * std::exp(-t / s.glideTime));
+        const double attack = s.attack > 0 ? std::min(1.0, t / s.attack) : 1.0;
+        double value = 0;
+        std::size_t k = 0;
+        for (const Partial& p : s.partials) {
+            phases[k] += twoPi * pitch * p.ratio / rate;
+            value += p.level * std::exp(-t / p.decay) * std::sin(phases[k]);
+            ++k;
+        }
+        out[i] = static_cast<float>(attack * value);
+    }
+    return out;
+}
+
+QList<float> purr(int rate)
+{
+    // A low hum with a fast flutter, swelling in and out.
+    const double seconds = 0.45;
+    const int count = static_cast<int>(seconds * rate);
+    QList<float> out(count, 0.0f);
+    double phase = 0;
+    for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        phase += twoPi * 196.0 / rate;
+        const double tone = std::sin(phase) + 0.35 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase);
+        const double flutter = 0.6 + 0.4 * std::sin(twoPi * 26.0 * t);
+        const double swell = std::sin(std::numbers::pi * t / seconds);
+        out[i] = static_cast<float>(tone * flutter * swell);
+    }
+    return out;
+}
+
+QList<float> withEcho(QList<float> dry, double delay, double level, int rate)
+{
+    const int offset = static_cast<int>(delay * rate);
+    QList<float> out(dry.size() + offset, 0.0f);
+    for (qsizetype i = 0; i < dry.size(); ++i) {
+        out[i] += dry[i];
+        out[i + offset] += static_cast<float>(level * dry[i]);
+    }
+    return out;
+}
+
+// Scaled to a common peak, with a few milliseconds of fade at the end so it stops without a click.
+QList<float> finished(QList<float> samples, int rate)
+{
+    float peak = 0;
+    for (float s : samples)
+        peak = std::max(peak, std::abs(s));
+    if (peak <= 0)
+        return samples;
+    const float gain = 0.8f / peak;
+    const qsizetype fade = std::min<qsizetype>(samples.size(), rate / 200);
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        const qsizetype left = samples.size() - 1 - i;
+        const float tail = left < fade ? static_cast<float>(left) / static_cast<float>(fade) : 1.0f;
+        samples[i] *= gain * tail;
+    }
+    return samples;
+}
+
+QByteArray pcm16(const QList<float>& samples)
+{
+    QByteArray data(samples.size() * qsizetype(sizeof(qint16)), Qt::Uninitialized);
+    auto* out = reinterpret_cast<qint16*>(data.data());
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        out[i] = static_cast<qint16>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    return data;
+}
+
+class SynthesizedSound final : public SystemSounds::Sound {
+public:
+    explicit SynthesizedSound(QByteArray data) : m_data(std::move(data)) {}
+
+    ~SynthesizedSound() override
+    {
+        if (m_sink)
+            m_sink->stop();
+    }
+
+    void stop() override
+    {
+        if (m_sink)
+            m_sink->stop();
+    }
+
+    void setVolume(double volume) override
+    {
+        m_volume = std::clamp(volume, 0.0, 1.0);
+        if (m_sink)
+            m_sink->setVolume(m_volume);
+    }
+
+    void play() override
+    {
+        if (QMediaDevices::audioOutputs().isEmpty())
+            return;
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull())
+            return;
+        if (!m_sink || device != m_device) {
+            // The default output changed (or this is the first play): follow it.
+            m_sink.reset();
+            QAudioFormat format;
+            format.setSampleRate(sampleRate);
+            format.setChannelCount(1);
+            format.setSampleFormat(QAudioFormat::Int16);
+            if (!device.isFormatSupported(format))
+                return;
+            m_device = device;
+            m_sink = std::make_unique<QAudioSink>(device, format);
+            m_sink->setVolume(m_volume);
+        }
+        m_sink->stop();
+        m_buffer.close();
+        m_buffer.setData(m_data);
+        if (!m_buffer.open(QIODevice::ReadOnly))
+            return;
+        m_sink->start(&m_buffer);
+    }
+
+private:
+    QByteArray m_data;
+    double m_volume = 1.0;
+    QAudioDevice m_device;
+    // Declared after the buffer it reads, so that it goes first.
+    QBuffer m_buffer;
+    std::unique_ptr<QAudioSink> m_sink;
+};
+
+} // namespace
+
+std::unique_ptr<SystemSounds::Sound> SynthesizedSounds::load(const QString& name)
+{
+    const QList<float> made = samples(name, sampleRate);
+    if (made.isEmpty())
+        return nullptr;
+    return std::make_unique<SynthesizedSound>(pcm16(made));
+}
+
+QList<float> SynthesizedSounds::samples(const QString& name, int rate)
+{
+    if (rate <= 0)
+        return {};
+    QList<float> raw;
+    if (name == QLatin1String("Pop")) {
+        // A short, soft pop: a falling tone that is over almost at once.
+        raw = strike({0.09, 260.0, 0.002, {{1.0, 1.0, 0.018}, {2.0, 0.25, 0.01}}, 2.4, 0.012}, rate);
+    } else if (name == QLatin1String("Tink")) {
+        // A small, bright tap on metal.
+        raw = strike({0.28, 2093.0, 0.001, {{1.0, 1.0, 0.06}, {2.76, 0.35, 0.02}, {5.4, 0.12, 0.01}}}, rate);
+    } else if (name == QLatin1String("Glass")) {
+        // A struck glass: a clear tone with quicker, inharmonic overtones.
+        raw = strike({0.9, 1318.5, 0.002, {{1.0, 1.0, 0.28}, {2.32, 0.4, 0.12}, {4.25, 0.15, 0.05}}}, rate);
+    } else if (name == QLatin1String("Purr")) {
+        raw = purr(rate);
+    } else if (name == QLatin1String("Bottle")) {
+        // A hollow bloop: a soft onset whose pitch rises into place.
+        raw = strike({0.4, 560.0, 0.02, {{1.0, 1.0, 0.11}, {2.0, 0.18, 0.06}}, 0.75, 0.03}, rate);
+    } else if (name == QLatin1String("Submarine")) {
+        // A sonar ping and its echo.
+        const QList<float> ping = strike({0.75, 740.0, 0.004, {{1.0, 1.0, 0.2}, {2.0, 0.08, 0.08}}}, rate);
+        raw = withEcho(ping, 0.22, 0.35, rate);
+    } else {
+        return {};
+    }
+    return finished(std::move(raw), rate);
+}
