@@ -1,5 +1,9 @@
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
+#include "Support/SteppedClock.h"
+
+#include <QFile>
+#include <QLocalServer>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,7 +15,8 @@
 #include <optional>
 
 // Runs against the session's real Secret Service (the headless session's unlocked keyring), on
-// accounts of its own that it removes again.
+// accounts of its own that it removes again; and, in processes of their own, against a bus that
+// isn't there and one that never answers.
 namespace {
 
 using Status = Keychain::Status;
@@ -65,8 +70,10 @@ private Q_SLOTS:
     void keyIsSavedReadReplacedAndRemoved();
     void dataThatIsNotTextReadsAsNoKey();
     void writeWithoutASecretServiceFails();
+    void silentSecretServiceTimesOut();
 
 private:
+    static bool runInChild(const char* function);
     QString account(const QString& name) const { return m_prefix + name; }
 
     std::unique_ptr<SecretServiceKeychain> m_keychain;
@@ -152,29 +159,64 @@ void SecretServiceKeychainTest::dataThatIsNotTextReadsAsNoKey()
     QVERIFY(result.key.isEmpty());
 }
 
-void SecretServiceKeychainTest::writeWithoutASecretServiceFails()
+bool SecretServiceKeychainTest::runInChild(const char* function)
 {
-    if (qEnvironmentVariableIsSet(childVariable)) {
-        // In a process whose session bus doesn't exist: no keyring to be had.
-        SecretServiceKeychain keychain(SystemClock::shared(), 5.0);
-        QCOMPARE(save(keychain, QStringLiteral("k"), QStringLiteral("pelorin-test-nowhere")), Status::unavailable);
-        QCOMPARE(read(keychain, QStringLiteral("pelorin-test-nowhere")).status, Status::unavailable);
-        return;
-    }
-    // The Secret Service connection is made once per process: try it in a process of its own.
-    QTemporaryDir nowhere;
-    QVERIFY(nowhere.isValid());
+    // libsecret connects to the bus once per process: each bus of these tests gets a process.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QStringLiteral("unix:path=%1/no-bus").arg(nowhere.path()));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("writeWithoutASecretServiceFails")});
-    QVERIFY(child.waitForFinished(30000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(function)});
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished();
+        return false;
+    }
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
+void SecretServiceKeychainTest::writeWithoutASecretServiceFails()
+{
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        QVERIFY(runInChild("writeWithoutASecretServiceFails"));
+        return;
+    }
+    QTemporaryDir nowhere;
+    QVERIFY(nowhere.isValid());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(nowhere.path()) + "/no-bus");
+    SecretServiceKeychain keychain(SystemClock::shared(), 20.0);
+    QCOMPARE(save(keychain, QStringLiteral("k"), QStringLiteral("pelorin-test-nowhere")), Status::unavailable);
+    QCOMPARE(read(keychain, QStringLiteral("pelorin-test-nowhere")).status, Status::unavailable);
+}
+
+void SecretServiceKeychainTest::silentSecretServiceTimesOut()
+{
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        QVERIFY(runInChild("silentSecretServiceTimesOut"));
+        return;
+    }
+    // A bus that takes the connection and never says a word, like a keyring stuck on a prompt.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QLocalServer silent;
+    QVERIFY(silent.listen(folder.filePath(QStringLiteral("bus"))));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(silent.fullServerName()));
+
+    SteppedClock clock;
+    SecretServiceKeychain keychain(clock, 25.0);
+    std::optional<Status> saved;
+    std::optional<Status> read;
+    keychain.save(QStringLiteral("k"), QStringLiteral("pelorin-test-silent"), [&](Status status) { saved = status; });
+    keychain.read(QStringLiteral("pelorin-test-silent"), [&](Status status, const QString&) { read = status; });
+    QCoreApplication::processEvents();
+    QVERIFY(!saved && !read);
+
+    clock.advance(24.9);
+    QVERIFY(!saved && !read);
+    clock.advance(0.1);
+    QCOMPARE(saved, Status::unavailable);
+    QCOMPARE(read, Status::unavailable);
 }
 
 QTEST_GUILESS_MAIN(SecretServiceKeychainTest)

@@ -7,6 +7,10 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <memory>
+#include <optional>
+#include <type_traits>
+
 namespace {
 
 // One call in flight: answered once, by the job or by the time-out, whichever comes first.
