@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Pelorin/Platform/AppDirectory.h"
+
+#include <QHash>
+#include <QStringList>
+
+// Installed apps that a test lists by hand. Lookups are counted; reveals and launches recorded.
+class FakeAppDirectory final : public AppDirectory {
+    Q_OBJECT
+public:
+    explicit FakeAppDirectory(QObject* parent = nullptr);
+
+    bool isReady() const override { return m_ready; }
+    std::optional<QUrl> url(const QString& bundleID) const override;
+    QIcon icon(const QUrl& location) const override;
+    std::optional<QString> name(const QUrl& location) const override;
+    QList<Entry> installedApps() const override;
+    void reveal(const QUrl& location) override { m_revealed.append(location); }
+    bool launch(const QString& bundleID) override;
+
+    // Adds an entry at "/apps/<bundleID>.desktop"; `shown` entries are listed as installed.
+    void add(const QString& bundleID, const QString& name, bool shown = true);
+    void remove(const QString& bundleID);
+    // Sets readiness and sends `changed` when ready.
+    void setReady(bool ready);
+
+    int urlLookups() const { return m_urlLookups; }
+    int iconLookups() const { return m_iconLookups; }
+    const QList<QUrl>& revealed() const { return m_revealed; }
+    const QStringList& launched() const { return m_launched; }
+
+private:
+    struct Fake {
+        QString bundleID;
+        QString name;
+        bool shown = true;
+    };
+    QList<Fake> m_entries;
+    bool m_ready = true;
+    mutable int m_urlLookups = 0;
+    mutable int m_iconLookups = 0;
+    QList<QUrl> m_revealed;
+    QStringList m_launched;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Pelorin/Platform/RunningApps.h"
+
+#include <QList>
+#include <QString>
+
+// Running apps that a test sets up and changes by hand; requests are recorded, not carried out.
+class FakeRunningApps final : public RunningApps {
+    Q_OBJECT
+public:
+    struct Request {
+        QString action; // "hide", "unhide", "activate", "activateAll", "terminate", "forceTerminate"
+        qint32 pid = 0;
+        bool operator==(const Request&) const = default;
+    };
+
+    explicit FakeRunningApps(QObject* parent = nullptr);
+
+    QList<App> runningApplications() const override { return m_apps; }
+    std::optional<App> frontmostApplication() const override;
+    qint32 currentProcess() const override { return m_self; }
+    void hide(qint32 pid) override { m_requests.append({QStringLiteral("hide"), pid}); }
+    void unhide(qint32 pid) override { m_requests.append({QStringLiteral("unhide"), pid}); }
+    void activate(qint32 pid, bool allWindows) override;
+    void terminate(qint32 pid) override { m_requests.append({QStringLiteral("terminate"), pid}); }
+    void forceTerminate(qint32 pid) override { m_requests.append({QStringLiteral("forceTerminate"), pid}); }
+
+    // Replaces the list without a notice.
+    void setApps(const QList<App>& apps) { m_apps = apps; }
+    void setCurrentProcess(qint32 pid) { m_self = pid; }
+    // Adds the app and sends `launched`.
+    void launch(const App& app);
+    // Removes the app and sends `terminated`.
+    void end(qint32 pid);
+    // Makes the app frontmost and sends `activated`.
+    void bringToFront(const App& app);
+    // No app in front, without a notice.
+    void clearFront() { m_front.reset(); }
+
+    const QList<Request>& requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+
+private:
+    QList<App> m_apps;
+    std::optional<qint32> m_front;
+    qint32 m_self = 1;
+    QList<Request> m_requests;
+};
+
+// A running app record in one line.
+RunningApps::App makeRunningApp(qint32 pid, const QString& bundleID, const QString& name = {},
+                                std::optional<QDateTime> launchDate = std::nullopt,
+                                RunningApps::ActivationPolicy policy = RunningApps::ActivationPolicy::regular);
