@@ -2,7 +2,10 @@
 
 #include "Pelorin/Core/Preferences.h"
 
-Sounds::Sounds(Preferences& preferences, SystemSounds& system) : m_preferences(preferences), m_system(system) {}
+Sounds::Sounds(Preferences& preferences, SystemSounds& system)
+    : m_preferences(preferences), m_system(system)
+{
+}
 
 QString Sounds::soundName(Cue cue)
 {

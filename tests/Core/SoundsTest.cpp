@@ -1,5 +1,5 @@
-#include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Sounds.h"
+#include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Support/FakeSystemAppearance.h"
 #include "Support/FakeSystemSounds.h"
@@ -39,12 +39,18 @@ void SoundsTest::eachCuePlaysItsSound_data()
     QTest::addColumn<Cue>("cue");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("volume");
-    QTest::newRow("modeSwitch") << Cue::modeSwitch << "Pop" << "0.3";
-    QTest::newRow("gate") << Cue::gate << "Tink" << "0.3";
-    QTest::newRow("focusStart") << Cue::focusStart << "Glass" << "0.22";
-    QTest::newRow("focusEnd") << Cue::focusEnd << "Purr" << "0.3";
-    QTest::newRow("suggestion") << Cue::suggestion << "Bottle" << "0.3";
-    QTest::newRow("budgetUsedUp") << Cue::budgetUsedUp << "Submarine" << "0.22";
+    QTest::newRow("modeSwitch") << Cue::modeSwitch << "Pop"
+                                << "0.3";
+    QTest::newRow("gate") << Cue::gate << "Tink"
+                          << "0.3";
+    QTest::newRow("focusStart") << Cue::focusStart << "Glass"
+                                << "0.22";
+    QTest::newRow("focusEnd") << Cue::focusEnd << "Purr"
+                              << "0.3";
+    QTest::newRow("suggestion") << Cue::suggestion << "Bottle"
+                                << "0.3";
+    QTest::newRow("budgetUsedUp") << Cue::budgetUsedUp << "Submarine"
+                                  << "0.22";
 }
 
 void SoundsTest::eachCuePlaysItsSound()
@@ -58,8 +64,9 @@ void SoundsTest::eachCuePlaysItsSound()
     // A preview plays whatever the setting.
     QVERIFY(!m_preferences->sounds());
     sounds.preview(cue);
-    QCOMPARE(system.events, (QStringList{"load " + name, "stop " + name,
-                                         "volume " + name + " " + volume, "play " + name}));
+    QCOMPARE(system.events,
+             (QStringList{"load " + name, "stop " + name, "volume " + name + " " + volume,
+                          "play " + name}));
     QCOMPARE(sounds.loaded(), QStringList{name});
 }
 
@@ -69,8 +76,9 @@ void SoundsTest::aCueAgainRestartsTheSameSound()
     Sounds sounds(*m_preferences, system);
     sounds.preview(Cue::gate);
     sounds.preview(Cue::gate);
-    QCOMPARE(system.events, (QStringList{"load Tink", "stop Tink", "volume Tink 0.3", "play Tink",
-                                         "stop Tink", "volume Tink 0.3", "play Tink"}));
+    QCOMPARE(system.events,
+             (QStringList{"load Tink", "stop Tink", "volume Tink 0.3", "play Tink", "stop Tink",
+                          "volume Tink 0.3", "play Tink"}));
     QCOMPARE(sounds.loaded(), QStringList{"Tink"});
 }
 
@@ -87,14 +95,16 @@ void SoundsTest::aMissingSoundIsTriedAgain()
     system.missing.clear();
     system.events.clear();
     sounds.preview(Cue::focusStart);
-    QCOMPARE(system.events, (QStringList{"load Glass", "stop Glass", "volume Glass 0.22", "play Glass"}));
+    QCOMPARE(system.events,
+             (QStringList{"load Glass", "stop Glass", "volume Glass 0.22", "play Glass"}));
 }
 
 void SoundsTest::nothingPlaysOrLoadsWhileTheSettingIsOff()
 {
     FakeSystemSounds system;
     Sounds sounds(*m_preferences, system);
-    for (Cue cue : {Cue::modeSwitch, Cue::gate, Cue::focusStart, Cue::focusEnd, Cue::suggestion, Cue::budgetUsedUp})
+    for (Cue cue : {Cue::modeSwitch, Cue::gate, Cue::focusStart, Cue::focusEnd, Cue::suggestion,
+                    Cue::budgetUsedUp})
         sounds.play(cue);
     QVERIFY(system.events.isEmpty());
     QVERIFY(sounds.loaded().isEmpty());

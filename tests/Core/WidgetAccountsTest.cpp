@@ -99,7 +99,8 @@ void WidgetAccountsTest::connectedComesFromTheKeychain()
 
     keychain.answerAll();
     // An empty key is a key.
-    QCOMPARE(accounts.connected(), (QSet<Service>{Service::stripe, Service::sentry, Service::linear}));
+    QCOMPARE(accounts.connected(),
+             (QSet<Service>{Service::stripe, Service::sentry, Service::linear}));
     QVERIFY(accounts.isConnected(Service::sentry));
     QVERIFY(!accounts.isConnected(Service::github));
     QVERIFY(!changed.isEmpty());

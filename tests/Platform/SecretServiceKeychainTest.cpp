@@ -40,7 +40,9 @@ Result await(std::optional<Result>& answer)
 ReadResult read(Keychain& keychain, const QString& account)
 {
     std::optional<ReadResult> answer;
-    keychain.read(account, [&](Status status, const QString& key) { answer = ReadResult{status, key}; });
+    keychain.read(account, [&](Status status, const QString& key) {
+        answer = ReadResult{status, key};
+    });
     return await(answer);
 }
 
@@ -103,8 +105,10 @@ void SecretServiceKeychainTest::keyIsSavedReadReplacedAndRemoved_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("plain") << "ghp_abc123" << "ghp_def456";
-    QTest::newRow("non-ASCII") << "ключ-🔑" << "clé é";
+    QTest::newRow("plain") << "ghp_abc123"
+                           << "ghp_def456";
+    QTest::newRow("non-ASCII") << "ключ-🔑"
+                               << "clé é";
     QTest::newRow("empty then long") << "" << QString(4096, u'k');
 }
 
@@ -150,7 +154,8 @@ void SecretServiceKeychainTest::dataThatIsNotTextReadsAsNoKey()
     job->setKey(name);
     job->setBinaryData(QByteArray("\xff\xfe\x80 not UTF-8", 14));
     bool written = false;
-    connect(job, &QKeychain::Job::finished, this, [&](QKeychain::Job* done) { written = done->error() == QKeychain::NoError; });
+    connect(job, &QKeychain::Job::finished, this,
+            [&](QKeychain::Job* done) { written = done->error() == QKeychain::NoError; });
     job->start();
     QVERIFY(QTest::qWaitFor([&] { return written; }, 20000));
 
@@ -184,9 +189,11 @@ void SecretServiceKeychainTest::writeWithoutASecretServiceFails()
     }
     QTemporaryDir nowhere;
     QVERIFY(nowhere.isValid());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(nowhere.path()) + "/no-bus");
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + QFile::encodeName(nowhere.path()) + "/no-bus");
     SecretServiceKeychain keychain(SystemClock::shared(), 20.0);
-    QCOMPARE(save(keychain, QStringLiteral("k"), QStringLiteral("pelorin-test-nowhere")), Status::unavailable);
+    QCOMPARE(save(keychain, QStringLiteral("k"), QStringLiteral("pelorin-test-nowhere")),
+             Status::unavailable);
     QCOMPARE(read(keychain, QStringLiteral("pelorin-test-nowhere")).status, Status::unavailable);
 }
 
@@ -207,8 +214,10 @@ void SecretServiceKeychainTest::silentSecretServiceTimesOut()
     SecretServiceKeychain keychain(clock, 25.0);
     std::optional<Status> saved;
     std::optional<Status> read;
-    keychain.save(QStringLiteral("k"), QStringLiteral("pelorin-test-silent"), [&](Status status) { saved = status; });
-    keychain.read(QStringLiteral("pelorin-test-silent"), [&](Status status, const QString&) { read = status; });
+    keychain.save(QStringLiteral("k"), QStringLiteral("pelorin-test-silent"),
+                  [&](Status status) { saved = status; });
+    keychain.read(QStringLiteral("pelorin-test-silent"),
+                  [&](Status status, const QString&) { read = status; });
     QCoreApplication::processEvents();
     QVERIFY(!saved && !read);
 

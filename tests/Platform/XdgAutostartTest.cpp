@@ -95,17 +95,28 @@ void XdgAutostartTest::execQuoting_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain") << "/usr/bin/pelorin" << "/usr/bin/pelorin";
-    QTest::newRow("blank") << "/opt/My Apps/pelorin" << "\"/opt/My Apps/pelorin\"";
-    QTest::newRow("double quote") << "/tmp/a\"b/pelorin" << "\"/tmp/a\\\\\"b/pelorin\"";
-    QTest::newRow("single quote") << "/home/it's/pelorin" << "\"/home/it's/pelorin\"";
-    QTest::newRow("percent") << "/opt/100%/pelorin" << "/opt/100%%/pelorin";
-    QTest::newRow("percent field code look-alike") << "/opt/%f x/pelorin" << "\"/opt/%%f x/pelorin\"";
-    QTest::newRow("dollar and backtick") << "/tmp/$HOME`id`/pelorin" << "\"/tmp/\\\\$HOME\\\\`id\\\\`/pelorin\"";
-    QTest::newRow("backslash") << "/tmp/a\\b/pelorin" << "\"/tmp/a\\\\\\\\b/pelorin\"";
-    QTest::newRow("line break and tab") << "/tmp/a\nb\tc" << "\"/tmp/a\\nb\\tc\"";
-    QTest::newRow("shell characters") << "/tmp/a;b|c&d>e<f*g?h#i(j)~k" << "\"/tmp/a;b|c&d>e<f*g?h#i(j)~k\"";
-    QTest::newRow("equals and non-ASCII") << "/opt/ünï=1/pelorin" << "/opt/ünï=1/pelorin";
+    QTest::newRow("plain") << "/usr/bin/pelorin"
+                           << "/usr/bin/pelorin";
+    QTest::newRow("blank") << "/opt/My Apps/pelorin"
+                           << "\"/opt/My Apps/pelorin\"";
+    QTest::newRow("double quote") << "/tmp/a\"b/pelorin"
+                                  << "\"/tmp/a\\\\\"b/pelorin\"";
+    QTest::newRow("single quote") << "/home/it's/pelorin"
+                                  << "\"/home/it's/pelorin\"";
+    QTest::newRow("percent") << "/opt/100%/pelorin"
+                             << "/opt/100%%/pelorin";
+    QTest::newRow("percent field code look-alike") << "/opt/%f x/pelorin"
+                                                   << "\"/opt/%%f x/pelorin\"";
+    QTest::newRow("dollar and backtick") << "/tmp/$HOME`id`/pelorin"
+                                         << "\"/tmp/\\\\$HOME\\\\`id\\\\`/pelorin\"";
+    QTest::newRow("backslash") << "/tmp/a\\b/pelorin"
+                               << "\"/tmp/a\\\\\\\\b/pelorin\"";
+    QTest::newRow("line break and tab") << "/tmp/a\nb\tc"
+                                        << "\"/tmp/a\\nb\\tc\"";
+    QTest::newRow("shell characters") << "/tmp/a;b|c&d>e<f*g?h#i(j)~k"
+                                      << "\"/tmp/a;b|c&d>e<f*g?h#i(j)~k\"";
+    QTest::newRow("equals and non-ASCII") << "/opt/ünï=1/pelorin"
+                                          << "/opt/ünï=1/pelorin";
 }
 
 void XdgAutostartTest::execQuoting()
@@ -128,7 +139,8 @@ void XdgAutostartTest::roundTripsThroughTheFile()
     QVERIFY(XdgAutostart(program).isEnabled());
 
     GKeyFile* file = g_key_file_new();
-    QVERIFY(g_key_file_load_from_file(file, QFile::encodeName(m_path).constData(), G_KEY_FILE_NONE, nullptr));
+    QVERIFY(g_key_file_load_from_file(file, QFile::encodeName(m_path).constData(), G_KEY_FILE_NONE,
+                                      nullptr));
     gchar* type = g_key_file_get_string(file, "Desktop Entry", "Type", nullptr);
     gchar* exec = g_key_file_get_value(file, "Desktop Entry", "Exec", nullptr);
     const QByteArray typeText(type);
@@ -152,7 +164,8 @@ void XdgAutostartTest::disabledByHand_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<bool>("enabled");
-    const QByteArray head = "[Desktop Entry]\nType=Application\nName=Pelorin\nExec=/usr/bin/pelorin\n";
+    const QByteArray head =
+        "[Desktop Entry]\nType=Application\nName=Pelorin\nExec=/usr/bin/pelorin\n";
     QTest::newRow("as written") << head << true;
     QTest::newRow("Hidden=true") << head + "Hidden=true\n" << false;
     QTest::newRow("Hidden=false") << head + "Hidden=false\n" << true;

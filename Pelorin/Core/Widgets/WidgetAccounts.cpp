@@ -11,11 +11,14 @@ using Service = WidgetAccounts::Service;
 
 const StoredNames<Service>& names()
 {
-    static const StoredNames<Service> table{
-        {Service::github, "github"}, {Service::stripe, "stripe"},
-        {Service::lemonSqueezy, "lemonSqueezy"}, {Service::paddle, "paddle"},
-        {Service::dodo, "dodo"}, {Service::vercel, "vercel"},
-        {Service::linear, "linear"}, {Service::sentry, "sentry"}};
+    static const StoredNames<Service> table{{Service::github, "github"},
+                                            {Service::stripe, "stripe"},
+                                            {Service::lemonSqueezy, "lemonSqueezy"},
+                                            {Service::paddle, "paddle"},
+                                            {Service::dodo, "dodo"},
+                                            {Service::vercel, "vercel"},
+                                            {Service::linear, "linear"},
+                                            {Service::sentry, "sentry"}};
     return table;
 }
 
@@ -68,15 +71,17 @@ QUrl WidgetAccounts::keyURL(Service service)
     return QUrl(QString::fromLatin1(address), QUrl::StrictMode);
 }
 
-WidgetAccounts::WidgetAccounts(Keychain& keychain, QObject* parent) : QObject(parent), m_keychain(keychain)
+WidgetAccounts::WidgetAccounts(Keychain& keychain, QObject* parent)
+    : QObject(parent), m_keychain(keychain)
 {
     for (Service service : allCases()) {
-        m_keychain.read(rawValue(service), [self = QPointer(this), service](Keychain::Status status, const QString&) {
-            // Any text counts, an empty one too. The keychain answers in order, so a save or
-            // removal asked for meanwhile is told after this.
-            if (self && status == Keychain::Status::ok)
-                self->setConnected(service, true);
-        });
+        m_keychain.read(rawValue(service),
+                        [self = QPointer(this), service](Keychain::Status status, const QString&) {
+                            // Any text counts, an empty one too. The keychain answers in order, so
+                            // a save or removal asked for meanwhile is told after this.
+                            if (self && status == Keychain::Status::ok)
+                                self->setConnected(service, true);
+                        });
     }
 }
 
@@ -85,17 +90,18 @@ void WidgetAccounts::save(const QString& key, Service service)
     const QString trimmed = key.trimmed();
     if (trimmed.isEmpty())
         return;
-    m_keychain.save(trimmed, rawValue(service), [self = QPointer(this), service](Keychain::Status status) {
-        if (!self)
-            return;
-        if (status != Keychain::Status::ok) {
-            Q_EMIT self->saveFailed(service);
-            return;
-        }
-        self->setConnected(service, true);
-        if (self && self->onChange)
-            self->onChange(service);
-    });
+    m_keychain.save(trimmed, rawValue(service),
+                    [self = QPointer(this), service](Keychain::Status status) {
+                        if (!self)
+                            return;
+                        if (status != Keychain::Status::ok) {
+                            Q_EMIT self->saveFailed(service);
+                            return;
+                        }
+                        self->setConnected(service, true);
+                        if (self && self->onChange)
+                            self->onChange(service);
+                    });
 }
 
 void WidgetAccounts::remove(Service service)

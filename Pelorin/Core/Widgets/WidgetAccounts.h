@@ -42,7 +42,10 @@ public:
     explicit WidgetAccounts(Keychain& keychain, QObject* parent = nullptr);
 
     QSet<Service> connected() const { return m_connected; }
-    Q_INVOKABLE bool isConnected(WidgetAccounts::Service service) const { return m_connected.contains(service); }
+    Q_INVOKABLE bool isConnected(WidgetAccounts::Service service) const
+    {
+        return m_connected.contains(service);
+    }
 
     // Stores `key` without the white space and line breaks at its ends. A key with nothing else
     // in it is ignored: the stored key, if any, stays.

@@ -55,8 +55,8 @@ std::optional<QString> decodeKey(const QByteArray& data)
 
 // Starts `job` and answers `call` from its end, or with "unavailable" after `timeout` seconds.
 template <typename Reply, typename OnFinished>
-void run(QKeychain::Job* job, const std::shared_ptr<Call<Reply>>& call, Clock& clock, double timeout,
-         QObject* context, OnFinished onFinished)
+void run(QKeychain::Job* job, const std::shared_ptr<Call<Reply>>& call, Clock& clock,
+         double timeout, QObject* context, OnFinished onFinished)
 {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
@@ -70,8 +70,9 @@ void run(QKeychain::Job* job, const std::shared_ptr<Call<Reply>>& call, Clock& c
                 pending->answer(Keychain::Status::unavailable);
         }
     });
-    QObject::connect(job, &QKeychain::Job::finished, context,
-                     [call, onFinished](QKeychain::Job* finished) { onFinished(*call, *finished); });
+    QObject::connect(
+        job, &QKeychain::Job::finished, context,
+        [call, onFinished](QKeychain::Job* finished) { onFinished(*call, *finished); });
     job->start();
 }
 
@@ -95,16 +96,17 @@ void SecretServiceKeychain::read(const QString& account, ReadReply reply)
     job->setKey(account);
     auto call = std::make_shared<Call<ReadReply>>();
     call->reply = std::move(reply);
-    run(job, call, m_clock, m_timeout, m_context.get(), [](Call<ReadReply>& pending, QKeychain::Job& finished) {
-        Status status = statusOf(finished);
-        std::optional<QString> key;
-        if (status == Status::ok) {
-            key = decodeKey(static_cast<QKeychain::ReadPasswordJob&>(finished).binaryData());
-            if (!key)
-                status = Status::notFound;
-        }
-        pending.answer(status, key.value_or(QString()));
-    });
+    run(job, call, m_clock, m_timeout, m_context.get(),
+        [](Call<ReadReply>& pending, QKeychain::Job& finished) {
+            Status status = statusOf(finished);
+            std::optional<QString> key;
+            if (status == Status::ok) {
+                key = decodeKey(static_cast<QKeychain::ReadPasswordJob&>(finished).binaryData());
+                if (!key)
+                    status = Status::notFound;
+            }
+            pending.answer(status, key.value_or(QString()));
+        });
 }
 
 void SecretServiceKeychain::save(const QString& key, const QString& account, WriteReply reply)
@@ -114,11 +116,12 @@ void SecretServiceKeychain::save(const QString& key, const QString& account, Wri
     job->setTextData(key);
     auto call = std::make_shared<Call<WriteReply>>();
     call->reply = std::move(reply);
-    run(job, call, m_clock, m_timeout, m_context.get(), [](Call<WriteReply>& pending, QKeychain::Job& finished) {
-        // A write has no "not found": anything but success failed.
-        const Status status = statusOf(finished);
-        pending.answer(status == Status::ok ? Status::ok : Status::unavailable);
-    });
+    run(job, call, m_clock, m_timeout, m_context.get(),
+        [](Call<WriteReply>& pending, QKeychain::Job& finished) {
+            // A write has no "not found": anything but success failed.
+            const Status status = statusOf(finished);
+            pending.answer(status == Status::ok ? Status::ok : Status::unavailable);
+        });
 }
 
 void SecretServiceKeychain::remove(const QString& account, WriteReply reply)
@@ -127,7 +130,8 @@ void SecretServiceKeychain::remove(const QString& account, WriteReply reply)
     job->setKey(account);
     auto call = std::make_shared<Call<WriteReply>>();
     call->reply = std::move(reply);
-    run(job, call, m_clock, m_timeout, m_context.get(), [](Call<WriteReply>& pending, QKeychain::Job& finished) {
-        pending.answer(statusOf(finished));
-    });
+    run(job, call, m_clock, m_timeout, m_context.get(),
+        [](Call<WriteReply>& pending, QKeychain::Job& finished) {
+            pending.answer(statusOf(finished));
+        });
 }

@@ -66,7 +66,8 @@ QList<float> purr(int rate)
     for (int i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / rate;
         phase += twoPi * 196.0 / rate;
-        const double tone = std::sin(phase) + 0.35 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase);
+        const double tone =
+            std::sin(phase) + 0.35 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase);
         const double flutter = 0.6 + 0.4 * std::sin(twoPi * 26.0 * t);
         const double swell = std::sin(std::numbers::pi * t / seconds);
         out[i] = static_cast<float>(tone * flutter * swell);
@@ -189,13 +190,16 @@ QList<float> SynthesizedSounds::samples(const QString& name, int rate)
     QList<float> raw;
     if (name == QLatin1String("Pop")) {
         // A short, soft pop: a falling tone that is over almost at once.
-        raw = strike({0.09, 260.0, 0.002, {{1.0, 1.0, 0.018}, {2.0, 0.25, 0.01}}, 2.4, 0.012}, rate);
+        raw =
+            strike({0.09, 260.0, 0.002, {{1.0, 1.0, 0.018}, {2.0, 0.25, 0.01}}, 2.4, 0.012}, rate);
     } else if (name == QLatin1String("Tink")) {
         // A small, bright tap on metal.
-        raw = strike({0.28, 2093.0, 0.001, {{1.0, 1.0, 0.06}, {2.76, 0.35, 0.02}, {5.4, 0.12, 0.01}}}, rate);
+        raw = strike(
+            {0.28, 2093.0, 0.001, {{1.0, 1.0, 0.06}, {2.76, 0.35, 0.02}, {5.4, 0.12, 0.01}}}, rate);
     } else if (name == QLatin1String("Glass")) {
         // A struck glass: a clear tone with quicker, inharmonic overtones.
-        raw = strike({0.9, 1318.5, 0.002, {{1.0, 1.0, 0.28}, {2.32, 0.4, 0.12}, {4.25, 0.15, 0.05}}}, rate);
+        raw = strike(
+            {0.9, 1318.5, 0.002, {{1.0, 1.0, 0.28}, {2.32, 0.4, 0.12}, {4.25, 0.15, 0.05}}}, rate);
     } else if (name == QLatin1String("Purr")) {
         raw = purr(rate);
     } else if (name == QLatin1String("Bottle")) {
@@ -203,7 +207,8 @@ QList<float> SynthesizedSounds::samples(const QString& name, int rate)
         raw = strike({0.4, 560.0, 0.02, {{1.0, 1.0, 0.11}, {2.0, 0.18, 0.06}}, 0.75, 0.03}, rate);
     } else if (name == QLatin1String("Submarine")) {
         // A sonar ping and its echo.
-        const QList<float> ping = strike({0.75, 740.0, 0.004, {{1.0, 1.0, 0.2}, {2.0, 0.08, 0.08}}}, rate);
+        const QList<float> ping =
+            strike({0.75, 740.0, 0.004, {{1.0, 1.0, 0.2}, {2.0, 0.08, 0.08}}}, rate);
         raw = withEcho(ping, 0.22, 0.35, rate);
     } else {
         return {};

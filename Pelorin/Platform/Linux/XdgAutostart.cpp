@@ -25,7 +25,8 @@ bool isReserved(QChar c)
 } // namespace
 
 XdgAutostart::XdgAutostart(const QString& executable)
-    : m_executable(executable), m_path(standardFilePath()),
+    : m_executable(executable),
+      m_path(standardFilePath()),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.autostart")))
 {
 }
@@ -39,14 +40,15 @@ XdgAutostart::~XdgAutostart()
 QString XdgAutostart::standardFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/autostart/app.pelorin.Pelorin.desktop");
+        + QStringLiteral("/autostart/app.pelorin.Pelorin.desktop");
 }
 
 QString XdgAutostart::execValue(const QString& executable)
 {
     // First the Exec rules: an argument with reserved characters goes in double quotes, inside
     // which " ` $ and \ take a backslash; a literal % is written %%.
-    const bool quote = executable.isEmpty() || std::any_of(executable.begin(), executable.end(), isReserved);
+    const bool quote =
+        executable.isEmpty() || std::any_of(executable.begin(), executable.end(), isReserved);
     QString argument;
     for (QChar c : executable) {
         if (quote && (c == u'"' || c == u'`' || c == u'$' || c == u'\\'))
