@@ -1,0 +1,102 @@
+#include "Pelorin/Platform/Linux/UnixSocketListener.h"
+
+#include "Pelorin/Platform/Linux/UnixSocketConnection.h"
+#include "Pelorin/Platform/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+PELORIN_LOGGING_CATEGORY(lcListener, "UnixSocketListener")
+
+namespace {
+
+// The folder must be a real folder (not a link) of this user that no one else may enter.
+bool folderIsPrivate(const QByteArray& folder)
+{
+    struct stat info {};
+    if (::lstat(folder.constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+} // namespace
+
+UnixSocketListener::UnixSocketListener(QObject* parent) : LocalListener(parent) {}
+
+UnixSocketListener::~UnixSocketListener()
+{
+    stop();
+}
+
+bool UnixSocketListener::listen(const QString& path)
+{
+    stop();
+
+    const QByteArray file = QFile::encodeName(path);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (file.isEmpty() || file.size() >= qsizetype(sizeof(address.sun_path))
+        || file.contains('\0')) {
+        qCWarning(lcListener) << "The socket path doesn't fit a socket address";
+        return false;
+    }
+    std::memcpy(address.sun_path, file.constData(), size_t(file.size()));
+
+    if (!folderIsPrivate(QFile::encodeName(QFileInfo(path).path()))) {
+        qCWarning(lcListener) << "The socket's folder isn't private to this user; not listening";
+        return false;
+    }
+
+    // A socket left by an earlier run; the folder is ours alone, so nothing else can be there.
+    struct stat info {};
+    if (::lstat(file.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
+        ::unlink(file.constData());
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // Bound inside the private folder, then narrowed to the owner before anyone may connect
+    // (the umask is process-wide, so it isn't touched).
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
+        || ::chmod(file.constData(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        qCWarning(lcListener) << "Couldn't listen:" << std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+
+    m_fd = fd;
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &UnixSocketListener::acceptPending);
+    return true;
+}
+
+void UnixSocketListener::acceptPending()
+{
+    while (m_fd >= 0) {
+        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // EAGAIN, or out of descriptors: the notifier comes back when it can
+        }
+        Q_EMIT connected(new UnixSocketConnection(fd));
+    }
+}
+
+void UnixSocketListener::stop()
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}

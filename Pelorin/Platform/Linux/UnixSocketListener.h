@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Pelorin/Platform/LocalListener.h"
+
+class QSocketNotifier;
+
+// A Unix-domain stream socket listening on the main thread. The socket file is made with mode
+// 0600 inside a folder that is checked to be the user's own, not a link, and mode 0700.
+class UnixSocketListener final : public LocalListener {
+    Q_OBJECT
+public:
+    explicit UnixSocketListener(QObject* parent = nullptr);
+    ~UnixSocketListener() override;
+
+    bool listen(const QString& path) override;
+
+private:
+    void acceptPending();
+    void stop();
+
+    int m_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+};

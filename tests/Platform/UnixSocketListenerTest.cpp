@@ -1,0 +1,198 @@
+#include "Pelorin/Platform/Linux/ProcProcessInfo.h"
+#include "Pelorin/Platform/Linux/UnixSocketListener.h"
+#include "Pelorin/Platform/LocalConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Collects the connections a listener hands over, and what each receives.
+struct Server {
+    Server()
+    {
+        QObject::connect(&listener, &LocalListener::connected, &listener,
+                         [this](LocalConnection* connection) {
+                             connection->setParent(&listener);
+                             connections.append(connection);
+                             QObject::connect(connection, &LocalConnection::received, &listener,
+                                              [this](const QByteArray& bytes) {
+                                                  received += bytes;
+                                                  largestReceive = qMax(largestReceive, bytes.size());
+                                              });
+                         });
+    }
+
+    UnixSocketListener listener;
+    QList<QPointer<LocalConnection>> connections;
+    QByteArray received;
+    qsizetype largestReceive = 0;
+};
+
+} // namespace
+
+class UnixSocketListenerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void folderMustBePrivate_data();
+    void folderMustBePrivate();
+    void socketIsForTheOwnerOnly();
+    void exchangesBytesWithAPeer();
+    void eitherSideMayEndTheConnection();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_temp;
+    QString m_folder;
+};
+
+void UnixSocketListenerTest::init()
+{
+    m_temp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_temp->isValid());
+    m_folder = m_temp->filePath(QStringLiteral("Pelorin"));
+    QVERIFY(QDir().mkdir(m_folder));
+    QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0700) == 0);
+}
+
+void UnixSocketListenerTest::folderMustBePrivate_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("listens");
+
+    QTest::newRow("private") << QString() << true;
+    QTest::newRow("a socket left behind") << QStringLiteral("stale") << true;
+    QTest::newRow("readable by others") << QStringLiteral("0755") << false;
+    QTest::newRow("open to the group") << QStringLiteral("0710") << false;
+    QTest::newRow("a link to a private folder") << QStringLiteral("link") << false;
+    QTest::newRow("missing") << QStringLiteral("missing") << false;
+    QTest::newRow("another user's") << QStringLiteral("chown") << false;
+    QTest::newRow("path too long for a socket") << QStringLiteral("long") << false;
+}
+
+void UnixSocketListenerTest::folderMustBePrivate()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, listens);
+
+    QString folder = m_folder;
+    QString path = folder + QStringLiteral("/bridge.sock");
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (change == QLatin1String("stale")) {
+        QFile stale(path);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+    } else if (change.startsWith(QLatin1Char('0'))) {
+        QVERIFY(::chmod(encoded.constData(), mode_t(change.toUInt(nullptr, 8))) == 0);
+    } else if (change == QLatin1String("link")) {
+        folder = m_temp->filePath(QStringLiteral("Link"));
+        QVERIFY(QFile::link(m_folder, folder));
+        path = folder + QStringLiteral("/bridge.sock");
+    } else if (change == QLatin1String("missing")) {
+        path = m_temp->filePath(QStringLiteral("Nowhere/bridge.sock"));
+    } else if (change == QLatin1String("chown")) {
+        if (::geteuid() != 0)
+            QSKIP("Giving a folder to another user needs root");
+        QVERIFY(::chown(encoded.constData(), 65534, 65534) == 0);
+    } else if (change == QLatin1String("long")) {
+        path = folder + QLatin1Char('/') + QString(120, u'x');
+    }
+
+    Server server;
+    QCOMPARE(server.listener.listen(path), listens);
+    if (!listens)
+        return;
+    QLocalSocket client;
+    client.connectToServer(path);
+    QVERIFY(client.waitForConnected(5000));
+    QTRY_COMPARE(server.connections.size(), 1);
+}
+
+void UnixSocketListenerTest::socketIsForTheOwnerOnly()
+{
+    const QString path = m_folder + QStringLiteral("/bridge.sock");
+    UnixSocketListener listener;
+    QVERIFY(listener.listen(path));
+    struct stat info {};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+
+    // Listening again replaces the socket.
+    QVERIFY(listener.listen(path));
+    QLocalSocket client;
+    client.connectToServer(path);
+    QVERIFY(client.waitForConnected(5000));
+}
+
+void UnixSocketListenerTest::exchangesBytesWithAPeer()
+{
+    const QString path = m_folder + QStringLiteral("/bridge.sock");
+    Server server;
+    QVERIFY(server.listener.listen(path));
+    QLocalSocket client;
+    client.connectToServer(path);
+    QVERIFY(client.waitForConnected(5000));
+    QTRY_COMPARE(server.connections.size(), 1);
+    LocalConnection* connection = server.connections.first();
+
+    const std::optional<LocalConnection::Peer> peer = connection->peer();
+    QVERIFY(peer);
+    QCOMPARE(peer->pid, QCoreApplication::applicationPid());
+    QCOMPARE(peer->uid, ProcProcessInfo().userID());
+
+    // More than one receive's worth each way, arriving whole and in order.
+    QByteArray upstream(300 * 1024, '\0');
+    for (qsizetype i = 0; i < upstream.size(); ++i)
+        upstream[i] = char('a' + i % 26);
+    client.write(upstream);
+    QTRY_COMPARE(server.received.size(), upstream.size());
+    QCOMPARE(server.received, upstream);
+    QVERIFY(server.largestReceive <= LocalConnection::maxReceive);
+
+    const QByteArray downstream = upstream + "\n" + upstream;
+    connection->write(downstream);
+    QByteArray got;
+    QTRY_VERIFY((got += client.readAll()).size() == downstream.size());
+    QCOMPARE(got, downstream);
+}
+
+void UnixSocketListenerTest::eitherSideMayEndTheConnection()
+{
+    const QString path = m_folder + QStringLiteral("/bridge.sock");
+    Server server;
+    QVERIFY(server.listener.listen(path));
+    QLocalSocket leaving;
+    QLocalSocket staying;
+    leaving.connectToServer(path);
+    staying.connectToServer(path);
+    QVERIFY(leaving.waitForConnected(5000) && staying.waitForConnected(5000));
+    QTRY_COMPARE(server.connections.size(), 2);
+
+    QSignalSpy firstClosed(server.connections[0].data(), &LocalConnection::closed);
+    leaving.disconnectFromServer();
+    QTRY_COMPARE(firstClosed.size(), 1);
+
+    LocalConnection* second = server.connections[1];
+    QSignalSpy secondClosed(second, &LocalConnection::closed);
+    QSignalSpy clientGone(&staying, &QLocalSocket::disconnected);
+    second->close();
+    second->close();
+    second->write("ignored");
+    QTRY_COMPARE(clientGone.size(), 1);
+    QTRY_COMPARE(secondClosed.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(firstClosed.size(), 1);
+    QCOMPARE(secondClosed.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(UnixSocketListenerTest)
+#include "UnixSocketListenerTest.moc"
