@@ -1,0 +1,101 @@
+#include "Pelorin/Core/Trash.h"
+
+#include "Pelorin/Platform/TrashFolder.h"
+
+#include <QPointer>
+
+const Trash::Alert& Trash::emptyAlert()
+{
+    static const Alert alert{
+        QStringLiteral("Are you sure you want to permanently erase the items in the Trash?"),
+        QStringLiteral("You can't undo this action."),
+        QStringLiteral("Empty Trash"),
+        QStringLiteral("Cancel"),
+    };
+    return alert;
+}
+
+Trash::Trash(TrashFolder& folder, Clock& clock, QObject* parent) : QObject(parent), m_folder(folder)
+{
+    QPointer<Trash> self(this);
+    m_timer = clock.every(
+        countInterval,
+        [self] {
+            if (self && self->m_isEnabled)
+                self->refresh();
+        },
+        0.5);
+    connect(&m_folder, &TrashFolder::changed, this, [this] {
+        if (m_isEnabled)
+            refresh();
+    });
+}
+
+Trash::~Trash() = default;
+
+void Trash::setIsEnabled(bool enabled)
+{
+    if (enabled == m_isEnabled)
+        return;
+    m_isEnabled = enabled;
+    Q_EMIT isEnabledChanged();
+    if (enabled)
+        refresh();
+}
+
+void Trash::empty()
+{
+    if (!confirmEmpty || !confirmEmpty())
+        return;
+    QPointer<Trash> self(this);
+    m_folder.empty([self](bool) {
+        if (self && self->m_isEnabled)
+            self->refresh();
+    });
+}
+
+void Trash::moveToTrash(const QList<QUrl>& files)
+{
+    if (files.isEmpty())
+        return;
+    QPointer<Trash> self(this);
+    m_folder.moveToTrash(files, [self](int moved) {
+        if (self && moved > 0)
+            self->setIsFull(true);
+    });
+}
+
+void Trash::open()
+{
+    m_folder.open();
+}
+
+void Trash::refresh()
+{
+    if (m_counting) {
+        m_countAgain = true;
+        return;
+    }
+    m_counting = true;
+    QPointer<Trash> self(this);
+    m_folder.count([self](std::optional<qint64> items) {
+        if (!self)
+            return;
+        self->m_counting = false;
+        if (items)
+            self->setIsFull(*items > 0);
+        if (self->m_countAgain) {
+            self->m_countAgain = false;
+            if (self->m_isEnabled)
+                self->refresh();
+        }
+    });
+}
+
+void Trash::setIsFull(bool full)
+{
+    if (full == m_isFull)
+        return;
+    m_isFull = full;
+    Q_EMIT isFullChanged();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Pelorin/Platform/Clock.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class TrashFolder;
+
+// The dock's Trash: whether it holds items, emptying it after the user confirms, moving dropped
+// files into it and showing it. While enabled it is counted at once, every 3 s and whenever the
+// Trash reports a change; one count runs at a time, and a count asked for meanwhile runs once
+// after it. Main thread only.
+class Trash final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isFull READ isFull NOTIFY isFullChanged)
+    Q_PROPERTY(bool isEnabled READ isEnabled WRITE setIsEnabled NOTIFY isEnabledChanged)
+
+public:
+    // The confirmation shown before emptying.
+    struct Alert {
+        QString message;
+        QString informativeText;
+        QString confirmButton; // destructive
+        QString cancelButton;
+    };
+    static const Alert& emptyAlert();
+
+    static constexpr double countInterval = 3.0;
+
+    Trash(TrashFolder& folder, Clock& clock, QObject* parent = nullptr);
+    ~Trash() override;
+
+    bool isFull() const { return m_isFull; }
+    bool isEnabled() const { return m_isEnabled; }
+    // Turning it on counts at once; turning it off keeps `isFull` as it is.
+    void setIsEnabled(bool enabled);
+
+    // Asks `confirmEmpty`, then empties the Trash and, while enabled, counts it again.
+    void empty();
+    // Moves the files into the Trash; marks it full when anything was moved.
+    void moveToTrash(const QList<QUrl>& files);
+    void open();
+
+    // Brings Pelorin to the front and asks the user with `emptyAlert()`; true to go on. Unset:
+    // nothing is emptied.
+    std::function<bool()> confirmEmpty;
+
+Q_SIGNALS:
+    void isFullChanged();
+    void isEnabledChanged();
+
+private:
+    void refresh();
+    void setIsFull(bool full);
+
+    TrashFolder& m_folder;
+    bool m_isFull = false;
+    bool m_isEnabled = false;
+    bool m_counting = false;
+    bool m_countAgain = false;
+    Clock::Handle m_timer;
+};
