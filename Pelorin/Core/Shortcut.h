@@ -2,9 +2,12 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 
 #include <optional>
+
+class QKeyEvent;
 
 // One key combination: the key (on Linux an X keysym), the modifier keys as a mask, and the text
 // shown for the key.
@@ -20,6 +23,16 @@ struct Shortcut {
     QString key; // as shown: a key name or the key's character, upper-cased
 
     bool operator==(const Shortcut&) const = default;
+
+    // The shortcut a key press records: nothing for a release, for a press without control,
+    // option or command (a bare key or shift and a key), or for a key that shows no text.
+    // `keyCode` is the key's keysym as it is typed with the modifiers held (a letter in lower
+    // case, so option-T gives 0x74 whether or not shift is held too); `key` is the key's name
+    // for the keys that have one (Return "↩", F5 "F5"…), otherwise its character in upper case.
+    static std::optional<Shortcut> fromKeyEvent(const QKeyEvent& event);
+
+    // The keysyms of the main-row digit keys 1 to 9, in that order.
+    static const QList<int>& digitKeys();
 
     // {"keyCode": integer, "modifiers": integer, "key": string}.
     QJsonObject toJson() const;

@@ -2,7 +2,20 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QTest>
+
+char* toString(const std::optional<Shortcut>& shortcut)
+{
+    if (!shortcut)
+        return qstrdup("no shortcut");
+    return qstrdup(QStringLiteral("0x%1 mask 0x%2 \"%3\"")
+                       .arg(shortcut->keyCode, 0, 16)
+                       .arg(shortcut->modifiers, 0, 16)
+                       .arg(shortcut->key)
+                       .toUtf8()
+                       .constData());
+}
 
 class ShortcutTest : public QObject {
     Q_OBJECT
@@ -14,6 +27,9 @@ private Q_SLOTS:
     void unreadableJson_data();
     void unreadableJson();
     void equalityIncludesTheKeyText();
+    void fromKeyEvent_data();
+    void fromKeyEvent();
+    void recordingGivesTheKeysTheCommandsUse();
 };
 
 void ShortcutTest::symbols_data()
@@ -78,6 +94,109 @@ void ShortcutTest::equalityIncludesTheKeyText()
     QVERIFY((Shortcut{3, 2048, "F"}) != (Shortcut{3, 2048, "f"}));
     QVERIFY((Shortcut{3, 2048, "F"}) != (Shortcut{3, 256, "F"}));
     QVERIFY((Shortcut{3, 2048, "F"}) != (Shortcut{4, 2048, "F"}));
+}
+
+void ShortcutTest::fromKeyEvent_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<quint32>("keysym"); // the native virtual key; 0 for events made by Qt alone
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<Shortcut>>("shortcut");
+
+    const int press = QEvent::KeyPress;
+    const int ctrl = Qt::ControlModifier;
+    const int alt = Qt::AltModifier;
+    const int shift = Qt::ShiftModifier;
+    const int meta = Qt::MetaModifier;
+    const std::optional<Shortcut> none;
+    const std::optional<Shortcut> optionT = Shortcut{0x74, 0x800, "T"};
+
+    QTest::newRow("option-T") << press << int(Qt::Key_T) << alt << 0u << "t" << optionT;
+    QTest::newRow("option-T from X") << press << int(Qt::Key_T) << alt << 0x74u << "t" << optionT;
+    QTest::newRow("shift-option-T keeps the key's lower-case keysym")
+        << press << int(Qt::Key_T) << (alt | shift) << 0x54u << "T"
+        << std::optional(Shortcut{0x74, 0xa00, "T"});
+    QTest::newRow("command-shift-space") << press << int(Qt::Key_Space) << (meta | shift) << 0x20u
+                                         << " " << std::optional(Shortcut{0x20, 0x300, "Space"});
+    QTest::newRow("control-F5") << press << int(Qt::Key_F5) << ctrl << 0u << ""
+                                << std::optional(Shortcut{0xffc2, 0x1000, "F5"});
+    QTest::newRow("control-F5 from X") << press << int(Qt::Key_F5) << ctrl << 0xffc2u << ""
+                                       << std::optional(Shortcut{0xffc2, 0x1000, "F5"});
+    QTest::newRow("command-return") << press << int(Qt::Key_Return) << meta << 0xff0du << "\r"
+                                    << std::optional(Shortcut{0xff0d, 0x100, "↩"});
+    QTest::newRow("control-shift-tab is Tab")
+        << press << int(Qt::Key_Backtab) << (ctrl | shift) << 0xfe20u << ""
+        << std::optional(Shortcut{0xff09, 0x1200, "⇥"});
+    QTest::newRow("option-page down") << press << int(Qt::Key_PageDown) << alt << 0u << ""
+                                      << std::optional(Shortcut{0xff56, 0x800, "⇟"});
+    QTest::newRow("all four modifiers")
+        << press << int(Qt::Key_Up) << (ctrl | alt | shift | meta) << 0xff52u << ""
+        << std::optional(Shortcut{0xff52, 0x1b00, "↑"});
+    QTest::newRow("shift and a digit type its symbol")
+        << press << int(Qt::Key_Exclam) << (ctrl | alt | shift) << 0x21u << "!"
+        << std::optional(Shortcut{0x21, 0x1a00, "!"});
+    QTest::newRow("control and a letter type a control character")
+        << press << int(Qt::Key_A) << ctrl << 0x61u << "\x01"
+        << std::optional(Shortcut{0x61, 0x1000, "A"});
+    QTest::newRow("Latin-1 capital from X") << press << 0xc9 << (ctrl | shift) << 0xc9u << "É"
+                                            << std::optional(Shortcut{0xe9, 0x1200, "É"});
+    QTest::newRow("a key of an older character set")
+        << press << 0x424 << alt << 0x6c6u << "ф" << std::optional(Shortcut{0x6c6, 0x800, "Ф"});
+    QTest::newRow("control on a non-Latin layout takes the Latin key")
+        << press << int(Qt::Key_A) << ctrl << 0x6c6u << "\x01"
+        << std::optional(Shortcut{0x61, 0x1000, "A"});
+    QTest::newRow("keypad digit") << press << int(Qt::Key_1) << (alt | int(Qt::KeypadModifier))
+                                  << 0u << "1" << std::optional(Shortcut{0xffb1, 0x800, "1"});
+    QTest::newRow("keypad digit from X")
+        << press << int(Qt::Key_1) << (alt | int(Qt::KeypadModifier)) << 0xffb1u << "1"
+        << std::optional(Shortcut{0xffb1, 0x800, "1"});
+
+    QTest::newRow("shift-A alone") << press << int(Qt::Key_A) << shift << 0x41u << "A" << none;
+    QTest::newRow("a bare key") << press << int(Qt::Key_A) << 0 << 0x61u << "a" << none;
+    QTest::newRow("keypad and shift only")
+        << press << int(Qt::Key_1) << (shift | int(Qt::KeypadModifier)) << 0u << "1" << none;
+    QTest::newRow("a modifier key itself")
+        << press << int(Qt::Key_Control) << ctrl << 0xffe3u << "" << none;
+    QTest::newRow("escape shows no text")
+        << press << int(Qt::Key_Escape) << alt << 0xff1bu << "\x1b" << none;
+    QTest::newRow("escape shows no text, Qt alone")
+        << press << int(Qt::Key_Escape) << alt << 0u << "" << none;
+    QTest::newRow("an unknown key") << press << int(Qt::Key_unknown) << alt << 0u << "" << none;
+    QTest::newRow("a release") << int(QEvent::KeyRelease) << int(Qt::Key_T) << alt << 0x74u << "t"
+                               << none;
+}
+
+void ShortcutTest::fromKeyEvent()
+{
+    QFETCH(int, type);
+    QFETCH(int, qtKey);
+    QFETCH(int, flags);
+    QFETCH(quint32, keysym);
+    QFETCH(QString, text);
+    QFETCH(std::optional<Shortcut>, shortcut);
+
+    const QKeyEvent event(QEvent::Type(type), qtKey, Qt::KeyboardModifiers(flags), 0, keysym, 0,
+                          text);
+    QCOMPARE(Shortcut::fromKeyEvent(event), shortcut);
+}
+
+void ShortcutTest::recordingGivesTheKeysTheCommandsUse()
+{
+    // The recorder and the built-in combinations (digit keys, the default option-F) must agree,
+    // or a recorded shortcut would not match the one registered from the defaults.
+    const QList<int>& digits = Shortcut::digitKeys();
+    QCOMPARE(digits.size(), 9);
+    for (int i = 0; i < 9; ++i) {
+        const QString digit = QString::number(i + 1);
+        const QKeyEvent event(QEvent::KeyPress, Qt::Key_1 + i, Qt::AltModifier, 0, 0x31 + i, 0,
+                              digit);
+        QCOMPARE(Shortcut::fromKeyEvent(event),
+                 (Shortcut{digits.at(i), Shortcut::optionKey, digit}));
+    }
+    const QKeyEvent optionF(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier, 0, 0x66, 0, "f");
+    QCOMPARE(Shortcut::fromKeyEvent(optionF), (Shortcut{0x66, Shortcut::optionKey, "F"}));
 }
 
 QTEST_GUILESS_MAIN(ShortcutTest)
