@@ -1,7 +1,5 @@
 #include "Pelorin/Core/MinimizedWindows.h"
 
-#include "Pelorin/Platform/RunningApps.h"
-
 #include <QPointer>
 #include <QSet>
 #include <QThread>
@@ -67,8 +65,8 @@ void MinimizedWindows::scan()
     for (const RunningApps::App& app : std::as_const(apps)) {
         if (app.bundleID.isEmpty())
             continue;
-        observe(app.pid);
-        const std::optional<QList<AppWindows::Window>> windows = m_windows.windows(app.pid);
+        observe(app);
+        const std::optional<QList<AppWindows::Window>> windows = m_windows.windows(app);
         if (!windows)
             continue;
         for (const AppWindows::Window& window : *windows) {
@@ -89,11 +87,11 @@ void MinimizedWindows::scan()
         }
     }
 
-    QSet<qint32> pids;
+    QSet<std::pair<qint32, QString>> watched;
     for (const RunningApps::App& app : std::as_const(apps))
-        pids.insert(app.pid);
+        watched.insert({app.pid, app.bundleID});
     for (auto it = m_observers.begin(); it != m_observers.end();) {
-        if (pids.contains(it->first))
+        if (watched.contains(it->first))
             ++it;
         else
             it = m_observers.erase(it);
@@ -118,12 +116,13 @@ void MinimizedWindows::scan()
     setItems(merged);
 }
 
-void MinimizedWindows::observe(qint32 pid)
+void MinimizedWindows::observe(const RunningApps::App& app)
 {
-    if (m_observers.count(pid))
+    const std::pair<qint32, QString> key{app.pid, app.bundleID};
+    if (m_observers.count(key))
         return;
     QPointer<MinimizedWindows> self(this);
-    AppWindows::Handle observer = m_windows.observe(pid, [self](AppWindows::Notice notice) {
+    AppWindows::Handle observer = m_windows.observe(app, [self](AppWindows::Notice notice) {
         if (!self)
             return;
         Q_ASSERT(QThread::currentThread() == self->thread());
@@ -132,14 +131,14 @@ void MinimizedWindows::observe(qint32 pid)
     });
     // When none can be made, the next scan tries again.
     if (observer)
-        m_observers.emplace(pid, std::move(observer));
+        m_observers.emplace(key, std::move(observer));
 }
 
 void MinimizedWindows::restore(const Item& item)
 {
     m_windows.restore(item.element);
-    if (m_apps.application(item.pid))
-        m_apps.activate(item.pid, false);
+    if (const std::optional<RunningApps::App> app = m_apps.application(item.pid, item.bundleID))
+        m_apps.activate(*app, false);
     QList<Item> items = m_items;
     items.removeIf([&item](const Item& other) { return other.id == item.id; });
     setItems(items);

@@ -3,13 +3,13 @@
 #include "Pelorin/Platform/AppWindows.h"
 #include "Pelorin/Platform/Clock.h"
 
+#include "Pelorin/Platform/RunningApps.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <map>
-
-class RunningApps;
 
 // The windows other apps have minimized, one dock tile each, kept fresh from app launches and
 // terminations, a 5-second rescan and the apps' own minimize and restore notices; and the
@@ -51,13 +51,14 @@ Q_SIGNALS:
 
 private:
     void scan();
-    void observe(qint32 pid);
+    void observe(const RunningApps::App& app);
     void setItems(const QList<Item>& items);
 
     RunningApps& m_apps;
     AppWindows& m_windows;
     QList<Item> m_items;
     bool m_isEnabled = false;
-    std::map<qint32, AppWindows::Handle> m_observers;
+    // One per watched app, by process id and app id.
+    std::map<std::pair<qint32, QString>, AppWindows::Handle> m_observers;
     Clock::Handle m_timer;
 };

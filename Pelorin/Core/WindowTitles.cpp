@@ -62,8 +62,8 @@ void WindowTitles::track(const RunningApps::App& app)
     stopObserving();
     const QString appName = app.localizedName.isEmpty() ? app.bundleID : app.localizedName;
     if (m_isTrusted) {
-        m_appElement = app.pid;
-        observe(app.pid);
+        m_appElement = app;
+        observe(app);
         windowDidChange();
         return;
     }
@@ -78,11 +78,11 @@ void WindowTitles::stopObserving()
     m_window.reset();
 }
 
-void WindowTitles::observe(qint32 pid)
+void WindowTitles::observe(const RunningApps::App& app)
 {
     // Without an observer nothing more is heard of this app until it is activated again; its
     // title is still read once.
-    m_observer = m_windows.observe(pid, [this](AppWindows::Notice notice) {
+    m_observer = m_windows.observe(app, [this](AppWindows::Notice notice) {
         if (notice == AppWindows::Notice::focusedWindowChanged || notice == AppWindows::Notice::mainWindowChanged)
             windowDidChange();
     });
@@ -109,7 +109,7 @@ void WindowTitles::readTitle()
 {
     if (!m_appElement)
         return;
-    const std::optional<RunningApps::App> app = m_apps.application(*m_appElement);
+    const std::optional<RunningApps::App> app = m_apps.application(m_appElement->pid, m_appElement->bundleID);
     // The app has quit meanwhile, or has no id: nothing to publish.
     if (!app || app->bundleID.isEmpty())
         return;

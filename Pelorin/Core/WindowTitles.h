@@ -58,7 +58,7 @@ private:
     void track(const RunningApps::App& app);
     void checkTrust();
     void stopObserving();
-    void observe(qint32 pid);
+    void observe(const RunningApps::App& app);
     void windowDidChange();
     void readTitle();
     void publish(const Front& front);
@@ -68,8 +68,8 @@ private:
     bool m_isTrusted = false;
     std::optional<Front> m_front;
     AppWindows::Handle m_observer;
-    // The tracked app's process (its application element).
-    std::optional<qint32> m_appElement;
+    // The tracked app (its application element).
+    std::optional<RunningApps::App> m_appElement;
     std::optional<AppWindows::WindowRef> m_window;
     AppWindows::Handle m_titleWatch;
     Clock::Handle m_trustTimer;

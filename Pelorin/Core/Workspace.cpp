@@ -125,7 +125,7 @@ QList<Workspace::AppWindow> Workspace::windows(const QString& bundleID)
         return result;
     const QList<RunningApps::App> instances = m_apps.instances(bundleID);
     for (const RunningApps::App& app : instances) {
-        const std::optional<QList<AppWindows::Window>> windows = m_windows.windows(app.pid);
+        const std::optional<QList<AppWindows::Window>> windows = m_windows.windows(app);
         if (!windows)
             continue;
         for (qsizetype position = 0; position < windows->size(); ++position) {
@@ -148,32 +148,29 @@ QList<Workspace::AppWindow> Workspace::windows(const QString& bundleID)
 
 bool Workspace::hasVisibleWindow(const QString& bundleID)
 {
-    QList<qint32> pids;
     const QList<RunningApps::App> instances = m_apps.instances(bundleID);
-    for (const RunningApps::App& app : instances)
-        pids.append(app.pid);
-    return !pids.isEmpty() && m_windows.hasVisibleWindow(pids);
+    return !instances.isEmpty() && m_windows.hasVisibleWindow(instances);
 }
 
 void Workspace::hide(const QString& bundleID)
 {
     const QList<RunningApps::App> instances = m_apps.instances(bundleID);
     for (const RunningApps::App& app : instances)
-        m_apps.hide(app.pid);
+        m_apps.hide(app);
 }
 
 void Workspace::quit(const QString& bundleID)
 {
     const QList<RunningApps::App> instances = m_apps.instances(bundleID);
     for (const RunningApps::App& app : instances)
-        m_apps.terminate(app.pid);
+        m_apps.terminate(app);
 }
 
 void Workspace::forceQuit(const QString& bundleID)
 {
     const QList<RunningApps::App> instances = m_apps.instances(bundleID);
     for (const RunningApps::App& app : instances)
-        m_apps.forceTerminate(app.pid);
+        m_apps.forceTerminate(app);
 }
 
 void Workspace::hideOthers(const QString& bundleID)
@@ -187,7 +184,7 @@ void Workspace::hideOthers(const QString& bundleID)
         if (!app.bundleID.isEmpty() && app.bundleID == bundleID)
             continue;
         if (app.pid != self)
-            m_apps.hide(app.pid);
+            m_apps.hide(app);
     }
 }
 
@@ -195,8 +192,8 @@ void Workspace::showAllWindows(const QString& bundleID)
 {
     const QList<RunningApps::App> instances = m_apps.instances(bundleID);
     for (const RunningApps::App& app : instances) {
-        m_apps.unhide(app.pid);
-        m_apps.activate(app.pid, true);
+        m_apps.unhide(app);
+        m_apps.activate(app, true);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/Platform/RunningApps.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -50,26 +52,26 @@ public:
     // Asks for that trust, with the desktop's own prompt where it has one; gives the answer.
     virtual bool requestTrust() = 0;
 
-    // The windows of the app with process id `pid`, in the app's own order; nothing when the app
-    // doesn't answer (or is gone).
-    virtual std::optional<QList<Window>> windows(qint32 pid) = 0;
+    // The app's windows, in the app's own order; nothing when the app doesn't answer (or is
+    // gone).
+    virtual std::optional<QList<Window>> windows(const RunningApps::App& app) = 0;
     // The app's focused window; nothing when it has none.
-    virtual std::optional<WindowRef> focusedWindow(qint32 pid) = 0;
+    virtual std::optional<WindowRef> focusedWindow(const RunningApps::App& app) = 0;
     // The app's main window (its front-most ordinary one); nothing when it has none.
-    virtual std::optional<WindowRef> mainWindow(qint32 pid) = 0;
+    virtual std::optional<WindowRef> mainWindow(const RunningApps::App& app) = 0;
     // The window's title; nothing when it has none, it can't be read, or the window is gone.
     virtual std::optional<QString> title(WindowRef window) = 0;
 
     // Notices about the app's windows, delivered on the main thread until the handle goes. A null
     // handle when no observer can be made for that app.
-    [[nodiscard]] virtual Handle observe(qint32 pid, std::function<void(Notice notice)> handler) = 0;
+    [[nodiscard]] virtual Handle observe(const RunningApps::App& app, std::function<void(Notice notice)> handler) = 0;
     // Calls `handler` when the window's title may have changed. A null handle when the window
     // can't be watched.
     [[nodiscard]] virtual Handle observeTitle(WindowRef window, std::function<void()> handler) = 0;
 
     // Un-minimizes the window and raises it; the outcome is not reported.
     virtual void restore(WindowRef window) = 0;
-    // Whether any of the processes shows an ordinary window on screen (on the current desktop,
-    // not minimized, not a panel).
-    virtual bool hasVisibleWindow(const QList<qint32>& pids) = 0;
+    // Whether any of the apps shows an ordinary window on screen (on the current desktop, not
+    // minimized, not a panel).
+    virtual bool hasVisibleWindow(const QList<RunningApps::App>& apps) = 0;
 };

@@ -13,11 +13,11 @@ QList<RunningApps::App> RunningApps::instances(const QString& bundleID) const
     return found;
 }
 
-std::optional<RunningApps::App> RunningApps::application(qint32 pid) const
+std::optional<RunningApps::App> RunningApps::application(qint32 pid, const QString& bundleID) const
 {
     const QList<App> apps = runningApplications();
     for (const App& app : apps) {
-        if (app.pid == pid)
+        if (app.pid == pid && app.bundleID == bundleID)
             return app;
     }
     return std::nullopt;

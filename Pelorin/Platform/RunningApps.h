@@ -7,9 +7,10 @@
 
 #include <optional>
 
-// The applications running on this desktop, one entry per process, and the requests Pelorin
-// makes of one of them. Apps are named by desktop-file id ("firefox-esr"), their `bundleID`.
-// Main thread only.
+// The applications running on this desktop and the requests Pelorin makes of one of them. Apps
+// are named by desktop-file id ("firefox-esr"), their `bundleID`. One entry stands for the
+// windows of one process that belong to one app: a process whose windows belong to several apps
+// (a browser showing web apps in windows of their own) is listed once per app. Main thread only.
 class RunningApps : public QObject {
     Q_OBJECT
 public:
@@ -18,7 +19,7 @@ public:
     // apps no window at all.
     enum class ActivationPolicy { regular, accessory, prohibited };
 
-    // One running application process.
+    // One running application: a process, or the part of it that shows one app's windows.
     struct App {
         // The process id. A client whose process can't be known (it runs on another machine)
         // has a negative stand-in, unique to it; no signal is ever sent to such an app.
@@ -43,23 +44,23 @@ public:
     // This application's own process id.
     virtual qint32 currentProcess() const = 0;
 
-    // Requests to one app; none reports whether it was carried out.
+    // Requests to one app (found by its pid and id); none reports whether it was carried out.
     // Hides (minimizes) every window of the app.
-    virtual void hide(qint32 pid) = 0;
+    virtual void hide(const App& app) = 0;
     // Brings the app's hidden windows back.
-    virtual void unhide(qint32 pid) = 0;
+    virtual void unhide(const App& app) = 0;
     // Brings the app to the front: its last active window, or with `allWindows` every window.
-    virtual void activate(qint32 pid, bool allWindows) = 0;
+    virtual void activate(const App& app, bool allWindows) = 0;
     // Asks the app to quit (it may ask the user first).
-    virtual void terminate(qint32 pid) = 0;
+    virtual void terminate(const App& app) = 0;
     // Ends the app's process at once, when it is verifiably a process of this user's and not
     // Pelorin itself; otherwise nothing.
-    virtual void forceTerminate(qint32 pid) = 0;
+    virtual void forceTerminate(const App& app) = 0;
 
     // The running apps with `bundleID`, in the order of `runningApplications()`.
     QList<App> instances(const QString& bundleID) const;
-    // The running app with process id `pid`.
-    std::optional<App> application(qint32 pid) const;
+    // The running app with process id `pid` and id `bundleID`.
+    std::optional<App> application(qint32 pid, const QString& bundleID) const;
 
 Q_SIGNALS:
     // An app started (its first window appeared).

@@ -37,22 +37,23 @@ bool FakeAppWindows::requestTrust()
     return m_trusted;
 }
 
-std::optional<QList<AppWindows::Window>> FakeAppWindows::windows(qint32 pid)
+std::optional<QList<AppWindows::Window>> FakeAppWindows::windows(const RunningApps::App& app)
 {
+    const qint32 pid = app.pid;
     ++m_windowReads;
     if (!m_trusted)
         return std::nullopt;
     return m_windows.value(pid, QList<Window>());
 }
 
-std::optional<AppWindows::WindowRef> FakeAppWindows::focusedWindow(qint32 pid)
+std::optional<AppWindows::WindowRef> FakeAppWindows::focusedWindow(const RunningApps::App& app)
 {
-    return m_trusted ? m_focused.value(pid) : std::nullopt;
+    return m_trusted ? m_focused.value(app.pid) : std::nullopt;
 }
 
-std::optional<AppWindows::WindowRef> FakeAppWindows::mainWindow(qint32 pid)
+std::optional<AppWindows::WindowRef> FakeAppWindows::mainWindow(const RunningApps::App& app)
 {
-    return m_trusted ? m_main.value(pid) : std::nullopt;
+    return m_trusted ? m_main.value(app.pid) : std::nullopt;
 }
 
 std::optional<QString> FakeAppWindows::title(WindowRef window)
@@ -61,8 +62,9 @@ std::optional<QString> FakeAppWindows::title(WindowRef window)
     return found ? found->title : std::nullopt;
 }
 
-AppWindows::Handle FakeAppWindows::observe(qint32 pid, std::function<void(Notice)> handler)
+AppWindows::Handle FakeAppWindows::observe(const RunningApps::App& app, std::function<void(Notice)> handler)
 {
+    const qint32 pid = app.pid;
     if (m_unobservable.contains(pid))
         return nullptr;
     auto watch = std::make_shared<Watch>();
@@ -84,10 +86,10 @@ AppWindows::Handle FakeAppWindows::observeTitle(WindowRef window, std::function<
     return std::make_unique<Token>(this, serial);
 }
 
-bool FakeAppWindows::hasVisibleWindow(const QList<qint32>& pids)
+bool FakeAppWindows::hasVisibleWindow(const QList<RunningApps::App>& apps)
 {
-    for (qint32 pid : pids) {
-        if (m_visible.contains(pid))
+    for (const RunningApps::App& app : apps) {
+        if (m_visible.contains(app.pid))
             return true;
     }
     return false;

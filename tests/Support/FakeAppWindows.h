@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-// App windows that a test sets up, changes and observes by hand. Notices go out synchronously
+// App windows that a test sets up, changes and observes by hand, by the apps' process ids. Notices go out synchronously
 // when the test changes something; `restore` is recorded, not carried out.
 class FakeAppWindows final : public AppWindows {
 public:
@@ -18,14 +18,14 @@ public:
 
     bool isTrusted() const override { return m_trusted; }
     bool requestTrust() override;
-    std::optional<QList<Window>> windows(qint32 pid) override;
-    std::optional<WindowRef> focusedWindow(qint32 pid) override;
-    std::optional<WindowRef> mainWindow(qint32 pid) override;
+    std::optional<QList<Window>> windows(const RunningApps::App& app) override;
+    std::optional<WindowRef> focusedWindow(const RunningApps::App& app) override;
+    std::optional<WindowRef> mainWindow(const RunningApps::App& app) override;
     std::optional<QString> title(WindowRef window) override;
-    Handle observe(qint32 pid, std::function<void(Notice)> handler) override;
+    Handle observe(const RunningApps::App& app, std::function<void(Notice)> handler) override;
     Handle observeTitle(WindowRef window, std::function<void()> handler) override;
     void restore(WindowRef window) override { m_restored.append(window); }
-    bool hasVisibleWindow(const QList<qint32>& pids) override;
+    bool hasVisibleWindow(const QList<RunningApps::App>& apps) override;
 
     // Set-up, without notices.
     void setTrusted(bool trusted) { m_trusted = trusted; }

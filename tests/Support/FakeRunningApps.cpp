@@ -6,12 +6,12 @@ std::optional<RunningApps::App> FakeRunningApps::frontmostApplication() const
 {
     if (!m_front)
         return std::nullopt;
-    return application(*m_front);
+    return application(m_front->pid, m_front->bundleID);
 }
 
-void FakeRunningApps::activate(qint32 pid, bool allWindows)
+void FakeRunningApps::activate(const App& app, bool allWindows)
 {
-    m_requests.append({allWindows ? QStringLiteral("activateAll") : QStringLiteral("activate"), pid});
+    m_requests.append({allWindows ? QStringLiteral("activateAll") : QStringLiteral("activate"), app.pid});
 }
 
 void FakeRunningApps::launch(const App& app)
@@ -22,18 +22,22 @@ void FakeRunningApps::launch(const App& app)
 
 void FakeRunningApps::end(qint32 pid)
 {
-    const std::optional<App> app = application(pid);
+    std::optional<App> app;
+    for (const App& candidate : std::as_const(m_apps)) {
+        if (candidate.pid == pid)
+            app = candidate;
+    }
     if (!app)
         return;
     m_apps.removeIf([pid](const App& a) { return a.pid == pid; });
-    if (m_front == pid)
+    if (m_front && m_front->pid == pid)
         m_front.reset();
     Q_EMIT terminated(*app);
 }
 
 void FakeRunningApps::bringToFront(const App& app)
 {
-    m_front = app.pid;
+    m_front = app;
     Q_EMIT activated(app);
 }
 

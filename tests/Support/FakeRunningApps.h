@@ -20,11 +20,11 @@ public:
     QList<App> runningApplications() const override { return m_apps; }
     std::optional<App> frontmostApplication() const override;
     qint32 currentProcess() const override { return m_self; }
-    void hide(qint32 pid) override { m_requests.append({QStringLiteral("hide"), pid}); }
-    void unhide(qint32 pid) override { m_requests.append({QStringLiteral("unhide"), pid}); }
-    void activate(qint32 pid, bool allWindows) override;
-    void terminate(qint32 pid) override { m_requests.append({QStringLiteral("terminate"), pid}); }
-    void forceTerminate(qint32 pid) override { m_requests.append({QStringLiteral("forceTerminate"), pid}); }
+    void hide(const App& app) override { m_requests.append({QStringLiteral("hide"), app.pid}); }
+    void unhide(const App& app) override { m_requests.append({QStringLiteral("unhide"), app.pid}); }
+    void activate(const App& app, bool allWindows) override;
+    void terminate(const App& app) override { m_requests.append({QStringLiteral("terminate"), app.pid}); }
+    void forceTerminate(const App& app) override { m_requests.append({QStringLiteral("forceTerminate"), app.pid}); }
 
     // Replaces the list without a notice.
     void setApps(const QList<App>& apps) { m_apps = apps; }
@@ -43,7 +43,7 @@ public:
 
 private:
     QList<App> m_apps;
-    std::optional<qint32> m_front;
+    std::optional<App> m_front;
     qint32 m_self = 1;
     QList<Request> m_requests;
 };
