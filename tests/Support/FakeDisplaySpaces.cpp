@@ -1,0 +1,3 @@
+#include "FakeDisplaySpaces.h"
+
+FakeDisplaySpaces::FakeDisplaySpaces(QObject* parent) : DisplaySpaces(parent) {}
