@@ -6,7 +6,11 @@
 
 QString ApplicationSupport::directory()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // A relative XDG_DATA_HOME is invalid and must be ignored; Qt 6.4 takes it as given, which
+    // would put the folder under the working directory (and disagree with pelorin-bridge).
+    if (!base.isEmpty() && QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
     if (base.isEmpty())
         return {};
     const QString path = base + QStringLiteral("/Pelorin");

@@ -186,8 +186,6 @@ void SocketPathTest::agreesWithPelorin()
     const auto host = SocketPath::current();
     QVERIFY(host);
     const QString pelorin = ApplicationSupport::filePath(QStringLiteral("bridge.sock"));
-    QEXPECT_FAIL("data home relative", "ApplicationSupport still takes a relative XDG_DATA_HOME",
-                 Continue);
     QCOMPARE(collapsedSlashes(QString::fromStdString(*host)), collapsedSlashes(pelorin));
 }
 
