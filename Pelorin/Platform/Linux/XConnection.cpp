@@ -410,6 +410,54 @@ std::optional<QString> XConnection::decodeText(xcb_get_property_reply_t* reply, 
     return decodeBytes(data, length, reply->type == utf8);
 }
 
+QList<std::optional<XConnection::Property>>
+XConnection::properties(const QList<std::pair<xcb_window_t, xcb_atom_t>>& requests)
+{
+    QList<std::optional<Property>> result;
+    result.reserve(requests.size());
+    if (!isConnected()) {
+        result.resize(requests.size());
+        return result;
+    }
+    QList<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(requests.size());
+    for (const auto& [window, property] : requests) {
+        cookies.append(xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                        maxListLongs));
+    }
+    for (const xcb_get_property_cookie_t& cookie : std::as_const(cookies)) {
+        const PropertyReply reply = takeReply(xcb_get_property_reply(m_connection, cookie, nullptr));
+        if (!reply || reply->type == XCB_ATOM_NONE) {
+            result.append(std::nullopt);
+            continue;
+        }
+        Property property;
+        property.type = reply->type;
+        property.format = reply->format;
+        property.value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                    xcb_get_property_value_length(reply.get()));
+        result.append(std::move(property));
+    }
+    return result;
+}
+
+std::optional<QString> XConnection::text(const std::optional<Property>& property)
+{
+    if (!property || property->format != 8)
+        return std::nullopt;
+    const qsizetype length = std::min<qsizetype>(property->value.size(), qsizetype(maxTextLongs) * 4);
+    return decodeBytes(property->value.constData(), int(length), property->type == atom("UTF8_STRING"));
+}
+
+std::optional<QList<uint32_t>> XConnection::values32(const std::optional<Property>& property)
+{
+    if (!property || property->format != 32)
+        return std::nullopt;
+    QList<uint32_t> values(property->value.size() / 4);
+    std::memcpy(values.data(), property->value.constData(), size_t(values.size()) * sizeof(uint32_t));
+    return values;
+}
+
 std::optional<QString> XConnection::textProperty(xcb_window_t window, xcb_atom_t property)
 {
     if (!isConnected() || property == XCB_ATOM_NONE)

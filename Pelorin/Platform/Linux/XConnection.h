@@ -98,6 +98,20 @@ public:
     // events that name no window in the usual place.
     [[nodiscard]] Handle watchAllEvents(EventHandler handler);
 
+    // A property's raw value.
+    struct Property {
+        xcb_atom_t type = XCB_ATOM_NONE;
+        uint8_t format = 0; // 8, 16 or 32
+        QByteArray value;
+    };
+    // Several properties with their requests pipelined (one wait for all), in the order asked;
+    // nothing for a property that is missing or a window that is gone.
+    QList<std::optional<Property>> properties(const QList<std::pair<xcb_window_t, xcb_atom_t>>& requests);
+    // Text of any string type (see `textProperty`) from a property read.
+    std::optional<QString> text(const std::optional<Property>& property);
+    // The values of a 32-bit property read.
+    static std::optional<QList<uint32_t>> values32(const std::optional<Property>& property);
+
     // A property of text, of any string type: UTF8_STRING as UTF-8, STRING, C_STRING and
     // COMPOUND_TEXT as Latin-1 (xdotool writes _NET_WM_NAME as STRING). Nothing when the property
     // is missing, not 8-bit, or the window is gone. A value stops at its first NUL.

@@ -1,0 +1,240 @@
+#include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
+
+#include "Pelorin/Platform/Log.h"
+
+#include <QAbstractEventDispatcher>
+#include <QFileInfo>
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <algorithm>
+
+PELORIN_LOGGING_CATEGORY(lcDesktopEntries, "DesktopEntryIndex")
+
+namespace {
+
+QString fromUtf8(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QString tailOf(const QString& id)
+{
+    const qsizetype dot = id.lastIndexOf(u'.');
+    return dot < 0 ? QString() : id.mid(dot + 1);
+}
+
+QString fileNameOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString iconOf(GAppInfo* info)
+{
+    GIcon* icon = g_app_info_get_icon(info);
+    if (!icon)
+        return {};
+    if (G_IS_THEMED_ICON(icon)) {
+        const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
+        return names && names[0] ? QString::fromUtf8(names[0]) : QString();
+    }
+    if (G_IS_FILE_ICON(icon)) {
+        GFile* file = g_file_icon_get_file(G_FILE_ICON(icon));
+        gchar* path = file ? g_file_get_path(file) : nullptr;
+        const QString result = fromUtf8(path);
+        g_free(path);
+        return result;
+    }
+    return {};
+}
+
+// A key made of every fact, for the remembered matches.
+QString factsKey(const DesktopEntryIndex::WindowFacts& facts)
+{
+    return QStringList{facts.gtkApplicationId, facts.wmInstance, facts.wmClass, facts.executable,
+                       facts.launchedDesktopFile}
+        .join(QChar(0));
+}
+
+} // namespace
+
+DesktopEntryIndex::Snapshot::Snapshot(QList<Entry> entries) : m_entries(std::move(entries))
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries.at(i);
+        m_byID.insert(entry.id, i);
+        if (!entry.filename.isEmpty())
+            m_byFilename.insert(entry.filename, i);
+        if (!entry.startupWMClass.isEmpty()) {
+            m_byWMClass[entry.startupWMClass].append(i);
+            m_byWMClassFolded[entry.startupWMClass.toLower()].append(i);
+        }
+        m_byIDFolded[entry.id.toLower()].append(i);
+        if (const QString tail = tailOf(entry.id); !tail.isEmpty())
+            m_byIDTailFolded[tail.toLower()].append(i);
+        for (const QString& name : {entry.name, entry.plainName}) {
+            if (!name.isEmpty() && !m_byNameFolded.value(name.toLower()).contains(i))
+                m_byNameFolded[name.toLower()].append(i);
+        }
+        if (const QString program = fileNameOf(entry.executable); !program.isEmpty())
+            m_byExecutable[program].append(i);
+    }
+}
+
+std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::Snapshot::read()
+{
+    QList<Entry> entries;
+    GList* all = g_app_info_get_all();
+    for (GList* item = all; item; item = item->next) {
+        GAppInfo* info = G_APP_INFO(item->data);
+        if (!G_IS_DESKTOP_APP_INFO(info))
+            continue;
+        GDesktopAppInfo* desktop = G_DESKTOP_APP_INFO(info);
+        Entry entry;
+        entry.id = fromUtf8(g_app_info_get_id(info));
+        if (entry.id.endsWith(QLatin1String(".desktop")))
+            entry.id.chop(8);
+        if (entry.id.isEmpty())
+            continue;
+        entry.name = fromUtf8(g_app_info_get_name(info));
+        gchar* plainName = g_desktop_app_info_get_string(desktop, G_KEY_FILE_DESKTOP_KEY_NAME);
+        entry.plainName = fromUtf8(plainName);
+        g_free(plainName);
+        entry.startupWMClass = fromUtf8(g_desktop_app_info_get_startup_wm_class(desktop));
+        entry.executable = fromUtf8(g_app_info_get_executable(info));
+        entry.filename = fromUtf8(g_desktop_app_info_get_filename(desktop));
+        entry.icon = iconOf(info);
+        entry.shown = g_app_info_should_show(info);
+        entries.append(entry);
+    }
+    g_list_free_full(all, g_object_unref);
+    return std::make_shared<const Snapshot>(std::move(entries));
+}
+
+const DesktopEntryIndex::Entry* DesktopEntryIndex::Snapshot::entry(const QString& id) const
+{
+    const auto found = m_byID.constFind(id);
+    return found == m_byID.constEnd() ? nullptr : &m_entries.at(*found);
+}
+
+const DesktopEntryIndex::Entry* DesktopEntryIndex::Snapshot::entryAt(const QString& filename) const
+{
+    const auto found = m_byFilename.constFind(filename);
+    return found == m_byFilename.constEnd() ? nullptr : &m_entries.at(*found);
+}
+
+const DesktopEntryIndex::Entry* DesktopEntryIndex::Snapshot::pick(const QList<int>& candidates,
+                                                                  const QString& preferredID) const
+{
+    const Entry* best = nullptr;
+    for (int index : candidates) {
+        const Entry* entry = &m_entries.at(index);
+        if (!best) {
+            best = entry;
+            continue;
+        }
+        const auto rank = [&preferredID](const Entry* e) {
+            return std::tuple(!preferredID.isEmpty() && e->id == preferredID, e->shown);
+        };
+        if (rank(entry) > rank(best) || (rank(entry) == rank(best) && entry->id < best->id))
+            best = entry;
+    }
+    return best;
+}
+
+std::optional<QString> DesktopEntryIndex::Snapshot::match(const WindowFacts& facts) const
+{
+    if (!facts.gtkApplicationId.isEmpty()) {
+        if (const Entry* found = entry(facts.gtkApplicationId))
+            return found->id;
+    }
+
+    const QStringList instanceFirst{facts.wmInstance, facts.wmClass};
+    for (const QString& key : instanceFirst) {
+        if (!key.isEmpty()) {
+            if (const Entry* found = pick(m_byWMClass.value(key)))
+                return found->id;
+        }
+    }
+    for (const QString& key : instanceFirst) {
+        if (!key.isEmpty()) {
+            if (const Entry* found = pick(m_byWMClassFolded.value(key.toLower())))
+                return found->id;
+        }
+    }
+
+    const QStringList classFirst{facts.wmClass, facts.wmInstance};
+    for (const QHash<QString, QList<int>>* table : {&m_byIDFolded, &m_byIDTailFolded, &m_byNameFolded}) {
+        for (const QString& key : classFirst) {
+            if (!key.isEmpty()) {
+                if (const Entry* found = pick(table->value(key.toLower())))
+                    return found->id;
+            }
+        }
+    }
+
+    if (const QString program = fileNameOf(facts.executable); !program.isEmpty()) {
+        if (const Entry* found = pick(m_byExecutable.value(program), program))
+            return found->id;
+    }
+
+    if (!facts.launchedDesktopFile.isEmpty()) {
+        if (const Entry* found = entryAt(facts.launchedDesktopFile))
+            return found->id;
+    }
+    return std::nullopt;
+}
+
+DesktopEntryIndex::DesktopEntryIndex(QObject* parent)
+    : QObject(parent), m_queue(QStringLiteral("app.pelorin.desktopentries"))
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib"))
+        qCInfo(lcDesktopEntries) << "The main loop runs no GLib context; installs and removals of apps "
+                                    "are noticed only at the next start";
+    m_monitor = g_app_info_monitor_get();
+    m_monitorHandler = g_signal_connect(m_monitor, "changed", G_CALLBACK(&DesktopEntryIndex::onMonitorChanged), this);
+    reload();
+}
+
+DesktopEntryIndex::~DesktopEntryIndex()
+{
+    if (m_monitor) {
+        g_signal_handler_disconnect(m_monitor, m_monitorHandler);
+        g_object_unref(m_monitor);
+    }
+}
+
+void DesktopEntryIndex::onMonitorChanged(_GAppInfoMonitor*, void* self)
+{
+    static_cast<DesktopEntryIndex*>(self)->reload();
+}
+
+void DesktopEntryIndex::reload()
+{
+    const quint64 generation = ++m_generation;
+    m_queue.run<std::shared_ptr<const Snapshot>>(
+        [] { return Snapshot::read(); }, this, [this, generation](std::shared_ptr<const Snapshot> snapshot) {
+            // A newer reading is on its way.
+            if (generation != m_generation)
+                return;
+            m_snapshot = std::move(snapshot);
+            m_ready = true;
+            m_matches.clear();
+            qCDebug(lcDesktopEntries) << "Read" << m_snapshot->entries().size() << "desktop entries";
+            Q_EMIT changed();
+        });
+}
+
+std::optional<QString> DesktopEntryIndex::match(const WindowFacts& facts)
+{
+    const QString key = factsKey(facts);
+    const auto found = m_matches.constFind(key);
+    if (found != m_matches.constEnd())
+        return *found;
+    const std::optional<QString> id = m_snapshot->match(facts);
+    m_matches.insert(key, id);
+    return id;
+}

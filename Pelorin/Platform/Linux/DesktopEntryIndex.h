@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Pelorin/Platform/SerialQueue.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct _GAppInfoMonitor;
+
+// The desktop entries installed on this system, read with GIO, and the rule that finds the
+// entry a window belongs to. The entries are read on the worker "app.pelorin.desktopentries" at
+// creation and again whenever GIO reports that installed entries changed (GAppInfoMonitor, heard
+// through the GLib main context that Qt's main loop runs). Lookups are main-thread only.
+class DesktopEntryIndex : public QObject {
+    Q_OBJECT
+public:
+    struct Entry {
+        QString id;             // the desktop-file id without ".desktop"
+        QString name;           // the localised Name
+        QString plainName;      // the Name without translation
+        QString startupWMClass; // StartupWMClass; empty when none
+        QString executable;     // the program of Exec, as GIO takes it; empty when none
+        QString filename;       // the entry file's path
+        QString icon;           // an icon-theme name or a picture's path; empty when none
+        bool shown = false;     // shown in menus
+        bool operator==(const Entry&) const = default;
+    };
+
+    // What is known of a window and its process.
+    struct WindowFacts {
+        QString gtkApplicationId;    // _GTK_APPLICATION_ID
+        QString wmInstance;          // WM_CLASS, first string
+        QString wmClass;             // WM_CLASS, second string
+        QString executable;          // the process's program path
+        QString launchedDesktopFile; // the entry GIO launched the process from
+        bool operator==(const WindowFacts&) const = default;
+    };
+
+    // One reading of the entries; immutable, shared between the worker and the main thread.
+    class Snapshot {
+    public:
+        Snapshot() = default;
+        explicit Snapshot(QList<Entry> entries);
+
+        // Reads every entry through GIO. Blocking: for the worker (and tests).
+        static std::shared_ptr<const Snapshot> read();
+
+        const QList<Entry>& entries() const { return m_entries; }
+        const Entry* entry(const QString& id) const;
+        const Entry* entryAt(const QString& filename) const;
+
+        // The id of the entry the window belongs to, trying in order: _GTK_APPLICATION_ID as the
+        // id; WM_CLASS (instance, then class) against StartupWMClass, exactly and then ignoring
+        // case; WM_CLASS (class, then instance) against the id, the id's last dotted part and the
+        // name (translated or not), ignoring case; the process's program against the entry's; the entry GIO launched
+        // the process from. Where several entries fit one step, an entry shown in menus wins, then
+        // the first id in sort order (for the program step, first an entry named after it).
+        std::optional<QString> match(const WindowFacts& facts) const;
+
+    private:
+        const Entry* pick(const QList<int>& candidates, const QString& preferredID = {}) const;
+
+        QList<Entry> m_entries;
+        QHash<QString, int> m_byID;
+        QHash<QString, int> m_byFilename;
+        QHash<QString, QList<int>> m_byWMClass;       // exact
+        QHash<QString, QList<int>> m_byWMClassFolded; // lower case
+        QHash<QString, QList<int>> m_byIDFolded;
+        QHash<QString, QList<int>> m_byIDTailFolded;
+        QHash<QString, QList<int>> m_byNameFolded;
+        QHash<QString, QList<int>> m_byExecutable; // file name only
+    };
+
+    // Starts the first reading.
+    explicit DesktopEntryIndex(QObject* parent = nullptr);
+    ~DesktopEntryIndex() override;
+
+    // Whether a reading has arrived.
+    bool isReady() const { return m_ready; }
+    // The latest reading; an empty one until the first arrives.
+    std::shared_ptr<const Snapshot> snapshot() const { return m_snapshot; }
+    // `Snapshot::match` on the latest reading, remembered (also when nothing fits) until the
+    // next reading.
+    std::optional<QString> match(const WindowFacts& facts);
+
+Q_SIGNALS:
+    // A reading arrived.
+    void changed();
+
+private:
+    static void onMonitorChanged(_GAppInfoMonitor* monitor, void* self);
+    void reload();
+
+    SerialQueue m_queue;
+    std::shared_ptr<const Snapshot> m_snapshot = std::make_shared<const Snapshot>();
+    bool m_ready = false;
+    quint64 m_generation = 0;
+    QHash<QString, std::optional<QString>> m_matches;
+    _GAppInfoMonitor* m_monitor = nullptr;
+    unsigned long m_monitorHandler = 0;
+};

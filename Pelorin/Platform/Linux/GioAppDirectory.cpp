@@ -1,0 +1,116 @@
+#include "Pelorin/Platform/Linux/GioAppDirectory.h"
+
+#include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
+#include "Pelorin/Platform/Log.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QFile>
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+PELORIN_LOGGING_CATEGORY(lcAppDirectory, "AppDirectory")
+
+namespace {
+
+constexpr int revealTimeoutMs = 5000;
+
+} // namespace
+
+GioAppDirectory::GioAppDirectory(DesktopEntryIndex& index, QObject* parent)
+    : GioAppDirectory(index, QDBusConnection::sessionBus(), parent)
+{
+}
+
+GioAppDirectory::GioAppDirectory(DesktopEntryIndex& index, const QDBusConnection& bus, QObject* parent)
+    : AppDirectory(parent), m_index(index), m_bus(bus), m_launcher(QStringLiteral("app.pelorin.launch"))
+{
+    connect(&m_index, &DesktopEntryIndex::changed, this, &AppDirectory::changed);
+}
+
+GioAppDirectory::~GioAppDirectory() = default;
+
+bool GioAppDirectory::isReady() const
+{
+    return m_index.isReady();
+}
+
+std::optional<QUrl> GioAppDirectory::url(const QString& bundleID) const
+{
+    const DesktopEntryIndex::Entry* entry = m_index.snapshot()->entry(bundleID);
+    if (!entry || entry->filename.isEmpty())
+        return std::nullopt;
+    return QUrl::fromLocalFile(entry->filename);
+}
+
+QIcon GioAppDirectory::icon(const QUrl& location) const
+{
+    const DesktopEntryIndex::Entry* entry = m_index.snapshot()->entryAt(location.toLocalFile());
+    QIcon icon;
+    if (entry && !entry->icon.isEmpty())
+        icon = entry->icon.startsWith(u'/') ? QIcon(entry->icon) : QIcon::fromTheme(entry->icon);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+    return icon;
+}
+
+std::optional<QString> GioAppDirectory::name(const QUrl& location) const
+{
+    const DesktopEntryIndex::Entry* entry = m_index.snapshot()->entryAt(location.toLocalFile());
+    if (!entry)
+        return std::nullopt;
+    return entry->name;
+}
+
+QList<AppDirectory::Entry> GioAppDirectory::installedApps() const
+{
+    QList<Entry> apps;
+    for (const DesktopEntryIndex::Entry& entry : m_index.snapshot()->entries()) {
+        if (entry.shown)
+            apps.append(Entry{entry.id, entry.name});
+    }
+    return apps;
+}
+
+void GioAppDirectory::reveal(const QUrl& location)
+{
+    if (!location.isLocalFile())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{location.toString(QUrl::FullyEncoded)} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, revealTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (w->isError())
+            qCInfo(lcAppDirectory) << "The file manager couldn't show the app:" << w->error().name();
+    });
+}
+
+bool GioAppDirectory::launch(const QString& bundleID)
+{
+    const DesktopEntryIndex::Entry* entry = m_index.snapshot()->entry(bundleID);
+    if (!entry || entry->filename.isEmpty())
+        return false;
+    const QByteArray filename = QFile::encodeName(entry->filename);
+    m_launcher.post([filename, bundleID] {
+        GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(filename.constData());
+        if (!info) {
+            qCInfo(lcAppDirectory) << "No app entry to start" << Log::priv(bundleID);
+            return;
+        }
+        GError* error = nullptr;
+        // GIO runs the entry's command itself (no shell) and names the entry in the app's
+        // environment (GIO_LAUNCHED_DESKTOP_FILE).
+        if (!g_desktop_app_info_launch_uris_as_manager(info, nullptr, nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                                                       nullptr, nullptr, nullptr, &error)) {
+            qCInfo(lcAppDirectory) << "Couldn't start" << Log::priv(bundleID) << ":"
+                                   << (error ? error->message : "unknown error");
+            g_clear_error(&error);
+        }
+        g_object_unref(info);
+    });
+    return true;
+}
