@@ -73,12 +73,14 @@ std::optional<BrowserBridge::Browser> BrowserBridge::browser(qint64 id) const
 
 void BrowserBridge::installHostManifests()
 {
-    const QFileInfo host(QCoreApplication::applicationDirPath() + QStringLiteral("/pelorin-bridge"));
+    const QFileInfo host(QCoreApplication::applicationDirPath()
+                         + QStringLiteral("/pelorin-bridge"));
     if (!host.isFile() || !host.isExecutable()) {
         qCInfo(lcBridge) << "No pelorin-bridge beside Pelorin; browsers get no host manifest";
         return;
     }
-    const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString configHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (configHome.isEmpty())
         return;
     NativeHostManifest::install(configHome, host.absoluteFilePath(), extensionOrigin());
@@ -96,14 +98,15 @@ bool BrowserBridge::listen()
 
 void BrowserBridge::veil(const Tab& tab, const QString& site, const Mode& owner)
 {
-    send(QJsonObject {
-             {QStringLiteral("type"), QStringLiteral("veil")},
-             {QStringLiteral("tabId"), tab.tabID},
-             {QStringLiteral("site"), site},
-             {QStringLiteral("mode"), owner.name},
-             {QStringLiteral("color"), owner.tint.hex()},
-         },
-         tab.browser);
+    send(
+        QJsonObject{
+            {QStringLiteral("type"), QStringLiteral("veil")},
+            {QStringLiteral("tabId"), tab.tabID},
+            {QStringLiteral("site"), site},
+            {QStringLiteral("mode"), owner.name},
+            {QStringLiteral("color"), owner.tint.hex()},
+        },
+        tab.browser);
 }
 
 void BrowserBridge::send(const QJsonObject& message, qint64 id)
@@ -139,8 +142,8 @@ void BrowserBridge::open(const QList<QUrl>& urls)
     QJsonArray list;
     for (const QUrl& page : pages)
         list.append(QString::fromUtf8(page.toEncoded()));
-    send(QJsonObject {{QStringLiteral("type"), QStringLiteral("open")},
-                      {QStringLiteral("urls"), list}},
+    send(QJsonObject{{QStringLiteral("type"), QStringLiteral("open")},
+                     {QStringLiteral("urls"), list}},
          m_browsers.first().id);
 }
 
@@ -157,7 +160,7 @@ void BrowserBridge::accept(LocalConnection* socket)
     }
 
     const qint64 id = m_nextID++;
-    m_connections.emplace(id, Connection {socket, peer->pid, {}});
+    m_connections.emplace(id, Connection{socket, peer->pid, {}});
     connect(socket, &LocalConnection::received, this,
             [this, id](const QByteArray& bytes) { received(bytes, id); });
     connect(socket, &LocalConnection::closed, this, [this, id] { drop(id); });
@@ -195,13 +198,13 @@ void BrowserBridge::handle(const BridgeMessage& message, qint64 id)
     case BridgeMessage::Type::hello: {
         const std::optional<App> app = appFor(m_connections.at(id).pid, message.pids);
         m_browsers.removeIf([id](const Browser& entry) { return entry.id == id; });
-        m_browsers.append(Browser {id, app});
+        m_browsers.append(Browser{id, app});
         Q_EMIT browsersChanged();
         return;
     }
     case BridgeMessage::Type::tab:
         if (const auto callback = onTab)
-            callback(Tab {id, message.tabID, message.url, message.title});
+            callback(Tab{id, message.tabID, message.url, message.title});
         return;
     case BridgeMessage::Type::ask:
         if (const auto callback = onAsk)
@@ -254,13 +257,13 @@ std::optional<BrowserBridge::App> BrowserBridge::appFor(qint64 peer,
         for (const qint64 pid : accepted) {
             const QString bundleID = bundleIDForProcess(pid);
             if (!bundleID.isEmpty())
-                return App {pid, bundleID};
+                return App{pid, bundleID};
         }
     }
     for (const qint64 pid : accepted) {
         const QString program = m_processes.executable(pid);
         if (!program.isEmpty())
-            return App {pid, QFileInfo(program).fileName()};
+            return App{pid, QFileInfo(program).fileName()};
     }
     return std::nullopt;
 }

@@ -14,7 +14,7 @@ QString NativeHostManifest::fileName()
 
 const QStringList& NativeHostManifest::browserFolders()
 {
-    static const QStringList folders {
+    static const QStringList folders{
         QStringLiteral("google-chrome"),
         QStringLiteral("google-chrome-beta"),
         QStringLiteral("google-chrome-unstable"),
@@ -28,12 +28,12 @@ const QStringList& NativeHostManifest::browserFolders()
 
 QByteArray NativeHostManifest::content(const QString& hostPath, const QString& origin)
 {
-    const QJsonObject manifest {
+    const QJsonObject manifest{
         {QStringLiteral("name"), QStringLiteral("app.pelorin.bridge")},
         {QStringLiteral("description"), QStringLiteral("Pelorin")},
         {QStringLiteral("path"), hostPath},
         {QStringLiteral("type"), QStringLiteral("stdio")},
-        {QStringLiteral("allowed_origins"), QJsonArray {origin}},
+        {QStringLiteral("allowed_origins"), QJsonArray{origin}},
     };
     return QJsonDocument(manifest).toJson(QJsonDocument::Indented);
 }

@@ -51,43 +51,44 @@ void BridgeMessageTest::parse_data()
 
     QTest::newRow("hello") << QByteArray(R"({"type":"hello","pids":[12,7]})")
                            << std::optional(hello({12, 7}));
-    QTest::newRow("hello without pids") << QByteArray(R"({"type":"hello"})")
-                                        << std::optional(hello({}));
-    QTest::newRow("pids not a list") << QByteArray(R"({"type":"hello","pids":"12"})")
-                                     << std::optional(hello({}));
-    QTest::newRow("one pid text spoils all") << QByteArray(R"({"type":"hello","pids":[12,"7"]})")
-                                             << std::optional(hello({}));
+    QTest::newRow("hello without pids")
+        << QByteArray(R"({"type":"hello"})") << std::optional(hello({}));
+    QTest::newRow("pids not a list")
+        << QByteArray(R"({"type":"hello","pids":"12"})") << std::optional(hello({}));
+    QTest::newRow("one pid text spoils all")
+        << QByteArray(R"({"type":"hello","pids":[12,"7"]})") << std::optional(hello({}));
     QTest::newRow("one pid fraction spoils all")
         << QByteArray(R"({"type":"hello","pids":[12,7.5]})") << std::optional(hello({}));
-    QTest::newRow("pid beyond 32 bits") << QByteArray(R"({"type":"hello","pids":[2147483648]})")
-                                        << std::optional(hello({}));
+    QTest::newRow("pid beyond 32 bits")
+        << QByteArray(R"({"type":"hello","pids":[2147483648]})") << std::optional(hello({}));
     QTest::newRow("pid at 32-bit edges")
         << QByteArray(R"({"type":"hello","pids":[2147483647,-2147483648]})")
         << std::optional(hello({2147483647, -2147483647 - 1}));
 
-    QTest::newRow("tab") << QByteArray(R"({"type":"tab","tabId":5,"url":"https://example.com/a?b=1","title":"Hi"})")
+    QTest::newRow("tab") << QByteArray(
+        R"({"type":"tab","tabId":5,"url":"https://example.com/a?b=1","title":"Hi"})")
                          << std::optional(tab(5, page, QStringLiteral("Hi")));
-    QTest::newRow("tab without title") << QByteArray(R"({"type":"tab","tabId":5})")
-                                       << std::optional(tab(5));
-    QTest::newRow("title a number") << QByteArray(R"({"type":"tab","tabId":5,"title":3})")
-                                    << std::optional(tab(5));
+    QTest::newRow("tab without title")
+        << QByteArray(R"({"type":"tab","tabId":5})") << std::optional(tab(5));
+    QTest::newRow("title a number")
+        << QByteArray(R"({"type":"tab","tabId":5,"title":3})") << std::optional(tab(5));
     QTest::newRow("url a number") << QByteArray(R"({"type":"tab","tabId":5,"url":3})")
                                   << std::optional(tab(5));
     QTest::newRow("url empty") << QByteArray(R"({"type":"tab","tabId":5,"url":""})")
                                << std::optional(tab(5));
-    QTest::newRow("url not an address") << QByteArray(R"({"type":"tab","tabId":5,"url":"a b"})")
-                                        << std::optional(tab(5));
-    QTest::newRow("tabId written 3.0") << QByteArray(R"({"type":"tab","tabId":3.0})")
-                                       << std::optional(tab(3));
+    QTest::newRow("url not an address")
+        << QByteArray(R"({"type":"tab","tabId":5,"url":"a b"})") << std::optional(tab(5));
+    QTest::newRow("tabId written 3.0")
+        << QByteArray(R"({"type":"tab","tabId":3.0})") << std::optional(tab(3));
     QTest::newRow("tabId 3.5") << QByteArray(R"({"type":"tab","tabId":3.5})") << ignored;
     QTest::newRow("tabId text") << QByteArray(R"({"type":"tab","tabId":"3"})") << ignored;
-    QTest::newRow("tab without tabId") << QByteArray(R"({"type":"tab","url":"https://a.b/"})")
-                                       << ignored;
+    QTest::newRow("tab without tabId")
+        << QByteArray(R"({"type":"tab","url":"https://a.b/"})") << ignored;
 
     QTest::newRow("ask") << QByteArray(R"({"type":"ask","tabId":9})") << std::optional(ask(9));
     QTest::newRow("ask without tabId") << QByteArray(R"({"type":"ask"})") << ignored;
-    QTest::newRow("carriage return at the end") << QByteArray("{\"type\":\"ask\",\"tabId\":9}\r")
-                                                << std::optional(ask(9));
+    QTest::newRow("carriage return at the end")
+        << QByteArray("{\"type\":\"ask\",\"tabId\":9}\r") << std::optional(ask(9));
 
     QTest::newRow("not JSON") << QByteArray("{\"type\":") << ignored;
     QTest::newRow("empty line") << QByteArray() << ignored;

@@ -32,8 +32,8 @@ QByteArray line(const QByteArray& json)
 
 QByteArray tabLine(qint64 tabID, const char* url = "https://example.com/")
 {
-    return line(QByteArray(R"({"type":"tab","tabId":)") + QByteArray::number(tabID)
-                + R"(,"url":")" + url + R"("})");
+    return line(QByteArray(R"({"type":"tab","tabId":)") + QByteArray::number(tabID) + R"(,"url":")"
+                + url + R"("})");
 }
 
 QJsonObject json(const QByteArray& text)
@@ -57,7 +57,7 @@ struct Rig {
     // A host of this user connects.
     QPointer<FakeLocalConnection> connectHost(qint64 pid = hostPid)
     {
-        return listener.connectPeer(LocalConnection::Peer {pid, ourUID});
+        return listener.connectPeer(LocalConnection::Peer{pid, ourUID});
     }
 
     QList<qint64> browserIDs() const
@@ -111,12 +111,11 @@ void BrowserBridgeTest::siteRule_data()
 
     QTest::newRow("capitals, www and a trailing dot")
         << QStringLiteral("https://WWW.Example.COM./path") << site("example.com");
-    QTest::newRow("empty labels are no address") << QStringLiteral("http://example.com../")
-                                                 << none;
-    QTest::newRow("two www keep one") << QStringLiteral("http://www.www.example.com/")
-                                      << site("www.example.com");
-    QTest::newRow("www inside stays") << QStringLiteral("https://news.www.example.com/")
-                                      << site("news.www.example.com");
+    QTest::newRow("empty labels are no address") << QStringLiteral("http://example.com../") << none;
+    QTest::newRow("two www keep one")
+        << QStringLiteral("http://www.www.example.com/") << site("www.example.com");
+    QTest::newRow("www inside stays")
+        << QStringLiteral("https://news.www.example.com/") << site("news.www.example.com");
     QTest::newRow("port, path, query, fragment")
         << QStringLiteral("http://example.com:8080/a/b?c=d#e") << site("example.com");
     QTest::newRow("address") << QStringLiteral("http://127.0.0.1:8000/") << site("127.0.0.1");
@@ -164,7 +163,7 @@ void BrowserBridgeTest::linesAreHandledInOrderAcrossReads()
 
     host->receive(tabLine(1) + line(R"({"type":"ask","tabId":1})") + tabLine(2));
     QCOMPARE(rig.tabs.size(), 2);
-    QCOMPARE(seenAtAsk, QList<int> {1});
+    QCOMPARE(seenAtAsk, QList<int>{1});
 
     const QByteArray split = tabLine(3, "https://split.example/");
     host->receive(split.left(10));
@@ -185,8 +184,8 @@ void BrowserBridgeTest::tabsFromAConnectionWithoutHello()
     host->receive(line(R"({"type":"tab","tabId":7,"title":"Inbox"})"));
     host->receive(line(R"({"type":"tab","tabId":7,"title":"Inbox"})"));
 
-    const BrowserBridge::Tab expected {0, 7, std::nullopt, QStringLiteral("Inbox")};
-    QCOMPARE(rig.tabs, (QList<BrowserBridge::Tab> {expected, expected}));
+    const BrowserBridge::Tab expected{0, 7, std::nullopt, QStringLiteral("Inbox")};
+    QCOMPARE(rig.tabs, (QList<BrowserBridge::Tab>{expected, expected}));
     QVERIFY(!rig.bridge->browser(0));
     QVERIFY(rig.bridge->browsers().isEmpty());
 }
@@ -201,9 +200,9 @@ void BrowserBridgeTest::browsersFollowTheLatestHello()
 
     first->receive(hello);
     second->receive(hello);
-    QCOMPARE(rig.browserIDs(), (QList<qint64> {0, 1}));
+    QCOMPARE(rig.browserIDs(), (QList<qint64>{0, 1}));
     first->receive(hello);
-    QCOMPARE(rig.browserIDs(), (QList<qint64> {1, 0}));
+    QCOMPARE(rig.browserIDs(), (QList<qint64>{1, 0}));
     QCOMPARE(changed.size(), 3);
     QVERIFY(rig.tabs.isEmpty());
 
@@ -217,12 +216,14 @@ void BrowserBridgeTest::helloNamesOnlyTrueAncestors_data()
     QTest::addColumn<QByteArray>("pids");
     QTest::addColumn<bool>("resolver");
     QTest::addColumn<std::optional<BrowserBridge::App>>("app");
-    const auto chromium = std::optional(BrowserBridge::App {browserPid, QStringLiteral("chromium")});
-    const auto known = std::optional(BrowserBridge::App {browserPid, QStringLiteral("org.chromium.Chromium")});
+    const auto chromium = std::optional(BrowserBridge::App{browserPid, QStringLiteral("chromium")});
+    const auto known =
+        std::optional(BrowserBridge::App{browserPid, QStringLiteral("org.chromium.Chromium")});
     const std::optional<BrowserBridge::App> none;
 
     QTest::newRow("parent first, known app") << QByteArray("[100,10]") << true << known;
-    QTest::newRow("the first known app, not the first pid") << QByteArray("[10,100]") << true << known;
+    QTest::newRow("the first known app, not the first pid")
+        << QByteArray("[10,100]") << true << known;
     QTest::newRow("program name without a resolver") << QByteArray("[100,10]") << false << chromium;
     QTest::newRow("a stranger is skipped") << QByteArray("[300,100]") << true << known;
     QTest::newRow("only a stranger") << QByteArray("[300]") << true << none;
@@ -264,7 +265,8 @@ void BrowserBridgeTest::helloSurvivesAProcessLoop()
     rig.processes.add(501, 500, QStringLiteral("/usr/bin/odd"));
     const auto host = rig.connectHost(500);
     host->receive(line(R"({"type":"hello","pids":[501]})"));
-    QCOMPARE(rig.bridge->browser(0)->app, std::optional(BrowserBridge::App {501, QStringLiteral("odd")}));
+    QCOMPARE(rig.bridge->browser(0)->app,
+             std::optional(BrowserBridge::App{501, QStringLiteral("odd")}));
 }
 
 void BrowserBridgeTest::peersOfOtherUsersAreRefused_data()
@@ -272,10 +274,10 @@ void BrowserBridgeTest::peersOfOtherUsersAreRefused_data()
     QTest::addColumn<std::optional<LocalConnection::Peer>>("peer");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("this user") << std::optional(LocalConnection::Peer {hostPid, ourUID}) << true;
-    QTest::newRow("another user") << std::optional(LocalConnection::Peer {hostPid, ourUID + 1})
+    QTest::newRow("this user") << std::optional(LocalConnection::Peer{hostPid, ourUID}) << true;
+    QTest::newRow("another user") << std::optional(LocalConnection::Peer{hostPid, ourUID + 1})
                                   << false;
-    QTest::newRow("root") << std::optional(LocalConnection::Peer {hostPid, 0}) << false;
+    QTest::newRow("root") << std::optional(LocalConnection::Peer{hostPid, 0}) << false;
     QTest::newRow("unknown") << std::optional<LocalConnection::Peer>() << false;
 }
 
@@ -313,8 +315,8 @@ void BrowserBridgeTest::aClosedConnectionIsForgotten()
     QCOMPARE(rig.tabs.size(), 1);
 
     // Messages for its tabs go nowhere, and its id is not given out again.
-    rig.bridge->veil(rig.tabs.first(), QStringLiteral("example.com"), Mode {});
-    rig.bridge->send(QJsonObject {{QStringLiteral("type"), QStringLiteral("unveil")}}, 0);
+    rig.bridge->veil(rig.tabs.first(), QStringLiteral("example.com"), Mode{});
+    rig.bridge->send(QJsonObject{{QStringLiteral("type"), QStringLiteral("unveil")}}, 0);
     QVERIFY(host->written().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(host.isNull());
@@ -370,36 +372,38 @@ void BrowserBridgeTest::outgoingMessages()
     owner.tint = Tint::coral;
 
     rig.bridge->veil(rig.tabs.first(), QStringLiteral("example.com"), owner);
-    rig.bridge->send(QJsonObject {{QStringLiteral("type"), QStringLiteral("unveil")},
-                                  {QStringLiteral("tabId"), 12}},
+    rig.bridge->send(QJsonObject{{QStringLiteral("type"), QStringLiteral("unveil")},
+                                 {QStringLiteral("tabId"), 12}},
                      0);
-    rig.bridge->send(QJsonObject {{QStringLiteral("type"), QStringLiteral("unveil")}}, 99);
+    rig.bridge->send(QJsonObject{{QStringLiteral("type"), QStringLiteral("unveil")}}, 99);
     // Too long for the host to pass on: not sent at all rather than cut.
-    rig.bridge->send(QJsonObject {{QStringLiteral("type"), QStringLiteral("back")},
-                                  {QStringLiteral("site"), QString(BridgeLineBuffer::maxLine, u'x')}},
-                     0);
+    rig.bridge->send(
+        QJsonObject{{QStringLiteral("type"), QStringLiteral("back")},
+                    {QStringLiteral("site"), QString(BridgeLineBuffer::maxLine, u'x')}},
+        0);
 
     const QList<QByteArray> lines = host->writtenLines();
     QCOMPARE(lines.size(), 2);
     for (const QByteArray& sent : lines)
         QVERIFY2(!sent.contains(' '), sent.constData()); // compact
-    QCOMPARE(json(lines[0]), (QJsonObject {{QStringLiteral("type"), QStringLiteral("veil")},
-                                           {QStringLiteral("tabId"), 12},
-                                           {QStringLiteral("site"), QStringLiteral("example.com")},
-                                           {QStringLiteral("mode"), owner.name},
-                                           {QStringLiteral("color"), Tint(Tint::coral).hex()}}));
-    QCOMPARE(json(lines[1]), (QJsonObject {{QStringLiteral("type"), QStringLiteral("unveil")},
-                                           {QStringLiteral("tabId"), 12}}));
+    QCOMPARE(json(lines[0]),
+             (QJsonObject{{QStringLiteral("type"), QStringLiteral("veil")},
+                          {QStringLiteral("tabId"), 12},
+                          {QStringLiteral("site"), QStringLiteral("example.com")},
+                          {QStringLiteral("mode"), owner.name},
+                          {QStringLiteral("color"), Tint(Tint::coral).hex()}}));
+    QCOMPARE(json(lines[1]),
+             (QJsonObject{{QStringLiteral("type"), QStringLiteral("unveil")},
+                          {QStringLiteral("tabId"), 12}}));
 }
 
 void BrowserBridgeTest::openPrefersTheOldestBrowser()
 {
     Rig rig;
-    const QList<QUrl> urls {QUrl(QStringLiteral("https://a.example/x?y=1")),
-                            QUrl(QStringLiteral("file:///etc/passwd")),
-                            QUrl(QStringLiteral("javascript:alert(1)")),
-                            QUrl(QStringLiteral("http://b.example/"))};
-    const QList<QUrl> pages {urls[0], urls[3]};
+    const QList<QUrl> urls{
+        QUrl(QStringLiteral("https://a.example/x?y=1")), QUrl(QStringLiteral("file:///etc/passwd")),
+        QUrl(QStringLiteral("javascript:alert(1)")), QUrl(QStringLiteral("http://b.example/"))};
+    const QList<QUrl> pages{urls[0], urls[3]};
 
     rig.bridge->open({});
     rig.bridge->open({urls[1], urls[2]});
@@ -418,9 +422,10 @@ void BrowserBridgeTest::openPrefersTheOldestBrowser()
     QVERIFY(rig.opener.opened.isEmpty());
     QCOMPARE(host->writtenLines().size(), 1);
     QCOMPARE(json(host->writtenLines().first()),
-             (QJsonObject {{QStringLiteral("type"), QStringLiteral("open")},
-                           {QStringLiteral("urls"), QJsonArray {QStringLiteral("https://a.example/x?y=1"),
-                                                                QStringLiteral("http://b.example/")}}}));
+             (QJsonObject{{QStringLiteral("type"), QStringLiteral("open")},
+                          {QStringLiteral("urls"),
+                           QJsonArray{QStringLiteral("https://a.example/x?y=1"),
+                                      QStringLiteral("http://b.example/")}}}));
 }
 
 QTEST_GUILESS_MAIN(BrowserBridgeTest)

@@ -1,5 +1,5 @@
-#include "Pelorin/Core/BrowserBridge.h"
 #include "Pelorin/Core/NativeHostManifest.h"
+#include "Pelorin/Core/BrowserBridge.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -35,19 +35,20 @@ private Q_SLOTS:
 
 void NativeHostManifestTest::content()
 {
-    const QByteArray bytes = NativeHostManifest::content(hostPath, BrowserBridge::extensionOrigin());
+    const QByteArray bytes =
+        NativeHostManifest::content(hostPath, BrowserBridge::extensionOrigin());
     QVERIFY(!bytes.contains("\\/"));
     QVERIFY(bytes.count('\n') > 5); // pretty-printed
 
     const QJsonObject manifest = QJsonDocument::fromJson(bytes).object();
-    QCOMPARE(manifest, (QJsonObject {
-                           {QStringLiteral("name"), QStringLiteral("app.pelorin.bridge")},
-                           {QStringLiteral("description"), QStringLiteral("Pelorin")},
-                           {QStringLiteral("path"), hostPath},
-                           {QStringLiteral("type"), QStringLiteral("stdio")},
-                           {QStringLiteral("allowed_origins"),
-                            QJsonArray {BrowserBridge::extensionOrigin()}},
-                       }));
+    QCOMPARE(manifest,
+             (QJsonObject{
+                 {QStringLiteral("name"), QStringLiteral("app.pelorin.bridge")},
+                 {QStringLiteral("description"), QStringLiteral("Pelorin")},
+                 {QStringLiteral("path"), hostPath},
+                 {QStringLiteral("type"), QStringLiteral("stdio")},
+                 {QStringLiteral("allowed_origins"), QJsonArray{BrowserBridge::extensionOrigin()}},
+             }));
     QVERIFY(QRegularExpression(QStringLiteral("^chrome-extension://[a-p]{32}/$"))
                 .match(BrowserBridge::extensionOrigin())
                 .hasMatch());
@@ -59,19 +60,22 @@ void NativeHostManifestTest::installsOnlyIntoBrowsersThatExist_data()
     QTest::addColumn<QStringList>("blocked");   // …of which "NativeMessagingHosts" is a file
     QTest::addColumn<QStringList>("installed"); // where a manifest is expected
 
-    QTest::newRow("no browser") << QStringList {} << QStringList {} << QStringList {};
-    QTest::newRow("chrome and brave")
-        << QStringList {QStringLiteral("google-chrome"), QStringLiteral("BraveSoftware/Brave-Browser")}
-        << QStringList {}
-        << QStringList {QStringLiteral("google-chrome"), QStringLiteral("BraveSoftware/Brave-Browser")};
-    QTest::newRow("every supported browser") << NativeHostManifest::browserFolders() << QStringList {}
-                                             << NativeHostManifest::browserFolders();
-    QTest::newRow("unsupported browser") << QStringList {QStringLiteral("opera")} << QStringList {}
-                                         << QStringList {};
+    QTest::newRow("no browser") << QStringList{} << QStringList{} << QStringList{};
+    QTest::newRow("chrome and brave") << QStringList{QStringLiteral("google-chrome"),
+                                                     QStringLiteral("BraveSoftware/Brave-Browser")}
+                                      << QStringList{}
+                                      << QStringList{QStringLiteral("google-chrome"),
+                                                     QStringLiteral("BraveSoftware/Brave-Browser")};
+    QTest::newRow("every supported browser")
+        << NativeHostManifest::browserFolders() << QStringList{}
+        << NativeHostManifest::browserFolders();
+    QTest::newRow("unsupported browser")
+        << QStringList{QStringLiteral("opera")} << QStringList{} << QStringList{};
     QTest::newRow("one that can't be written doesn't stop the rest")
-        << QStringList {QStringLiteral("google-chrome"), QStringLiteral("chromium"), QStringLiteral("vivaldi")}
-        << QStringList {QStringLiteral("chromium")}
-        << QStringList {QStringLiteral("google-chrome"), QStringLiteral("vivaldi")};
+        << QStringList{QStringLiteral("google-chrome"), QStringLiteral("chromium"),
+                       QStringLiteral("vivaldi")}
+        << QStringList{QStringLiteral("chromium")}
+        << QStringList{QStringLiteral("google-chrome"), QStringLiteral("vivaldi")};
 }
 
 void NativeHostManifestTest::installsOnlyIntoBrowsersThatExist()
@@ -121,7 +125,7 @@ void NativeHostManifestTest::replacesAnEarlierManifest()
         old.write(QByteArray(4096, 'x'));
     }
     QCOMPARE(NativeHostManifest::install(config.path(), hostPath, BrowserBridge::extensionOrigin()),
-             QStringList {path});
+             QStringList{path});
     QFile manifest(path);
     QVERIFY(manifest.open(QIODevice::ReadOnly));
     QCOMPARE(QJsonDocument::fromJson(manifest.readAll()).object().value(QStringLiteral("path")),
@@ -135,7 +139,8 @@ void NativeHostManifestTest::originMatchesTheExtensionKey()
     QFile file(QStringLiteral(PELORIN_SOURCE_DIR "/extension/manifest.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject manifest = QJsonDocument::fromJson(file.readAll()).object();
-    const QByteArray key = QByteArray::fromBase64(manifest.value(QStringLiteral("key")).toString().toLatin1());
+    const QByteArray key =
+        QByteArray::fromBase64(manifest.value(QStringLiteral("key")).toString().toLatin1());
     QVERIFY(!key.isEmpty());
 
     QByteArray id = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);

@@ -181,17 +181,17 @@ void BrowserBridgeEndToEndTest::startBrowser(const QUrl& url)
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(m_temp->filePath(QStringLiteral("browser.log")));
     const QString extension = QStringLiteral(PELORIN_SOURCE_DIR "/extension");
-    m_process.start(m_browser,
-                    {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"),
-                     QStringLiteral("--disable-gpu"), QStringLiteral("--disable-quic"),
-                     QStringLiteral("--no-first-run"), QStringLiteral("--no-default-browser-check"),
-                     QStringLiteral("--disable-background-networking"),
-                     QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                     QStringLiteral("--user-data-dir=") + m_temp->filePath(QStringLiteral("profile")),
-                     QStringLiteral("--load-extension=") + extension,
-                     QStringLiteral("--disable-extensions-except=") + extension,
-                     QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
-                     url.toString()});
+    m_process.start(
+        m_browser,
+        {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"),
+         QStringLiteral("--disable-gpu"), QStringLiteral("--disable-quic"),
+         QStringLiteral("--no-first-run"), QStringLiteral("--no-default-browser-check"),
+         QStringLiteral("--disable-background-networking"),
+         QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+         QStringLiteral("--user-data-dir=") + m_temp->filePath(QStringLiteral("profile")),
+         QStringLiteral("--load-extension=") + extension,
+         QStringLiteral("--disable-extensions-except=") + extension,
+         QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"), url.toString()});
     QVERIFY2(m_process.waitForStarted(10000), qPrintable(m_process.errorString()));
 }
 
@@ -261,7 +261,10 @@ void BrowserBridgeEndToEndTest::extensionTalksToPelorin()
     owner.name = QStringLiteral("Social");
     owner.tint = Tint::coral;
     bridge.veil(tab, *tab.site(), owner);
-    QVERIFY2(waitFor([&] { return lastVeil().queryItemValue(QStringLiteral("state")) == QLatin1String("on"); }), qPrintable(browserLog()));
+    QVERIFY2(waitFor([&] {
+                 return lastVeil().queryItemValue(QStringLiteral("state")) == QLatin1String("on");
+             }),
+             qPrintable(browserLog()));
     const QString veilText = lastVeil().queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
     QVERIFY2(veilText.contains(QStringLiteral("127.0.0.1")) && veilText.contains(owner.name),
              qPrintable(veilText));
@@ -269,15 +272,19 @@ void BrowserBridgeEndToEndTest::extensionTalksToPelorin()
     QCOMPARE(asks.first(), qMakePair(browser.id, tab.tabID));
 
     // Unveiled, the page is uncovered.
-    bridge.send(QJsonObject {{QStringLiteral("type"), QStringLiteral("unveil")},
-                             {QStringLiteral("tabId"), tab.tabID}},
+    bridge.send(QJsonObject{{QStringLiteral("type"), QStringLiteral("unveil")},
+                            {QStringLiteral("tabId"), tab.tabID}},
                 browser.id);
-    QVERIFY2(waitFor([&] { return lastVeil().queryItemValue(QStringLiteral("state")) == QLatin1String("off"); }), qPrintable(browserLog()));
+    QVERIFY2(waitFor([&] {
+                 return lastVeil().queryItemValue(QStringLiteral("state")) == QLatin1String("off");
+             }),
+             qPrintable(browserLog()));
 
     // Pages to open go to the connected browser, not to the desktop.
     const QUrl opened = server.url(QStringLiteral("/opened"));
     bridge.open({opened, QUrl(QStringLiteral("file:///etc/hostname"))});
-    QVERIFY2(waitFor([&] { return server.requests.contains(QUrl(QStringLiteral("/opened"))); }), qPrintable(browserLog()));
+    QVERIFY2(waitFor([&] { return server.requests.contains(QUrl(QStringLiteral("/opened"))); }),
+             qPrintable(browserLog()));
     QVERIFY(opener.opened.isEmpty());
 
     // When the browser quits, its host leaves and the connection is forgotten.

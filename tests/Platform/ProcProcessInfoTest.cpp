@@ -20,7 +20,8 @@ void ProcProcessInfoTest::readsTheProcessTable()
     const qint64 self = QCoreApplication::applicationPid();
     QCOMPARE(processes.userID(), quint32(::geteuid()));
     QCOMPARE(processes.parent(self), std::optional<qint64>(::getppid()));
-    QCOMPARE(processes.executable(self), QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+    QCOMPARE(processes.executable(self),
+             QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
 
     QProcess child;
     child.start(QStringLiteral("/bin/cat"), {});

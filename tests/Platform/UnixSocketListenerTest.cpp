@@ -1,5 +1,5 @@
-#include "Pelorin/Platform/Linux/ProcProcessInfo.h"
 #include "Pelorin/Platform/Linux/UnixSocketListener.h"
+#include "Pelorin/Platform/Linux/ProcProcessInfo.h"
 #include "Pelorin/Platform/LocalConnection.h"
 
 #include <QDir>
@@ -19,16 +19,16 @@ namespace {
 struct Server {
     Server()
     {
-        QObject::connect(&listener, &LocalListener::connected, &listener,
-                         [this](LocalConnection* connection) {
-                             connection->setParent(&listener);
-                             connections.append(connection);
-                             QObject::connect(connection, &LocalConnection::received, &listener,
-                                              [this](const QByteArray& bytes) {
-                                                  received += bytes;
-                                                  largestReceive = qMax(largestReceive, bytes.size());
-                                              });
-                         });
+        QObject::connect(
+            &listener, &LocalListener::connected, &listener, [this](LocalConnection* connection) {
+                connection->setParent(&listener);
+                connections.append(connection);
+                QObject::connect(connection, &LocalConnection::received, &listener,
+                                 [this](const QByteArray& bytes) {
+                                     received += bytes;
+                                     largestReceive = qMax(largestReceive, bytes.size());
+                                 });
+            });
     }
 
     UnixSocketListener listener;

@@ -6,7 +6,8 @@ bool FakeLocalListener::listen(const QString& listenPath)
     return !failListen;
 }
 
-QPointer<FakeLocalConnection> FakeLocalListener::connectPeer(std::optional<LocalConnection::Peer> peer)
+QPointer<FakeLocalConnection>
+FakeLocalListener::connectPeer(std::optional<LocalConnection::Peer> peer)
 {
     // Parented here until the receiver takes it, so that nothing leaks when nobody does.
     auto* connection = new FakeLocalConnection(peer, this);

@@ -13,7 +13,7 @@ void launched(GObject*, GAsyncResult* result, gpointer)
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
         qCInfo(lcUrlOpener) << "Couldn't open an address:"
-                             << Log::priv(QString::fromUtf8(error ? error->message : ""));
+                            << Log::priv(QString::fromUtf8(error ? error->message : ""));
         g_clear_error(&error);
     }
 }

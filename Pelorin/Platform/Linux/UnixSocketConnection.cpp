@@ -9,11 +9,11 @@
 UnixSocketConnection::UnixSocketConnection(int fd, QObject* parent)
     : LocalConnection(parent), m_fd(fd)
 {
-    ucred credentials {};
+    ucred credentials{};
     socklen_t length = sizeof(credentials);
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
         && length == sizeof(credentials))
-        m_peer = Peer {credentials.pid, credentials.uid};
+        m_peer = Peer{credentials.pid, credentials.uid};
 
     m_readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &UnixSocketConnection::readSome);

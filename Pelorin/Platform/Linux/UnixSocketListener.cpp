@@ -41,7 +41,7 @@ bool UnixSocketListener::listen(const QString& path)
     stop();
 
     const QByteArray file = QFile::encodeName(path);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (file.isEmpty() || file.size() >= qsizetype(sizeof(address.sun_path))
         || file.contains('\0')) {
