@@ -22,8 +22,12 @@ constexpr std::array<double, 3> recheckWaits = {5, 15, 30};
 
 } // namespace
 
-DockReplacement::DockReplacement(SystemDock& dock, Defaults& defaults, Clock& clock, QObject* parent)
-    : QObject(parent), m_dock(dock), m_defaults(defaults), m_clock(clock),
+DockReplacement::DockReplacement(SystemDock& dock, Defaults& defaults, Clock& clock,
+                                 QObject* parent)
+    : QObject(parent),
+      m_dock(dock),
+      m_defaults(defaults),
+      m_clock(clock),
       m_edgeGuard(new DockEdgeGuard(dock, clock, this))
 {
     if (!m_dock.isAvailable())

@@ -13,9 +13,9 @@ class Defaults;
 
 // The switch by which Pelorin takes the place of the system dock. While on, the system dock is
 // kept hidden by its own auto-hide setting with a delay so long that it never shows, and the edge
-// guard keeps the pointer off its edge. The values the user had are saved first ("savedDockSettings")
-// and put back when the switch goes off or Pelorin quits. Where the desktop has no such dock the
-// switch is unavailable and stays off. Main thread only.
+// guard keeps the pointer off its edge. The values the user had are saved first
+// ("savedDockSettings") and put back when the switch goes off or Pelorin quits. Where the desktop
+// has no such dock the switch is unavailable and stays off. Main thread only.
 class DockReplacement final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOn READ isOn NOTIFY isOnChanged)

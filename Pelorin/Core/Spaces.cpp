@@ -41,7 +41,8 @@ QHash<quint32, Spaces::Current> Spaces::current() const
     for (const DisplaySpaces::Screen& screen : m_source.screens()) {
         if (!screen.displayID)
             continue;
-        auto it = screen.identifier.isEmpty() ? byDisplay.constEnd() : byDisplay.constFind(screen.identifier);
+        auto it = screen.identifier.isEmpty() ? byDisplay.constEnd()
+                                              : byDisplay.constFind(screen.identifier);
         if (it == byDisplay.constEnd())
             it = byDisplay.constFind(mainDisplay());
         if (it != byDisplay.constEnd())

@@ -24,10 +24,14 @@ struct WindowPreviews::Request {
     std::function<void(QList<Preview>)> done;
 };
 
-WindowPreviews::WindowPreviews(WindowCapture& capture, RunningApps& apps, Defaults& defaults, Clock& clock,
-                               QObject* parent)
-    : QObject(parent), m_capture(capture), m_apps(apps), m_defaults(defaults),
-      m_isOn(defaults.boolValue(windowPreviewsKey).value_or(false)), m_isAllowed(capture.isAllowed())
+WindowPreviews::WindowPreviews(WindowCapture& capture, RunningApps& apps, Defaults& defaults,
+                               Clock& clock, QObject* parent)
+    : QObject(parent),
+      m_capture(capture),
+      m_apps(apps),
+      m_defaults(defaults),
+      m_isOn(defaults.boolValue(windowPreviewsKey).value_or(false)),
+      m_isAllowed(capture.isAllowed())
 {
     QPointer<WindowPreviews> self(this);
     m_trustTimer = clock.every(
@@ -77,7 +81,8 @@ QSize WindowPreviews::captureSize(QSizeF frame)
     // otherwise make a picture many times the screen's size.
     if (frame.height() <= frame.width() * maximumCaptureHeight / captureWidth)
         return {captureWidth, atLeastOne(frame.height() * captureWidth / frame.width())};
-    return {atLeastOne(frame.width() * maximumCaptureHeight / frame.height()), maximumCaptureHeight};
+    return {atLeastOne(frame.width() * maximumCaptureHeight / frame.height()),
+            maximumCaptureHeight};
 }
 
 QList<WindowCapture::Window> WindowPreviews::candidates(const QList<WindowCapture::Window>& windows,
@@ -150,6 +155,7 @@ void WindowPreviews::raise(const Preview& preview)
 {
     if (m_capture.raise(preview.id))
         return;
-    if (const std::optional<RunningApps::App> app = m_apps.application(preview.pid, preview.bundleID))
+    if (const std::optional<RunningApps::App> app =
+            m_apps.application(preview.pid, preview.bundleID))
         m_apps.activate(*app, false);
 }

@@ -42,7 +42,8 @@ public:
     virtual void windows(std::function<void(std::optional<QList<Window>> windows)> done) = 0;
     // One picture of the window at `size` pixels (its proportions kept by the caller); nothing
     // when it can't be taken, e.g. for a window that isn't shown.
-    virtual void capture(quint32 window, QSize size, std::function<void(std::optional<QImage> image)> done) = 0;
+    virtual void capture(quint32 window, QSize size,
+                         std::function<void(std::optional<QImage> image)> done) = 0;
     // Brings the window to the front, un-minimized, and activates its app; false when the window
     // is gone.
     virtual bool raise(quint32 window) = 0;

@@ -22,9 +22,12 @@ void AppBadgesTest::text_data()
     QTest::addColumn<qint64>("count");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<std::optional<QString>>("text");
-    QTest::newRow("one") << qint64(1) << QStringLiteral("en_US") << std::optional(QStringLiteral("1"));
-    QTest::newRow("grouped") << qint64(12345) << QStringLiteral("en_US") << std::optional(QStringLiteral("12,345"));
-    QTest::newRow("grouped, German") << qint64(12345) << QStringLiteral("de_DE") << std::optional(QStringLiteral("12.345"));
+    QTest::newRow("one") << qint64(1) << QStringLiteral("en_US")
+                         << std::optional(QStringLiteral("1"));
+    QTest::newRow("grouped") << qint64(12345) << QStringLiteral("en_US")
+                             << std::optional(QStringLiteral("12,345"));
+    QTest::newRow("grouped, German")
+        << qint64(12345) << QStringLiteral("de_DE") << std::optional(QStringLiteral("12.345"));
     QTest::newRow("largest") << std::numeric_limits<qint64>::max() << QStringLiteral("C")
                              << std::optional(QStringLiteral("9223372036854775807"));
     QTest::newRow("zero") << qint64(0) << QStringLiteral("en_US") << std::optional<QString>();
@@ -53,12 +56,14 @@ void AppBadgesTest::labelsFollowTheCountsAndNotifyOnlyOnChanges()
     counts.setCounts({{QStringLiteral("chromium"), 3}});
     QCOMPARE(changed.count(), 0);
 
-    counts.setCounts({{QStringLiteral("chromium"), 4}, {QStringLiteral("org.telegram.desktop"), 0}});
+    counts.setCounts(
+        {{QStringLiteral("chromium"), 4}, {QStringLiteral("org.telegram.desktop"), 0}});
     QCOMPARE(changed.count(), 1);
     QCOMPARE(badges.labels(), (Labels{{QStringLiteral("chromium"), QStringLiteral("4")}}));
 
     // A count of nothing is no badge, and a change to it alone is no change.
-    counts.setCounts({{QStringLiteral("chromium"), 4}, {QStringLiteral("org.telegram.desktop"), -1}});
+    counts.setCounts(
+        {{QStringLiteral("chromium"), 4}, {QStringLiteral("org.telegram.desktop"), -1}});
     QCOMPARE(changed.count(), 1);
 
     counts.setCounts({});

@@ -80,15 +80,18 @@ void DockEdgeGuardTest::holdsThePointerInsideTheEdgeButNotAtItsEnds_data()
     QTest::newRow("bottom, 10 from the left end") << bottom << QPointF(10, 799) << free;
     QTest::newRow("bottom, 30 from the left end, 1 above the line")
         << bottom << QPointF(30, 799) << std::optional(QPointF(30, 797));
-    QTest::newRow("bottom, on the line") << bottom << QPointF(640, 800) << std::optional(QPointF(640, 797));
+    QTest::newRow("bottom, on the line")
+        << bottom << QPointF(640, 800) << std::optional(QPointF(640, 797));
     QTest::newRow("bottom, exactly 24 from the end") << bottom << QPointF(24, 799) << free;
     QTest::newRow("bottom, 24 from the right end") << bottom << QPointF(1256, 799) << free;
     QTest::newRow("bottom, already 3 inside") << bottom << QPointF(640, 797) << free;
-    QTest::newRow("bottom, 2.5 inside") << bottom << QPointF(640, 797.5) << std::optional(QPointF(640, 797));
+    QTest::newRow("bottom, 2.5 inside")
+        << bottom << QPointF(640, 797.5) << std::optional(QPointF(640, 797));
     QTest::newRow("left, on the line") << left << QPointF(0, 400) << std::optional(QPointF(3, 400));
     QTest::newRow("left, 3 inside") << left << QPointF(3, 400) << free;
     QTest::newRow("left, near the top end") << left << QPointF(1, 20) << free;
-    QTest::newRow("right, 1 inside") << right << QPointF(1279, 400) << std::optional(QPointF(1277, 400));
+    QTest::newRow("right, 1 inside")
+        << right << QPointF(1279, 400) << std::optional(QPointF(1277, 400));
     QTest::newRow("right, 3 inside") << right << QPointF(1277, 400) << free;
     QTest::newRow("first matching edge wins")
         << QList<Edge>{bottomEdge(800, 0, 1280), bottomEdge(800, 0, 640)} << QPointF(300, 799)

@@ -72,12 +72,14 @@ void DockReplacementTest::decodesOnlyTheStoredShape_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<std::optional<Settings>>("expected");
-    QTest::newRow("nulls read as absent") << QByteArray(R"({"autohide":null,"delay":null})")
-                                          << std::optional<Settings>(Settings{});
+    QTest::newRow("nulls read as absent")
+        << QByteArray(R"({"autohide":null,"delay":null})") << std::optional<Settings>(Settings{});
     QTest::newRow("other keys ignored") << QByteArray(R"({"delay":2,"orientation":"left"})")
                                         << std::optional<Settings>(Settings{{}, 2.0});
-    QTest::newRow("autohide not a boolean") << QByteArray(R"({"autohide":1})") << std::optional<Settings>();
-    QTest::newRow("delay not a number") << QByteArray(R"({"delay":"0.2"})") << std::optional<Settings>();
+    QTest::newRow("autohide not a boolean")
+        << QByteArray(R"({"autohide":1})") << std::optional<Settings>();
+    QTest::newRow("delay not a number")
+        << QByteArray(R"({"delay":"0.2"})") << std::optional<Settings>();
     QTest::newRow("an array") << QByteArray("[]") << std::optional<Settings>();
     QTest::newRow("not JSON") << QByteArray("autohide") << std::optional<Settings>();
     QTest::newRow("empty") << QByteArray() << std::optional<Settings>();
@@ -166,7 +168,8 @@ void DockReplacementTest::switchingOnAndOffPutsTheValuesBack_data()
     QTest::addColumn<QByteArray>("savedJSON");
     QTest::addColumn<int>("restartsOn");
     QTest::newRow("dock without values") << Settings{} << QByteArray("{}") << 1;
-    QTest::newRow("dock with values") << usual << QByteArray(R"({"autohide":false,"delay":0.2})") << 1;
+    QTest::newRow("dock with values")
+        << usual << QByteArray(R"({"autohide":false,"delay":0.2})") << 1;
     // Already hidden by our values: saved as none of them, nothing written or restarted.
     QTest::newRow("dock already hidden") << hidden << QByteArray("{}") << 0;
 }
@@ -233,9 +236,11 @@ void DockReplacementTest::recheckRestartsWhileTheDockKeepsRoom_data()
 {
     QTest::addColumn<QList<double>>("roomGoneAt"); // seconds after hiding; empty: never
     QTest::addColumn<QList<int>>("restartsAt5_20_50_60");
-    QTest::newRow("room kept throughout: three restarts") << QList<double>{} << QList<int>{1, 2, 3, 3};
+    QTest::newRow("room kept throughout: three restarts")
+        << QList<double>{} << QList<int>{1, 2, 3, 3};
     QTest::newRow("room gone before the first check") << QList<double>{4} << QList<int>{0, 0, 0, 0};
-    QTest::newRow("room gone after the first restart") << QList<double>{10} << QList<int>{1, 1, 1, 1};
+    QTest::newRow("room gone after the first restart")
+        << QList<double>{10} << QList<int>{1, 1, 1, 1};
 }
 
 void DockReplacementTest::recheckRestartsWhileTheDockKeepsRoom()
@@ -307,7 +312,8 @@ void DockReplacementTest::unavailableDockStaysOff()
     QVERIFY(!replacement.edgeGuard().isOn());
     QCOMPARE(dock.writes.size(), 0);
     QCOMPARE(dock.filterRequests, 0);
-    QCOMPARE(defaults.boolValue(replaceDockKey), true); // the user's choice is kept for a dock that comes back
+    QCOMPARE(defaults.boolValue(replaceDockKey),
+             true); // the user's choice is kept for a dock that comes back
 }
 
 QTEST_GUILESS_MAIN(DockReplacementTest)

@@ -18,7 +18,8 @@ const QString left = QStringLiteral("DP-1");
 const QString right = QStringLiteral("HDMI-1");
 const QList<Screen> twoScreens = {{1, left}, {2, right}};
 
-SpaceDisplay display(const QString& identifier, std::optional<Space> current, QList<quint64> spaces = {})
+SpaceDisplay display(const QString& identifier, std::optional<Space> current,
+                     QList<quint64> spaces = {})
 {
     return {identifier, current, spaces};
 }
@@ -49,11 +50,12 @@ void SpacesTest::currentSpaceOfEachScreen_data()
         << Answer({display(left, Space{3, true}), display(right, Space{4, false})}) << twoScreens
         << CurrentMap{{1, {3, true}}, {2, {4, false}}};
     QTest::newRow("a screen not named falls back to Main")
-        << Answer({display(left, Space{3, false}), display(QStringLiteral("Main"), Space{9, false})})
+        << Answer(
+               {display(left, Space{3, false}), display(QStringLiteral("Main"), Space{9, false})})
         << twoScreens << CurrentMap{{1, {3, false}}, {2, {9, false}}};
     QTest::newRow("a screen without an identifier falls back to Main")
-        << Answer({display(QStringLiteral("Main"), Space{9, true})}) << QList<Screen>{{5, QString()}}
-        << CurrentMap{{5, {9, true}}};
+        << Answer({display(QStringLiteral("Main"), Space{9, true})})
+        << QList<Screen>{{5, QString()}} << CurrentMap{{5, {9, true}}};
     QTest::newRow("neither named nor Main: no entry")
         << Answer({display(left, Space{3, false})}) << twoScreens << CurrentMap{{1, {3, false}}};
     QTest::newRow("a screen without a display id is left out")
@@ -88,7 +90,8 @@ void SpacesTest::allSpacesOfAllDisplays_data()
     QTest::newRow("two displays, shared ids once")
         << Answer({display(left, Space{1, false}, {1, 2, 3}), display(right, std::nullopt, {3, 4})})
         << QSet<quint64>{1, 2, 3, 4};
-    QTest::newRow("a display without Spaces") << Answer({display(left, Space{1, false})}) << QSet<quint64>{};
+    QTest::newRow("a display without Spaces")
+        << Answer({display(left, Space{1, false})}) << QSet<quint64>{};
     QTest::newRow("no answer") << Answer() << QSet<quint64>{};
 }
 

@@ -173,7 +173,8 @@ void TrashTest::movingFilesMarksItFullAtOnce()
     trash.moveToTrash({});
     QCOMPARE(folder.moves.size(), 0);
 
-    const QList<QUrl> files = {QUrl::fromLocalFile(QStringLiteral("/tmp/a")), QUrl::fromLocalFile(QStringLiteral("/tmp/b"))};
+    const QList<QUrl> files = {QUrl::fromLocalFile(QStringLiteral("/tmp/a")),
+                               QUrl::fromLocalFile(QStringLiteral("/tmp/b"))};
     trash.moveToTrash(files);
     QCOMPARE(folder.moved, QList<QList<QUrl>>{files});
     QVERIFY(folder.answerMove(0));

@@ -38,7 +38,8 @@ struct Rig {
     std::optional<QList<WindowPreviews::Preview>> ask(const QString& bundleID = app)
     {
         std::optional<QList<WindowPreviews::Preview>> result;
-        previews->previews(bundleID, [&result](QList<WindowPreviews::Preview> list) { result = list; });
+        previews->previews(bundleID,
+                           [&result](QList<WindowPreviews::Preview> list) { result = list; });
         return result;
     }
 
@@ -99,12 +100,12 @@ void WindowPreviewsTest::candidates_data()
         << QList<quint32>{3};
     QTest::newRow("other apps, panels and windows of no app are left out")
         << QList<Window>{window(1, 500, 500, {}, true, QStringLiteral("firefox-esr")),
-                         window(2, 500, 500, {}, true, app, 1), window(3, 500, 500, {}, true, QString()),
-                         window(4, 500, 500)}
+                         window(2, 500, 500, {}, true, app, 1),
+                         window(3, 500, 500, {}, true, QString()), window(4, 500, 500)}
         << QList<quint32>{4};
     QTest::newRow("off screen: kept only with a title")
-        << QList<Window>{window(1, 500, 500, QStringLiteral("Draft"), false), window(2, 600, 600, {}, false),
-                         window(3, 400, 400, {}, true)}
+        << QList<Window>{window(1, 500, 500, QStringLiteral("Draft"), false),
+                         window(2, 600, 600, {}, false), window(3, 400, 400, {}, true)}
         << QList<quint32>{1, 3};
     QTest::newRow("six windows: the four largest, equal areas in list order")
         << QList<Window>{window(1, 200, 200), window(2, 300, 300), window(3, 400, 100),
@@ -123,7 +124,8 @@ void WindowPreviewsTest::candidates()
 void WindowPreviewsTest::previewsCarryAPictureAtHalfSize()
 {
     Rig rig;
-    rig.capture.windowList = QList<Window>{window(7, 880, 550, QStringLiteral("Report")), window(8, 500, 600)};
+    rig.capture.windowList =
+        QList<Window>{window(7, 880, 550, QStringLiteral("Report")), window(8, 500, 600)};
     const auto result = rig.ask();
     QVERIFY(result);
     QCOMPARE(result->size(), 2);
@@ -170,7 +172,8 @@ void WindowPreviewsTest::nothingIsCapturedWhileOffOrNotAllowed()
 void WindowPreviewsTest::aFailedCaptureLeavesOnlyThatWindowOut()
 {
     Rig rig;
-    rig.capture.windowList = QList<Window>{window(1, 300, 300), window(2, 400, 400), window(3, 200, 200)};
+    rig.capture.windowList =
+        QList<Window>{window(1, 300, 300), window(2, 400, 400), window(3, 200, 200)};
     rig.capture.failing = {2};
     const auto result = rig.ask();
     QVERIFY(result);
@@ -262,7 +265,8 @@ void WindowPreviewsTest::raisingFallsBackToTheApp()
 
     preview.id = 2; // gone since its picture was taken
     rig.previews->raise(preview);
-    QCOMPARE(rig.apps.requests(), (QList<FakeRunningApps::Request>{{QStringLiteral("activate"), 40}}));
+    QCOMPARE(rig.apps.requests(),
+             (QList<FakeRunningApps::Request>{{QStringLiteral("activate"), 40}}));
 
     rig.apps.clearRequests();
     rig.apps.setApps({});

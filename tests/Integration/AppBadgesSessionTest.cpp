@@ -18,7 +18,8 @@ private Q_SLOTS:
 
 void AppBadgesSessionTest::aCountAnnouncedOnTheSessionBusShowsAsABadge()
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !QDBusConnection::sessionBus().isConnected())
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        || !QDBusConnection::sessionBus().isConnected())
         QSKIP("No session bus");
     if (QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
         QSKIP("gdbus is not installed");
@@ -31,7 +32,8 @@ void AppBadgesSessionTest::aCountAnnouncedOnTheSessionBusShowsAsABadge()
     // gdbus sends one signal and leaves the bus: the badge shows, then goes with its sender.
     QProcess gdbus;
     gdbus.start(QStringLiteral("gdbus"),
-                {QStringLiteral("emit"), QStringLiteral("--session"), QStringLiteral("--object-path"),
+                {QStringLiteral("emit"), QStringLiteral("--session"),
+                 QStringLiteral("--object-path"),
                  QStringLiteral("/com/canonical/unity/launcherentry/1"), QStringLiteral("--signal"),
                  QStringLiteral("com.canonical.Unity.LauncherEntry.Update"),
                  QStringLiteral("application://chromium.desktop"),

@@ -1,6 +1,6 @@
+#include "Pelorin/Platform/Linux/EwmhDisplaySpaces.h"
 #include "Pelorin/Core/Spaces.h"
 #include "Pelorin/Platform/DisplayID.h"
-#include "Pelorin/Platform/Linux/EwmhDisplaySpaces.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
 
 #include <QGuiApplication>
@@ -20,8 +20,8 @@ public:
     {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 100, 100, 300, 200, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 100, 100, 300,
+                          200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         xcb_map_window(m_connection, window);
         xcb_flush(m_connection);
     }
@@ -76,7 +76,9 @@ void EwmhDisplaySpacesTest::cleanup()
 
 bool EwmhDisplaySpacesTest::isManaged(xcb_window_t window)
 {
-    return m_x->values32(m_x->root(), m_x->ewmh()->_NET_CLIENT_LIST).value_or(QList<uint32_t>{}).contains(window);
+    return m_x->values32(m_x->root(), m_x->ewmh()->_NET_CLIENT_LIST)
+        .value_or(QList<uint32_t>{})
+        .contains(window);
 }
 
 void EwmhDisplaySpacesTest::setFullScreen(xcb_window_t window, bool on)

@@ -1,5 +1,5 @@
-#include "Pelorin/Core/Trash.h"
 #include "Pelorin/Platform/Linux/GioTrashFolder.h"
+#include "Pelorin/Core/Trash.h"
 
 #include "Support/SteppedClock.h"
 
@@ -28,7 +28,8 @@ QString trashFiles()
 
 QStringList entries(const QString& path)
 {
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                | QDir::NoDotAndDotDot);
 }
 
 QString makeFile(const QString& name, const QByteArray& content = "x")
@@ -133,9 +134,11 @@ void GioTrashFolderTest::emptyingDeletesReadOnlyFoldersAndNeverFollowsLinks()
     QVERIFY(QDir().mkpath(tree + QStringLiteral("/sealed")));
     makeFile(QStringLiteral("work/tree/sealed/inner.txt"));
     QVERIFY(QFile::link(outside, tree + QStringLiteral("/sealed/link-to-file")));
-    QVERIFY(QFile::link(QFileInfo(outside).absolutePath(), tree + QStringLiteral("/link-to-folder")));
+    QVERIFY(
+        QFile::link(QFileInfo(outside).absolutePath(), tree + QStringLiteral("/link-to-folder")));
     // A read-only folder, as a module cache or an unpacked archive may have.
-    QVERIFY(QFile::setPermissions(tree + QStringLiteral("/sealed"), QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(tree + QStringLiteral("/sealed"),
+                                  QFile::ReadOwner | QFile::ExeOwner));
 
     GioTrashFolder folder;
     std::optional<int> moved;

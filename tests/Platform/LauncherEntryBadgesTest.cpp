@@ -60,14 +60,17 @@ void LauncherEntryBadgesTest::initTestCase()
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (daemon.isEmpty())
         QSKIP("dbus-daemon is not installed");
-    m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    m_daemon.start(daemon,
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                    QStringLiteral("--print-address")});
     QVERIFY(m_daemon.waitForStarted());
     while (!m_daemon.canReadLine())
         QVERIFY(m_daemon.waitForReadyRead(5000));
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     QVERIFY(!m_address.isEmpty());
     QVERIFY(QDBusConnection::connectToBus(m_address, QStringLiteral("client"))
-                .connect(QString(), QString(), markerInterface, QStringLiteral("Marker"), this, SLOT(onMarker())));
+                .connect(QString(), QString(), markerInterface, QStringLiteral("Marker"), this,
+                         SLOT(onMarker())));
 }
 
 void LauncherEntryBadgesTest::cleanup()
@@ -96,13 +99,14 @@ QDBusConnection LauncherEntryBadgesTest::emitter(const QString& name)
 void LauncherEntryBadgesTest::send(QDBusConnection bus, const QString& uri,
                                    const QVariantMap& properties, const QString& path)
 {
-    QDBusMessage update = QDBusMessage::createSignal(path, QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                                     QStringLiteral("Update"));
+    QDBusMessage update = QDBusMessage::createSignal(
+        path, QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
     update << uri << properties;
     QVERIFY(bus.send(update));
     // Signals from one sender reach the client in order: once the marker is in, so is the update.
     const int seen = m_markers;
-    QVERIFY(bus.send(QDBusMessage::createSignal(QStringLiteral("/"), markerInterface, QStringLiteral("Marker"))));
+    QVERIFY(bus.send(QDBusMessage::createSignal(QStringLiteral("/"), markerInterface,
+                                                QStringLiteral("Marker"))));
     QTRY_COMPARE(m_markers, seen + 1);
 }
 
@@ -110,14 +114,18 @@ void LauncherEntryBadgesTest::appID_data()
 {
     QTest::addColumn<QString>("uri");
     QTest::addColumn<std::optional<QString>>("id");
-    QTest::newRow("plain") << QStringLiteral("application://chromium.desktop") << std::optional(QStringLiteral("chromium"));
+    QTest::newRow("plain") << QStringLiteral("application://chromium.desktop")
+                           << std::optional(QStringLiteral("chromium"));
     QTest::newRow("reverse domain ending in .desktop")
         << QStringLiteral("application://org.telegram.desktop.desktop")
         << std::optional(QStringLiteral("org.telegram.desktop"));
     QTest::newRow("no scheme") << QStringLiteral("chromium.desktop") << std::optional<QString>();
-    QTest::newRow("no suffix") << QStringLiteral("application://chromium") << std::optional<QString>();
-    QTest::newRow("empty id") << QStringLiteral("application://.desktop") << std::optional<QString>();
-    QTest::newRow("a path") << QStringLiteral("application://../x.desktop") << std::optional<QString>();
+    QTest::newRow("no suffix") << QStringLiteral("application://chromium")
+                               << std::optional<QString>();
+    QTest::newRow("empty id") << QStringLiteral("application://.desktop")
+                              << std::optional<QString>();
+    QTest::newRow("a path") << QStringLiteral("application://../x.desktop")
+                            << std::optional<QString>();
     QTest::newRow("empty") << QString() << std::optional<QString>();
 }
 
@@ -133,18 +141,23 @@ void LauncherEntryBadgesTest::readsUpdatesOfAnyIntegerType_data()
     QTest::addColumn<QVariantMap>("properties");
     QTest::addColumn<Counts>("counts");
     const QString id = QStringLiteral("chromium");
-    QTest::newRow("int64") << props({{"count", qint64(5)}, {"count-visible", true}}) << Counts{{id, 5}};
+    QTest::newRow("int64") << props({{"count", qint64(5)}, {"count-visible", true}})
+                           << Counts{{id, 5}};
     QTest::newRow("int32") << props({{"count", 7}, {"count-visible", true}}) << Counts{{id, 7}};
     QTest::newRow("uint32") << props({{"count", 9u}, {"count-visible", true}}) << Counts{{id, 9}};
-    QTest::newRow("uint64 too large") << props({{"count", quint64(1) << 63}, {"count-visible", true}})
-                                      << Counts{{id, 0}};
-    QTest::newRow("double ignored") << props({{"count", 2.5}, {"count-visible", true}}) << Counts{{id, 0}};
-    QTest::newRow("text ignored") << props({{"count", QStringLiteral("3")}, {"count-visible", true}})
+    QTest::newRow("uint64 too large")
+        << props({{"count", quint64(1) << 63}, {"count-visible", true}}) << Counts{{id, 0}};
+    QTest::newRow("double ignored")
+        << props({{"count", 2.5}, {"count-visible", true}}) << Counts{{id, 0}};
+    QTest::newRow("text ignored") << props(
+        {{"count", QStringLiteral("3")}, {"count-visible", true}})
                                   << Counts{{id, 0}};
-    QTest::newRow("not visible") << props({{"count", qint64(5)}, {"count-visible", false}}) << Counts{};
-    QTest::newRow("visibility not a boolean") << props({{"count", qint64(5)}, {"count-visible", 1}})
-                                              << Counts{};
-    QTest::newRow("only progress") << props({{"progress", 0.5}, {"progress-visible", true}}) << Counts{};
+    QTest::newRow("not visible") << props({{"count", qint64(5)}, {"count-visible", false}})
+                                 << Counts{};
+    QTest::newRow("visibility not a boolean")
+        << props({{"count", qint64(5)}, {"count-visible", 1}}) << Counts{};
+    QTest::newRow("only progress")
+        << props({{"progress", 0.5}, {"progress-visible", true}}) << Counts{};
 }
 
 void LauncherEntryBadgesTest::readsUpdatesOfAnyIntegerType()
@@ -164,8 +177,10 @@ void LauncherEntryBadgesTest::updatesKeepWhatTheyDontCarry()
     const QString id = QStringLiteral("org.telegram.desktop");
 
     send(emitter(), uri, props({{"count", qint64(2)}}));
-    send(emitter(), QStringLiteral("not a launcher uri"), props({{"count", qint64(4)}, {"count-visible", true}}));
-    send(emitter(), uri, props({{"count-visible", true}}), QStringLiteral("/com/canonical/unity/launcherentry/1"));
+    send(emitter(), QStringLiteral("not a launcher uri"),
+         props({{"count", qint64(4)}, {"count-visible", true}}));
+    send(emitter(), uri, props({{"count-visible", true}}),
+         QStringLiteral("/com/canonical/unity/launcherentry/1"));
     QTRY_COMPARE(badges.counts(), (Counts{{id, 2}}));
     QCOMPARE(changed.count(), 1);
 
@@ -182,10 +197,15 @@ void LauncherEntryBadgesTest::updatesKeepWhatTheyDontCarry()
 void LauncherEntryBadgesTest::countsGoWhenTheirSenderLeavesTheBus()
 {
     LauncherEntryBadges badges(QDBusConnection::connectToBus(m_address, QStringLiteral("client")));
-    const auto visible = [](qint64 count) { return props({{"count", count}, {"count-visible", true}}); };
-    send(emitter(QStringLiteral("first")), QStringLiteral("application://chromium.desktop"), visible(1));
-    send(emitter(QStringLiteral("second")), QStringLiteral("application://firefox-esr.desktop"), visible(2));
-    QTRY_COMPARE(badges.counts(), (Counts{{QStringLiteral("chromium"), 1}, {QStringLiteral("firefox-esr"), 2}}));
+    const auto visible = [](qint64 count) {
+        return props({{"count", count}, {"count-visible", true}});
+    };
+    send(emitter(QStringLiteral("first")), QStringLiteral("application://chromium.desktop"),
+         visible(1));
+    send(emitter(QStringLiteral("second")), QStringLiteral("application://firefox-esr.desktop"),
+         visible(2));
+    QTRY_COMPARE(badges.counts(),
+                 (Counts{{QStringLiteral("chromium"), 1}, {QStringLiteral("firefox-esr"), 2}}));
 
     QSignalSpy changed(&badges, &BadgeCounts::changed);
     QDBusConnection::disconnectFromBus(QStringLiteral("first"));
@@ -195,13 +215,15 @@ void LauncherEntryBadgesTest::countsGoWhenTheirSenderLeavesTheBus()
     // A sender already gone when its signal is read leaves nothing behind either.
     {
         QDBusConnection third = emitter(QStringLiteral("third"));
-        QDBusMessage update = QDBusMessage::createSignal(QStringLiteral("/"), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                                         QStringLiteral("Update"));
+        QDBusMessage update = QDBusMessage::createSignal(
+            QStringLiteral("/"), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+            QStringLiteral("Update"));
         update << QStringLiteral("application://xterm.desktop") << visible(5);
         QVERIFY(third.send(update));
         // Answered only after the bus has taken the signal.
-        third.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+        third.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("third"));
     QTRY_COMPARE(changed.count(), 3); // shown, then gone

@@ -1,9 +1,9 @@
+#include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
 #include "Pelorin/Core/WindowPreviews.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
 #include "Pelorin/Platform/Linux/EwmhWindowList.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
-#include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
 
 #include "Support/FakeRunningApps.h"
 #include "Support/SteppedClock.h"
@@ -44,14 +44,14 @@ public:
     {
         const xcb_window_t window = xcb_generate_id(m_connection);
         const uint32_t values[] = {rgb};
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_screen->root, 0, 0, uint16_t(width),
-                          uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual,
-                          XCB_CW_BACK_PIXEL, values);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_screen->root, 0, 0,
+                          uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          m_screen->root_visual, XCB_CW_BACK_PIXEL, values);
         const QByteArray wmClass("previewfixture\0PreviewFixture\0", 30);
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                            uint32_t(wmClass.size()), wmClass.constData());
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                            uint32_t(title.size()), title.constData());
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                            XCB_ATOM_STRING, 8, uint32_t(wmClass.size()), wmClass.constData());
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                            XCB_ATOM_STRING, 8, uint32_t(title.size()), title.constData());
         // Placed where the window manager is asked to keep it.
         const uint32_t hints[18] = {1 | 2 | 8, 0, 0, uint32_t(width), uint32_t(height)};
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
@@ -115,7 +115,8 @@ void XCompositeWindowCaptureTest::capturesAppWindowsWithinTheSizeCaps()
         QTRY_VERIFY(list.client(window) && list.client(window)->bundleID == appID);
     // Minimized: a titled window is a candidate, but it has no contents to picture.
     QProcess minimize;
-    minimize.start(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(hidden)});
+    minimize.start(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowminimize"), QString::number(hidden)});
     QVERIFY(minimize.waitForFinished(10000));
     QTRY_VERIFY(list.client(hidden)->isMinimized);
 

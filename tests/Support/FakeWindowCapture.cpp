@@ -24,7 +24,8 @@ void FakeWindowCapture::answerWindows()
         done(windowList);
 }
 
-void FakeWindowCapture::capture(quint32 window, QSize size, std::function<void(std::optional<QImage>)> done)
+void FakeWindowCapture::capture(quint32 window, QSize size,
+                                std::function<void(std::optional<QImage>)> done)
 {
     captures.append({window, size});
     if (failing.contains(window)) {

@@ -17,7 +17,8 @@ public:
     bool isAllowed() const override { return allowed; }
     bool requestAccess() override;
     void windows(std::function<void(std::optional<QList<Window>>)> done) override;
-    void capture(quint32 window, QSize size, std::function<void(std::optional<QImage>)> done) override;
+    void capture(quint32 window, QSize size,
+                 std::function<void(std::optional<QImage>)> done) override;
     bool raise(quint32 window) override;
 
     // Answers the held window lists with the current `windowList`.

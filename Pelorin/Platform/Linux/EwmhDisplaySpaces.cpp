@@ -28,23 +28,26 @@ QList<uint32_t> values(const Reply<xcb_get_property_reply_t>& reply)
 
 } // namespace
 
-EwmhDisplaySpaces::EwmhDisplaySpaces(QObject* parent) : EwmhDisplaySpaces(XConnection::shared(), parent) {}
+EwmhDisplaySpaces::EwmhDisplaySpaces(QObject* parent)
+    : EwmhDisplaySpaces(XConnection::shared(), parent)
+{
+}
 
-EwmhDisplaySpaces::EwmhDisplaySpaces(XConnection* x, QObject* parent) : DisplaySpaces(parent), m_x(x)
+EwmhDisplaySpaces::EwmhDisplaySpaces(XConnection* x, QObject* parent)
+    : DisplaySpaces(parent), m_x(x)
 {
     watchScreens();
     if (!m_x)
         return;
     xcb_ewmh_connection_t* ewmh = m_x->ewmh();
-    m_rootWatch = m_x->watchProperties(
-        m_x->root(),
-        {ewmh->_NET_CURRENT_DESKTOP, ewmh->_NET_NUMBER_OF_DESKTOPS, ewmh->_NET_CLIENT_LIST,
-         ewmh->_NET_CLIENT_LIST_STACKING},
-        [this](const QSet<xcb_atom_t>& atoms) {
-            if (atoms.contains(m_x->ewmh()->_NET_CLIENT_LIST))
-                syncClients();
-            scheduleUpdate();
-        });
+    m_rootWatch = m_x->watchProperties(m_x->root(),
+                                       {ewmh->_NET_CURRENT_DESKTOP, ewmh->_NET_NUMBER_OF_DESKTOPS,
+                                        ewmh->_NET_CLIENT_LIST, ewmh->_NET_CLIENT_LIST_STACKING},
+                                       [this](const QSet<xcb_atom_t>& atoms) {
+                                           if (atoms.contains(m_x->ewmh()->_NET_CLIENT_LIST))
+                                               syncClients();
+                                           scheduleUpdate();
+                                       });
     connect(m_x, &XConnection::disconnected, this, &EwmhDisplaySpaces::scheduleUpdate);
     syncClients();
     m_announced = displays();
@@ -74,7 +77,8 @@ void EwmhDisplaySpaces::watchScreens()
 void EwmhDisplaySpaces::syncClients()
 {
     xcb_ewmh_connection_t* ewmh = m_x->ewmh();
-    const QList<uint32_t> list = m_x->values32(m_x->root(), ewmh->_NET_CLIENT_LIST).value_or(QList<uint32_t>{});
+    const QList<uint32_t> list =
+        m_x->values32(m_x->root(), ewmh->_NET_CLIENT_LIST).value_or(QList<uint32_t>{});
     const QSet<xcb_window_t> clients(list.cbegin(), list.cend());
     for (auto it = m_clients.begin(); it != m_clients.end();) {
         if (clients.contains(it->first))
@@ -89,11 +93,11 @@ void EwmhDisplaySpaces::syncClients()
         watch.properties = m_x->watchProperties(
             window, {ewmh->_NET_WM_STATE, ewmh->_NET_WM_DESKTOP, ewmh->_NET_WM_WINDOW_TYPE},
             [this](const QSet<xcb_atom_t>&) { scheduleUpdate(); });
-        watch.events = m_x->watchEvents(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                                        [this](const xcb_generic_event_t* event) {
-                                            if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY)
-                                                scheduleUpdate();
-                                        });
+        watch.events = m_x->watchEvents(
+            window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, [this](const xcb_generic_event_t* event) {
+                if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY)
+                    scheduleUpdate();
+            });
         m_clients.emplace(window, std::move(watch));
     }
 }
@@ -149,7 +153,8 @@ QList<EwmhDisplaySpaces::Monitor> EwmhDisplaySpaces::monitors() const
     }
     if (result.isEmpty() && m_x) {
         const xcb_screen_t* screen = m_x->screen();
-        result.append({QStringLiteral("Main"), QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels)});
+        result.append({QStringLiteral("Main"),
+                       QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels)});
     }
     return result;
 }
@@ -162,11 +167,14 @@ std::optional<QList<DisplaySpaces::Display>> EwmhDisplaySpaces::read() const
     xcb_ewmh_connection_t* ewmh = m_x->ewmh();
     const xcb_window_t root = m_x->root();
 
-    const QList<uint32_t> count = m_x->values32(root, ewmh->_NET_NUMBER_OF_DESKTOPS).value_or(QList<uint32_t>{});
-    const QList<uint32_t> current = m_x->values32(root, ewmh->_NET_CURRENT_DESKTOP).value_or(QList<uint32_t>{});
+    const QList<uint32_t> count =
+        m_x->values32(root, ewmh->_NET_NUMBER_OF_DESKTOPS).value_or(QList<uint32_t>{});
+    const QList<uint32_t> current =
+        m_x->values32(root, ewmh->_NET_CURRENT_DESKTOP).value_or(QList<uint32_t>{});
     const uint32_t desktops = count.isEmpty() || count.first() == 0 ? 1 : count.first();
     const uint32_t desktop = current.isEmpty() ? 0 : current.first();
-    QList<uint32_t> stacking = m_x->values32(root, ewmh->_NET_CLIENT_LIST_STACKING).value_or(QList<uint32_t>{});
+    QList<uint32_t> stacking =
+        m_x->values32(root, ewmh->_NET_CLIENT_LIST_STACKING).value_or(QList<uint32_t>{});
     if (stacking.isEmpty())
         stacking = m_x->values32(root, ewmh->_NET_CLIENT_LIST).value_or(QList<uint32_t>{});
 
@@ -194,18 +202,24 @@ std::optional<QList<DisplaySpaces::Display>> EwmhDisplaySpaces::read() const
     // From the top of the stack down; every reply is taken, so none is left behind.
     for (qsizetype i = stacking.size() - 1; i >= 0; --i) {
         const Cookies& cookie = cookies[i];
-        const QList<uint32_t> state = values(Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.state, nullptr)));
-        const QList<uint32_t> onDesktop = values(Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.desktop, nullptr)));
-        const QList<uint32_t> types = values(Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.type, nullptr)));
-        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, cookie.geometry, nullptr));
+        const QList<uint32_t> state = values(
+            Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.state, nullptr)));
+        const QList<uint32_t> onDesktop = values(
+            Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.desktop, nullptr)));
+        const QList<uint32_t> types = values(
+            Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.type, nullptr)));
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, cookie.geometry, nullptr));
         const Reply<xcb_translate_coordinates_reply_t> origin(
             xcb_translate_coordinates_reply(c, cookie.origin, nullptr));
         if (decided == screens.size() || !geometry || !origin)
             continue;
-        if (types.contains(ewmh->_NET_WM_WINDOW_TYPE_DOCK) || types.contains(ewmh->_NET_WM_WINDOW_TYPE_DESKTOP)
+        if (types.contains(ewmh->_NET_WM_WINDOW_TYPE_DOCK)
+            || types.contains(ewmh->_NET_WM_WINDOW_TYPE_DESKTOP)
             || state.contains(ewmh->_NET_WM_STATE_HIDDEN))
             continue;
-        if (!onDesktop.isEmpty() && onDesktop.first() != desktop && onDesktop.first() != allDesktops)
+        if (!onDesktop.isEmpty() && onDesktop.first() != desktop
+            && onDesktop.first() != allDesktops)
             continue;
         const QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
         for (qsizetype s = 0; s < screens.size(); ++s) {

@@ -38,8 +38,9 @@ void logError(const char* what, GError* error)
 std::optional<QList<GFile*>> listFolder(GFile* folder)
 {
     g_autoptr(GError) error = nullptr;
-    g_autoptr(GFileEnumerator) enumerator = g_file_enumerate_children(
-        folder, G_FILE_ATTRIBUTE_STANDARD_NAME, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, &error);
+    g_autoptr(GFileEnumerator) enumerator =
+        g_file_enumerate_children(folder, G_FILE_ATTRIBUTE_STANDARD_NAME,
+                                  G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, &error);
     if (!enumerator) {
         if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND))
             return QList<GFile*>{};
@@ -71,8 +72,8 @@ void unrefAll(const QList<GFile*>& files)
 // A folder trashed without write permission (a read-only source tree) can't be emptied as it is.
 void makeOwnerWritable(GFile* folder)
 {
-    g_autoptr(GFileInfo) info = g_file_query_info(folder, G_FILE_ATTRIBUTE_UNIX_MODE,
-                                                  G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
+    g_autoptr(GFileInfo) info = g_file_query_info(
+        folder, G_FILE_ATTRIBUTE_UNIX_MODE, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
     if (!info || !g_file_info_has_attribute(info, G_FILE_ATTRIBUTE_UNIX_MODE))
         return;
     const guint32 mode = g_file_info_get_attribute_uint32(info, G_FILE_ATTRIBUTE_UNIX_MODE);
@@ -84,7 +85,8 @@ void makeOwnerWritable(GFile* folder)
 // Deletes a file or a whole folder. Links are deleted, never followed.
 bool deleteTree(GFile* file)
 {
-    const GFileType type = g_file_query_file_type(file, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr);
+    const GFileType type =
+        g_file_query_file_type(file, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr);
     bool ok = true;
     if (type == G_FILE_TYPE_DIRECTORY) {
         makeOwnerWritable(file);
@@ -96,7 +98,8 @@ bool deleteTree(GFile* file)
         unrefAll(*entries);
     }
     g_autoptr(GError) error = nullptr;
-    if (!g_file_delete(file, nullptr, &error) && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)) {
+    if (!g_file_delete(file, nullptr, &error)
+        && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)) {
         logError("Couldn't delete an item in the Trash:", error);
         return false;
     }
@@ -152,7 +155,8 @@ void launched(GObject*, GAsyncResult* result, gpointer)
 } // namespace
 
 GioTrashFolder::GioTrashFolder(QObject* parent)
-    : TrashFolder(parent), m_usesTrashScheme(gvfsHasTrash()),
+    : TrashFolder(parent),
+      m_usesTrashScheme(gvfsHasTrash()),
       m_homeTrash(QFile::decodeName(g_get_user_data_dir()) + QStringLiteral("/Trash")),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.trash")))
 {
@@ -186,13 +190,15 @@ void GioTrashFolder::count(std::function<void(std::optional<qint64> items)> done
             if (scheme) {
                 g_autoptr(GFile) trash = g_file_new_for_uri(trashURI);
                 g_autoptr(GError) error = nullptr;
-                g_autoptr(GFileInfo) info = g_file_query_info(
-                    trash, G_FILE_ATTRIBUTE_TRASH_ITEM_COUNT, G_FILE_QUERY_INFO_NONE, nullptr, &error);
+                g_autoptr(GFileInfo) info =
+                    g_file_query_info(trash, G_FILE_ATTRIBUTE_TRASH_ITEM_COUNT,
+                                      G_FILE_QUERY_INFO_NONE, nullptr, &error);
                 if (!info || !g_file_info_has_attribute(info, G_FILE_ATTRIBUTE_TRASH_ITEM_COUNT)) {
                     logError("Couldn't count the Trash:", error);
                     return std::nullopt;
                 }
-                return qint64(g_file_info_get_attribute_uint32(info, G_FILE_ATTRIBUTE_TRASH_ITEM_COUNT));
+                return qint64(
+                    g_file_info_get_attribute_uint32(info, G_FILE_ATTRIBUTE_TRASH_ITEM_COUNT));
             }
             g_autoptr(GFile) folder = fileAt(files);
             const std::optional<QList<GFile*>> entries = listFolder(folder);
@@ -253,7 +259,8 @@ void GioTrashFolder::moveToTrash(const QList<QUrl>& files, std::function<void(in
 void GioTrashFolder::open()
 {
     QByteArray uri;
-    g_autoptr(GAppInfo) handler = m_usesTrashScheme ? g_app_info_get_default_for_uri_scheme("trash") : nullptr;
+    g_autoptr(GAppInfo) handler =
+        m_usesTrashScheme ? g_app_info_get_default_for_uri_scheme("trash") : nullptr;
     if (handler) {
         uri = trashURI;
     } else {
@@ -261,7 +268,8 @@ void GioTrashFolder::open()
         const QString files = m_homeTrash + QStringLiteral("/files");
         if (!QDir(files).exists()) {
             QDir().mkpath(files);
-            QFile::setPermissions(m_homeTrash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(m_homeTrash,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         uri = QUrl::fromLocalFile(files).toEncoded();
     }

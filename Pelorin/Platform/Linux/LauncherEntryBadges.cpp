@@ -63,7 +63,8 @@ LauncherEntryBadges::LauncherEntryBadges(const QDBusConnection& bus, QObject* pa
     m_watcher = new QDBusServiceWatcher(this);
     m_watcher->setConnection(m_bus);
     m_watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &LauncherEntryBadges::forget);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            &LauncherEntryBadges::forget);
     // Any sender and path: the signal is a broadcast.
     m_bus.connect(QString(), QString(), launcherInterface, QStringLiteral("Update"), this,
                   SLOT(onUpdate(QDBusMessage)));
@@ -83,7 +84,8 @@ std::optional<QString> LauncherEntryBadges::appID(const QString& appURI)
 {
     if (!appURI.startsWith(uriScheme) || !appURI.endsWith(desktopSuffix))
         return std::nullopt;
-    const QString id = appURI.mid(uriScheme.size(), appURI.size() - uriScheme.size() - desktopSuffix.size());
+    const QString id =
+        appURI.mid(uriScheme.size(), appURI.size() - uriScheme.size() - desktopSuffix.size());
     if (id.isEmpty() || id.contains(QLatin1Char('/')))
         return std::nullopt;
     return id;
@@ -132,12 +134,13 @@ void LauncherEntryBadges::watch(const QString& sender)
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     call << sender;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, nameCheckTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, sender](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusPendingReply<bool> reply = *w;
-        if (!reply.isError() && !reply.value())
-            forget(sender);
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, sender](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                const QDBusPendingReply<bool> reply = *w;
+                if (!reply.isError() && !reply.value())
+                    forget(sender);
+            });
 }
 
 void LauncherEntryBadges::forget(const QString& sender)

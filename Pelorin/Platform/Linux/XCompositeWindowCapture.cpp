@@ -31,7 +31,8 @@ bool failed(xcb_connection_t* c, xcb_void_cookie_t cookie)
 }
 
 // 24- and 32-bit pixels in the server's byte order, as QImage keeps them on this machine.
-std::optional<QImage> toImage(const xcb_setup_t* setup, const xcb_get_image_reply_t* reply, int width, int height)
+std::optional<QImage> toImage(const xcb_setup_t* setup, const xcb_get_image_reply_t* reply,
+                              int width, int height)
 {
     const int depth = reply->depth;
     if ((depth != 24 && depth != 32) || width <= 0 || height <= 0)
@@ -75,7 +76,8 @@ struct XCompositeWindowCapture::Worker {
         Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
             connection, xcb_composite_query_version(connection, 0, 4), nullptr));
         if (!version || (version->major_version == 0 && version->minor_version < 2)) {
-            qCInfo(lcWindowCapture) << "The X server has no Composite extension; no window previews";
+            qCInfo(lcWindowCapture)
+                << "The X server has no Composite extension; no window previews";
             xcb_disconnect(connection);
             connection = nullptr;
         }
@@ -87,7 +89,9 @@ struct XCompositeWindowCapture::Worker {
 };
 
 XCompositeWindowCapture::XCompositeWindowCapture(EwmhWindowList& windows, QObject* parent)
-    : QObject(parent), m_list(windows), m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.previews"))),
+    : QObject(parent),
+      m_list(windows),
+      m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.previews"))),
       m_worker(std::make_shared<Worker>())
 {
 }
@@ -124,12 +128,14 @@ void XCompositeWindowCapture::windows(std::function<void(std::optional<QList<Win
     };
     QList<Cookies> cookies;
     for (xcb_window_t window : order)
-        cookies.append({xcb_get_geometry(c, window), xcb_translate_coordinates(c, window, x->root(), 0, 0)});
+        cookies.append(
+            {xcb_get_geometry(c, window), xcb_translate_coordinates(c, window, x->root(), 0, 0)});
 
     const std::optional<uint32_t> desktop = m_list.currentDesktop();
     QList<Window> result;
     for (qsizetype i = 0; i < order.size(); ++i) {
-        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, cookies[i].geometry, nullptr));
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, cookies[i].geometry, nullptr));
         const Reply<xcb_translate_coordinates_reply_t> origin(
             xcb_translate_coordinates_reply(c, cookies[i].origin, nullptr));
         const EwmhWindowList::Client* client = m_list.client(order[i]);
@@ -142,14 +148,16 @@ void XCompositeWindowCapture::windows(std::function<void(std::optional<QList<Win
         window.title = client->title.value_or(QString());
         window.frame = QRectF(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
         window.isOnScreen = !client->isMinimized
-            && (!client->desktop || !desktop || *client->desktop == *desktop || *client->desktop == allDesktops);
+            && (!client->desktop || !desktop || *client->desktop == *desktop
+                || *client->desktop == allDesktops);
         window.layer = client->isOrdinary ? 0 : 1;
         result.append(window);
     }
     done(result);
 }
 
-void XCompositeWindowCapture::capture(quint32 window, QSize size, std::function<void(std::optional<QImage>)> done)
+void XCompositeWindowCapture::capture(quint32 window, QSize size,
+                                      std::function<void(std::optional<QImage>)> done)
 {
     std::shared_ptr<Worker> worker = m_worker;
     m_queue->run<std::optional<QImage>>(
@@ -183,18 +191,22 @@ std::optional<QImage> XCompositeWindowCapture::grab(void* connection, quint32 wi
         return std::nullopt;
     // Automatic redirection may be asked for by any number of clients; a compositing manager's
     // own (of the frame around the window) stays as it is.
-    if (redirect && failed(c, xcb_composite_redirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)))
+    if (redirect
+        && failed(
+            c, xcb_composite_redirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)))
         return std::nullopt;
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     if (failed(c, xcb_composite_name_window_pixmap_checked(c, window, pixmap)))
         return std::nullopt;
     std::optional<QImage> image;
-    const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
     if (geometry) {
-        const Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-            c,
-            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, geometry->width, geometry->height, ~0u),
-            nullptr));
+        const Reply<xcb_get_image_reply_t> reply(
+            xcb_get_image_reply(c,
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
+                                              geometry->width, geometry->height, ~0u),
+                                nullptr));
         if (reply)
             image = toImage(xcb_get_setup(c), reply.get(), geometry->width, geometry->height);
     }

@@ -24,7 +24,8 @@ public:
     bool isAllowed() const override;
     bool requestAccess() override;
     void windows(std::function<void(std::optional<QList<Window>> windows)> done) override;
-    void capture(quint32 window, QSize size, std::function<void(std::optional<QImage> image)> done) override;
+    void capture(quint32 window, QSize size,
+                 std::function<void(std::optional<QImage> image)> done) override;
     bool raise(quint32 window) override;
 
     // Reads the window's picture at its own size over `connection` (blocking), redirecting it
