@@ -207,7 +207,13 @@ void EwmhWindowList::readClientList()
     changed = changed || order != m_order;
     m_order = order;
 
-    // Forget the processes that show no window any more.
+    forgetGoneProcesses();
+    if (changed)
+        Q_EMIT clientsChanged();
+}
+
+void EwmhWindowList::forgetGoneProcesses()
+{
     QSet<qint32> pids;
     for (const Client& client : std::as_const(m_clients))
         pids.insert(client.pid);
@@ -217,8 +223,23 @@ void EwmhWindowList::readClientList()
         else
             it = m_processes.erase(it);
     }
-    if (changed)
-        Q_EMIT clientsChanged();
+}
+
+void EwmhWindowList::onClientDestroyed(xcb_window_t window)
+{
+    if (!m_clients.remove(window))
+        return;
+    // Called from this watch's own handler: its handle may go (the connection allows it).
+    m_watches.erase(window);
+    m_order.removeOne(window);
+    m_stacking.removeOne(window);
+    forgetGoneProcesses();
+    Q_EMIT clientsChanged();
+    if (window == m_active) {
+        // A new window may get this id and become active: it must count as a change.
+        m_active = XCB_WINDOW_NONE;
+        Q_EMIT activeWindowChanged();
+    }
 }
 
 void EwmhWindowList::readStacking()
@@ -249,8 +270,19 @@ void EwmhWindowList::addClients(const QList<xcb_window_t>& windows)
     const uint32_t idMask = xcb_get_setup(m_x->connection())->resource_id_mask;
     for (xcb_window_t window : windows) {
         // Watch before reading, so that no change between the two is missed.
-        m_watches[window] = m_x->watchProperties(
+        Watches& watches = m_watches[window];
+        watches.properties = m_x->watchProperties(
             window, m_clientAtoms, [this, window](const QSet<xcb_atom_t>& atoms) { onClientProperties(window, atoms); });
+        watches.structure = m_x->watchEvents(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                                             [this, window](const xcb_generic_event_t* event) {
+                                                 if ((event->response_type & ~0x80) == XCB_DESTROY_NOTIFY)
+                                                     onClientDestroyed(window);
+                                             });
+        // Asked after the selection: a window that exists now will report its destruction.
+        if (!exists(window)) {
+            m_watches.erase(window);
+            continue;
+        }
         Client client;
         client.window = window;
 

@@ -105,6 +105,9 @@ private:
     void readCurrentDesktop();
     void addClients(const QList<xcb_window_t>& windows);
     void onClientProperties(xcb_window_t window, const QSet<xcb_atom_t>& atoms);
+    // A client window was destroyed: it goes at once, before a new window can take its id.
+    void onClientDestroyed(xcb_window_t window);
+    void forgetGoneProcesses();
     // Reads the given properties of the client; gives which kinds of change happened.
     enum Change { titleChange = 1, minimizedChange = 2, appChange = 4 };
     int readClient(Client& client, const QSet<xcb_atom_t>& atoms);
@@ -119,7 +122,11 @@ private:
     QList<xcb_window_t> m_order;
     QList<xcb_window_t> m_stacking;
     QHash<xcb_window_t, Client> m_clients;
-    std::map<xcb_window_t, XConnection::Handle> m_watches;
+    struct Watches {
+        XConnection::Handle properties;
+        XConnection::Handle structure;
+    };
+    std::map<xcb_window_t, Watches> m_watches;
     QHash<qint32, Process> m_processes;
     xcb_window_t m_active = XCB_WINDOW_NONE;
     std::optional<uint32_t> m_currentDesktop;

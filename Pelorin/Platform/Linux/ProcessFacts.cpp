@@ -21,8 +21,9 @@ std::optional<quint64> bootTimeSeconds()
     QFile file(QStringLiteral("/proc/stat"));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
+    // Files of /proc report no size: read to the end rather than asking where it is.
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : lines) {
         if (line.startsWith("btime ")) {
             bool ok = false;
             const quint64 value = line.mid(6).trimmed().toULongLong(&ok);

@@ -13,8 +13,9 @@
 //   title <i> <text>   retitles window i ("title" with no index and text retitles window 0)
 //   open <text>        opens another window, printing "window <i> <id>"
 //   quit               exits
-// SIGUSR1 retitles window 0 to "TEXT <n>", n counting the signals. The program exits at the end
-// of its input and when the window manager asks a window to close (WM_DELETE_WINDOW).
+// SIGUSR1 retitles window 0 to "TEXT <n>", n counting the signals. The program exits when the
+// window manager asks a window to close (WM_DELETE_WINDOW) and when the X server goes; the end of
+// its input (or none, when GIO starts it) only ends the commands.
 
 #include <xcb/xcb.h>
 
@@ -234,8 +235,10 @@ int main(int argc, char** argv)
         if (fds[0].revents & (POLLIN | POLLHUP)) {
             char buffer[4096];
             const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
-            if (count <= 0)
-                return 0;
+            if (count <= 0) {
+                fds[0].fd = -1; // no more commands
+                continue;
+            }
             pending.append(buffer, size_t(count));
             size_t newline;
             while ((newline = pending.find('\n')) != std::string::npos) {

@@ -1,0 +1,177 @@
+#include "X11Desktop.h"
+
+#include "Pelorin/Core/Workspace.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <signal.h>
+
+namespace {
+
+const QStringList editorArgs{"--instance", "fixture-editor", "--class", "FixtureEditorWM", "--title", "Draft"};
+const QStringList gtkArgs{"--gtk-app-id", "org.pelorin.GtkFixture", "--instance", "gtkfixture",
+                          "--class",      "GtkFixture",             "--title",    "Gtk",
+                          "--windows",    "2"};
+const QStringList plainArgs{"--instance", "plain-thing", "--class", "PlainThing", "--title", "Plain"};
+
+} // namespace
+
+// The workspace on the real window manager: the running apps with their ids and windows, the
+// app in front, and hiding, showing, quitting and starting apps.
+class EwmhWorkspaceTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_desktop = std::make_unique<X11Desktop>();
+        QVERIFY2(m_desktop->isReady(), "needs the headless session");
+    }
+
+    void cleanup() { m_desktop->stopAll(); }
+
+    void listsRunningAppsWithTheirIds()
+    {
+        Workspace workspace(m_desktop->apps(), m_desktop->windows(), m_desktop->directory());
+        const QString webApp = "chrome-" + X11Desktop::webAppID + "-Default";
+        const X11Desktop::Client editor = m_desktop->start(editorArgs);
+        const X11Desktop::Client gtk = m_desktop->start(gtkArgs);
+        const X11Desktop::Client web =
+            m_desktop->start({"--instance", "crx_" + X11Desktop::webAppID, "--class", "Chromium", "--title", "Calendar"});
+        const X11Desktop::Client plain = m_desktop->start(plainArgs);
+        const X11Desktop::Client panel =
+            m_desktop->start({"--instance", "panel", "--class", "FixturePanel", "--type", "dock"});
+        QVERIFY(editor.process && gtk.process && web.process && plain.process && panel.process);
+
+        // StartupWMClass, the GTK id, a web app's StartupWMClass, and the program.
+        QTRY_COMPARE(workspace.runningApps(),
+                     (QStringList{"fixture-editor", "org.pelorin.GtkFixture", webApp, "pelorin-test-window"}));
+        // A panel only is listed among everything running.
+        QTRY_VERIFY(workspace.running().contains("fixture-panel"));
+        QCOMPARE(workspace.running().size(), 5);
+
+        const QList<Workspace::AppWindow> windows = workspace.windows("org.pelorin.GtkFixture");
+        QCOMPARE(windows.size(), 2);
+        QCOMPARE(windows.at(0).title, QStringLiteral("Gtk"));
+        QCOMPARE(windows.at(0).id, (qint64(gtk.pid) << 16) | 0);
+        QCOMPARE(windows.at(0).element, AppWindows::WindowRef(gtk.windows.at(0)));
+        QCOMPARE(windows.at(1).title, QStringLiteral("Gtk 2"));
+        QCOMPARE(windows.at(1).id, (qint64(gtk.pid) << 16) | 1);
+
+        const std::optional<RunningApps::App> app = m_desktop->app(editor, "fixture-editor");
+        QVERIFY(app);
+        QCOMPARE(app->localizedName, QStringLiteral("Fixture Editor"));
+        QVERIFY(app->launchDate);
+        QVERIFY(qAbs(app->launchDate->secsTo(QDateTime::currentDateTimeUtc())) < 60);
+
+        // Quitting takes the app off the list.
+        QSignalSpy appsChanged(&workspace, &Workspace::runningAppsChanged);
+        workspace.quit("fixture-editor");
+        QVERIFY(editor.process->waitForFinished(5000));
+        QTRY_COMPARE(workspace.runningApps(), (QStringList{"org.pelorin.GtkFixture", webApp, "pelorin-test-window"}));
+        QVERIFY(appsChanged.count() >= 1);
+
+        QCOMPARE(workspace.url("fixture-editor"), std::optional(QUrl::fromLocalFile(
+                                                       qEnvironmentVariable("XDG_DATA_DIRS") +
+                                                       "/applications/fixture-editor.desktop")));
+        QCOMPARE(workspace.installedApps().size(), 5);
+    }
+
+    void followsActivationAndHidesAndShows()
+    {
+        Workspace workspace(m_desktop->apps(), m_desktop->windows(), m_desktop->directory());
+        const X11Desktop::Client editor = m_desktop->start(editorArgs);
+        const X11Desktop::Client gtk = m_desktop->start(gtkArgs);
+        QTRY_VERIFY(m_desktop->knows(editor) && m_desktop->knows(gtk));
+        QSignalSpy activated(&m_desktop->apps(), &RunningApps::activated);
+
+        workspace.showAllWindows("fixture-editor");
+        QTRY_COMPARE(m_desktop->apps().frontmostApplication(), m_desktop->app(editor, "fixture-editor"));
+        QVERIFY(!activated.isEmpty());
+        QCOMPARE(activated.last().at(0).value<RunningApps::App>().bundleID, QStringLiteral("fixture-editor"));
+        QVERIFY(workspace.hasVisibleWindow("fixture-editor"));
+
+        workspace.showAllWindows("org.pelorin.GtkFixture");
+        QTRY_COMPARE(m_desktop->apps().frontmostApplication(), m_desktop->app(gtk, "org.pelorin.GtkFixture"));
+
+        // Hide minimizes every window of the app; showing brings them back and to the front.
+        workspace.hide("org.pelorin.GtkFixture");
+        QTRY_VERIFY(!workspace.hasVisibleWindow("org.pelorin.GtkFixture"));
+        QTRY_COMPARE(workspace.windows("org.pelorin.GtkFixture").size(), 2);
+        QTRY_VERIFY(workspace.windows("org.pelorin.GtkFixture").at(1).isMinimized);
+        QTRY_VERIFY(workspace.windows("org.pelorin.GtkFixture").at(0).isMinimized);
+        QVERIFY(workspace.hasVisibleWindow("fixture-editor"));
+
+        workspace.showAllWindows("org.pelorin.GtkFixture");
+        QTRY_VERIFY(workspace.hasVisibleWindow("org.pelorin.GtkFixture"));
+        QTRY_VERIFY(!workspace.windows("org.pelorin.GtkFixture").at(0).isMinimized);
+        QTRY_VERIFY(!workspace.windows("org.pelorin.GtkFixture").at(1).isMinimized);
+        QTRY_COMPARE(m_desktop->apps().frontmostApplication(), m_desktop->app(gtk, "org.pelorin.GtkFixture"));
+
+        // Hiding the others leaves the given app alone.
+        workspace.hideOthers("org.pelorin.GtkFixture");
+        QTRY_VERIFY(!workspace.hasVisibleWindow("fixture-editor"));
+        QVERIFY(workspace.hasVisibleWindow("org.pelorin.GtkFixture"));
+    }
+
+    void forceQuitEndsOnlyTheConfirmedProcess()
+    {
+        Workspace workspace(m_desktop->apps(), m_desktop->windows(), m_desktop->directory());
+        // A window that claims to belong to another process of ours.
+        QProcess bystander;
+        bystander.start("sleep", {"60"});
+        QVERIFY(bystander.waitForStarted());
+        const X11Desktop::Client liar =
+            m_desktop->start(editorArgs + QStringList{"--pid-claim", QString::number(bystander.processId())});
+        QTRY_VERIFY(m_desktop->app(liar, "fixture-editor"));
+
+        workspace.forceQuit("fixture-editor");
+        QVERIFY(liar.process->waitForFinished(5000));
+        QCOMPARE(liar.process->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(bystander.state(), QProcess::Running);
+        QTRY_VERIFY(!workspace.running().contains("fixture-editor"));
+        bystander.kill();
+        bystander.waitForFinished();
+    }
+
+    void forceQuitNeverEndsPelorin()
+    {
+        // A client of this very process: the X server names it as ours.
+        xcb_connection_t* own = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
+        const xcb_window_t window = xcb_generate_id(own);
+        xcb_create_window(own, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 80, 80, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const char wmClass[] = "fixture-editor\0FixtureEditorWM";
+        xcb_change_property(own, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            sizeof wmClass, wmClass);
+        xcb_map_window(own, window);
+        xcb_flush(own);
+        QTRY_VERIFY(m_desktop->list().client(window));
+        const std::optional<RunningApps::App> self =
+            m_desktop->apps().application(m_desktop->apps().currentProcess(), "fixture-editor");
+        QVERIFY(self);
+        m_desktop->apps().forceTerminate(*self); // must not end this test
+        xcb_disconnect(own);
+        QTRY_VERIFY(!m_desktop->list().client(window));
+    }
+
+    void startsAnAppFromItsEntry()
+    {
+        Workspace workspace(m_desktop->apps(), m_desktop->windows(), m_desktop->directory());
+        QVERIFY(!m_desktop->directory().launch("no-such-app"));
+        QVERIFY(m_desktop->directory().launch("fixture-editor"));
+        QTRY_VERIFY(workspace.runningApps().contains("fixture-editor"));
+        QCOMPARE(workspace.windows("fixture-editor").value(0).title, QStringLiteral("Launched"));
+        // Not a child of ours: it goes when asked to quit.
+        workspace.quit("fixture-editor");
+        QTRY_VERIFY(!workspace.running().contains("fixture-editor"));
+    }
+
+private:
+    std::unique_ptr<X11Desktop> m_desktop;
+};
+
+QTEST_GUILESS_MAIN(EwmhWorkspaceTest)
+#include "EwmhWorkspaceTest.moc"
