@@ -338,7 +338,7 @@ void XConnection::dispatch(xcb_generic_event_t* event)
                 if (!m_batchTimer)
                     m_batchTimer = m_clock.after(batchSeconds, [this] { flushBatch(); });
             }
-            const QList<quint64> serials = entry->events.keys();
+            const QList<quint64> serials = entry->events.isEmpty() ? QList<quint64>() : entry->events.keys();
             for (quint64 serial : serials) {
                 const auto watch = entry->events.constFind(serial);
                 if (watch == entry->events.constEnd())
@@ -352,6 +352,8 @@ void XConnection::dispatch(xcb_generic_event_t* event)
             }
         }
     }
+    if (m_allEvents.isEmpty())
+        return;
     const QList<quint64> serials = m_allEvents.keys();
     for (quint64 serial : serials) {
         const auto found = m_allEvents.constFind(serial);

@@ -12,6 +12,7 @@
 // Commands on standard input, one per line:
 //   title <i> <text>   retitles window i ("title" with no index and text retitles window 0)
 //   open <text>        opens another window, printing "window <i> <id>"
+//   burst <n> <text>   retitles window 0 n times as fast as it can: "<text> 0" … "<text> n-1"
 //   quit               exits
 // SIGUSR1 retitles window 0 to "TEXT <n>", n counting the signals. The program exits when the
 // window manager asks a window to close (WM_DELETE_WINDOW) and when the X server goes; the end of
@@ -141,6 +142,14 @@ void handleLine(const std::string& line)
         openWindow(line.substr(5));
         return;
     }
+    if (line.rfind("burst ", 0) == 0 && !windows.empty()) {
+        char* rest = nullptr;
+        const long count = std::strtol(line.c_str() + 6, &rest, 10);
+        const std::string text = rest && *rest == ' ' ? std::string(rest + 1) : std::string();
+        for (long i = 0; i < count; ++i)
+            setTitle(windows[0], text + " " + std::to_string(i));
+        return;
+    }
     if (line.rfind("title", 0) == 0) {
         std::string rest = line.size() > 6 ? line.substr(6) : std::string();
         size_t index = 0;
@@ -151,8 +160,6 @@ void handleLine(const std::string& line)
         }
         if (index < windows.size())
             setTitle(windows[index], rest);
-        std::printf("titled %zu\n", index);
-        std::fflush(stdout);
     }
 }
 
