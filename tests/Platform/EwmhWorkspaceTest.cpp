@@ -37,16 +37,21 @@ private Q_SLOTS:
         const QString webApp = "chrome-" + X11Desktop::webAppID + "-Default";
         const X11Desktop::Client editor = m_desktop->start(editorArgs);
         const X11Desktop::Client gtk = m_desktop->start(gtkArgs);
-        const X11Desktop::Client web =
-            m_desktop->start({"--instance", "crx_" + X11Desktop::webAppID, "--class", "Chromium", "--title", "Calendar"});
-        const X11Desktop::Client plain = m_desktop->start(plainArgs);
+        const X11Desktop::Client browser = m_desktop->start(plainArgs);
         const X11Desktop::Client panel =
             m_desktop->start({"--instance", "panel", "--class", "FixturePanel", "--type", "dock"});
-        QVERIFY(editor.process && gtk.process && web.process && plain.process && panel.process);
+        QVERIFY(editor.process && gtk.process && browser.process && panel.process);
+        // A web app's window, opened by the browser's own process.
+        browser.send("openclass crx_" + X11Desktop::webAppID.toLatin1() + " Chromium Calendar");
 
-        // StartupWMClass, the GTK id, a web app's StartupWMClass, and the program.
+        // StartupWMClass, the GTK id, the program, and a web app's StartupWMClass: the browser's
+        // process is two apps.
         QTRY_COMPARE(workspace.runningApps(),
-                     (QStringList{"fixture-editor", "org.pelorin.GtkFixture", webApp, "pelorin-test-window"}));
+                     (QStringList{"fixture-editor", "org.pelorin.GtkFixture", "pelorin-test-window", webApp}));
+        QCOMPARE(m_desktop->app(browser, webApp)->pid, browser.pid);
+        QCOMPARE(workspace.windows(webApp).size(), 1);
+        QCOMPARE(workspace.windows(webApp).first().title, QStringLiteral("Calendar"));
+        QCOMPARE(workspace.windows("pelorin-test-window").size(), 1);
         // A panel only is listed among everything running.
         QTRY_VERIFY(workspace.running().contains("fixture-panel"));
         QCOMPARE(workspace.running().size(), 5);
@@ -69,7 +74,7 @@ private Q_SLOTS:
         QSignalSpy appsChanged(&workspace, &Workspace::runningAppsChanged);
         workspace.quit("fixture-editor");
         QVERIFY(editor.process->waitForFinished(5000));
-        QTRY_COMPARE(workspace.runningApps(), (QStringList{"org.pelorin.GtkFixture", webApp, "pelorin-test-window"}));
+        QTRY_COMPARE(workspace.runningApps(), (QStringList{"org.pelorin.GtkFixture", "pelorin-test-window", webApp}));
         QVERIFY(appsChanged.count() >= 1);
 
         QCOMPARE(workspace.url("fixture-editor"), std::optional(QUrl::fromLocalFile(

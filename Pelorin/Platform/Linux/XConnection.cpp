@@ -161,9 +161,12 @@ XConnection::XConnection(xcb_connection_t* connection, int screenNumber, Clock& 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &XConnection::processEvents);
     // Round trips read events into xcb's queue without the socket becoming readable again: take
-    // them, and send what is buffered, each time the loop is about to sleep.
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &XConnection::processEvents);
+    // them, and send what is buffered, each time the loop is about to sleep or has woken (a loop
+    // that never sleeps, such as a busy wait, still wakes).
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &XConnection::processQueued);
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, &XConnection::processQueued);
+    }
     xcb_flush(m_connection);
 }
 
@@ -302,10 +305,21 @@ void XConnection::updateMask(xcb_window_t window)
 
 void XConnection::processEvents()
 {
+    drain(&xcb_poll_for_event);
+}
+
+void XConnection::processQueued()
+{
+    drain(&xcb_poll_for_queued_event);
+}
+
+void XConnection::drain(xcb_generic_event_t* (*next)(xcb_connection_t*))
+{
     if (m_dispatching || m_lost)
         return;
     m_dispatching = true;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+    // A handler's round trip may queue more: they are taken in the same pass.
+    while (xcb_generic_event_t* event = next(m_connection)) {
         dispatch(event);
         std::free(event);
     }
@@ -456,7 +470,8 @@ std::optional<QList<uint32_t>> XConnection::values32(const std::optional<Propert
     if (!property || property->format != 32)
         return std::nullopt;
     QList<uint32_t> values(property->value.size() / 4);
-    std::memcpy(values.data(), property->value.constData(), size_t(values.size()) * sizeof(uint32_t));
+    if (!values.isEmpty())
+        std::memcpy(values.data(), property->value.constData(), size_t(values.size()) * sizeof(uint32_t));
     return values;
 }
 

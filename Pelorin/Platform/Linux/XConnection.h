@@ -26,8 +26,9 @@ class QSocketNotifier;
 // windows (running apps, titles, minimized windows, previews, desktops).
 //
 // One xcb connection of its own (not Qt's), read on the main thread: a socket notifier takes new
-// events as they arrive, and before the main loop sleeps the connection is flushed and the events
-// that synchronous round trips queued are taken too. Everything here is main-thread only.
+// events as they arrive, and whenever the main loop is about to sleep or wakes, the connection is
+// flushed and the events that synchronous round trips queued are taken too. Everything here is
+// main-thread only.
 //
 // Property changes are the way Pelorin learns about windows. `watchProperties` selects
 // PropertyNotify (and StructureNotify) on a window and hands the subscriber the atoms that
@@ -159,6 +160,9 @@ private:
 
     XConnection(xcb_connection_t* connection, int screenNumber, Clock& clock);
 
+    // Takes the events xcb has already read, without reading the socket.
+    void processQueued();
+    void drain(xcb_generic_event_t* (*next)(xcb_connection_t*));
     void dispatch(xcb_generic_event_t* event);
     void flushBatch();
     void updateMask(xcb_window_t window);

@@ -12,6 +12,8 @@
 // Commands on standard input, one per line:
 //   title <i> <text>   retitles window i ("title" with no index and text retitles window 0)
 //   open <text>        opens another window, printing "window <i> <id>"
+//   openclass <instance> <class> <text>
+//                      the same with a WM_CLASS of its own (a browser opening a web app's window)
 //   burst <n> <text>   retitles window 0 n times as fast as it can: "<text> 0" … "<text> n-1"
 //   quit               exits
 // SIGUSR1 retitles window 0 to "TEXT <n>", n counting the signals. The program exits when the
@@ -86,7 +88,8 @@ void sync()
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-void openWindow(const std::string& title)
+void openWindow(const std::string& title, const std::string& instance = options.instance,
+                const std::string& className = options.className)
 {
     const xcb_window_t window = xcb_generate_id(connection);
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
@@ -95,9 +98,9 @@ void openWindow(const std::string& title)
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
                       values);
     setTitle(window, title);
-    std::string wmClass = options.instance;
+    std::string wmClass = instance;
     wmClass.push_back('\0');
-    wmClass += options.className;
+    wmClass += className;
     wmClass.push_back('\0');
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         uint32_t(wmClass.size()), wmClass.data());
@@ -140,6 +143,14 @@ void handleLine(const std::string& line)
         std::exit(0);
     if (line.rfind("open ", 0) == 0) {
         openWindow(line.substr(5));
+        return;
+    }
+    if (line.rfind("openclass ", 0) == 0) {
+        const std::string rest = line.substr(10);
+        const size_t first = rest.find(' ');
+        const size_t second = first == std::string::npos ? first : rest.find(' ', first + 1);
+        if (second != std::string::npos)
+            openWindow(rest.substr(second + 1), rest.substr(0, first), rest.substr(first + 1, second - first - 1));
         return;
     }
     if (line.rfind("burst ", 0) == 0 && !windows.empty()) {
