@@ -89,7 +89,8 @@ void spinUntil(const std::function<bool()>& done, const char* what)
 // A bare connection that selects PropertyNotify on one window and reads events as they come.
 class BareListener {
 public:
-    explicit BareListener(xcb_window_t window) : m_connection(xcb_connect(nullptr, nullptr)), m_window(window)
+    explicit BareListener(xcb_window_t window)
+        : m_connection(xcb_connect(nullptr, nullptr)), m_window(window)
     {
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
@@ -97,7 +98,11 @@ public:
     }
     ~BareListener() { xcb_disconnect(m_connection); }
 
-    void roundTrip() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+    void roundTrip()
+    {
+        std::free(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
 
     // Blocks until `count` PropertyNotify events of the window have arrived.
     void await(int count)
@@ -136,7 +141,8 @@ int main(int argc, char** argv)
         QFile entry(data.path() + "/applications/pelorin-test-window.desktop");
         if (!entry.open(QIODevice::WriteOnly))
             fail("can't write the desktop entry");
-        entry.write("[Desktop Entry]\nType=Application\nName=Test Window\nExec=" PELORIN_TEST_WINDOW "\n");
+        entry.write("[Desktop Entry]\nType=Application\nName=Test Window\nExec=" PELORIN_TEST_WINDOW
+                    "\n");
     }
     qputenv("XDG_DATA_DIRS", QFile::encodeName(data.path()));
     QCoreApplication app(argc, argv);
@@ -164,12 +170,16 @@ int main(int argc, char** argv)
     }
     const xcb_window_t window = output.split('\n').first().split(' ').value(2).toUInt();
     const qint32 pid = qint32(client.processId());
-    spinUntil([&] { return apps.application(pid, "pelorin-test-window").has_value(); }, "the test window");
+    spinUntil([&] { return apps.application(pid, "pelorin-test-window").has_value(); },
+              "the test window");
     apps.activate(*apps.application(pid, "pelorin-test-window"), false);
-    spinUntil([&] { return titles.front() && titles.front()->pid == pid; }, "the test window in front");
+    spinUntil([&] { return titles.front() && titles.front()->pid == pid; },
+              "the test window in front");
 
     QString lastTitle;
-    titles.onChange = [&lastTitle](const WindowTitles::Front& front) { lastTitle = front.title.value_or(QString()); };
+    titles.onChange = [&lastTitle](const WindowTitles::Front& front) {
+        lastTitle = front.title.value_or(QString());
+    };
     const auto command = [&client](const QByteArray& line) {
         client.write(line + '\n');
         client.waitForBytesWritten(1000);
@@ -198,7 +208,8 @@ int main(int argc, char** argv)
             bareLatencies.push_back(micros(Steady::now() - start));
         }
     }
-    spinUntil([&] { return lastTitle == QStringLiteral("Bare %1").arg(changes - 1); }, "the last bare title");
+    spinUntil([&] { return lastTitle == QStringLiteral("Bare %1").arg(changes - 1); },
+              "the last bare title");
 
     // Pelorin: command to onChange.
     std::vector<double> latencies;
@@ -240,11 +251,16 @@ int main(int argc, char** argv)
     const double roundTrip = median(roundTrips);
     const double bare = median(bareLatencies);
     const double pelorin = median(latencies);
-    std::printf("title change to WindowTitles.onChange: median %.0f µs over %d changes\n", pelorin, changes);
-    std::printf("  baseline, bare xcb round trip:        median %.0f µs  (%.1f×)\n", roundTrip, pelorin / roundTrip);
-    std::printf("  baseline, PropertyNotify on bare xcb: median %.0f µs  (%.1f×; Pelorin gathers events for %.0f ms)\n",
+    std::printf("title change to WindowTitles.onChange: median %.0f µs over %d changes\n", pelorin,
+                changes);
+    std::printf("  baseline, bare xcb round trip:        median %.0f µs  (%.1f×)\n", roundTrip,
+                pelorin / roundTrip);
+    std::printf("  baseline, PropertyNotify on bare xcb: median %.0f µs  (%.1f×; Pelorin gathers "
+                "events for %.0f ms)\n",
                 bare, pelorin / bare, XConnection::batchSeconds * 1000);
-    std::printf("CPU per 1,000 X events (%d events): Pelorin %.2f ms, bare xcb reader %.2f ms (%.1f×)\n", events,
-                perThousandPelorin, perThousandBare, perThousandBare > 0 ? perThousandPelorin / perThousandBare : 0.0);
+    std::printf(
+        "CPU per 1,000 X events (%d events): Pelorin %.2f ms, bare xcb reader %.2f ms (%.1f×)\n",
+        events, perThousandPelorin, perThousandBare,
+        perThousandBare > 0 ? perThousandPelorin / perThousandBare : 0.0);
     return 0;
 }

@@ -11,7 +11,8 @@ constexpr double rescanTolerance = 1.0;
 
 } // namespace
 
-MinimizedWindows::MinimizedWindows(RunningApps& apps, AppWindows& windows, Clock& clock, QObject* parent)
+MinimizedWindows::MinimizedWindows(RunningApps& apps, AppWindows& windows, Clock& clock,
+                                   QObject* parent)
     : QObject(parent), m_apps(apps), m_windows(windows)
 {
     connect(&m_apps, &RunningApps::launched, this, &MinimizedWindows::scan);
@@ -126,7 +127,8 @@ void MinimizedWindows::observe(const RunningApps::App& app)
         if (!self)
             return;
         Q_ASSERT(QThread::currentThread() == self->thread());
-        if (notice == AppWindows::Notice::windowMinimized || notice == AppWindows::Notice::windowDeminimized)
+        if (notice == AppWindows::Notice::windowMinimized
+            || notice == AppWindows::Notice::windowDeminimized)
             self->scan();
     });
     // When none can be made, the next scan tries again.

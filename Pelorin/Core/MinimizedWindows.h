@@ -34,7 +34,8 @@ public:
     };
 
     // Starts following launches and terminations and the 5-second rescan; scans nothing yet.
-    MinimizedWindows(RunningApps& apps, AppWindows& windows, Clock& clock, QObject* parent = nullptr);
+    MinimizedWindows(RunningApps& apps, AppWindows& windows, Clock& clock,
+                     QObject* parent = nullptr);
     ~MinimizedWindows() override;
 
     const QList<Item>& items() const { return m_items; }

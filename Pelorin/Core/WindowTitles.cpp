@@ -83,7 +83,8 @@ void WindowTitles::observe(const RunningApps::App& app)
     // Without an observer nothing more is heard of this app until it is activated again; its
     // title is still read once.
     m_observer = m_windows.observe(app, [this](AppWindows::Notice notice) {
-        if (notice == AppWindows::Notice::focusedWindowChanged || notice == AppWindows::Notice::mainWindowChanged)
+        if (notice == AppWindows::Notice::focusedWindowChanged
+            || notice == AppWindows::Notice::mainWindowChanged)
             windowDidChange();
     });
 }
@@ -109,7 +110,8 @@ void WindowTitles::readTitle()
 {
     if (!m_appElement)
         return;
-    const std::optional<RunningApps::App> app = m_apps.application(m_appElement->pid, m_appElement->bundleID);
+    const std::optional<RunningApps::App> app =
+        m_apps.application(m_appElement->pid, m_appElement->bundleID);
     // The app has quit meanwhile, or has no id: nothing to publish.
     if (!app || app->bundleID.isEmpty())
         return;

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-Workspace::Workspace(RunningApps& apps, AppWindows& windows, AppDirectory& directory, QObject* parent)
+Workspace::Workspace(RunningApps& apps, AppWindows& windows, AppDirectory& directory,
+                     QObject* parent)
     : QObject(parent), m_apps(apps), m_windows(windows), m_directory(directory)
 {
     refreshRunning();
@@ -41,11 +42,12 @@ void Workspace::refreshRunning()
             regular.append(app);
     }
     // A missing launch date counts as the distant past.
-    std::stable_sort(regular.begin(), regular.end(), [](const RunningApps::App& a, const RunningApps::App& b) {
-        if (!a.launchDate || !b.launchDate)
-            return !a.launchDate && b.launchDate;
-        return *a.launchDate < *b.launchDate;
-    });
+    std::stable_sort(regular.begin(), regular.end(),
+                     [](const RunningApps::App& a, const RunningApps::App& b) {
+                         if (!a.launchDate || !b.launchDate)
+                             return !a.launchDate && b.launchDate;
+                         return *a.launchDate < *b.launchDate;
+                     });
     QStringList runningApps;
     for (const RunningApps::App& app : std::as_const(regular)) {
         if (!app.bundleID.isEmpty() && !runningApps.contains(app.bundleID))
@@ -111,9 +113,10 @@ QList<Workspace::InstalledApp> Workspace::installedApps()
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    std::stable_sort(apps.begin(), apps.end(), [&collator](const InstalledApp& a, const InstalledApp& b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
+    std::stable_sort(apps.begin(), apps.end(),
+                     [&collator](const InstalledApp& a, const InstalledApp& b) {
+                         return collator.compare(a.name, b.name) < 0;
+                     });
     m_installedCache = apps;
     return apps;
 }

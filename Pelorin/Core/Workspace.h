@@ -50,7 +50,8 @@ public:
     };
 
     // Reads the running apps at once and follows launches, terminations and activations.
-    Workspace(RunningApps& apps, AppWindows& windows, AppDirectory& directory, QObject* parent = nullptr);
+    Workspace(RunningApps& apps, AppWindows& windows, AppDirectory& directory,
+              QObject* parent = nullptr);
     ~Workspace() override;
 
     // Ids of every running app that has one, whatever its activation policy, Pelorin included.

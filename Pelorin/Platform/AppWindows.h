@@ -64,7 +64,8 @@ public:
 
     // Notices about the app's windows, delivered on the main thread until the handle goes. A null
     // handle when no observer can be made for that app.
-    [[nodiscard]] virtual Handle observe(const RunningApps::App& app, std::function<void(Notice notice)> handler) = 0;
+    [[nodiscard]] virtual Handle observe(const RunningApps::App& app,
+                                         std::function<void(Notice notice)> handler) = 0;
     // Calls `handler` when the window's title may have changed. A null handle when the window
     // can't be watched.
     [[nodiscard]] virtual Handle observeTitle(WindowRef window, std::function<void()> handler) = 0;

@@ -24,7 +24,8 @@ struct Rig {
     {
         apps.setCurrentProcess(selfPid);
         apps.setApps({makeRunningApp(10, "editor", "Editor"), makeRunningApp(20, "web", "Web"),
-                      makeRunningApp(30, "nameless"), makeRunningApp(selfPid, "app.pelorin.Pelorin", "Pelorin"),
+                      makeRunningApp(30, "nameless"),
+                      makeRunningApp(selfPid, "app.pelorin.Pelorin", "Pelorin"),
                       makeRunningApp(40, "tray", "Tray", {}, Policy::accessory),
                       makeRunningApp(50, QString(), "xclock")});
         windows.setWindows(10, {makeWindow(0xA, "A"), makeWindow(0xB, "B"), makeWindow(0xC, "C")});

@@ -31,8 +31,9 @@ struct Rig {
     {
         apps.setCurrentProcess(selfPid);
         apps.setApps({editor, browser, browser2, nameless, pelorin, anonymous});
-        windows.setWindows(10, {makeWindow(0x100, QStringLiteral("  draft.txt \n")),
-                                makeWindow(0x101, QStringLiteral("notes.txt"))});
+        windows.setWindows(10,
+                           {makeWindow(0x100, QStringLiteral("  draft.txt \n")),
+                            makeWindow(0x101, QStringLiteral("notes.txt"))});
         windows.setFocused(10, 0x100);
         windows.setWindows(20, {makeWindow(0x200, QStringLiteral("Start Page"))});
         windows.setFocused(20, 0x200);
@@ -54,7 +55,8 @@ struct Rig {
 
 Front front(const RunningApps::App& app, std::optional<QString> title)
 {
-    return Front{app.pid, app.bundleID, app.localizedName.isEmpty() ? app.bundleID : app.localizedName, title};
+    return Front{app.pid, app.bundleID,
+                 app.localizedName.isEmpty() ? app.bundleID : app.localizedName, title};
 }
 
 } // namespace
@@ -87,8 +89,9 @@ private Q_SLOTS:
         rig.windows.retitle(0x100, QStringLiteral("draft.txt — edited"));
         rig.windows.retitle(0x100, QStringLiteral(" \n\t"));
         rig.windows.retitle(0x100, std::nullopt);
-        QCOMPARE(rig.changes, (QList<Front>{front(editor, "draft.txt"), front(editor, "draft.txt — edited"),
-                                             front(editor, std::nullopt)}));
+        QCOMPARE(rig.changes,
+                 (QList<Front>{front(editor, "draft.txt"), front(editor, "draft.txt — edited"),
+                               front(editor, std::nullopt)}));
 
         // Another window of the app takes the focus: its title; the old window is no longer heard.
         rig.windows.focus(10, 0x101);
@@ -124,14 +127,15 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<AppWindows::WindowRef>>("focused");
         QTest::addColumn<std::optional<AppWindows::WindowRef>>("main");
         QTest::addColumn<std::optional<QString>>("title");
-        QTest::newRow("focused window") << std::optional<AppWindows::WindowRef>(0x300)
-                                        << std::optional<AppWindows::WindowRef>(0x301)
-                                        << std::optional<QString>("focused");
+        QTest::newRow("focused window")
+            << std::optional<AppWindows::WindowRef>(0x300)
+            << std::optional<AppWindows::WindowRef>(0x301) << std::optional<QString>("focused");
         QTest::newRow("main window when none has focus")
             << std::optional<AppWindows::WindowRef>() << std::optional<AppWindows::WindowRef>(0x301)
             << std::optional<QString>("main");
-        QTest::newRow("no window") << std::optional<AppWindows::WindowRef>()
-                                   << std::optional<AppWindows::WindowRef>() << std::optional<QString>();
+        QTest::newRow("no window")
+            << std::optional<AppWindows::WindowRef>() << std::optional<AppWindows::WindowRef>()
+            << std::optional<QString>();
     }
 
     void appsInFront()
@@ -140,7 +144,9 @@ private Q_SLOTS:
         QFETCH(std::optional<AppWindows::WindowRef>, main);
         QFETCH(std::optional<QString>, title);
         Rig rig;
-        rig.windows.setWindows(30, {makeWindow(0x300, QStringLiteral("focused")), makeWindow(0x301, QStringLiteral("main"))});
+        rig.windows.setWindows(30,
+                               {makeWindow(0x300, QStringLiteral("focused")),
+                                makeWindow(0x301, QStringLiteral("main"))});
         rig.windows.setFocused(30, focused);
         rig.windows.setMain(30, main);
         rig.start();
@@ -155,7 +161,8 @@ private Q_SLOTS:
         rig.start();
         rig.apps.bringToFront(browser);
         rig.apps.bringToFront(browser2);
-        QCOMPARE(rig.changes, (QList<Front>{front(browser, "Start Page"), front(browser2, "Start Page")}));
+        QCOMPARE(rig.changes,
+                 (QList<Front>{front(browser, "Start Page"), front(browser2, "Start Page")}));
     }
 
     void anAppWithoutObserverIsReadOnce()
@@ -193,7 +200,8 @@ private Q_SLOTS:
         // Without trust the app in front is still followed, without title.
         rig.apps.bringToFront(editor);
         rig.apps.bringToFront(browser);
-        QCOMPARE(rig.changes, (QList<Front>{front(editor, std::nullopt), front(browser, std::nullopt)}));
+        QCOMPARE(rig.changes,
+                 (QList<Front>{front(editor, std::nullopt), front(browser, std::nullopt)}));
         rig.titles->requestPermission();
         QVERIFY(!rig.titles->isTrusted());
 

@@ -48,18 +48,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("runningApps");
 
         QTest::newRow("oldest launch first")
-            << QList<RunningApps::App>{makeRunningApp(3, "c", {}, at(30)), makeRunningApp(1, "a", {}, at(10)),
+            << QList<RunningApps::App>{makeRunningApp(3, "c", {}, at(30)),
+                                       makeRunningApp(1, "a", {}, at(10)),
                                        makeRunningApp(2, "b", {}, at(20))}
             << QStringList{"a", "b", "c"} << QStringList{"a", "b", "c"};
         QTest::newRow("no launch date sorts first")
-            << QList<RunningApps::App>{makeRunningApp(1, "dated", {}, at(1)), makeRunningApp(2, "undated")}
+            << QList<RunningApps::App>{makeRunningApp(1, "dated", {}, at(1)),
+                                       makeRunningApp(2, "undated")}
             << QStringList{"dated", "undated"} << QStringList{"undated", "dated"};
         QTest::newRow("equal dates keep the snapshot's order")
-            << QList<RunningApps::App>{makeRunningApp(1, "z", {}, at(5)), makeRunningApp(2, "y", {}, at(5)),
+            << QList<RunningApps::App>{makeRunningApp(1, "z", {}, at(5)),
+                                       makeRunningApp(2, "y", {}, at(5)),
                                        makeRunningApp(3, "x", {}, at(5))}
             << QStringList{"x", "y", "z"} << QStringList{"z", "y", "x"};
         QTest::newRow("two instances: once, at the older one's place")
-            << QList<RunningApps::App>{makeRunningApp(1, "term", {}, at(30)), makeRunningApp(2, "web", {}, at(20)),
+            << QList<RunningApps::App>{makeRunningApp(1, "term", {}, at(30)),
+                                       makeRunningApp(2, "web", {}, at(20)),
                                        makeRunningApp(3, "term", {}, at(10))}
             << QStringList{"term", "web"} << QStringList{"term", "web"};
         QTest::newRow("Pelorin itself only in running")
@@ -76,7 +80,8 @@ private Q_SLOTS:
                                        makeRunningApp(3, "web", {}, at(3))}
             << QStringList{"daemon", "tray", "web"} << QStringList{"web"};
         QTest::newRow("apps without an id contribute nothing")
-            << QList<RunningApps::App>{makeRunningApp(1, {}, "xclock", at(1)), makeRunningApp(2, "web", {}, at(2))}
+            << QList<RunningApps::App>{makeRunningApp(1, {}, "xclock", at(1)),
+                                       makeRunningApp(2, "web", {}, at(2))}
             << QStringList{"web"} << QStringList{"web"};
     }
 
@@ -128,7 +133,8 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.directory.add("gimp", "GIMP");
-        QCOMPARE(rig.workspace->url("gimp"), std::optional(QUrl::fromLocalFile("/apps/gimp.desktop")));
+        QCOMPARE(rig.workspace->url("gimp"),
+                 std::optional(QUrl::fromLocalFile("/apps/gimp.desktop")));
         QVERIFY(rig.workspace->icon("gimp").has_value());
         QVERIFY(rig.workspace->icon("gimp").has_value());
         const int lookups = rig.directory.urlLookups();
@@ -186,8 +192,9 @@ private Q_SLOTS:
         document.document = QUrl::fromLocalFile("/home/u/notes.txt");
         AppWindows::Window web = makeWindow(0x71, QStringLiteral("Page"), true);
         web.document = QUrl("https://example.org/");
-        rig.windows.setWindows(7, {makeWindow(0x10, std::nullopt), makeWindow(0x11, QString()), document,
-                                   makeWindow(0x12, QStringLiteral("  ")), web});
+        rig.windows.setWindows(7,
+                               {makeWindow(0x10, std::nullopt), makeWindow(0x11, QString()),
+                                document, makeWindow(0x12, QStringLiteral("  ")), web});
         rig.windows.setWindows(9, {makeWindow(0x90, QStringLiteral("second"))});
         rig.windows.setWindows(8, {makeWindow(0x80, QStringLiteral("other app"))});
 
@@ -230,23 +237,25 @@ private Q_SLOTS:
         rig.workspace->forceQuit("term");
         rig.workspace->showAllWindows("term");
         rig.workspace->hide("absent");
-        QCOMPARE(rig.apps.requests(), (QList<Request>{{"hide", 7},
-                                                      {"hide", 9},
-                                                      {"terminate", 7},
-                                                      {"terminate", 9},
-                                                      {"forceTerminate", 7},
-                                                      {"forceTerminate", 9},
-                                                      {"unhide", 7},
-                                                      {"activateAll", 7},
-                                                      {"unhide", 9},
-                                                      {"activateAll", 9}}));
+        QCOMPARE(rig.apps.requests(),
+                 (QList<Request>{{"hide", 7},
+                                 {"hide", 9},
+                                 {"terminate", 7},
+                                 {"terminate", 9},
+                                 {"forceTerminate", 7},
+                                 {"forceTerminate", 9},
+                                 {"unhide", 7},
+                                 {"activateAll", 7},
+                                 {"unhide", 9},
+                                 {"activateAll", 9}}));
     }
 
     void hideOthers()
     {
-        Rig rig({makeRunningApp(7, "term"), makeRunningApp(8, "web"), makeRunningApp(selfPid, "app.pelorin.Pelorin"),
-                 makeRunningApp(10, "tray", {}, {}, Policy::accessory), makeRunningApp(11, {}, "xclock"),
-                 makeRunningApp(12, "term")});
+        Rig rig({makeRunningApp(7, "term"), makeRunningApp(8, "web"),
+                 makeRunningApp(selfPid, "app.pelorin.Pelorin"),
+                 makeRunningApp(10, "tray", {}, {}, Policy::accessory),
+                 makeRunningApp(11, {}, "xclock"), makeRunningApp(12, "term")});
         rig.workspace->hideOthers("term");
         QCOMPARE(rig.apps.requests(), (QList<Request>{{"hide", 8}, {"hide", 11}}));
     }

@@ -22,15 +22,18 @@ const QList<std::pair<QString, QString>>& fixtures()
         {"firefox-esr", "Name=Firefox ESR\nExec=@BIN@/firefox-esr %u\nIcon=firefox-esr\n"},
         {"chromium", "Name=Chromium\nExec=@BIN@/chromium %U\nIcon=chromium\n"},
         {"chrome-" + webAppID + "-Default",
-         "Name=Calendar\nExec=@BIN@/chromium --profile-directory=Default --app-id=" + webAppID +
-             "\nStartupWMClass=crx_" + webAppID + "\nIcon=chrome-" + webAppID + "-Default\n"},
+         "Name=Calendar\nExec=@BIN@/chromium --profile-directory=Default --app-id=" + webAppID
+             + "\nStartupWMClass=crx_" + webAppID + "\nIcon=chrome-" + webAppID + "-Default\n"},
         {"org.gnome.TextEditor", "Name=Text Editor\nExec=@BIN@/gnome-text-editor %U\n"},
-        {"gimp", "Name=GNU Image Manipulation Program\nExec=@BIN@/gimp-2.10 %U\nStartupWMClass=gimp-2.10\n"},
+        {"gimp",
+         "Name=GNU Image Manipulation Program\nExec=@BIN@/gimp-2.10 "
+         "%U\nStartupWMClass=gimp-2.10\n"},
         {"org.inkscape.Inkscape", "Name=Inkscape\nExec=@BIN@/inkscape %F\n"},
         {"calc", "Name=Calculator\nName[de]=Taschenrechner\nExec=@BIN@/calc-app\n"},
         {"code", "Name=Visual Studio Code\nExec=@BIN@/code %F\nStartupWMClass=Code\n"},
         {"code-url-handler",
-         "Name=Visual Studio Code - URL Handler\nExec=@BIN@/code --open-url %U\nStartupWMClass=Code\n"
+         "Name=Visual Studio Code - URL Handler\nExec=@BIN@/code --open-url "
+         "%U\nStartupWMClass=Code\n"
          "NoDisplay=true\n"},
         {"launched", "Name=Launched Tool\nExec=@BIN@/run\n"},
     };
@@ -58,7 +61,10 @@ class DesktopEntryIndexTest : public QObject {
     Q_OBJECT
 
 public:
-    DesktopEntryIndexTest(const QString& applications, const QString& bin) : m_applications(applications), m_bin(bin) {}
+    DesktopEntryIndexTest(const QString& applications, const QString& bin)
+        : m_applications(applications), m_bin(bin)
+    {
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -102,25 +108,31 @@ private Q_SLOTS:
         QTest::newRow("the browser itself by id")
             << Facts{"", "chromium", "Chromium", "/usr/lib/chromium/chromium", ""} << "chromium";
         QTest::newRow("StartupWMClass") << Facts{"", "gimp-2.10", "Gimp-2.10", "", ""} << "gimp";
-        QTest::newRow("StartupWMClass ignoring case") << Facts{"", "GIMP-2.10", "Gimp", "", ""} << "gimp";
+        QTest::newRow("StartupWMClass ignoring case")
+            << Facts{"", "GIMP-2.10", "Gimp", "", ""} << "gimp";
         QTest::newRow("StartupWMClass shared: the shown entry")
             << Facts{"", "code", "Code", "/usr/share/code/code", ""} << "code";
-        QTest::newRow("class against id") << Facts{"", "Navigator", "firefox-esr", "", ""} << "firefox-esr";
+        QTest::newRow("class against id")
+            << Facts{"", "Navigator", "firefox-esr", "", ""} << "firefox-esr";
         QTest::newRow("class against the id's last part")
             << Facts{"", "inkscape", "Inkscape", "", ""} << "org.inkscape.Inkscape";
-        QTest::newRow("class against the untranslated name") << Facts{"", "calc", "Calculator", "", ""} << "calc";
+        QTest::newRow("class against the untranslated name")
+            << Facts{"", "calc", "Calculator", "", ""} << "calc";
         QTest::newRow("class against the translated name")
             << Facts{"", "x", "taschenrechner", "", ""} << "calc";
-        QTest::newRow("program") << Facts{"", "unknown", "Unknown", "/usr/lib/firefox-esr/firefox-esr", ""}
+        QTest::newRow("program") << Facts{"", "unknown", "Unknown",
+                                          "/usr/lib/firefox-esr/firefox-esr", ""}
                                  << "firefox-esr";
         QTest::newRow("program shared: the entry named after it")
             << Facts{"", "unknown", "Unknown", "/usr/bin/chromium", ""} << "chromium";
         QTest::newRow("launched from an entry")
-            << Facts{"", "python3", "Python3", "/usr/bin/python3.11", m_applications + "/launched.desktop"}
+            << Facts{"", "python3", "Python3", "/usr/bin/python3.11",
+                     m_applications + "/launched.desktop"}
             << "launched";
         QTest::newRow("launched from an unknown entry")
             << Facts{"", "x", "X", "", "/nowhere/other.desktop"} << QString();
-        QTest::newRow("no fit") << Facts{"", "xclock", "XClock", "/usr/bin/xclock", ""} << QString();
+        QTest::newRow("no fit") << Facts{"", "xclock", "XClock", "/usr/bin/xclock", ""}
+                                << QString();
         QTest::newRow("nothing known") << Facts{} << QString();
     }
 

@@ -21,8 +21,9 @@ private Q_SLOTS:
     void minimizingAndRestoring()
     {
         MinimizedWindows minimized(m_desktop->apps(), m_desktop->windows(), SystemClock::shared());
-        const X11Desktop::Client editor = m_desktop->start(
-            {"--instance", "fixture-editor", "--class", "FixtureEditorWM", "--title", "A", "--windows", "3"});
+        const X11Desktop::Client editor =
+            m_desktop->start({"--instance", "fixture-editor", "--class", "FixtureEditorWM",
+                              "--title", "A", "--windows", "3"});
         QTRY_VERIFY(m_desktop->knows(editor));
         const auto titles = [&minimized] {
             QStringList result;
@@ -53,7 +54,8 @@ private Q_SLOTS:
         minimized.restore(minimized.items().first());
         QCOMPARE(titles(), QStringList{"A 3"});
         QTRY_VERIFY(!m_desktop->list().client(editor.windows.at(1))->isMinimized);
-        QTRY_COMPARE(m_desktop->list().activeWindow(), std::optional<xcb_window_t>(editor.windows.at(1)));
+        QTRY_COMPARE(m_desktop->list().activeWindow(),
+                     std::optional<xcb_window_t>(editor.windows.at(1)));
         QCOMPARE(titles(), QStringList{"A 3"});
 
         // Quitting the app takes its windows away.

@@ -22,7 +22,8 @@ private Q_SLOTS:
 
     void init()
     {
-        m_titles = std::make_unique<WindowTitles>(m_desktop->apps(), m_desktop->windows(), SystemClock::shared());
+        m_titles = std::make_unique<WindowTitles>(m_desktop->apps(), m_desktop->windows(),
+                                                  SystemClock::shared());
         m_changes.clear();
         m_titles->onChange = [this](const Front& front) { m_changes.append(front); };
         QVERIFY(m_titles->isTrusted());
@@ -37,20 +38,22 @@ private Q_SLOTS:
 
     void publishesTheFrontAppAndEachTitleChange()
     {
-        const X11Desktop::Client editor =
-            m_desktop->start({"--instance", "fixture-editor", "--class", "FixtureEditorWM", "--title", "Draft"});
+        const X11Desktop::Client editor = m_desktop->start(
+            {"--instance", "fixture-editor", "--class", "FixtureEditorWM", "--title", "Draft"});
         QTRY_VERIFY(m_desktop->app(editor, "fixture-editor"));
         m_desktop->apps().activate(*m_desktop->app(editor, "fixture-editor"), false);
         const Front draft{editor.pid, "fixture-editor", "Fixture Editor", QStringLiteral("Draft")};
         QTRY_COMPARE(m_titles->front(), std::optional(draft));
 
         editor.send("title 0   Chapter one  ");
-        const Front chapter{editor.pid, "fixture-editor", "Fixture Editor", QStringLiteral("Chapter one")};
+        const Front chapter{editor.pid, "fixture-editor", "Fixture Editor",
+                            QStringLiteral("Chapter one")};
         QTRY_COMPARE(m_changes.last(), chapter);
         // The same text again publishes nothing; the next change publishes once.
         editor.send("title 0 Chapter one");
         editor.send("title 0 Chapter two");
-        const Front two{editor.pid, "fixture-editor", "Fixture Editor", QStringLiteral("Chapter two")};
+        const Front two{editor.pid, "fixture-editor", "Fixture Editor",
+                        QStringLiteral("Chapter two")};
         QTRY_COMPARE(m_changes.last(), two);
         QCOMPARE(m_changes.count(chapter), 1);
         QCOMPARE(m_changes.count(two), 1);
@@ -82,13 +85,15 @@ private Q_SLOTS:
 
     void followsOtherAppsButNotPelorinItself()
     {
-        const X11Desktop::Client editor =
-            m_desktop->start({"--instance", "fixture-editor", "--class", "FixtureEditorWM", "--title", "Draft"});
-        const X11Desktop::Client gtk =
-            m_desktop->start({"--gtk-app-id", "org.pelorin.GtkFixture", "--title", "One", "--windows", "2"});
-        QTRY_VERIFY(m_desktop->app(editor, "fixture-editor") && m_desktop->app(gtk, "org.pelorin.GtkFixture"));
+        const X11Desktop::Client editor = m_desktop->start(
+            {"--instance", "fixture-editor", "--class", "FixtureEditorWM", "--title", "Draft"});
+        const X11Desktop::Client gtk = m_desktop->start(
+            {"--gtk-app-id", "org.pelorin.GtkFixture", "--title", "One", "--windows", "2"});
+        QTRY_VERIFY(m_desktop->app(editor, "fixture-editor")
+                    && m_desktop->app(gtk, "org.pelorin.GtkFixture"));
         m_desktop->apps().activate(*m_desktop->app(gtk, "org.pelorin.GtkFixture"), false);
-        QTRY_COMPARE(m_titles->front().value_or(Front()).bundleID, QStringLiteral("org.pelorin.GtkFixture"));
+        QTRY_COMPARE(m_titles->front().value_or(Front()).bundleID,
+                     QStringLiteral("org.pelorin.GtkFixture"));
 
         // Another window of the same app: its title.
         m_desktop->list().activate(gtk.windows.at(0));
@@ -103,8 +108,8 @@ private Q_SLOTS:
         xcb_create_window(own, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 80, 80, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         const char wmClass[] = "fixture-editor\0FixtureEditorWM";
-        xcb_change_property(own, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                            sizeof wmClass, wmClass);
+        xcb_change_property(own, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                            8, sizeof wmClass, wmClass);
         xcb_map_window(own, window);
         xcb_flush(own);
         QTRY_VERIFY(m_desktop->list().client(window));
@@ -112,11 +117,13 @@ private Q_SLOTS:
         QTRY_COMPARE(m_desktop->list().activeWindow(), std::optional<xcb_window_t>(window));
         QCOMPARE(m_titles->front().value_or(Front()).title, std::optional<QString>("One 2"));
         gtk.send("title 1 Still heard");
-        QTRY_COMPARE(m_titles->front().value_or(Front()).title, std::optional<QString>("Still heard"));
+        QTRY_COMPARE(m_titles->front().value_or(Front()).title,
+                     std::optional<QString>("Still heard"));
         xcb_disconnect(own);
 
         m_desktop->apps().activate(*m_desktop->app(editor, "fixture-editor"), false);
-        QTRY_COMPARE(m_titles->front(), std::optional(Front{editor.pid, "fixture-editor", "Fixture Editor", "Draft"}));
+        QTRY_COMPARE(m_titles->front(),
+                     std::optional(Front{editor.pid, "fixture-editor", "Fixture Editor", "Draft"}));
     }
 
 private:

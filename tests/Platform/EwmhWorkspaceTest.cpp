@@ -9,11 +9,15 @@
 
 namespace {
 
-const QStringList editorArgs{"--instance", "fixture-editor", "--class", "FixtureEditorWM", "--title", "Draft"};
-const QStringList gtkArgs{"--gtk-app-id", "org.pelorin.GtkFixture", "--instance", "gtkfixture",
-                          "--class",      "GtkFixture",             "--title",    "Gtk",
+const QStringList editorArgs{"--instance",      "fixture-editor", "--class",
+                             "FixtureEditorWM", "--title",        "Draft"};
+const QStringList gtkArgs{"--gtk-app-id", "org.pelorin.GtkFixture",
+                          "--instance",   "gtkfixture",
+                          "--class",      "GtkFixture",
+                          "--title",      "Gtk",
                           "--windows",    "2"};
-const QStringList plainArgs{"--instance", "plain-thing", "--class", "PlainThing", "--title", "Plain"};
+const QStringList plainArgs{"--instance", "plain-thing", "--class",
+                            "PlainThing", "--title",     "Plain"};
 
 } // namespace
 
@@ -47,7 +51,8 @@ private Q_SLOTS:
         // StartupWMClass, the GTK id, the program, and a web app's StartupWMClass: the browser's
         // process is two apps.
         QTRY_COMPARE(workspace.runningApps(),
-                     (QStringList{"fixture-editor", "org.pelorin.GtkFixture", "pelorin-test-window", webApp}));
+                     (QStringList{"fixture-editor", "org.pelorin.GtkFixture", "pelorin-test-window",
+                                  webApp}));
         QCOMPARE(m_desktop->app(browser, webApp)->pid, browser.pid);
         QCOMPARE(workspace.windows(webApp).size(), 1);
         QCOMPARE(workspace.windows(webApp).first().title, QStringLiteral("Calendar"));
@@ -74,12 +79,13 @@ private Q_SLOTS:
         QSignalSpy appsChanged(&workspace, &Workspace::runningAppsChanged);
         workspace.quit("fixture-editor");
         QVERIFY(editor.process->waitForFinished(5000));
-        QTRY_COMPARE(workspace.runningApps(), (QStringList{"org.pelorin.GtkFixture", "pelorin-test-window", webApp}));
+        QTRY_COMPARE(workspace.runningApps(),
+                     (QStringList{"org.pelorin.GtkFixture", "pelorin-test-window", webApp}));
         QVERIFY(appsChanged.count() >= 1);
 
-        QCOMPARE(workspace.url("fixture-editor"), std::optional(QUrl::fromLocalFile(
-                                                       qEnvironmentVariable("XDG_DATA_DIRS") +
-                                                       "/applications/fixture-editor.desktop")));
+        QCOMPARE(workspace.url("fixture-editor"),
+                 std::optional(QUrl::fromLocalFile(qEnvironmentVariable("XDG_DATA_DIRS")
+                                                   + "/applications/fixture-editor.desktop")));
         QCOMPARE(workspace.installedApps().size(), 5);
     }
 
@@ -92,13 +98,16 @@ private Q_SLOTS:
         QSignalSpy activated(&m_desktop->apps(), &RunningApps::activated);
 
         workspace.showAllWindows("fixture-editor");
-        QTRY_COMPARE(m_desktop->apps().frontmostApplication(), m_desktop->app(editor, "fixture-editor"));
+        QTRY_COMPARE(m_desktop->apps().frontmostApplication(),
+                     m_desktop->app(editor, "fixture-editor"));
         QVERIFY(!activated.isEmpty());
-        QCOMPARE(activated.last().at(0).value<RunningApps::App>().bundleID, QStringLiteral("fixture-editor"));
+        QCOMPARE(activated.last().at(0).value<RunningApps::App>().bundleID,
+                 QStringLiteral("fixture-editor"));
         QVERIFY(workspace.hasVisibleWindow("fixture-editor"));
 
         workspace.showAllWindows("org.pelorin.GtkFixture");
-        QTRY_COMPARE(m_desktop->apps().frontmostApplication(), m_desktop->app(gtk, "org.pelorin.GtkFixture"));
+        QTRY_COMPARE(m_desktop->apps().frontmostApplication(),
+                     m_desktop->app(gtk, "org.pelorin.GtkFixture"));
 
         // Hide minimizes every window of the app; showing brings them back and to the front.
         workspace.hide("org.pelorin.GtkFixture");
@@ -112,7 +121,8 @@ private Q_SLOTS:
         QTRY_VERIFY(workspace.hasVisibleWindow("org.pelorin.GtkFixture"));
         QTRY_VERIFY(!workspace.windows("org.pelorin.GtkFixture").at(0).isMinimized);
         QTRY_VERIFY(!workspace.windows("org.pelorin.GtkFixture").at(1).isMinimized);
-        QTRY_COMPARE(m_desktop->apps().frontmostApplication(), m_desktop->app(gtk, "org.pelorin.GtkFixture"));
+        QTRY_COMPARE(m_desktop->apps().frontmostApplication(),
+                     m_desktop->app(gtk, "org.pelorin.GtkFixture"));
 
         // Hiding the others leaves the given app alone.
         workspace.hideOthers("org.pelorin.GtkFixture");
@@ -127,8 +137,8 @@ private Q_SLOTS:
         QProcess bystander;
         bystander.start("sleep", {"60"});
         QVERIFY(bystander.waitForStarted());
-        const X11Desktop::Client liar =
-            m_desktop->start(editorArgs + QStringList{"--pid-claim", QString::number(bystander.processId())});
+        const X11Desktop::Client liar = m_desktop->start(
+            editorArgs + QStringList{"--pid-claim", QString::number(bystander.processId())});
         QTRY_VERIFY(m_desktop->app(liar, "fixture-editor"));
 
         workspace.forceQuit("fixture-editor");
@@ -149,8 +159,8 @@ private Q_SLOTS:
         xcb_create_window(own, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 80, 80, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         const char wmClass[] = "fixture-editor\0FixtureEditorWM";
-        xcb_change_property(own, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                            sizeof wmClass, wmClass);
+        xcb_change_property(own, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                            8, sizeof wmClass, wmClass);
         xcb_map_window(own, window);
         xcb_flush(own);
         QTRY_VERIFY(m_desktop->list().client(window));

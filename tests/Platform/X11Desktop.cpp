@@ -23,13 +23,17 @@ X11Desktop::X11Desktop()
 
     const QString program = testWindowPath();
     writeEntry("pelorin-test-window", "Name=Test Window\nExec=" + program + "\n");
-    writeEntry("fixture-editor", "Name=Fixture Editor\nExec=" + program +
-                                     " --instance fixture-editor --class FixtureEditorWM --title Launched\n"
-                                     "StartupWMClass=FixtureEditorWM\n");
-    writeEntry("org.pelorin.GtkFixture", "Name=Gtk Fixture\nExec=" + program + " --gtk-app-id org.pelorin.GtkFixture\n");
-    writeEntry("chrome-" + webAppID + "-Default", "Name=Fixture Web App\nExec=" + program + " --instance crx_" +
-                                                      webAppID + " --class Chromium\nStartupWMClass=crx_" + webAppID + "\n");
-    writeEntry("fixture-panel", "Name=Fixture Panel\nExec=" + program + "\nStartupWMClass=FixturePanel\n");
+    writeEntry("fixture-editor",
+               "Name=Fixture Editor\nExec=" + program
+                   + " --instance fixture-editor --class FixtureEditorWM --title Launched\n"
+                     "StartupWMClass=FixtureEditorWM\n");
+    writeEntry("org.pelorin.GtkFixture",
+               "Name=Gtk Fixture\nExec=" + program + " --gtk-app-id org.pelorin.GtkFixture\n");
+    writeEntry("chrome-" + webAppID + "-Default",
+               "Name=Fixture Web App\nExec=" + program + " --instance crx_" + webAppID
+                   + " --class Chromium\nStartupWMClass=crx_" + webAppID + "\n");
+    writeEntry("fixture-panel",
+               "Name=Fixture Panel\nExec=" + program + "\nStartupWMClass=FixturePanel\n");
 
     m_x = XConnection::open(QByteArray(), SystemClock::shared());
     if (!m_x)

@@ -1,5 +1,5 @@
-#include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Linux/XConnection.h"
+#include "Pelorin/Platform/Linux/SystemClock.h"
 
 #include <QTest>
 
@@ -23,8 +23,8 @@ public:
     xcb_window_t createWindow()
     {
         const xcb_window_t window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_screen->root, 0, 0, 50, 50, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, 0, nullptr);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_screen->root, 0, 0, 50, 50,
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, 0, nullptr);
         sync();
         return window;
     }
@@ -32,23 +32,25 @@ public:
     xcb_atom_t atom(const char* name)
     {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name),
+            nullptr);
         const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return atom;
     }
 
-    void setText(xcb_window_t window, const char* property, const char* type, const QByteArray& bytes)
+    void setText(xcb_window_t window, const char* property, const char* type,
+                 const QByteArray& bytes)
     {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), atom(type), 8,
-                            uint32_t(bytes.size()), bytes.constData());
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), atom(type),
+                            8, uint32_t(bytes.size()), bytes.constData());
         sync();
     }
 
     void setValues(xcb_window_t window, const char* property, const QList<uint32_t>& values)
     {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_CARDINAL,
-                            32, uint32_t(values.size()), values.constData());
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property),
+                            XCB_ATOM_CARDINAL, 32, uint32_t(values.size()), values.constData());
         sync();
     }
 
@@ -58,7 +60,11 @@ public:
         sync();
     }
 
-    void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+    void sync()
+    {
+        std::free(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
 
 private:
     xcb_connection_t* m_connection;
@@ -78,10 +84,7 @@ private Q_SLOTS:
     }
     void cleanup() { m_x.reset(); }
 
-    void noDisplayGivesNothing()
-    {
-        QVERIFY(!XConnection::open(":9999", SystemClock::shared()));
-    }
+    void noDisplayGivesNothing() { QVERIFY(!XConnection::open(":9999", SystemClock::shared())); }
 
     void atomsAreInternedAndCached()
     {
@@ -98,17 +101,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("netName");
         QTest::addColumn<QByteArray>("icccmName");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("UTF8_STRING") << QByteArray("UTF8_STRING") << QByteArray("Café ✓") << QByteArray("x")
-                                     << QStringLiteral("Café ✓");
+        QTest::newRow("UTF8_STRING") << QByteArray("UTF8_STRING") << QByteArray("Café ✓")
+                                     << QByteArray("x") << QStringLiteral("Café ✓");
         // xdotool writes _NET_WM_NAME as STRING (with UTF-8 bytes).
-        QTest::newRow("STRING holding UTF-8") << QByteArray("STRING") << QByteArray("Café") << QByteArray()
-                                              << QStringLiteral("Café");
-        QTest::newRow("STRING in Latin-1") << QByteArray("STRING") << QByteArray("Caf\xe9") << QByteArray()
-                                           << QStringLiteral("Café");
-        QTest::newRow("no _NET_WM_NAME") << QByteArray() << QByteArray() << QByteArray("xterm")
-                                         << QStringLiteral("xterm");
-        QTest::newRow("empty _NET_WM_NAME") << QByteArray("UTF8_STRING") << QByteArray() << QByteArray("old")
-                                            << QStringLiteral("old");
+        QTest::newRow("STRING holding UTF-8")
+            << QByteArray("STRING") << QByteArray("Café") << QByteArray() << QStringLiteral("Café");
+        QTest::newRow("STRING in Latin-1") << QByteArray("STRING") << QByteArray("Caf\xe9")
+                                           << QByteArray() << QStringLiteral("Café");
+        QTest::newRow("no _NET_WM_NAME")
+            << QByteArray() << QByteArray() << QByteArray("xterm") << QStringLiteral("xterm");
+        QTest::newRow("empty _NET_WM_NAME") << QByteArray("UTF8_STRING") << QByteArray()
+                                            << QByteArray("old") << QStringLiteral("old");
     }
 
     void textOfAnyStringType()
@@ -154,7 +157,8 @@ private Q_SLOTS:
         QVERIFY(wmClass);
         QCOMPARE(wmClass->first, QStringLiteral("navigator"));
         QCOMPARE(wmClass->second, QStringLiteral("Firefox-esr"));
-        QCOMPARE(m_x->values32(window, m_x->atom("_NET_WM_PID")), std::optional<QList<uint32_t>>(QList<uint32_t>{4242}));
+        QCOMPARE(m_x->values32(window, m_x->atom("_NET_WM_PID")),
+                 std::optional<QList<uint32_t>>(QList<uint32_t>{4242}));
         // The server knows better than the claim: the window's creator is this process.
         QCOMPARE(m_x->clientPid(window), std::optional<pid_t>(getpid()));
     }
@@ -175,8 +179,8 @@ private Q_SLOTS:
         };
         const xcb_atom_t netName = m_x->atom("_NET_WM_NAME");
         QList<QSet<xcb_atom_t>> calls;
-        XConnection::Handle watch =
-            m_x->watchProperties(window, {netName}, [&](const QSet<xcb_atom_t>& atoms) { calls.append(atoms); });
+        XConnection::Handle watch = m_x->watchProperties(
+            window, {netName}, [&](const QSet<xcb_atom_t>& atoms) { calls.append(atoms); });
         // A round trip: the selections have reached the server before the client writes.
         m_x->atomName(netName + 1000);
         for (int i = 0; i < 20; ++i)
@@ -202,11 +206,12 @@ private Q_SLOTS:
         Client client;
         const xcb_window_t window = client.createWindow();
         QList<uint8_t> types;
-        XConnection::Handle watch =
-            m_x->watchEvents(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                             [&](const xcb_generic_event_t* event) { types.append(event->response_type & ~0x80); });
+        XConnection::Handle watch = m_x->watchEvents(
+            window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+            [&](const xcb_generic_event_t* event) { types.append(event->response_type & ~0x80); });
         QList<xcb_window_t> destroyed;
-        connect(m_x.get(), &XConnection::windowDestroyed, this, [&](xcb_window_t w) { destroyed.append(w); });
+        connect(m_x.get(), &XConnection::windowDestroyed, this,
+                [&](xcb_window_t w) { destroyed.append(w); });
         m_x->windowName(window); // a round trip: the selection has reached the server
         client.destroy(window);
         QTRY_COMPARE(destroyed, QList<xcb_window_t>{window});
@@ -217,7 +222,8 @@ private Q_SLOTS:
     {
         Client client;
         const xcb_window_t window = client.createWindow();
-        XConnection::Handle watch = m_x->watchProperties(window, {}, [](const QSet<xcb_atom_t>&) {});
+        XConnection::Handle watch =
+            m_x->watchProperties(window, {}, [](const QSet<xcb_atom_t>&) {});
         m_x.reset();
         watch.reset(); // must not touch the connection that is gone
     }

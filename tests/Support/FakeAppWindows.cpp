@@ -10,7 +10,10 @@ struct FakeAppWindows::Watch {
 
 class FakeAppWindows::Token final : public AppWindows::Observer {
 public:
-    Token(FakeAppWindows* owner, quint64 serial) : m_alive(owner->m_alive), m_owner(owner), m_serial(serial) {}
+    Token(FakeAppWindows* owner, quint64 serial)
+        : m_alive(owner->m_alive), m_owner(owner), m_serial(serial)
+    {
+    }
     ~Token() override
     {
         if (const std::shared_ptr<bool> alive = m_alive.lock(); alive && *alive)
@@ -62,7 +65,8 @@ std::optional<QString> FakeAppWindows::title(WindowRef window)
     return found ? found->title : std::nullopt;
 }
 
-AppWindows::Handle FakeAppWindows::observe(const RunningApps::App& app, std::function<void(Notice)> handler)
+AppWindows::Handle FakeAppWindows::observe(const RunningApps::App& app,
+                                           std::function<void(Notice)> handler)
 {
     const qint32 pid = app.pid;
     if (m_unobservable.contains(pid))
@@ -172,7 +176,8 @@ int FakeAppWindows::titleWatchCount(WindowRef window) const
     return count;
 }
 
-AppWindows::Window makeWindow(AppWindows::WindowRef ref, const std::optional<QString>& title, bool minimized)
+AppWindows::Window makeWindow(AppWindows::WindowRef ref, const std::optional<QString>& title,
+                              bool minimized)
 {
     AppWindows::Window window;
     window.ref = ref;

@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 
-// App windows that a test sets up, changes and observes by hand, by the apps' process ids. Notices go out synchronously
-// when the test changes something; `restore` is recorded, not carried out.
+// App windows that a test sets up, changes and observes by hand, by the apps' process ids. Notices
+// go out synchronously when the test changes something; `restore` is recorded, not carried out.
 class FakeAppWindows final : public AppWindows {
 public:
     FakeAppWindows();

@@ -11,7 +11,8 @@ std::optional<RunningApps::App> FakeRunningApps::frontmostApplication() const
 
 void FakeRunningApps::activate(const App& app, bool allWindows)
 {
-    m_requests.append({allWindows ? QStringLiteral("activateAll") : QStringLiteral("activate"), app.pid});
+    m_requests.append(
+        {allWindows ? QStringLiteral("activateAll") : QStringLiteral("activate"), app.pid});
 }
 
 void FakeRunningApps::launch(const App& app)
@@ -42,7 +43,8 @@ void FakeRunningApps::bringToFront(const App& app)
 }
 
 RunningApps::App makeRunningApp(qint32 pid, const QString& bundleID, const QString& name,
-                                std::optional<QDateTime> launchDate, RunningApps::ActivationPolicy policy)
+                                std::optional<QDateTime> launchDate,
+                                RunningApps::ActivationPolicy policy)
 {
     RunningApps::App app;
     app.pid = pid;

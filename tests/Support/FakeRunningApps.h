@@ -10,7 +10,8 @@ class FakeRunningApps final : public RunningApps {
     Q_OBJECT
 public:
     struct Request {
-        QString action; // "hide", "unhide", "activate", "activateAll", "terminate", "forceTerminate"
+        QString
+            action; // "hide", "unhide", "activate", "activateAll", "terminate", "forceTerminate"
         qint32 pid = 0;
         bool operator==(const Request&) const = default;
     };
@@ -23,8 +24,14 @@ public:
     void hide(const App& app) override { m_requests.append({QStringLiteral("hide"), app.pid}); }
     void unhide(const App& app) override { m_requests.append({QStringLiteral("unhide"), app.pid}); }
     void activate(const App& app, bool allWindows) override;
-    void terminate(const App& app) override { m_requests.append({QStringLiteral("terminate"), app.pid}); }
-    void forceTerminate(const App& app) override { m_requests.append({QStringLiteral("forceTerminate"), app.pid}); }
+    void terminate(const App& app) override
+    {
+        m_requests.append({QStringLiteral("terminate"), app.pid});
+    }
+    void forceTerminate(const App& app) override
+    {
+        m_requests.append({QStringLiteral("forceTerminate"), app.pid});
+    }
 
     // Replaces the list without a notice.
     void setApps(const QList<App>& apps) { m_apps = apps; }
@@ -49,6 +56,7 @@ private:
 };
 
 // A running app record in one line.
-RunningApps::App makeRunningApp(qint32 pid, const QString& bundleID, const QString& name = {},
-                                std::optional<QDateTime> launchDate = std::nullopt,
-                                RunningApps::ActivationPolicy policy = RunningApps::ActivationPolicy::regular);
+RunningApps::App
+makeRunningApp(qint32 pid, const QString& bundleID, const QString& name = {},
+               std::optional<QDateTime> launchDate = std::nullopt,
+               RunningApps::ActivationPolicy policy = RunningApps::ActivationPolicy::regular);

@@ -166,7 +166,8 @@ std::optional<QString> DesktopEntryIndex::Snapshot::match(const WindowFacts& fac
     }
 
     const QStringList classFirst{facts.wmClass, facts.wmInstance};
-    for (const QHash<QString, QList<int>>* table : {&m_byIDFolded, &m_byIDTailFolded, &m_byNameFolded}) {
+    for (const QHash<QString, QList<int>>* table :
+         {&m_byIDFolded, &m_byIDTailFolded, &m_byNameFolded}) {
         for (const QString& key : classFirst) {
             if (!key.isEmpty()) {
                 if (const Entry* found = pick(table->value(key.toLower())))
@@ -192,10 +193,12 @@ DesktopEntryIndex::DesktopEntryIndex(QObject* parent)
 {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
     if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib"))
-        qCInfo(lcDesktopEntries) << "The main loop runs no GLib context; installs and removals of apps "
-                                    "are noticed only at the next start";
+        qCInfo(lcDesktopEntries)
+            << "The main loop runs no GLib context; installs and removals of apps "
+               "are noticed only at the next start";
     m_monitor = g_app_info_monitor_get();
-    m_monitorHandler = g_signal_connect(m_monitor, "changed", G_CALLBACK(&DesktopEntryIndex::onMonitorChanged), this);
+    m_monitorHandler = g_signal_connect(m_monitor, "changed",
+                                        G_CALLBACK(&DesktopEntryIndex::onMonitorChanged), this);
     reload();
 }
 
@@ -216,14 +219,16 @@ void DesktopEntryIndex::reload()
 {
     const quint64 generation = ++m_generation;
     m_queue.run<std::shared_ptr<const Snapshot>>(
-        [] { return Snapshot::read(); }, this, [this, generation](std::shared_ptr<const Snapshot> snapshot) {
+        [] { return Snapshot::read(); }, this,
+        [this, generation](std::shared_ptr<const Snapshot> snapshot) {
             // A newer reading is on its way.
             if (generation != m_generation)
                 return;
             m_snapshot = std::move(snapshot);
             m_ready = true;
             m_matches.clear();
-            qCDebug(lcDesktopEntries) << "Read" << m_snapshot->entries().size() << "desktop entries";
+            qCDebug(lcDesktopEntries)
+                << "Read" << m_snapshot->entries().size() << "desktop entries";
             Q_EMIT changed();
         });
 }

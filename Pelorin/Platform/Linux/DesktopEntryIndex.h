@@ -57,9 +57,10 @@ public:
         // The id of the entry the window belongs to, trying in order: _GTK_APPLICATION_ID as the
         // id; WM_CLASS (instance, then class) against StartupWMClass, exactly and then ignoring
         // case; WM_CLASS (class, then instance) against the id, the id's last dotted part and the
-        // name (translated or not), ignoring case; the process's program against the entry's; the entry GIO launched
-        // the process from. Where several entries fit one step, an entry shown in menus wins, then
-        // the first id in sort order (for the program step, first an entry named after it).
+        // name (translated or not), ignoring case; the process's program against the entry's; the
+        // entry GIO launched the process from. Where several entries fit one step, an entry shown
+        // in menus wins, then the first id in sort order (for the program step, first an entry
+        // named after it).
         std::optional<QString> match(const WindowFacts& facts) const;
 
     private:

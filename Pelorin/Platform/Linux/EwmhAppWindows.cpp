@@ -50,7 +50,8 @@ std::optional<QList<AppWindows::Window>> EwmhAppWindows::windows(const RunningAp
 std::optional<AppWindows::WindowRef> EwmhAppWindows::focusedWindow(const RunningApps::App& app)
 {
     const QList<xcb_window_t> windows = m_list.windows(app.pid, app.bundleID);
-    if (const std::optional<xcb_window_t> active = m_list.activeWindow(); active && windows.contains(*active))
+    if (const std::optional<xcb_window_t> active = m_list.activeWindow();
+        active && windows.contains(*active))
         return *active;
     std::optional<xcb_window_t> last;
     quint64 lastActivated = 0;
@@ -82,7 +83,8 @@ std::optional<QString> EwmhAppWindows::title(WindowRef window)
     return client ? client->title : std::nullopt;
 }
 
-AppWindows::Handle EwmhAppWindows::observe(const RunningApps::App& app, std::function<void(Notice)> handler)
+AppWindows::Handle EwmhAppWindows::observe(const RunningApps::App& app,
+                                           std::function<void(Notice)> handler)
 {
     if (!m_list.connection())
         return nullptr;
@@ -92,7 +94,8 @@ AppWindows::Handle EwmhAppWindows::observe(const RunningApps::App& app, std::fun
         std::optional<WindowRef> focused;
         std::optional<WindowRef> main;
     };
-    auto state = std::make_shared<State>(State{app, std::move(handler), focusedWindow(app), mainWindow(app)});
+    auto state = std::make_shared<State>(
+        State{app, std::move(handler), focusedWindow(app), mainWindow(app)});
     auto watch = std::make_unique<Watch>();
     // The focused and main windows, compared with what was last heard.
     const auto recheck = [this, state] {
@@ -108,10 +111,13 @@ AppWindows::Handle EwmhAppWindows::observe(const RunningApps::App& app, std::fun
         else if (mainChanged)
             handler(Notice::mainWindowChanged);
     };
-    watch->connections.append(QObject::connect(&m_list, &EwmhWindowList::activeWindowChanged, &m_list, recheck));
-    watch->connections.append(QObject::connect(&m_list, &EwmhWindowList::clientsChanged, &m_list, recheck));
     watch->connections.append(
-        QObject::connect(&m_list, &EwmhWindowList::minimizedChanged, &m_list, [this, state, recheck](xcb_window_t window) {
+        QObject::connect(&m_list, &EwmhWindowList::activeWindowChanged, &m_list, recheck));
+    watch->connections.append(
+        QObject::connect(&m_list, &EwmhWindowList::clientsChanged, &m_list, recheck));
+    watch->connections.append(QObject::connect(
+        &m_list, &EwmhWindowList::minimizedChanged, &m_list,
+        [this, state, recheck](xcb_window_t window) {
             const EwmhWindowList::Client* client = m_list.client(window);
             if (!client || client->pid != state->app.pid || client->bundleID != state->app.bundleID)
                 return;
@@ -127,13 +133,14 @@ AppWindows::Handle EwmhAppWindows::observeTitle(WindowRef window, std::function<
     if (!m_list.client(xcb_window_t(window)))
         return nullptr;
     auto watch = std::make_unique<Watch>();
-    watch->connections.append(QObject::connect(&m_list, &EwmhWindowList::titleChanged, &m_list,
-                                               [window, handler = std::move(handler)](xcb_window_t changed) {
-                                                   if (changed == window) {
-                                                       const std::function<void()> call = handler;
-                                                       call();
-                                                   }
-                                               }));
+    watch->connections.append(
+        QObject::connect(&m_list, &EwmhWindowList::titleChanged, &m_list,
+                         [window, handler = std::move(handler)](xcb_window_t changed) {
+                             if (changed == window) {
+                                 const std::function<void()> call = handler;
+                                 call();
+                             }
+                         }));
     return watch;
 }
 
@@ -156,7 +163,8 @@ bool EwmhAppWindows::hasVisibleWindow(const QList<RunningApps::App>& apps)
             const EwmhWindowList::Client* client = m_list.client(window);
             if (!client->isOrdinary || client->isMinimized)
                 continue;
-            if (client->desktop && current && *client->desktop != allDesktops && *client->desktop != *current)
+            if (client->desktop && current && *client->desktop != allDesktops
+                && *client->desktop != *current)
                 continue;
             candidates.append(window);
         }

@@ -11,7 +11,8 @@
 
 PELORIN_LOGGING_CATEGORY(lcRunningApps, "RunningApps")
 
-EwmhRunningApps::EwmhRunningApps(EwmhWindowList& list, QObject* parent) : RunningApps(parent), m_list(list)
+EwmhRunningApps::EwmhRunningApps(EwmhWindowList& list, QObject* parent)
+    : RunningApps(parent), m_list(list)
 {
     m_apps = compute();
     m_front = frontKey();
@@ -173,7 +174,8 @@ void EwmhRunningApps::forceTerminate(const App& app)
         }
     }
     if (!confirmed) {
-        qCInfo(lcRunningApps) << "Not ending" << app.pid << ": the X server doesn't confirm it owns the app's windows";
+        qCInfo(lcRunningApps) << "Not ending" << app.pid
+                              << ": the X server doesn't confirm it owns the app's windows";
         return;
     }
     if (ProcessFacts::owner(app.pid) != getuid()) {

@@ -20,18 +20,36 @@ constexpr uint32_t pagerSource = 2;
 } // namespace
 
 EwmhWindowList::EwmhWindowList(XConnection* connection, DesktopEntryIndex& index, QObject* parent)
-    : QObject(parent), m_x(connection), m_index(index), m_ownPid(qint32(getpid())),
+    : QObject(parent),
+      m_x(connection),
+      m_index(index),
+      m_ownPid(qint32(getpid())),
       m_hostName(QSysInfo::machineHostName())
 {
     connect(&m_index, &DesktopEntryIndex::changed, this, &EwmhWindowList::onIndexChanged);
     if (!m_x)
         return;
-    m_x->prefetchAtoms({"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW",
-                        "_NET_CURRENT_DESKTOP", "_NET_WM_NAME", "WM_NAME", "WM_CLASS", "_GTK_APPLICATION_ID",
-                        "_NET_WM_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_DESKTOP", "_NET_WM_PID",
-                        "WM_CLIENT_MACHINE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SKIP_TASKBAR",
-                        "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_TOOLBAR",
-                        "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_SPLASH",
+    m_x->prefetchAtoms({"_NET_CLIENT_LIST",
+                        "_NET_CLIENT_LIST_STACKING",
+                        "_NET_ACTIVE_WINDOW",
+                        "_NET_CURRENT_DESKTOP",
+                        "_NET_WM_NAME",
+                        "WM_NAME",
+                        "WM_CLASS",
+                        "_GTK_APPLICATION_ID",
+                        "_NET_WM_STATE",
+                        "WM_STATE",
+                        "_NET_WM_WINDOW_TYPE",
+                        "_NET_WM_DESKTOP",
+                        "_NET_WM_PID",
+                        "WM_CLIENT_MACHINE",
+                        "_NET_WM_STATE_HIDDEN",
+                        "_NET_WM_STATE_SKIP_TASKBAR",
+                        "_NET_WM_WINDOW_TYPE_DESKTOP",
+                        "_NET_WM_WINDOW_TYPE_DOCK",
+                        "_NET_WM_WINDOW_TYPE_TOOLBAR",
+                        "_NET_WM_WINDOW_TYPE_MENU",
+                        "_NET_WM_WINDOW_TYPE_SPLASH",
                         "_NET_WM_WINDOW_TYPE_NOTIFICATION"});
     m_clientList = m_x->atom("_NET_CLIENT_LIST");
     m_clientListStacking = m_x->atom("_NET_CLIENT_LIST_STACKING");
@@ -49,16 +67,16 @@ EwmhWindowList::EwmhWindowList(XConnection* connection, DesktopEntryIndex& index
     m_clientMachine = m_x->atom("WM_CLIENT_MACHINE");
     m_stateHidden = m_x->atom("_NET_WM_STATE_HIDDEN");
     m_stateSkipTaskbar = m_x->atom("_NET_WM_STATE_SKIP_TASKBAR");
-    for (const char* type : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_TOOLBAR",
-                             "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_SPLASH",
-                             "_NET_WM_WINDOW_TYPE_NOTIFICATION"})
+    for (const char* type : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK",
+                             "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU",
+                             "_NET_WM_WINDOW_TYPE_SPLASH", "_NET_WM_WINDOW_TYPE_NOTIFICATION"})
         m_unordinaryTypes.insert(m_x->atom(type));
-    m_clientAtoms = {m_netWmName, m_wmName,     m_wmClass,      m_gtkApplicationId,
+    m_clientAtoms = {m_netWmName,  m_wmName,  m_wmClass,    m_gtkApplicationId,
                      m_netWmState, m_wmState, m_windowType, m_netWmDesktop};
 
-    m_rootWatch = m_x->watchProperties(m_x->root(),
-                                       {m_clientList, m_clientListStacking, m_activeWindow, m_currentDesktopAtom},
-                                       [this](const QSet<xcb_atom_t>& atoms) { onRootProperties(atoms); });
+    m_rootWatch = m_x->watchProperties(
+        m_x->root(), {m_clientList, m_clientListStacking, m_activeWindow, m_currentDesktopAtom},
+        [this](const QSet<xcb_atom_t>& atoms) { onRootProperties(atoms); });
     readCurrentDesktop();
     readClientList();
     readStacking();
@@ -154,7 +172,8 @@ void EwmhWindowList::map(xcb_window_t window)
 void EwmhWindowList::close(xcb_window_t window)
 {
     if (m_x)
-        m_x->sendRootMessage(window, m_x->atom("_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, pagerSource, 0, 0, 0});
+        m_x->sendRootMessage(window, m_x->atom("_NET_CLOSE_WINDOW"),
+                             {XCB_CURRENT_TIME, pagerSource, 0, 0, 0});
 }
 
 void EwmhWindowList::onRootProperties(const QSet<xcb_atom_t>& atoms)
@@ -178,7 +197,8 @@ void EwmhWindowList::readCurrentDesktop()
 
 void EwmhWindowList::readClientList()
 {
-    const QList<uint32_t> listed = m_x->values32(m_x->root(), m_clientList).value_or(QList<uint32_t>());
+    const QList<uint32_t> listed =
+        m_x->values32(m_x->root(), m_clientList).value_or(QList<uint32_t>());
     QSet<xcb_window_t> present;
     QList<xcb_window_t> added;
     for (uint32_t window : listed) {
@@ -244,7 +264,8 @@ void EwmhWindowList::onClientDestroyed(xcb_window_t window)
 
 void EwmhWindowList::readStacking()
 {
-    const QList<uint32_t> listed = m_x->values32(m_x->root(), m_clientListStacking).value_or(QList<uint32_t>());
+    const QList<uint32_t> listed =
+        m_x->values32(m_x->root(), m_clientListStacking).value_or(QList<uint32_t>());
     m_stacking.clear();
     for (uint32_t window : listed) {
         if (m_clients.contains(window))
@@ -255,7 +276,8 @@ void EwmhWindowList::readStacking()
 void EwmhWindowList::readActiveWindow()
 {
     const std::optional<QList<uint32_t>> values = m_x->values32(m_x->root(), m_activeWindow);
-    const xcb_window_t active = values && !values->isEmpty() ? values->first() : xcb_window_t(XCB_WINDOW_NONE);
+    const xcb_window_t active =
+        values && !values->isEmpty() ? values->first() : xcb_window_t(XCB_WINDOW_NONE);
     if (active == m_active)
         return;
     m_active = active;
@@ -272,12 +294,14 @@ void EwmhWindowList::addClients(const QList<xcb_window_t>& windows)
         // Watch before reading, so that no change between the two is missed.
         Watches& watches = m_watches[window];
         watches.properties = m_x->watchProperties(
-            window, m_clientAtoms, [this, window](const QSet<xcb_atom_t>& atoms) { onClientProperties(window, atoms); });
-        watches.structure = m_x->watchEvents(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                                             [this, window](const xcb_generic_event_t* event) {
-                                                 if ((event->response_type & ~0x80) == XCB_DESTROY_NOTIFY)
-                                                     onClientDestroyed(window);
-                                             });
+            window, m_clientAtoms,
+            [this, window](const QSet<xcb_atom_t>& atoms) { onClientProperties(window, atoms); });
+        watches.structure =
+            m_x->watchEvents(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                             [this, window](const xcb_generic_event_t* event) {
+                                 if ((event->response_type & ~0x80) == XCB_DESTROY_NOTIFY)
+                                     onClientDestroyed(window);
+                             });
         // Asked after the selection: a window that exists now will report its destruction.
         if (!exists(window)) {
             m_watches.erase(window);
@@ -343,7 +367,8 @@ int EwmhWindowList::readClient(Client& client, const QSet<xcb_atom_t>& atoms)
 {
     const xcb_window_t w = client.window;
     const bool title = atoms.contains(m_netWmName) || atoms.contains(m_wmName);
-    const bool state = atoms.contains(m_netWmState) || atoms.contains(m_wmState) || atoms.contains(m_windowType);
+    const bool state =
+        atoms.contains(m_netWmState) || atoms.contains(m_wmState) || atoms.contains(m_windowType);
     const bool app = atoms.contains(m_wmClass) || atoms.contains(m_gtkApplicationId);
     const bool desktop = atoms.contains(m_netWmDesktop);
 
@@ -351,14 +376,17 @@ int EwmhWindowList::readClient(Client& client, const QSet<xcb_atom_t>& atoms)
     if (title)
         requests << std::pair{w, m_netWmName} << std::pair{w, m_wmName};
     if (state)
-        requests << std::pair{w, m_netWmState} << std::pair{w, m_wmState} << std::pair{w, m_windowType};
+        requests << std::pair{w, m_netWmState} << std::pair{w, m_wmState}
+                 << std::pair{w, m_windowType};
     if (app)
         requests << std::pair{w, m_wmClass} << std::pair{w, m_gtkApplicationId};
     if (desktop)
         requests << std::pair{w, m_netWmDesktop};
     const QList<std::optional<XConnection::Property>> values = m_x->properties(requests);
     qsizetype next = 0;
-    const auto take = [&values, &next]() -> const std::optional<XConnection::Property>& { return values.at(next++); };
+    const auto take = [&values, &next]() -> const std::optional<XConnection::Property>& {
+        return values.at(next++);
+    };
 
     int changes = 0;
     if (title) {
@@ -375,8 +403,9 @@ int EwmhWindowList::readClient(Client& client, const QSet<xcb_atom_t>& atoms)
         const std::optional<QList<uint32_t>> netState = XConnection::values32(take());
         const std::optional<QList<uint32_t>> wmState = XConnection::values32(take());
         const QList<uint32_t> types = XConnection::values32(take()).value_or(QList<uint32_t>());
-        const bool minimized = netState ? netState->contains(m_stateHidden)
-                                        : (wmState && !wmState->isEmpty() && wmState->first() == wmStateIconic);
+        const bool minimized = netState
+            ? netState->contains(m_stateHidden)
+            : (wmState && !wmState->isEmpty() && wmState->first() == wmStateIconic);
         bool ordinary = !(netState && netState->contains(m_stateSkipTaskbar));
         for (uint32_t type : types)
             ordinary = ordinary && !m_unordinaryTypes.contains(type);
@@ -398,15 +427,20 @@ int EwmhWindowList::readClient(Client& client, const QSet<xcb_atom_t>& atoms)
         if (wmClass && wmClass->format == 8) {
             // Two NUL-terminated strings: instance, then class.
             const QList<QByteArray> parts = wmClass->value.split('\0');
-            client.facts.wmInstance = m_x->text(XConnection::Property{wmClass->type, 8, parts.value(0)}).value_or(QString());
-            client.facts.wmClass = m_x->text(XConnection::Property{wmClass->type, 8, parts.value(1)}).value_or(QString());
+            client.facts.wmInstance =
+                m_x->text(XConnection::Property{wmClass->type, 8, parts.value(0)})
+                    .value_or(QString());
+            client.facts.wmClass =
+                m_x->text(XConnection::Property{wmClass->type, 8, parts.value(1)})
+                    .value_or(QString());
         }
         if (resolve(client))
             changes |= appChange;
     }
     if (desktop) {
         const std::optional<QList<uint32_t>> values32 = XConnection::values32(take());
-        client.desktop = values32 && !values32->isEmpty() ? std::optional(values32->first()) : std::nullopt;
+        client.desktop =
+            values32 && !values32->isEmpty() ? std::optional(values32->first()) : std::nullopt;
     }
     return changes;
 }

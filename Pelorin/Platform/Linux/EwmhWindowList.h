@@ -28,8 +28,8 @@ public:
         qint32 pid = 0;
         // Whether `pid` comes from the server (only such a pid is ever signalled).
         bool pidFromServer = false;
-        QString bundleID;   // empty when no entry matches
-        QString appName;    // the entry's name, else the WM_CLASS class
+        QString bundleID; // empty when no entry matches
+        QString appName;  // the entry's name, else the WM_CLASS class
         std::optional<QString> title;
         bool isMinimized = false;
         // A window a task bar lists: not a dock, desktop, toolbar, menu, splash or notification,

@@ -23,8 +23,12 @@ GioAppDirectory::GioAppDirectory(DesktopEntryIndex& index, QObject* parent)
 {
 }
 
-GioAppDirectory::GioAppDirectory(DesktopEntryIndex& index, const QDBusConnection& bus, QObject* parent)
-    : AppDirectory(parent), m_index(index), m_bus(bus), m_launcher(QStringLiteral("app.pelorin.launch"))
+GioAppDirectory::GioAppDirectory(DesktopEntryIndex& index, const QDBusConnection& bus,
+                                 QObject* parent)
+    : AppDirectory(parent),
+      m_index(index),
+      m_bus(bus),
+      m_launcher(QStringLiteral("app.pelorin.launch"))
 {
     connect(&m_index, &DesktopEntryIndex::changed, this, &AppDirectory::changed);
 }
@@ -78,14 +82,16 @@ void GioAppDirectory::reveal(const QUrl& location)
     if (!location.isLocalFile())
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{location.toString(QUrl::FullyEncoded)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, revealTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (w->isError())
-            qCInfo(lcAppDirectory) << "The file manager couldn't show the app:" << w->error().name();
+            qCInfo(lcAppDirectory)
+                << "The file manager couldn't show the app:" << w->error().name();
     });
 }
 
@@ -104,8 +110,9 @@ bool GioAppDirectory::launch(const QString& bundleID)
         GError* error = nullptr;
         // GIO runs the entry's command itself (no shell) and names the entry in the app's
         // environment (GIO_LAUNCHED_DESKTOP_FILE).
-        if (!g_desktop_app_info_launch_uris_as_manager(info, nullptr, nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                                                       nullptr, nullptr, nullptr, &error)) {
+        if (!g_desktop_app_info_launch_uris_as_manager(info, nullptr, nullptr, G_SPAWN_SEARCH_PATH,
+                                                       nullptr, nullptr, nullptr, nullptr,
+                                                       &error)) {
             qCInfo(lcAppDirectory) << "Couldn't start" << Log::priv(bundleID) << ":"
                                    << (error ? error->message : "unknown error");
             g_clear_error(&error);

@@ -16,7 +16,8 @@ class GioAppDirectory final : public AppDirectory {
 public:
     // Reveals through the session bus.
     explicit GioAppDirectory(DesktopEntryIndex& index, QObject* parent = nullptr);
-    GioAppDirectory(DesktopEntryIndex& index, const QDBusConnection& bus, QObject* parent = nullptr);
+    GioAppDirectory(DesktopEntryIndex& index, const QDBusConnection& bus,
+                    QObject* parent = nullptr);
     ~GioAppDirectory() override;
 
     bool isReady() const override;

@@ -93,7 +93,10 @@ struct XConnection::WindowEntry {
 
 class XConnection::Token final : public Subscription {
 public:
-    Token(XConnection* owner, quint64 serial) : m_alive(owner->m_alive), m_owner(owner), m_serial(serial) {}
+    Token(XConnection* owner, quint64 serial)
+        : m_alive(owner->m_alive), m_owner(owner), m_serial(serial)
+    {
+    }
     ~Token() override
     {
         const std::shared_ptr<bool> alive = m_alive.lock();
@@ -158,13 +161,15 @@ XConnection::XConnection(xcb_connection_t* connection, int screenNumber, Clock& 
         qCWarning(lcXConnection) << "Couldn't intern the EWMH atoms";
     prefetchAtoms({"UTF8_STRING", "WM_NAME", "WM_CLASS", "WM_STATE", "WM_CHANGE_STATE"});
 
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
+    m_notifier =
+        new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &XConnection::processEvents);
     // Round trips read events into xcb's queue without the socket becoming readable again: take
     // them, and send what is buffered, each time the loop is about to sleep or has woken (a loop
     // that never sleeps, such as a busy wait, still wakes).
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &XConnection::processQueued);
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &XConnection::processQueued);
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, &XConnection::processQueued);
     }
     xcb_flush(m_connection);
@@ -203,10 +208,12 @@ void XConnection::prefetchAtoms(const QList<QByteArray>& names)
         if (m_atoms.contains(name) || wanted.contains(name))
             continue;
         wanted.append(name);
-        cookies.append(xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()), name.constData()));
+        cookies.append(
+            xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()), name.constData()));
     }
     for (qsizetype i = 0; i < wanted.size(); ++i) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookies.at(i), nullptr);
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(m_connection, cookies.at(i), nullptr);
         if (!reply)
             continue; // the connection is down: nothing to cache
         const xcb_atom_t value = reply->atom;
@@ -248,7 +255,8 @@ XConnection::Handle XConnection::watchProperties(xcb_window_t window, const QSet
     return std::make_unique<Token>(this, serial);
 }
 
-XConnection::Handle XConnection::watchEvents(xcb_window_t window, uint32_t mask, EventHandler handler)
+XConnection::Handle XConnection::watchEvents(xcb_window_t window, uint32_t mask,
+                                             EventHandler handler)
 {
     const quint64 serial = m_nextSerial++;
     std::shared_ptr<WindowEntry>& entry = m_windows[window];
@@ -334,7 +342,8 @@ void XConnection::dispatch(xcb_generic_event_t* event)
     if (type == 0) {
         const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
         // Mostly BadWindow from a window that went away between a notice and a request.
-        qCDebug(lcXConnection) << "X error" << error->error_code << "for request" << error->major_code;
+        qCDebug(lcXConnection) << "X error" << error->error_code << "for request"
+                               << error->major_code;
         return;
     }
     const xcb_window_t window = eventWindow(event);
@@ -352,7 +361,8 @@ void XConnection::dispatch(xcb_generic_event_t* event)
                 if (!m_batchTimer)
                     m_batchTimer = m_clock.after(batchSeconds, [this] { flushBatch(); });
             }
-            const QList<quint64> serials = entry->events.isEmpty() ? QList<quint64>() : entry->events.keys();
+            const QList<quint64> serials =
+                entry->events.isEmpty() ? QList<quint64>() : entry->events.keys();
             for (quint64 serial : serials) {
                 const auto watch = entry->events.constFind(serial);
                 if (watch == entry->events.constEnd())
@@ -438,11 +448,12 @@ XConnection::properties(const QList<std::pair<xcb_window_t, xcb_atom_t>>& reques
     QList<xcb_get_property_cookie_t> cookies;
     cookies.reserve(requests.size());
     for (const auto& [window, property] : requests) {
-        cookies.append(xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                        maxListLongs));
+        cookies.append(xcb_get_property(m_connection, 0, window, property,
+                                        XCB_GET_PROPERTY_TYPE_ANY, 0, maxListLongs));
     }
     for (const xcb_get_property_cookie_t& cookie : std::as_const(cookies)) {
-        const PropertyReply reply = takeReply(xcb_get_property_reply(m_connection, cookie, nullptr));
+        const PropertyReply reply =
+            takeReply(xcb_get_property_reply(m_connection, cookie, nullptr));
         if (!reply || reply->type == XCB_ATOM_NONE) {
             result.append(std::nullopt);
             continue;
@@ -461,8 +472,10 @@ std::optional<QString> XConnection::text(const std::optional<Property>& property
 {
     if (!property || property->format != 8)
         return std::nullopt;
-    const qsizetype length = std::min<qsizetype>(property->value.size(), qsizetype(maxTextLongs) * 4);
-    return decodeBytes(property->value.constData(), int(length), property->type == atom("UTF8_STRING"));
+    const qsizetype length =
+        std::min<qsizetype>(property->value.size(), qsizetype(maxTextLongs) * 4);
+    return decodeBytes(property->value.constData(), int(length),
+                       property->type == atom("UTF8_STRING"));
 }
 
 std::optional<QList<uint32_t>> XConnection::values32(const std::optional<Property>& property)
@@ -471,7 +484,8 @@ std::optional<QList<uint32_t>> XConnection::values32(const std::optional<Propert
         return std::nullopt;
     QList<uint32_t> values(property->value.size() / 4);
     if (!values.isEmpty())
-        std::memcpy(values.data(), property->value.constData(), size_t(values.size()) * sizeof(uint32_t));
+        std::memcpy(values.data(), property->value.constData(),
+                    size_t(values.size()) * sizeof(uint32_t));
     return values;
 }
 
@@ -480,8 +494,8 @@ std::optional<QString> XConnection::textProperty(xcb_window_t window, xcb_atom_t
     if (!isConnected() || property == XCB_ATOM_NONE)
         return std::nullopt;
     const xcb_atom_t utf8 = atom("UTF8_STRING");
-    const auto cookie = xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                         maxTextLongs);
+    const auto cookie = xcb_get_property(m_connection, 0, window, property,
+                                         XCB_GET_PROPERTY_TYPE_ANY, 0, maxTextLongs);
     const PropertyReply reply = takeReply(xcb_get_property_reply(m_connection, cookie, nullptr));
     return decodeText(reply.get(), utf8);
 }
@@ -504,14 +518,16 @@ QList<std::optional<QString>> XConnection::windowNames(const QList<xcb_window_t>
     QList<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
     cookies.reserve(windows.size());
     for (xcb_window_t window : windows) {
-        cookies.append({xcb_get_property(m_connection, 0, window, netName, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                         maxTextLongs),
+        cookies.append({xcb_get_property(m_connection, 0, window, netName,
+                                         XCB_GET_PROPERTY_TYPE_ANY, 0, maxTextLongs),
                         xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME,
                                          XCB_GET_PROPERTY_TYPE_ANY, 0, maxTextLongs)});
     }
     for (const auto& [netCookie, icccmCookie] : std::as_const(cookies)) {
-        const PropertyReply net = takeReply(xcb_get_property_reply(m_connection, netCookie, nullptr));
-        const PropertyReply icccm = takeReply(xcb_get_property_reply(m_connection, icccmCookie, nullptr));
+        const PropertyReply net =
+            takeReply(xcb_get_property_reply(m_connection, netCookie, nullptr));
+        const PropertyReply icccm =
+            takeReply(xcb_get_property_reply(m_connection, icccmCookie, nullptr));
         std::optional<QString> name = decodeText(net.get(), utf8);
         if (!name || name->isEmpty()) {
             if (std::optional<QString> fallback = decodeText(icccm.get(), utf8))
@@ -526,8 +542,8 @@ std::optional<std::pair<QString, QString>> XConnection::wmClass(xcb_window_t win
 {
     if (!isConnected())
         return std::nullopt;
-    const auto cookie = xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY,
-                                         0, maxTextLongs);
+    const auto cookie = xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_CLASS,
+                                         XCB_GET_PROPERTY_TYPE_ANY, 0, maxTextLongs);
     const PropertyReply reply = takeReply(xcb_get_property_reply(m_connection, cookie, nullptr));
     if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8)
         return std::nullopt;
@@ -545,8 +561,8 @@ std::optional<QList<uint32_t>> XConnection::values32(xcb_window_t window, xcb_at
 {
     if (!isConnected() || property == XCB_ATOM_NONE)
         return std::nullopt;
-    const auto cookie = xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                         maxListLongs);
+    const auto cookie = xcb_get_property(m_connection, 0, window, property,
+                                         XCB_GET_PROPERTY_TYPE_ANY, 0, maxListLongs);
     const PropertyReply reply = takeReply(xcb_get_property_reply(m_connection, cookie, nullptr));
     if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32)
         return std::nullopt;
@@ -567,8 +583,8 @@ std::optional<pid_t> XConnection::clientPid(xcb_window_t window)
     if (!reply)
         return std::nullopt;
     std::optional<pid_t> pid;
-    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply); it.rem;
-         xcb_res_client_id_value_next(&it)) {
+    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply);
+         it.rem; xcb_res_client_id_value_next(&it)) {
         if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID))
             continue;
         if (xcb_res_client_id_value_value_length(it.data) < 1)
@@ -583,7 +599,8 @@ std::optional<pid_t> XConnection::clientPid(xcb_window_t window)
     return pid;
 }
 
-void XConnection::sendRootMessage(xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data)
+void XConnection::sendRootMessage(xcb_window_t window, xcb_atom_t type,
+                                  const std::array<uint32_t, 5>& data)
 {
     if (!isConnected())
         return;

@@ -107,7 +107,8 @@ public:
     };
     // Several properties with their requests pipelined (one wait for all), in the order asked;
     // nothing for a property that is missing or a window that is gone.
-    QList<std::optional<Property>> properties(const QList<std::pair<xcb_window_t, xcb_atom_t>>& requests);
+    QList<std::optional<Property>>
+    properties(const QList<std::pair<xcb_window_t, xcb_atom_t>>& requests);
     // Text of any string type (see `textProperty`) from a property read.
     std::optional<QString> text(const std::optional<Property>& property);
     // The values of a 32-bit property read.

@@ -56,8 +56,8 @@ std::vector<xcb_window_t> windows;
 
 xcb_atom_t atom(const char* name)
 {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return value;
@@ -71,8 +71,8 @@ void setText(xcb_window_t window, const char* property, const char* type, const 
 
 void setAtoms(xcb_window_t window, const char* property, const std::vector<xcb_atom_t>& atoms)
 {
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_ATOM, 32,
-                        uint32_t(atoms.size()), atoms.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_ATOM,
+                        32, uint32_t(atoms.size()), atoms.data());
 }
 
 void setTitle(xcb_window_t window, const std::string& title)
@@ -94,34 +94,34 @@ void openWindow(const std::string& title, const std::string& instance = options.
     const xcb_window_t window = xcb_generate_id(connection);
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     const int16_t offset = int16_t(40 + 30 * int(windows.size()));
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, offset, offset, 240, 160, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, offset, offset, 240,
+                      160, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     setTitle(window, title);
     std::string wmClass = instance;
     wmClass.push_back('\0');
     wmClass += className;
     wmClass.push_back('\0');
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                        uint32_t(wmClass.size()), wmClass.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, uint32_t(wmClass.size()), wmClass.data());
     if (!options.gtkAppId.empty())
         setText(window, "_GTK_APPLICATION_ID", "UTF8_STRING", options.gtkAppId);
     const uint32_t pid = options.pidClaim >= 0 ? uint32_t(options.pidClaim) : uint32_t(getpid());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
-                        &pid);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"),
+                        XCB_ATOM_CARDINAL, 32, 1, &pid);
     char host[256] = {};
     gethostname(host, sizeof host - 1);
     setText(window, "WM_CLIENT_MACHINE", "STRING", host);
     // Input hint: the window takes the focus when the window manager gives it.
     const uint32_t hints[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
-                        hints);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS,
+                        XCB_ATOM_WM_HINTS, 32, 9, hints);
     const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
-                        &deleteWindow);
-    const std::string typeName = options.type == "dock"      ? "_NET_WM_WINDOW_TYPE_DOCK"
-                                 : options.type == "utility" ? "_NET_WM_WINDOW_TYPE_UTILITY"
-                                                             : "_NET_WM_WINDOW_TYPE_NORMAL";
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("WM_PROTOCOLS"),
+                        XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+    const std::string typeName = options.type == "dock" ? "_NET_WM_WINDOW_TYPE_DOCK"
+        : options.type == "utility"                     ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                                                        : "_NET_WM_WINDOW_TYPE_NORMAL";
     setAtoms(window, "_NET_WM_WINDOW_TYPE", {atom(typeName.c_str())});
     if (options.skipTaskbar)
         setAtoms(window, "_NET_WM_STATE", {atom("_NET_WM_STATE_SKIP_TASKBAR")});
@@ -150,7 +150,8 @@ void handleLine(const std::string& line)
         const size_t first = rest.find(' ');
         const size_t second = first == std::string::npos ? first : rest.find(' ', first + 1);
         if (second != std::string::npos)
-            openWindow(rest.substr(second + 1), rest.substr(0, first), rest.substr(first + 1, second - first - 1));
+            openWindow(rest.substr(second + 1), rest.substr(0, first),
+                       rest.substr(first + 1, second - first - 1));
         return;
     }
     if (line.rfind("burst ", 0) == 0 && !windows.empty()) {
@@ -178,7 +179,9 @@ bool parse(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+        const auto value = [&]() -> std::string {
+            return i + 1 < argc ? argv[++i] : std::string();
+        };
         if (arg == "--title")
             options.title = value();
         else if (arg == "--windows")
@@ -235,7 +238,9 @@ int main(int argc, char** argv)
     const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
     int signalCount = 0;
     std::string pending;
-    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {xcb_get_file_descriptor(connection), POLLIN, 0}, {signalFd, POLLIN, 0}};
+    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
+                     {xcb_get_file_descriptor(connection), POLLIN, 0},
+                     {signalFd, POLLIN, 0}};
     for (;;) {
         xcb_flush(connection);
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
