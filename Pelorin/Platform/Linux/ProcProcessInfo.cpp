@@ -1,14 +1,17 @@
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
 
-#include <QFile>
+#include "Pelorin/Platform/Linux/ProcessFacts.h"
 
 #include <unistd.h>
 
+#include <limits>
+
 namespace {
 
-QString procPath(qint64 pid, const char* entry)
+// pids are ints on Linux; anything else names no process.
+bool isPid(qint64 pid)
 {
-    return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry));
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max();
 }
 
 } // namespace
@@ -21,31 +24,13 @@ quint32 ProcProcessInfo::userID() const
 
 std::optional<qint64> ProcProcessInfo::parent(qint64 pid) const
 {
-    if (pid <= 0)
+    if (!isPid(pid))
         return std::nullopt;
-    QFile status(procPath(pid, "status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // "PPid:\t1234"; the file is a few kilobytes.
-    const QList<QByteArray> lines = status.read(64 * 1024).split('\n');
-    for (const QByteArray& line : lines) {
-        if (!line.startsWith("PPid:"))
-            continue;
-        bool ok = false;
-        const qint64 parent = line.mid(5).trimmed().toLongLong(&ok);
-        return ok && parent >= 0 ? std::optional<qint64>(parent) : std::nullopt;
-    }
-    return std::nullopt;
+    const std::optional<pid_t> parent = ProcessFacts::parent(pid_t(pid));
+    return parent ? std::optional<qint64>(*parent) : std::nullopt;
 }
 
 QString ProcProcessInfo::executable(qint64 pid) const
 {
-    if (pid <= 0)
-        return {};
-    QString target = QFile::symLinkTarget(procPath(pid, "exe"));
-    // A program replaced by an update while it runs.
-    const QString deleted = QStringLiteral(" (deleted)");
-    if (target.endsWith(deleted))
-        target.chop(deleted.size());
-    return target;
+    return isPid(pid) ? ProcessFacts::executable(pid_t(pid)) : QString();
 }

@@ -33,28 +33,45 @@ std::optional<quint64> bootTimeSeconds()
     return std::nullopt;
 }
 
+// The fields of /proc/<pid>/stat after the command name, starting with field 3 (state); empty
+// when the process is gone or unreadable. The command name (field 2) is in parentheses and may
+// hold spaces or parentheses itself, so the fields start past the last ')'.
+QList<QByteArray> statFields(pid_t pid)
+{
+    if (pid <= 0)
+        return {};
+    QFile file(procPath(pid, "stat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = file.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    return stat.mid(close + 2).split(' ');
+}
+
 } // namespace
 
 std::optional<quint64> ProcessFacts::startTicks(pid_t pid)
 {
-    if (pid <= 0)
-        return std::nullopt;
-    QFile file(procPath(pid, "stat"));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray stat = file.readAll();
-    // The command name (field 2) is in parentheses and may hold spaces or parentheses itself:
-    // the fields after it start past the last ')'.
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    // Field 3 (state) is the first here; field 22 (starttime) is the twentieth.
+    const QList<QByteArray> fields = statFields(pid);
+    // Field 22 (starttime) is the twentieth after the command name.
     if (fields.size() < 20)
         return std::nullopt;
     bool ok = false;
     const quint64 ticks = fields.at(19).toULongLong(&ok);
     return ok ? std::optional(ticks) : std::nullopt;
+}
+
+std::optional<pid_t> ProcessFacts::parent(pid_t pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    // Field 4 (ppid) is the second after the command name.
+    if (fields.size() < 2)
+        return std::nullopt;
+    bool ok = false;
+    const int parent = fields.at(1).toInt(&ok);
+    return ok && parent >= 0 ? std::optional<pid_t>(parent) : std::nullopt;
 }
 
 std::optional<QDateTime> ProcessFacts::startTime(pid_t pid)
@@ -72,7 +89,12 @@ QString ProcessFacts::executable(pid_t pid)
 {
     if (pid <= 0)
         return {};
-    return QFileInfo(procPath(pid, "exe")).symLinkTarget();
+    QString target = QFileInfo(procPath(pid, "exe")).symLinkTarget();
+    // A program replaced by an update while it runs.
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (target.endsWith(deleted))
+        target.chop(deleted.size());
+    return target;
 }
 
 QString ProcessFacts::launchedDesktopFile(pid_t pid)

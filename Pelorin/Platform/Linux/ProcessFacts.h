@@ -16,7 +16,10 @@ public:
     // The process's start in clock ticks since boot: with the pid, it tells a process apart from
     // a later one that reuses the pid.
     static std::optional<quint64> startTicks(pid_t pid);
-    // The path of the program the process runs; empty when unknown.
+    // The parent process; nothing when the process is gone or unreadable.
+    static std::optional<pid_t> parent(pid_t pid);
+    // The path of the program the process runs (also one replaced on disk since it started);
+    // empty when unknown.
     static QString executable(pid_t pid);
     // The desktop entry that GIO started the process from (GIO_LAUNCHED_DESKTOP_FILE), only when
     // the environment names this very process (GIO_LAUNCHED_DESKTOP_FILE_PID), so that a child
