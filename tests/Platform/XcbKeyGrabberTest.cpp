@@ -1,5 +1,7 @@
 // Hot keys on a real X server, pressed with xdotool (XTEST), against a second X client.
 #include "Pelorin/Platform/Linux/XcbKeyGrabber.h"
+#include "Pelorin/Platform/Linux/SystemClock.h"
+#include "Pelorin/Platform/Linux/XConnection.h"
 #include "Pelorin/Core/HotKeys.h"
 
 #include <QGuiApplication>
@@ -67,10 +69,13 @@ public:
         std::free(error);
         return !error;
     }
+    // Returns once the server has taken the release, so that a grab Pelorin asks for next
+    // can't reach the server before it and be refused.
     void ungrab(xcb_keycode_t code, uint16_t mask)
     {
         xcb_ungrab_key(m_connection, code, m_root, mask);
-        xcb_flush(m_connection);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection),
+                                            nullptr));
     }
     // Whether Pelorin holds the combination: another client can't grab it.
     bool heldByPelorin(xcb_keycode_t code, uint16_t mask)
@@ -386,7 +391,10 @@ void XcbKeyGrabberTest::aRecordedShortcutFiresWhenPressed()
 
 void XcbKeyGrabberTest::withoutAnXServerNothingIsGrabbed()
 {
-    XcbKeyGrabber nowhere(QByteArrayLiteral(":4242"));
+    const std::unique_ptr<XConnection> none =
+        XConnection::open(QByteArrayLiteral(":4242"), SystemClock::shared());
+    QVERIFY(!none);
+    XcbKeyGrabber nowhere(none.get());
     QVERIFY(!nowhere.isAvailable());
     QCOMPARE(nowhere.grab(1, 'k', controlOption), GlobalKeyGrabber::GrabResult::unavailable);
     HotKeys hotKeys(nowhere);

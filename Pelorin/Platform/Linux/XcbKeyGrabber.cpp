@@ -1,15 +1,14 @@
 #include "Pelorin/Platform/Linux/XcbKeyGrabber.h"
 
+#include "Pelorin/Platform/Linux/XConnection.h"
 #include "Pelorin/Platform/Log.h"
 
-#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
-#include <QSocketNotifier>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -61,13 +60,12 @@ struct XcbKeyGrabber::State {
         QList<xcb_keycode_t> keycodes;
     };
 
+    QPointer<XConnection> x;
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_key_symbols_t* symbols = nullptr;
-    QSocketNotifier* notifier = nullptr;
-    QMetaObject::Connection beforeSleep;
+    XConnection::Handle events;
     uint16_t numLockMask = XCB_MOD_MASK_2;
-    bool lost = false;
 
     // By id, so that after a mapping change the earlier grab keeps a contested key.
     QMap<quint32, Grab> grabs;
@@ -104,16 +102,17 @@ struct XcbKeyGrabber::State {
 
     ~State()
     {
-        QObject::disconnect(beforeSleep);
-        delete notifier;
+        events.reset();
+        // The connection is shared: release what this grabber holds.
+        if (usable()) {
+            for (const Grab& grab : std::as_const(grabs))
+                ungrabKeys(grab.keycodes, grab.mask);
+        }
         if (symbols)
             xcb_key_symbols_free(symbols);
-        // The server drops every grab of a client that disconnects.
-        if (connection)
-            xcb_disconnect(connection);
     }
 
-    bool usable() const { return connection && !lost; }
+    bool usable() const { return x && x->isConnected(); }
 
     // The mask with every combination of the lock modifiers that the grab must also cover.
     QList<uint16_t> lockVariants(uint16_t mask) const
@@ -241,49 +240,31 @@ XcbKeyGrabber::XcbKeyGrabber(QObject* parent)
         qCDebug(lcKeyGrabber) << "Not an X11 session; no system-wide hot keys";
         return;
     }
-    connectTo(QByteArray());
+    attach(XConnection::shared());
 }
 
-XcbKeyGrabber::XcbKeyGrabber(const QByteArray& display, QObject* parent)
+XcbKeyGrabber::XcbKeyGrabber(XConnection* connection, QObject* parent)
     : GlobalKeyGrabber(parent), m_state(std::make_unique<State>())
 {
-    connectTo(display);
+    attach(connection);
 }
 
 XcbKeyGrabber::~XcbKeyGrabber() = default;
 
-void XcbKeyGrabber::connectTo(const QByteArray& display)
+void XcbKeyGrabber::attach(XConnection* connection)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection =
-        xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
+    if (!connection || !connection->isConnected()) {
         qCInfo(lcKeyGrabber) << "No X server to grab keys on; no system-wide hot keys";
-        xcb_disconnect(connection);
         return;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem) {
-        qCWarning(lcKeyGrabber) << "The X server has no screen" << screenNumber;
-        xcb_disconnect(connection);
-        return;
-    }
-    m_state->connection = connection;
-    m_state->root = screens.data->root;
-    m_state->symbols = xcb_key_symbols_alloc(connection);
+    m_state->x = connection;
+    m_state->connection = connection->connection();
+    m_state->root = connection->root();
+    m_state->symbols = xcb_key_symbols_alloc(m_state->connection);
     m_state->readNumLockMask();
-
-    m_state->notifier =
-        new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read);
-    connect(m_state->notifier, &QSocketNotifier::activated, this, [this] { readEvents(false); });
-    // Round trips (grab checks, mapping reads) can leave events in xcb's queue that the socket
-    // won't announce again: take them before the main loop sleeps.
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
-        m_state->beforeSleep = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                                       [this] { readEvents(true); });
-    }
+    // Key events of a grab go to the grabbing client, and every client hears of mapping changes.
+    m_state->events = connection->watchAllEvents(
+        [this](const xcb_generic_event_t* event) { handleEvent(event); });
 }
 
 bool XcbKeyGrabber::isAvailable() const
@@ -320,55 +301,34 @@ void XcbKeyGrabber::ungrab(quint32 id)
     m_state->grabs.erase(it);
 }
 
-void XcbKeyGrabber::readEvents(bool queuedOnly)
+void XcbKeyGrabber::handleEvent(const xcb_generic_event_t* event)
 {
     State& state = *m_state;
-    if (!state.usable())
-        return;
-    const QPointer<XcbKeyGrabber> alive(this);
-    while (true) {
-        XcbPointer<xcb_generic_event_t> event(queuedOnly
-                                                  ? xcb_poll_for_queued_event(state.connection)
-                                                  : xcb_poll_for_event(state.connection));
-        if (!event)
+    switch (event->response_type & 0x7f) {
+    case XCB_KEY_PRESS: {
+        const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        if (!state.takePress(press->detail, press->time))
             break;
-        switch (event->response_type & 0x7f) {
-        case XCB_KEY_PRESS: {
-            const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
-            if (!state.takePress(press->detail, press->time))
-                break;
-            if (const auto id = state.grabFor(press->detail, press->state)) {
-                Q_EMIT pressed(*id);
-                if (!alive)
-                    return;
-            }
-            break;
-        }
-        case XCB_KEY_RELEASE: {
-            const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event.get());
-            state.takeRelease(release->detail, release->time);
-            break;
-        }
-        case XCB_MAPPING_NOTIFY: {
-            auto* mapping = reinterpret_cast<xcb_mapping_notify_event_t*>(event.get());
-            if (mapping->request == XCB_MAPPING_POINTER)
-                break;
-            xcb_refresh_keyboard_mapping(state.symbols, mapping);
-            regrabAll();
-            break;
-        }
-        default:
-            break; // errors of unchecked requests (an ungrab of keys no longer held) and the like
-        }
+        if (const auto id = state.grabFor(press->detail, press->state))
+            Q_EMIT pressed(*id);
+        break;
     }
-    if (xcb_connection_has_error(state.connection)) {
-        qCWarning(lcKeyGrabber) << "Lost the X server; system-wide hot keys are off";
-        state.lost = true;
-        state.notifier->setEnabled(false);
-        state.grabs.clear();
-        return;
+    case XCB_KEY_RELEASE: {
+        const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
+        state.takeRelease(release->detail, release->time);
+        break;
     }
-    xcb_flush(state.connection);
+    case XCB_MAPPING_NOTIFY: {
+        auto mapping = *reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
+        if (mapping.request == XCB_MAPPING_POINTER)
+            break;
+        xcb_refresh_keyboard_mapping(state.symbols, &mapping);
+        regrabAll();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void XcbKeyGrabber::regrabAll()

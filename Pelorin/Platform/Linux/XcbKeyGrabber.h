@@ -2,13 +2,15 @@
 
 #include "Pelorin/Platform/GlobalKeyGrabber.h"
 
-#include <QByteArray>
+#include <xcb/xcb.h>
+
+class XConnection;
 
 #include <memory>
 
 // System-wide key combinations as passive key grabs on the X root window.
 //
-// Works on a connection of its own to the X server, read on the main thread. Each combination is
+// Works on Pelorin's shared X connection, on the main thread. Each combination is
 // grabbed on every key that makes its keysym, and also with Caps Lock, Num Lock and both held,
 // so the locks don't switch hot keys off. A grab the server refuses because another client holds
 // the combination is "taken"; so is one this grabber already holds (X doesn't refuse a client
@@ -19,8 +21,8 @@ class XcbKeyGrabber final : public GlobalKeyGrabber {
 public:
     // On $DISPLAY, when the application runs on X11; otherwise every grab is unavailable.
     explicit XcbKeyGrabber(QObject* parent = nullptr);
-    // On the named display (empty: $DISPLAY), whatever the application's platform.
-    explicit XcbKeyGrabber(const QByteArray& display, QObject* parent = nullptr);
+    // On the given connection (null: unavailable), whatever the application's platform.
+    explicit XcbKeyGrabber(XConnection* connection, QObject* parent = nullptr);
     ~XcbKeyGrabber() override;
 
     // False without an X server, or once the server went away.
@@ -32,8 +34,8 @@ public:
 private:
     struct State;
 
-    void connectTo(const QByteArray& display);
-    void readEvents(bool queuedOnly);
+    void attach(XConnection* connection);
+    void handleEvent(const xcb_generic_event_t* event);
     void regrabAll();
 
     std::unique_ptr<State> m_state;
