@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -83,9 +84,17 @@ pid_t spawn(const std::vector<std::string>& arguments,
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // The extra variables replace inherited ones of the same name (the first of a name wins).
+    auto overridden = [&](std::string_view variable) {
+        const std::string_view name = variable.substr(0, variable.find('=') + 1);
+        return std::any_of(extraEnvironment.cbegin(), extraEnvironment.cend(),
+                           [&](const std::string& extra) { return extra.starts_with(name); });
+    };
     std::vector<char*> envp;
-    for (char** variable = environ; *variable; ++variable)
-        envp.push_back(*variable);
+    for (char** variable = environ; *variable; ++variable) {
+        if (!overridden(*variable))
+            envp.push_back(*variable);
+    }
     for (const std::string& variable : extraEnvironment)
         envp.push_back(const_cast<char*>(variable.c_str()));
     envp.push_back(nullptr);
