@@ -50,6 +50,7 @@ private Q_SLOTS:
     void cleanup();
     void readsAndFollowsTheDesktops();
     void aFullScreenWindowMakesItsScreenFullScreen();
+    void anAbsurdDesktopCountIsCapped();
 
 private:
     bool isManaged(xcb_window_t window);
@@ -131,6 +132,28 @@ void EwmhDisplaySpacesTest::aFullScreenWindowMakesItsScreenFullScreen()
     QTRY_COMPARE(spaces.current().value(m_display), (Spaces::Current{0, true}));
     QVERIFY(run({QStringLiteral("windowminimize"), QString::number(client.window)}));
     QTRY_COMPARE(spaces.current().value(m_display), (Spaces::Current{0, false}));
+}
+
+void EwmhDisplaySpacesTest::anAbsurdDesktopCountIsCapped()
+{
+    EwmhDisplaySpaces source(m_x.get());
+    Spaces spaces(source);
+    xcb_ewmh_connection_t* ewmh = m_x->ewmh();
+    const std::optional<QList<uint32_t>> before =
+        m_x->values32(m_x->root(), ewmh->_NET_NUMBER_OF_DESKTOPS);
+    QVERIFY(before && before->size() == 1);
+    const auto setCount = [this, ewmh](uint32_t count) {
+        xcb_change_property(m_x->connection(), XCB_PROP_MODE_REPLACE, m_x->root(),
+                            ewmh->_NET_NUMBER_OF_DESKTOPS, XCB_ATOM_CARDINAL, 32, 1, &count);
+        m_x->flush();
+    };
+
+    // Any client may write the count; the window manager doesn't put it back.
+    setCount(0xFFFFFFFF);
+    QTRY_COMPARE(spaces.all().size(), 1024);
+    QVERIFY(spaces.all().contains(0));
+    setCount(before->first());
+    QTRY_COMPARE(spaces.all().size(), qsizetype(before->first()));
 }
 
 QTEST_MAIN(EwmhDisplaySpacesTest)

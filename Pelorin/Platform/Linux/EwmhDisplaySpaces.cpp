@@ -5,12 +5,16 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
 constexpr uint32_t allDesktops = 0xFFFFFFFF;
+// Any client may write the root window's desktop count: more than this is not a real desktop
+// layout, and listing them all would take unbounded memory.
+constexpr uint32_t maximumDesktops = 1024;
 
 struct FreeDeleter {
     void operator()(void* pointer) const { std::free(pointer); }
@@ -171,7 +175,8 @@ std::optional<QList<DisplaySpaces::Display>> EwmhDisplaySpaces::read() const
         m_x->values32(root, ewmh->_NET_NUMBER_OF_DESKTOPS).value_or(QList<uint32_t>{});
     const QList<uint32_t> current =
         m_x->values32(root, ewmh->_NET_CURRENT_DESKTOP).value_or(QList<uint32_t>{});
-    const uint32_t desktops = count.isEmpty() || count.first() == 0 ? 1 : count.first();
+    const uint32_t desktops =
+        count.isEmpty() || count.first() == 0 ? 1 : std::min(count.first(), maximumDesktops);
     const uint32_t desktop = current.isEmpty() ? 0 : current.first();
     QList<uint32_t> stacking =
         m_x->values32(root, ewmh->_NET_CLIENT_LIST_STACKING).value_or(QList<uint32_t>{});
