@@ -66,6 +66,35 @@ private Q_SLOTS:
         QVERIFY(minimized.items().isEmpty());
     }
 
+    // Minimizing the main window also changes the app's main window: a handler that drops its
+    // observer at the first notice hears nothing after it.
+    void aHandlerMayDropItsObserver()
+    {
+        const X11Desktop::Client editor =
+            m_desktop->start({"--instance", "fixture-editor", "--class", "FixtureEditorWM",
+                              "--title", "A", "--windows", "2"});
+        QTRY_VERIFY(m_desktop->knows(editor));
+        const std::optional<RunningApps::App> app = m_desktop->app(editor, "fixture-editor");
+        QVERIFY(app);
+        const xcb_window_t window = editor.windows.at(0);
+        m_desktop->list().activate(window);
+        QTRY_COMPARE(m_desktop->list().activeWindow(), std::optional<xcb_window_t>(window));
+        QTRY_COMPARE(m_desktop->windows().mainWindow(*app), std::optional<quint64>(window));
+
+        QList<AppWindows::Notice> notices;
+        AppWindows::Handle observer;
+        observer = m_desktop->windows().observe(*app, [&](AppWindows::Notice notice) {
+            notices.append(notice);
+            if (notice == AppWindows::Notice::windowMinimized)
+                observer.reset();
+        });
+        QVERIFY(observer);
+        m_desktop->list().iconify(window);
+        QTRY_VERIFY(!observer);
+        QTRY_VERIFY(m_desktop->list().activeWindow() != std::optional<xcb_window_t>(window));
+        QCOMPARE(notices.last(), AppWindows::Notice::windowMinimized);
+    }
+
 private:
     std::unique_ptr<X11Desktop> m_desktop;
 };

@@ -13,15 +13,18 @@ constexpr uint32_t allDesktops = 0xFFFFFFFF;
 } // namespace
 
 // Connections to the window list, cut when the handle goes. A handler may destroy its own handle:
-// Qt keeps a running slot alive, and each slot holds its state.
+// Qt keeps a running slot alive, and each slot holds its state. A slot that calls the handler
+// more than once checks `live` before each call.
 class EwmhAppWindows::Watch final : public AppWindows::Observer {
 public:
     ~Watch() override
     {
+        *live = false;
         for (const QMetaObject::Connection& connection : std::as_const(connections))
             QObject::disconnect(connection);
     }
     QList<QMetaObject::Connection> connections;
+    std::shared_ptr<bool> live = std::make_shared<bool>(true);
 };
 
 EwmhAppWindows::EwmhAppWindows(EwmhWindowList& list) : m_list(list) {}
@@ -93,10 +96,11 @@ AppWindows::Handle EwmhAppWindows::observe(const RunningApps::App& app,
         std::function<void(Notice)> handler;
         std::optional<WindowRef> focused;
         std::optional<WindowRef> main;
+        std::shared_ptr<bool> live;
     };
-    auto state = std::make_shared<State>(
-        State{app, std::move(handler), focusedWindow(app), mainWindow(app)});
     auto watch = std::make_unique<Watch>();
+    auto state = std::make_shared<State>(
+        State{app, std::move(handler), focusedWindow(app), mainWindow(app), watch->live});
     // The focused and main windows, compared with what was last heard.
     const auto recheck = [this, state] {
         const std::optional<WindowRef> focused = focusedWindow(state->app);
@@ -106,6 +110,8 @@ AppWindows::Handle EwmhAppWindows::observe(const RunningApps::App& app,
         state->focused = focused;
         state->main = main;
         const std::function<void(Notice)> handler = state->handler;
+        if (!*state->live)
+            return;
         if (focusChanged)
             handler(Notice::focusedWindowChanged);
         else if (mainChanged)
