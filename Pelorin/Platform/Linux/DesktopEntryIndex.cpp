@@ -50,6 +50,9 @@ QString iconOf(GAppInfo* info)
     return {};
 }
 
+// More distinct windows than a desktop has; past it the remembered matches start again.
+constexpr qsizetype maximumRememberedMatches = 4096;
+
 // A key made of every fact, for the remembered matches.
 QString factsKey(const DesktopEntryIndex::WindowFacts& facts)
 {
@@ -240,6 +243,10 @@ std::optional<QString> DesktopEntryIndex::match(const WindowFacts& facts)
     if (found != m_matches.constEnd())
         return *found;
     const std::optional<QString> id = m_snapshot->match(facts);
+    // The facts come from other clients' windows, which may change them at will: the memory
+    // stays bounded.
+    if (m_matches.size() >= maximumRememberedMatches)
+        m_matches.clear();
     m_matches.insert(key, id);
     return id;
 }
