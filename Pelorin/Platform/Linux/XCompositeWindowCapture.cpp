@@ -41,7 +41,7 @@ std::optional<QImage> toImage(const xcb_setup_t* setup, const xcb_get_image_repl
     if ((setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != hostIsLittle)
         return std::nullopt;
     const int length = xcb_get_image_data_length(reply);
-    if (length < width * height * 4)
+    if (length < qint64(width) * height * 4)
         return std::nullopt;
     const int stride = length / height;
     const QImage view(xcb_get_image_data(reply), width, height, stride,
