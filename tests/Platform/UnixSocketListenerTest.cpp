@@ -6,12 +6,20 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -49,6 +57,7 @@ private Q_SLOTS:
     void socketIsForTheOwnerOnly();
     void exchangesBytesWithAPeer();
     void eitherSideMayEndTheConnection();
+    void outOfDescriptorsEndsWaitingConnections();
 
 private:
     std::unique_ptr<QTemporaryDir> m_temp;
@@ -192,6 +201,62 @@ void UnixSocketListenerTest::eitherSideMayEndTheConnection()
     QCoreApplication::processEvents();
     QCOMPARE(firstClosed.size(), 1);
     QCOMPARE(secondClosed.size(), 1);
+}
+
+void UnixSocketListenerTest::outOfDescriptorsEndsWaitingConnections()
+{
+    const QString path = m_folder + QStringLiteral("/bridge.sock");
+    Server server;
+    QVERIFY(server.listener.listen(path));
+
+    // A plain client, so that nothing else in this process needs a descriptor meanwhile.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(client >= 0);
+    QCOMPARE(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    // Use up every descriptor number below a limit, then allow no more.
+    std::vector<int> fillers;
+    int limit = -1;
+    while (limit < 0) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        if (fd > client) {
+            ::close(fd);
+            limit = fd;
+        } else {
+            fillers.push_back(fd);
+        }
+    }
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit lowered = before;
+    lowered.rlim_cur = rlim_t(limit);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const auto restore = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_NOFILE, &before);
+        for (int fd : fillers)
+            ::close(fd);
+        ::close(client);
+    });
+
+    // The waiting connection can't be taken; it is ended rather than left to wake the loop over
+    // and over.
+    QTRY_VERIFY([client] {
+        char byte;
+        return ::recv(client, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+    }());
+    QVERIFY(server.connections.isEmpty());
+
+    // With descriptors again, connections are taken as before.
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    QLocalSocket next;
+    next.connectToServer(path);
+    QVERIFY(next.waitForConnected(5000));
+    QTRY_COMPARE(server.connections.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(UnixSocketListenerTest)

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,6 +26,11 @@ bool folderIsPrivate(const QByteArray& folder)
     if (::lstat(folder.constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+int openSpare()
+{
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 } // namespace
@@ -73,6 +79,7 @@ bool UnixSocketListener::listen(const QString& path)
     }
 
     m_fd = fd;
+    m_spare = openSpare();
     m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &UnixSocketListener::acceptPending);
     return true;
@@ -85,10 +92,29 @@ void UnixSocketListener::acceptPending()
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return; // EAGAIN, or out of descriptors: the notifier comes back when it can
+            if ((errno == EMFILE || errno == ENFILE) && refuseOne())
+                continue;
+            return; // EAGAIN: the notifier comes back with the next connection
         }
         Q_EMIT connected(new UnixSocketConnection(fd));
     }
+}
+
+// Out of descriptors, a waiting connection would wake the loop again at once, for as long as it
+// waits. Free the spare descriptor, take the connection with it and end it: the peer sees the end
+// and connects again later.
+bool UnixSocketListener::refuseOne()
+{
+    if (m_spare < 0)
+        return false;
+    ::close(m_spare);
+    const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) {
+        qCWarning(lcListener) << "Out of file descriptors; ended a new connection";
+        ::close(fd);
+    }
+    m_spare = openSpare();
+    return fd >= 0;
 }
 
 void UnixSocketListener::stop()
@@ -98,5 +124,9 @@ void UnixSocketListener::stop()
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
+    }
+    if (m_spare >= 0) {
+        ::close(m_spare);
+        m_spare = -1;
     }
 }

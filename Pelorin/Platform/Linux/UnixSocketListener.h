@@ -16,8 +16,11 @@ public:
 
 private:
     void acceptPending();
+    bool refuseOne();
     void stop();
 
     int m_fd = -1;
+    // Kept open so that one descriptor can be freed when the process runs out of them.
+    int m_spare = -1;
     QSocketNotifier* m_notifier = nullptr;
 };
