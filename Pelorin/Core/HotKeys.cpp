@@ -34,6 +34,7 @@ void HotKeys::registerShortcut(const Shortcut& shortcut, std::function<void()> a
         m_actions.insert(id, std::move(action));
         break;
     case GlobalKeyGrabber::GrabResult::taken:
+    case GlobalKeyGrabber::GrabResult::refused:
         markTaken(shortcut);
         break;
     case GlobalKeyGrabber::GrabResult::unavailable:

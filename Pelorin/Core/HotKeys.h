@@ -13,9 +13,9 @@
 class GlobalKeyGrabber;
 
 // The system-wide hot keys: each registered combination runs its action when pressed, whichever
-// program is in front. Combinations that the system refuses (another program holds them, or one
-// of ours already does) are listed in `taken`, so the settings can mark them. One per process,
-// main thread only.
+// program is in front. Combinations that the system refuses (another program holds them, one of
+// ours already does, or no key on the keyboard makes them) are listed in `taken`, so the settings
+// can mark them. One per process, main thread only.
 class HotKeys final : public QObject {
     Q_OBJECT
     // The shown texts (modifier glyphs and key, like "⌥1") of the combinations refused since the

@@ -15,7 +15,8 @@ public:
     enum class GrabResult {
         grabbed,     // the combination is Pelorin's until `ungrab`
         taken,       // another program holds it, or Pelorin already does under another id
-        unavailable, // no system-wide keys here (no X11 session), or no key makes this keysym
+        refused,     // the system won't grab it: no key makes this keysym, or the server said no
+        unavailable, // no system-wide keys here (no X11 session, or the server went away)
     };
 
     using QObject::QObject;

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void aCombinationAnotherClientHoldsIsTaken();
     void unregisteringFreesTheKeys();
     void twoKeysymsOfOneKeyAreOneCombination();
+    void aKeyTheKeyboardLacksIsTaken();
     void theGrabFollowsTheKeyToItsNewPlace();
     void aRecordedShortcutFiresWhenPressed();
     void withoutAnXServerNothingIsGrabbed();
@@ -311,6 +312,17 @@ void XcbKeyGrabberTest::twoKeysymsOfOneKeyAreOneCombination()
     QCOMPARE(m_hotKeys->taken(), QStringList{"⌃⌥K"});
     QVERIFY(pressAndSettle({"key", "ctrl+alt+k"}));
     QCOMPARE(runs, 1);
+}
+
+void XcbKeyGrabberTest::aKeyTheKeyboardLacksIsTaken()
+{
+    // A shortcut recorded on another layout: no key types a snowman here.
+    const int snowman = 0x01002603;
+    QSignalSpy changes(m_hotKeys.get(), &HotKeys::takenChanged);
+    m_hotKeys->registerShortcut(Shortcut{snowman, controlOption, QStringLiteral("☃")}, {});
+    QCOMPARE(m_hotKeys->taken(), QStringList{QStringLiteral("⌃⌥☃")});
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(m_grabber->grab(100, snowman, controlOption), GlobalKeyGrabber::GrabResult::refused);
 }
 
 void XcbKeyGrabberTest::theGrabFollowsTheKeyToItsNewPlace()

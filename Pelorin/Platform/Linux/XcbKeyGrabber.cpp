@@ -190,7 +190,7 @@ struct XcbKeyGrabber::State {
             } else if (result == GrabResult::grabbed) {
                 qCWarning(lcKeyGrabber)
                     << "The X server refused a key grab with error" << error->error_code;
-                result = GrabResult::unavailable;
+                result = GrabResult::refused;
             }
         }
         if (result != GrabResult::grabbed)
@@ -280,7 +280,7 @@ GlobalKeyGrabber::GrabResult XcbKeyGrabber::grab(quint32 id, int keysym, int mod
     const QList<xcb_keycode_t> codes = m_state->keycodes(keysym);
     if (codes.isEmpty()) {
         qCInfo(lcKeyGrabber) << "No key makes keysym" << Qt::hex << keysym;
-        return GrabResult::unavailable;
+        return GrabResult::refused;
     }
     const uint16_t mask = xModifiers(modifiers);
     if (m_state->heldElsewhere(id, codes, mask))
