@@ -19,7 +19,8 @@ QString ApplicationSupport::directory()
     constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     constexpr auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
         | QFile::WriteOther | QFile::ExeOther;
-    if (QFile::permissions(path) & others)
+    const QFile::Permissions current = QFile::permissions(path);
+    if ((current & others) || (current & ownerOnly) != ownerOnly)
         QFile::setPermissions(path, ownerOnly);
     return path;
 }
