@@ -1,6 +1,7 @@
 #include "Pelorin/Platform/Linux/EwmhDisplaySpaces.h"
 
 #include "Pelorin/Platform/DisplayID.h"
+#include "Pelorin/Platform/Linux/XcbReply.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,13 +17,7 @@ constexpr uint32_t allDesktops = 0xFFFFFFFF;
 // layout, and listing them all would take unbounded memory.
 constexpr uint32_t maximumDesktops = 1024;
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-QList<uint32_t> values(const Reply<xcb_get_property_reply_t>& reply)
+QList<uint32_t> values(const XcbReply<xcb_get_property_reply_t>& reply)
 {
     if (!reply || reply->format != 32)
         return {};
@@ -208,14 +203,14 @@ std::optional<QList<DisplaySpaces::Display>> EwmhDisplaySpaces::read() const
     for (qsizetype i = stacking.size() - 1; i >= 0; --i) {
         const Cookies& cookie = cookies[i];
         const QList<uint32_t> state = values(
-            Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.state, nullptr)));
+            XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.state, nullptr)));
         const QList<uint32_t> onDesktop = values(
-            Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.desktop, nullptr)));
+            XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.desktop, nullptr)));
         const QList<uint32_t> types = values(
-            Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.type, nullptr)));
-        const Reply<xcb_get_geometry_reply_t> geometry(
+            XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie.type, nullptr)));
+        const XcbReply<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(c, cookie.geometry, nullptr));
-        const Reply<xcb_translate_coordinates_reply_t> origin(
+        const XcbReply<xcb_translate_coordinates_reply_t> origin(
             xcb_translate_coordinates_reply(c, cookie.origin, nullptr));
         if (decided == screens.size() || !geometry || !origin)
             continue;

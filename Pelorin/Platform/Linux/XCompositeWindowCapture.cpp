@@ -1,6 +1,7 @@
 #include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
 
 #include "Pelorin/Platform/Linux/EwmhWindowList.h"
+#include "Pelorin/Platform/Linux/XcbReply.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
@@ -16,17 +17,11 @@ PELORIN_LOGGING_CATEGORY(lcWindowCapture, "WindowPreviews")
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
 constexpr uint32_t allDesktops = 0xFFFFFFFF;
 
 bool failed(xcb_connection_t* c, xcb_void_cookie_t cookie)
 {
-    Reply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
     return bool(error);
 }
 
@@ -73,7 +68,7 @@ struct XCompositeWindowCapture::Worker {
             connection = nullptr;
             return nullptr;
         }
-        Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
+        XcbReply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
             connection, xcb_composite_query_version(connection, 0, 4), nullptr));
         if (!version || (version->major_version == 0 && version->minor_version < 2)) {
             qCInfo(lcWindowCapture)
@@ -134,9 +129,9 @@ void XCompositeWindowCapture::windows(std::function<void(std::optional<QList<Win
     const std::optional<uint32_t> desktop = m_list.currentDesktop();
     QList<Window> result;
     for (qsizetype i = 0; i < order.size(); ++i) {
-        const Reply<xcb_get_geometry_reply_t> geometry(
+        const XcbReply<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(c, cookies[i].geometry, nullptr));
-        const Reply<xcb_translate_coordinates_reply_t> origin(
+        const XcbReply<xcb_translate_coordinates_reply_t> origin(
             xcb_translate_coordinates_reply(c, cookies[i].origin, nullptr));
         const EwmhWindowList::Client* client = m_list.client(order[i]);
         if (!client || !geometry || !origin)
@@ -185,7 +180,7 @@ void XCompositeWindowCapture::capture(quint32 window, QSize size,
 std::optional<QImage> XCompositeWindowCapture::grab(void* connection, quint32 window, bool redirect)
 {
     auto* c = static_cast<xcb_connection_t*>(connection);
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return std::nullopt;
@@ -199,10 +194,10 @@ std::optional<QImage> XCompositeWindowCapture::grab(void* connection, quint32 wi
     if (failed(c, xcb_composite_name_window_pixmap_checked(c, window, pixmap)))
         return std::nullopt;
     std::optional<QImage> image;
-    const Reply<xcb_get_geometry_reply_t> geometry(
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
     if (geometry) {
-        const Reply<xcb_get_image_reply_t> reply(
+        const XcbReply<xcb_get_image_reply_t> reply(
             xcb_get_image_reply(c,
                                 xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
                                               geometry->width, geometry->height, ~0u),

@@ -1,6 +1,7 @@
 #include "Pelorin/Platform/Linux/XcbKeyGrabber.h"
 
 #include "Pelorin/Platform/Linux/XConnection.h"
+#include "Pelorin/Platform/Linux/XcbReply.h"
 #include "Pelorin/Platform/Log.h"
 
 #include <QGuiApplication>
@@ -28,12 +29,6 @@ constexpr xcb_keysym_t numLockKeysym = 0xff7f;
 // Columns of the keyboard mapping searched for a keysym: two groups of two levels, and the
 // extra levels some layouts use.
 constexpr int mappingColumns = 8;
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using XcbPointer = std::unique_ptr<T, FreeDeleter>;
 
 // From the modifier bits of a shortcut to the X modifier mask.
 uint16_t xModifiers(int modifiers)
@@ -147,10 +142,10 @@ struct XcbKeyGrabber::State {
     void readNumLockMask()
     {
         numLockMask = XCB_MOD_MASK_2;
-        XcbPointer<xcb_keycode_t> numLockCodes(xcb_key_symbols_get_keycode(symbols, numLockKeysym));
+        XcbReply<xcb_keycode_t> numLockCodes(xcb_key_symbols_get_keycode(symbols, numLockKeysym));
         if (!numLockCodes)
             return;
-        XcbPointer<xcb_get_modifier_mapping_reply_t> reply(xcb_get_modifier_mapping_reply(
+        XcbReply<xcb_get_modifier_mapping_reply_t> reply(xcb_get_modifier_mapping_reply(
             connection, xcb_get_modifier_mapping(connection), nullptr));
         if (!reply)
             return;
@@ -182,7 +177,7 @@ struct XcbKeyGrabber::State {
         }
         GrabResult result = GrabResult::grabbed;
         for (xcb_void_cookie_t cookie : cookies) {
-            XcbPointer<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
+            XcbReply<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
             if (!error)
                 continue;
             if (error->error_code == badAccess) {
