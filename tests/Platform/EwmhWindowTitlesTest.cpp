@@ -102,24 +102,14 @@ private Q_SLOTS:
         QTRY_COMPARE(m_titles->front().value_or(Front()).title, std::optional<QString>("One 2"));
 
         // A window of this process (Pelorin itself) comes to the front: the app before it stays.
-        xcb_connection_t* own = xcb_connect(nullptr, nullptr);
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
-        const xcb_window_t window = xcb_generate_id(own);
-        xcb_create_window(own, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 80, 80, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        const char wmClass[] = "fixture-editor\0FixtureEditorWM";
-        xcb_change_property(own, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
-                            8, sizeof wmClass, wmClass);
-        xcb_map_window(own, window);
-        xcb_flush(own);
-        QTRY_VERIFY(m_desktop->list().client(window));
+        const xcb_window_t window = m_desktop->openOwnWindow();
+        QVERIFY(m_desktop->list().client(window));
         m_desktop->list().activate(window);
         QTRY_COMPARE(m_desktop->list().activeWindow(), std::optional<xcb_window_t>(window));
         QCOMPARE(m_titles->front().value_or(Front()).title, std::optional<QString>("One 2"));
         gtk.send("title 1 Still heard");
         QTRY_COMPARE(m_titles->front().value_or(Front()).title,
                      std::optional<QString>("Still heard"));
-        xcb_disconnect(own);
 
         m_desktop->apps().activate(*m_desktop->app(editor, "fixture-editor"), false);
         QTRY_COMPARE(m_titles->front(),

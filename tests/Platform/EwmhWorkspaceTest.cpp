@@ -153,22 +153,13 @@ private Q_SLOTS:
     void forceQuitNeverEndsPelorin()
     {
         // A client of this very process: the X server names it as ours.
-        xcb_connection_t* own = xcb_connect(nullptr, nullptr);
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
-        const xcb_window_t window = xcb_generate_id(own);
-        xcb_create_window(own, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 80, 80, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        const char wmClass[] = "fixture-editor\0FixtureEditorWM";
-        xcb_change_property(own, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
-                            8, sizeof wmClass, wmClass);
-        xcb_map_window(own, window);
-        xcb_flush(own);
-        QTRY_VERIFY(m_desktop->list().client(window));
+        const xcb_window_t window = m_desktop->openOwnWindow();
+        QVERIFY(m_desktop->list().client(window));
         const std::optional<RunningApps::App> self =
             m_desktop->apps().application(m_desktop->apps().currentProcess(), "fixture-editor");
         QVERIFY(self);
         m_desktop->apps().forceTerminate(*self); // must not end this test
-        xcb_disconnect(own);
+        m_desktop->stopAll();
         QTRY_VERIFY(!m_desktop->list().client(window));
     }
 

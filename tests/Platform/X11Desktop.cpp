@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 
 const QString X11Desktop::webAppID = QStringLiteral("ponmlkjihgfedcbaponmlkjihgfedcba");
 
@@ -104,6 +105,29 @@ void X11Desktop::stopAll()
         delete process;
     }
     m_processes.clear();
+    if (m_ownConnection) {
+        xcb_disconnect(m_ownConnection);
+        m_ownConnection = nullptr;
+    }
+}
+
+xcb_window_t X11Desktop::openOwnWindow()
+{
+    if (!m_ownConnection)
+        m_ownConnection = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* own = m_ownConnection;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
+    const xcb_window_t window = xcb_generate_id(own);
+    xcb_create_window(own, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 80, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const char wmClass[] = "fixture-editor\0FixtureEditorWM";
+    xcb_change_property(own, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        sizeof wmClass, wmClass);
+    xcb_map_window(own, window);
+    xcb_flush(own);
+    // The callers check that the list knows it.
+    (void)QTest::qWaitFor([&] { return bool(list().client(window)); }, 5000);
+    return window;
 }
 
 std::optional<RunningApps::App> X11Desktop::app(const Client& client, const QString& bundleID)

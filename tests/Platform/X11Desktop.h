@@ -48,6 +48,11 @@ public:
     // Ends every program started here.
     void stopAll();
 
+    // A mapped window of this very process (as Pelorin's own would be), with the fixture editor's
+    // WM_CLASS, on a connection of its own that `stopAll` closes (and the window with it).
+    // Returns once the window list knows it, or after 5 s.
+    xcb_window_t openOwnWindow();
+
     // The running app of `client`'s process with `bundleID`.
     std::optional<RunningApps::App> app(const Client& client, const QString& bundleID);
     // Whether every window of `client` is in the client list.
@@ -67,4 +72,5 @@ private:
     std::unique_ptr<EwmhAppWindows> m_windows;
     std::unique_ptr<GioAppDirectory> m_directory;
     QList<QProcess*> m_processes;
+    xcb_connection_t* m_ownConnection = nullptr;
 };
