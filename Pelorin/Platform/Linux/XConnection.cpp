@@ -575,19 +575,17 @@ std::optional<pid_t> XConnection::clientPid(xcb_window_t window)
 {
     if (!isConnected())
         return std::nullopt;
-    xcb_res_client_id_spec_t spec{};
-    spec.client = window;
-    spec.mask = XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID;
+    const xcb_res_client_id_spec_t query{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(
-        m_connection, xcb_res_query_client_ids(m_connection, 1, &spec), nullptr);
+        m_connection, xcb_res_query_client_ids(m_connection, 1, &query), nullptr);
     if (!reply)
         return std::nullopt;
     std::optional<pid_t> pid;
     for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply);
          it.rem; xcb_res_client_id_value_next(&it)) {
-        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID))
-            continue;
-        if (xcb_res_client_id_value_value_length(it.data) < 1)
+        // The id asked for, and the length of its value in bytes.
+        const auto& [id, bytes] = *it.data;
+        if (!(id.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || bytes < sizeof(uint32_t))
             continue;
         const uint32_t value = *xcb_res_client_id_value_value(it.data);
         if (value > 0) {
