@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Pelorin/Core/Widgets/CalendarFeed.h"
+#include "Pelorin/Core/Widgets/DesktopWidgets.h"
+#include "Pelorin/Core/Widgets/Intentions.h"
+#include "Pelorin/Core/Widgets/OnAir.h"
+#include "Pelorin/Core/Widgets/PomodoroTimer.h"
+#include "Pelorin/Core/Widgets/WordCount.h"
+#include "Pelorin/Models/Mode.h"
+
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+class Clock;
+class Defaults;
+
+// The widget hub: owns every widget model, once per process, and switches on the feeds whose
+// widgets are shown (in the current mode's dock and desktop lists, or all of them while the
+// settings gallery is open). Main thread only.
+class Widgets final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isGalleryOpen READ isGalleryOpen WRITE setIsGalleryOpen NOTIFY
+                   isGalleryOpenChanged)
+
+public:
+    Widgets(Defaults& defaults, Clock& clock, QObject* parent = nullptr);
+    ~Widgets() override;
+
+    CalendarFeed& calendar() { return m_calendar; }
+    WordCount& wordCount() { return m_wordCount; }
+    OnAir& onAir() { return m_onAir; }
+    Intentions& intentions() { return m_intentions; }
+    DesktopWidgets& desktop() { return m_desktop; }
+    PomodoroTimer& timer() { return m_timer; }
+
+    // Remembers its arguments and switches each feed on exactly while its kind is shown.
+    void sync(const Mode& current, const QList<Mode>& all);
+
+    bool isGalleryOpen() const { return m_isGalleryOpen; }
+    // A change syncs again with the last arguments, once there are some.
+    void setIsGalleryOpen(bool open);
+
+Q_SIGNALS:
+    void isGalleryOpenChanged();
+
+private:
+    struct Last {
+        Mode current;
+        QList<Mode> modes;
+    };
+
+    PomodoroTimer m_timer;
+    CalendarFeed m_calendar;
+    WordCount m_wordCount;
+    OnAir m_onAir;
+    Intentions m_intentions;
+    DesktopWidgets m_desktop;
+    bool m_isGalleryOpen = false;
+    std::optional<Last> m_last;
+};
