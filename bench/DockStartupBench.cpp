@@ -520,8 +520,10 @@ int main(int argc, char** argv)
             return "—";
         else if (row == 1)
             std::snprintf(text, sizeof text, "%.1f MiB", r.residentMiB);
-        else
+        else if (r.cpuMs > 0)
             std::snprintf(text, sizeof text, "%.0f ms", r.cpuMs);
+        else // less than the kernel's clock tick
+            std::snprintf(text, sizeof text, "< %.0f ms", 1000.0 / double(sysconf(_SC_CLK_TCK)));
         return text;
     };
     const auto both = [&](int row, double a, double b) {
