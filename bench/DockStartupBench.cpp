@@ -514,7 +514,7 @@ int main(int argc, char** argv)
         char text[64];
         if (row == 0) {
             if (!r.firstWindowMs)
-                return "none in 20 s";
+                return r.problem.empty() ? "none in 20 s" : "—";
             std::snprintf(text, sizeof text, "%.0f ms", *r.firstWindowMs);
         } else if (!r.measured)
             return "—";
