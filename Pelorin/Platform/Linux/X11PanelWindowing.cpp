@@ -1,0 +1,200 @@
+#include "Pelorin/Platform/Linux/X11PanelWindowing.h"
+
+#include "Pelorin/Platform/Linux/XcbReply.h"
+#include "Pelorin/Platform/Log.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <QWindow>
+
+#include <xcb/shape.h>
+
+PELORIN_LOGGING_CATEGORY(lcPanelWindowing, "PanelWindowing")
+
+namespace {
+
+constexpr uint32_t allDesktops = 0xFFFFFFFF;
+
+} // namespace
+
+X11PanelWindowing::X11PanelWindowing(XConnection* x, QObject* parent)
+    : QObject(parent)
+    , m_x(x)
+{
+    if (!m_x)
+        return;
+    const xcb_query_extension_reply_t* shape =
+        xcb_get_extension_data(m_x->connection(), &xcb_shape_id);
+    m_hasShape = shape && shape->present;
+    if (!m_hasShape)
+        qCInfo(lcPanelWindowing) << "No shape extension; panels take clicks over their whole window";
+    m_rootWatch = m_x->watchProperties(m_x->root(), {m_x->ewmh()->_NET_CURRENT_DESKTOP},
+                                       [this](const QSet<xcb_atom_t>&) { desktopChanged(); });
+}
+
+X11PanelWindowing::~X11PanelWindowing() = default;
+
+void X11PanelWindowing::syncQt() const
+{
+    // Qt creates windows on its own connection: wait until the server has them before this
+    // connection names them.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* qt = x11->connection();
+    XcbReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+}
+
+void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool joinsAllSpaces)
+{
+    Q_UNUSED(keyable)
+    Panel& panel = m_panels[&window];
+    panel.window = &window;
+    panel.level = level;
+    panel.joinsAllSpaces = joinsAllSpaces;
+    connect(&window, &QObject::destroyed, this, [this, key = &window] { m_panels.remove(key); });
+    connect(&window, &QWindow::visibleChanged, this, [this, key = &window](bool visible) {
+        if (visible || m_withholding)
+            return;
+        if (auto found = m_panels.find(key); found != m_panels.end())
+            found->wanted = false;
+    });
+
+    if (!m_x || !m_x->isConnected())
+        return;
+    panel.id = xcb_window_t(window.winId());
+    syncQt();
+    xcb_ewmh_connection_t* ewmh = m_x->ewmh();
+    xcb_ewmh_set_wm_window_type(ewmh, panel.id, 1, &ewmh->_NET_WM_WINDOW_TYPE_DOCK);
+    QList<xcb_atom_t> states{ewmh->_NET_WM_STATE_ABOVE, ewmh->_NET_WM_STATE_SKIP_TASKBAR,
+                             ewmh->_NET_WM_STATE_SKIP_PAGER};
+    if (joinsAllSpaces)
+        states.append(ewmh->_NET_WM_STATE_STICKY);
+    xcb_ewmh_set_wm_state(ewmh, panel.id, uint32_t(states.size()), states.data());
+    applyInputRegion(panel);
+    // A round trip, so the window is typed before Qt maps it.
+    currentDesktop();
+}
+
+std::optional<uint32_t> X11PanelWindowing::currentDesktop() const
+{
+    if (!m_x || !m_x->isConnected())
+        return std::nullopt;
+    const auto values = m_x->values32(m_x->root(), m_x->ewmh()->_NET_CURRENT_DESKTOP);
+    if (!values || values->isEmpty())
+        return std::nullopt;
+    return values->first();
+}
+
+void X11PanelWindowing::orderFront(QWindow& window)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end()) {
+        window.show();
+        window.raise();
+        return;
+    }
+    Panel& panel = *found;
+    panel.wanted = true;
+    if (!panel.desktop)
+        panel.desktop = panel.joinsAllSpaces ? std::optional<uint32_t>(allDesktops) : currentDesktop();
+    if (!isOnCurrentDesktop(window)) {
+        panel.withheld = true;
+        return;
+    }
+    map(panel);
+    raiseAbove(panel);
+}
+
+void X11PanelWindowing::map(Panel& panel)
+{
+    panel.withheld = false;
+    if (!panel.window)
+        return;
+    if (!panel.window->isVisible() && m_x && m_x->isConnected() && panel.id != XCB_WINDOW_NONE
+        && panel.desktop) {
+        // The window manager drops the desktop of a window that was unmapped.
+        xcb_ewmh_set_wm_desktop(m_x->ewmh(), panel.id, *panel.desktop);
+        currentDesktop();
+    }
+    panel.window->show();
+}
+
+void X11PanelWindowing::raiseAbove(const Panel& panel)
+{
+    if (!panel.window)
+        return;
+    panel.window->raise();
+    QList<const Panel*> higher;
+    for (const Panel& other : std::as_const(m_panels)) {
+        if (other.level > panel.level && other.window && other.window->isVisible())
+            higher.append(&other);
+    }
+    std::stable_sort(higher.begin(), higher.end(),
+                     [](const Panel* a, const Panel* b) { return a->level < b->level; });
+    for (const Panel* other : std::as_const(higher))
+        other->window->raise();
+}
+
+void X11PanelWindowing::setInputRegion(QWindow& window, std::optional<QRectF> region)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || found->inputRegion == region)
+        return;
+    found->inputRegion = region;
+    applyInputRegion(*found);
+}
+
+void X11PanelWindowing::applyInputRegion(const Panel& panel)
+{
+    if (!m_hasShape || !m_x || !m_x->isConnected() || panel.id == XCB_WINDOW_NONE || !panel.window)
+        return;
+    xcb_connection_t* c = m_x->connection();
+    if (!panel.inputRegion) {
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, panel.id, 0, 0, XCB_PIXMAP_NONE);
+    } else {
+        // X counts device pixels; the region is in logical ones.
+        const qreal ratio = panel.window->devicePixelRatio();
+        const QRectF scaled(panel.inputRegion->topLeft() * ratio, panel.inputRegion->size() * ratio);
+        QList<xcb_rectangle_t> rectangles;
+        if (!scaled.isEmpty()) {
+            const QRect pixels = scaled.toAlignedRect();
+            rectangles.append({int16_t(pixels.x()), int16_t(pixels.y()), uint16_t(pixels.width()),
+                               uint16_t(pixels.height())});
+        }
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                             panel.id, 0, 0, uint32_t(rectangles.size()), rectangles.data());
+    }
+    m_x->flush();
+}
+
+bool X11PanelWindowing::isOnCurrentDesktop(const QWindow& window) const
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || found->joinsAllSpaces || !found->desktop)
+        return true;
+    const std::optional<uint32_t> current = currentDesktop();
+    return !current || *found->desktop == allDesktops || *found->desktop == *current;
+}
+
+void X11PanelWindowing::desktopChanged()
+{
+    const std::optional<uint32_t> current = currentDesktop();
+    if (!current)
+        return;
+    for (Panel& panel : m_panels) {
+        if (panel.joinsAllSpaces || !panel.desktop || !panel.wanted || !panel.window)
+            continue;
+        const bool here = *panel.desktop == *current;
+        if (here && panel.withheld) {
+            map(panel);
+            raiseAbove(panel);
+        } else if (!here && !panel.withheld) {
+            panel.withheld = true;
+            m_withholding = true;
+            panel.window->hide();
+            m_withholding = false;
+        }
+    }
+}

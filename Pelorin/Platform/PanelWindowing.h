@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRectF>
+
+#include <optional>
+
+class QWindow;
+
+// What a floating panel needs of the window system beyond Qt: to stand above other windows as a
+// dock (off the task bar and pager), on one desktop or on all of them, taking clicks only where
+// it draws, and to know whether it is on the desktop the user sees.
+//
+// A window is known from `prepare` until it is destroyed.
+class PanelWindowing {
+public:
+    virtual ~PanelWindowing() = default;
+
+    // Makes `window` a panel, before it is first shown. A higher `level` stays above a lower
+    // one; a `keyable` panel may take keyboard focus; one that `joinsAllSpaces` shows on every
+    // desktop, any other on the desktop that is current when it is first shown.
+    virtual void prepare(QWindow& window, int level, bool keyable, bool joinsAllSpaces) = 0;
+    // Shows the window (without taking focus) above the other windows of its level and below
+    // the panels of higher levels.
+    virtual void orderFront(QWindow& window) = 0;
+    // Where the window takes clicks, in its own coordinates: none for all of it, an empty
+    // rectangle for nowhere. Clicks elsewhere reach the windows below.
+    virtual void setInputRegion(QWindow& window, std::optional<QRectF> region) = 0;
+    // Whether the window is on the current desktop (or on all of them). A window not yet shown
+    // counts as on the current one, where it will appear.
+    virtual bool isOnCurrentDesktop(const QWindow& window) const = 0;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Pelorin/Platform/PanelWindowing.h"
+
+#include <QHash>
+#include <QList>
+
+// Panel windowing that a test scripts: it records how each window was prepared, the input
+// region it was given and the order windows were brought front, and places windows on desktops
+// it keeps itself.
+class FakePanelWindowing final : public PanelWindowing {
+public:
+    struct Panel {
+        int level = 0;
+        bool keyable = false;
+        bool joinsAllSpaces = false;
+        // The desktop it was placed on when first brought front; none before that.
+        std::optional<int> desktop;
+        // The latest input region; none for the whole window.
+        std::optional<QRectF> inputRegion;
+        int inputRegionChanges = 0;
+    };
+
+    void prepare(QWindow& window, int level, bool keyable, bool joinsAllSpaces) override;
+    void orderFront(QWindow& window) override;
+    void setInputRegion(QWindow& window, std::optional<QRectF> region) override;
+    bool isOnCurrentDesktop(const QWindow& window) const override;
+
+    // What was recorded for `window`; a default record for one never prepared.
+    Panel panel(const QWindow* window) const { return m_panels.value(window); }
+
+    int currentDesktop = 0;
+    // Windows in the order they were brought front, the latest last.
+    QList<const QWindow*> fronts;
+
+private:
+    QHash<const QWindow*, Panel> m_panels;
+};
