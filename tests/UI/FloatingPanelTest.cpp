@@ -1,0 +1,283 @@
+#include "Pelorin/UI/DockEdge.h"
+#include "Pelorin/UI/FloatingPanel.h"
+
+#include "Support/FakePanelWindowing.h"
+#include "Support/SteppedClock.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QVariantAnimation>
+#include <QtTest>
+
+#include <memory>
+
+using Edge = Preferences::DockPosition;
+using Placement = FloatingPanel::Placement;
+
+namespace {
+
+// A panel hosting a plain item of a given implicit size, on a stepped clock and scripted
+// windowing. The offscreen display is 800 × 800.
+struct Panel {
+    explicit Panel(Placement placement = Placement::dock, QSizeF size = {600, 160},
+                   bool keyable = false)
+    {
+        panel = std::make_unique<FloatingPanel>(
+            engine, placement == Placement::dock ? 3 : 8, placement, keyable, false, edge,
+            [this, size](QQmlEngine&, DockEdge&) {
+                auto* item = new QQuickItem;
+                item->setImplicitWidth(size.width());
+                item->setImplicitHeight(size.height());
+                content = item;
+                return item;
+            },
+            windowing, clock);
+    }
+
+    FakePanelWindowing::Panel recorded() const { return windowing.panel(panel.get()); }
+    QVariantAnimation* animation(const char* name) const
+    {
+        return panel->findChild<QVariantAnimation*>(QLatin1String(name));
+    }
+    // The item that carries the content and slides when the dock tucks.
+    QQuickItem* slider() const { return panel->contentItem()->childItems().value(0); }
+
+    QQmlEngine engine;
+    SteppedClock clock;
+    FakePanelWindowing windowing;
+    DockEdge edge{Edge::bottom};
+    QPointer<QQuickItem> content;
+    std::unique_ptr<FloatingPanel> panel;
+};
+
+// Counts how often an animation starts.
+int startsDuring(QVariantAnimation* animation, const std::function<void()>& action)
+{
+    int starts = 0;
+    const auto connection = QObject::connect(animation, &QAbstractAnimation::stateChanged,
+                                             [&starts](QAbstractAnimation::State state) {
+                                                 starts += state == QAbstractAnimation::Running;
+                                             });
+    action();
+    QObject::disconnect(connection);
+    return starts;
+}
+
+} // namespace
+
+class FloatingPanelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void dockRestsOnItsEdgeAndFollowsItsContent();
+    void tuckSlidesOnceAndTakesNoClicks();
+    void onlyTheLatestEdgeMoveFinishes();
+    void edgeJumpsWhenItCannotGlide_data();
+    void edgeJumpsWhenItCannotGlide();
+    void escapeRunsOnCancel();
+    void popInFadesOnlyAPanelNotShown();
+    void onlyAKeyablePanelTakesFocus();
+};
+
+void FloatingPanelTest::initTestCase()
+{
+    QVERIFY(QGuiApplication::primaryScreen());
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+}
+
+void FloatingPanelTest::dockRestsOnItsEdgeAndFollowsItsContent()
+{
+    Panel p;
+    p.panel->reposition();
+    QCOMPARE(p.panel->contentSize(), QSizeF(600, 160));
+    // As wide as the display, reaching 28 below its bottom.
+    QCOMPARE(p.panel->geometry(), QRect(0, 668, 800, 160));
+    QCOMPARE(p.panel->restingOrigin(), QPointF(0, 668));
+    QCOMPARE(p.edge.room(), 800.0);
+    QCOMPARE(p.panel->glassFrame(), QRectF(136, 732, 528, 60));
+    // Clicks are taken on the glass only, in window coordinates.
+    QCOMPARE(p.recorded().inputRegion, QRectF(136, 64, 528, 60));
+    QCOMPARE(p.content->position(), QPointF(100, 0));
+
+    // A shorter dock: the window shrinks and stays on the edge; the glass follows.
+    p.content->setImplicitHeight(120);
+    QCOMPARE(p.panel->geometry(), QRect(0, 708, 800, 120));
+    QCOMPARE(p.recorded().inputRegion, QRectF(136, 64, 528, 20));
+    // A narrower one keeps the window but narrows the glass.
+    p.content->setImplicitWidth(400);
+    QCOMPARE(p.panel->geometry(), QRect(0, 708, 800, 120));
+    QCOMPARE(p.recorded().inputRegion, QRectF(236, 64, 328, 20));
+    QCOMPARE(p.content->position(), QPointF(200, 0));
+
+    // Sizes with an empty side are ignored.
+    p.content->setImplicitWidth(0);
+    QCOMPARE(p.panel->contentSize(), QSizeF(400, 120));
+
+    // Hugging the screen edge places it again.
+    p.panel->setHugsScreenEdge(true);
+    QCOMPARE(p.panel->restingOrigin(), QPointF(0, 708));
+}
+
+void FloatingPanelTest::tuckSlidesOnceAndTakesNoClicks()
+{
+    Panel p;
+    p.panel->reposition();
+    p.panel->orderFrontRegardless();
+    QVariantAnimation* tuck = p.animation("tuck");
+    QVERIFY(tuck);
+
+    const int starts = startsDuring(tuck, [&] {
+        p.panel->setTucked(true, true);
+        p.panel->setTucked(true, true);
+    });
+    QCOMPARE(starts, 1);
+    QVERIFY(p.panel->isTucked());
+    QCOMPARE(tuck->endValue().toPointF(), QPointF(0, 72));
+    QCOMPARE(tuck->duration(), 200);
+    QCOMPARE(p.recorded().inputRegion, QRectF());
+    // The window stays at rest; only the content slides.
+    QCOMPARE(p.panel->position(), QPoint(0, 668));
+
+    // Shown again at once: the slide stops, the content is back and takes clicks.
+    p.panel->setTucked(false, false);
+    QCOMPARE(tuck->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(p.slider()->position(), QPointF(0, 0));
+    QCOMPARE(p.slider()->opacity(), 1.0);
+    QCOMPARE(p.recorded().inputRegion, QRectF(136, 64, 528, 60));
+
+    // Tucked at once: slid out and hidden.
+    p.panel->setTucked(true, false);
+    QCOMPARE(p.slider()->position(), QPointF(0, 72));
+    QCOMPARE(p.slider()->opacity(), 0.0);
+
+    // During an edge move a tuck is ignored.
+    p.panel->setTucked(false, false);
+    p.panel->setDockEdge(Edge::left);
+    QVERIFY(p.panel->movingEdge());
+    p.panel->setTucked(true, true);
+    QVERIFY(!p.panel->isTucked());
+}
+
+void FloatingPanelTest::onlyTheLatestEdgeMoveFinishes()
+{
+    Panel p;
+    p.panel->reposition();
+    p.panel->orderFrontRegardless();
+
+    p.panel->setDockEdge(Edge::left);
+    QVERIFY(p.panel->movingEdge());
+    // The panel covers the display, grown by 28, and takes no clicks while the content glides.
+    QCOMPARE(p.panel->geometry(), QRect(-28, -28, 856, 856));
+    QCOMPARE(p.recorded().inputRegion, QRectF());
+    // The glide starts on the next turn of the main loop.
+    QCOMPARE(p.edge.position(), Edge::bottom);
+    QCoreApplication::processEvents();
+    QCOMPARE(p.edge.position(), Edge::left);
+    QVERIFY(p.edge.springs());
+
+    p.clock.advance(0.5);
+    p.panel->setDockEdge(Edge::right);
+    QCoreApplication::processEvents();
+    QCOMPARE(p.edge.position(), Edge::right);
+
+    // The first move's time is up, but it was overtaken.
+    p.clock.advance(0.4);
+    QVERIFY(p.panel->movingEdge());
+    QVERIFY(p.edge.springs());
+
+    p.clock.advance(0.4);
+    QVERIFY(!p.panel->movingEdge());
+    QVERIFY(!p.edge.springs());
+    QCOMPARE(p.panel->dockEdge(), Edge::right);
+    // Back to its size at the new edge: as wide as the content, as high as the display.
+    QCOMPARE(p.panel->geometry(), QRect(800 + 28 - 600, 0, 600, 800));
+    QVERIFY(p.recorded().inputRegion && !p.recorded().inputRegion->isEmpty());
+}
+
+void FloatingPanelTest::edgeJumpsWhenItCannotGlide_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("tucked");
+    QTest::addColumn<QSizeF>("content");
+
+    QTest::newRow("hidden") << false << false << QSizeF(600, 160);
+    QTest::newRow("tucked") << true << true << QSizeF(600, 160);
+    QTest::newRow("before the first size") << true << false << QSizeF(0, 0);
+}
+
+void FloatingPanelTest::edgeJumpsWhenItCannotGlide()
+{
+    QFETCH(bool, shown);
+    QFETCH(bool, tucked);
+    QFETCH(QSizeF, content);
+
+    Panel p(Placement::dock, content);
+    p.panel->reposition();
+    if (shown)
+        p.panel->orderFrontRegardless();
+    p.panel->setTucked(tucked, false);
+
+    QSignalSpy springs(&p.edge, &DockEdge::springsChanged);
+    p.panel->setDockEdge(Edge::left);
+    QVERIFY(!p.panel->movingEdge());
+    QCOMPARE(p.edge.position(), Edge::left);
+    QCOMPARE(springs.count(), 0);
+    QCOMPARE(p.panel->isTucked(), tucked);
+    if (!content.isEmpty())
+        QCOMPARE(p.panel->restingOrigin(), QPointF(-28, 0));
+}
+
+void FloatingPanelTest::escapeRunsOnCancel()
+{
+    Panel p(Placement::center, {400, 300}, true);
+    p.panel->reposition();
+    p.panel->orderFrontRegardless();
+    // Without a callback, Escape does nothing.
+    QTest::keyClick(p.panel.get(), Qt::Key_Escape);
+
+    int cancels = 0;
+    p.panel->onCancel = [&cancels] { ++cancels; };
+    QTest::keyClick(p.panel.get(), Qt::Key_Escape);
+    QTest::keyClick(p.panel.get(), Qt::Key_Return);
+    QCOMPARE(cancels, 1);
+}
+
+void FloatingPanelTest::popInFadesOnlyAPanelNotShown()
+{
+    Panel p(Placement::center, {400, 300}, true);
+    p.panel->reposition();
+    // 800 / 8 = 100 above the middle.
+    QCOMPARE(p.panel->restingOrigin(), QPointF(200, 150));
+    QVariantAnimation* popIn = p.animation("popIn");
+    QVERIFY(popIn);
+
+    QCOMPARE(startsDuring(popIn, [&] { p.panel->popIn(); }), 1);
+    QVERIFY(p.panel->isVisible());
+    // It rises from 14 below its place.
+    QVERIFY(p.panel->y() > 150 && p.panel->y() <= 150 + 14);
+
+    QCOMPARE(startsDuring(popIn, [&] { p.panel->popIn(); }), 0);
+    QCOMPARE(p.windowing.fronts.count(p.panel.get()), 1);
+}
+
+void FloatingPanelTest::onlyAKeyablePanelTakesFocus()
+{
+    Panel gate(Placement::center, {400, 300}, true);
+    Panel dock;
+    QVERIFY(!gate.panel->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(dock.panel->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QCOMPARE(gate.recorded().level, 8);
+    QVERIFY(gate.recorded().keyable);
+    QVERIFY(!dock.recorded().keyable);
+    // A centred panel takes clicks over its whole window.
+    gate.panel->reposition();
+    QVERIFY(!gate.recorded().inputRegion);
+}
+
+QTEST_MAIN(FloatingPanelTest)
+#include "FloatingPanelTest.moc"
