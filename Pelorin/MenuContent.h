@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Pelorin/UI/SettingsPane.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FocusSession;
+class ModeEngine;
+class Preferences;
+class QMenu;
+class WindowTitles;
+
+// The tray icon's menu: the modes to switch to, focus sessions, the waiting switch, what is in
+// front, and the ways into the mode editor, settings, updates, feedback and quitting. `rows()`
+// describes it as plain records; `menu()` is the QMenu made from them, rebuilt whenever a value
+// the rows read changes. Main thread only.
+class MenuContent final : public QObject {
+    Q_OBJECT
+public:
+    struct Row {
+        enum class Kind { button, submenu, separator, disabledText };
+        Kind kind = Kind::button;
+        QString title;
+        std::optional<QString> shortcut; // shown beside the title, e.g. "⌥1"
+        bool enabled = true;
+        bool checked = false; // the current mode; its title carries the " ✓"
+        QString symbol;       // a system symbol name drawn as the row's icon; empty: none
+        QList<Row> children;  // a sub-menu's rows
+        std::function<void()> action;
+    };
+
+    MenuContent(ModeEngine& engine, FocusSession& focus, WindowTitles& windowTitles,
+                Preferences& preferences, std::function<void(SettingsPane)> onShowSettings,
+                QObject* parent = nullptr);
+    ~MenuContent() override;
+
+    // Opens the mode editor window.
+    std::function<void()> onEditModes;
+    // Ends the program; unset: the event loop is asked to quit.
+    std::function<void()> onQuit;
+
+    QList<Row> rows() const;
+    // The line that tells what is in front.
+    QString nowText() const;
+    // `title` cut to its first `length` characters (whole characters, never half of one).
+    static QString prefix(const QString& title, int length);
+
+    // The menu made from `rows()`, kept up to date; owned by this object.
+    QMenu* menu();
+
+Q_SIGNALS:
+    // A value the rows read has changed.
+    void rowsChanged();
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+
+    ModeEngine& m_engine;
+    FocusSession& m_focus;
+    WindowTitles& m_windowTitles;
+    Preferences& m_preferences;
+    std::function<void(SettingsPane)> m_onShowSettings;
+    std::unique_ptr<QMenu> m_menu;
+    bool m_rebuildScheduled = false;
+};
