@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Pelorin/Platform/Clock.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class DockEdge;
+class ModeEngine;
+class Preferences;
+class Workspace;
+
+// What one dock bar shows: the mode pill (every mode, the current one highlighted, a waiting
+// switch with its countdown) and the current mode's installed apps with their running dots,
+// oriented along the panel's edge and sized by the dock-size setting. Main thread only.
+class DockViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the application")
+    // One map per mode, in the engine's order: id, name, symbol, color, isCurrent, isPending,
+    // label (the current mode's name, else empty), background and foreground.
+    Q_PROPERTY(QVariantList modes READ modes NOTIFY modesChanged)
+    // The waiting switch's name and countdown ("Writing 0:07"); empty while none waits.
+    Q_PROPERTY(QString pendingLabel READ pendingLabel NOTIFY pendingLabelChanged)
+    // One map per installed app of the current mode, in the mode's order: bundleID, icon (an
+    // image URL), running.
+    Q_PROPERTY(QVariantList apps READ apps NOTIFY appsChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY appsChanged)
+    Q_PROPERTY(bool vertical READ vertical NOTIFY edgeChanged)
+    Q_PROPERTY(int iconSize READ iconSize NOTIFY iconSizeChanged)
+    Q_PROPERTY(QColor modeColor READ modeColor NOTIFY modesChanged)
+    Q_PROPERTY(QColor barColor READ barColor NOTIFY modesChanged)
+    // The outer margin: 36 on every side and 28 more on the side away from the screen edge.
+    Q_PROPERTY(int marginTop READ marginTop NOTIFY edgeChanged)
+    Q_PROPERTY(int marginBottom READ marginBottom NOTIFY edgeChanged)
+    Q_PROPERTY(int marginLeft READ marginLeft NOTIFY edgeChanged)
+    Q_PROPERTY(int marginRight READ marginRight NOTIFY edgeChanged)
+
+public:
+    static constexpr int outerMargin = 36;
+    static constexpr int awayMargin = 28;
+
+    DockViewModel(ModeEngine& engine, Workspace& workspace, Preferences& preferences,
+                  DockEdge& edge, Clock& clock, QObject* parent = nullptr);
+    ~DockViewModel() override;
+
+    const QVariantList& modes() const { return m_modes; }
+    const QString& pendingLabel() const { return m_pendingLabel; }
+    const QVariantList& apps() const { return m_apps; }
+    QString emptyText() const;
+    bool vertical() const;
+    int iconSize() const;
+    QColor modeColor() const;
+    QColor barColor() const;
+    int marginTop() const;
+    int marginBottom() const;
+    int marginLeft() const;
+    int marginRight() const;
+
+    // The current mode's apps for which the workspace finds a location, in the mode's order.
+    QStringList installedApps() const;
+
+    // Opens an app; unset: nothing.
+    std::function<void(const QString& bundleID)> openApp;
+
+    // Asks the engine to switch to the mode with this id (which also cuts or cancels a wait).
+    Q_INVOKABLE void switchTo(const QString& modeID);
+    Q_INVOKABLE void open(const QString& bundleID);
+
+    // The image URL under which the "appicon" provider serves an app's icon.
+    static QString iconURL(const QString& bundleID);
+
+Q_SIGNALS:
+    void modesChanged();
+    void pendingLabelChanged();
+    void appsChanged();
+    void edgeChanged();
+    void iconSizeChanged();
+
+private:
+    void rebuildModes();
+    void rebuildApps();
+    void followPending();
+    void refreshPendingLabel();
+
+    ModeEngine& m_engine;
+    Workspace& m_workspace;
+    Preferences& m_preferences;
+    DockEdge& m_edge;
+    Clock& m_clock;
+    QVariantList m_modes;
+    QString m_pendingLabel;
+    QVariantList m_apps;
+    Clock::Handle m_tick;
+};

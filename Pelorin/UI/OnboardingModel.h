@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Pelorin/Models/Mode.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class Defaults;
+class LoginItem;
+class ModeEngine;
+class Workspace;
+
+// The first-run flow: a welcome, the choice of the first modes among the templates, and a
+// closing step whose finish replaces the modes with the picked ones, sets launch at login and
+// records that the onboarding is done. Main thread only.
+class OnboardingModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the application")
+    Q_PROPERTY(QString step READ step NOTIFY stepChanged)
+    Q_PROPERTY(bool showsBack READ showsBack NOTIFY stepChanged)
+    Q_PROPERTY(QString forwardTitle READ forwardTitle NOTIFY stepChanged)
+    Q_PROPERTY(bool forwardEnabled READ forwardEnabled NOTIFY forwardEnabledChanged)
+    // One map per template, in template order: id, name, symbol, color, badge ("⌥1", or empty
+    // when not picked), picked, icons (image URLs of at most five installed apps), more ("+2").
+    Q_PROPERTY(QVariantList templates READ templates NOTIFY pickedChanged)
+    // One map per picked mode, in picked order: id, name, symbol, color, badge.
+    Q_PROPERTY(QVariantList summary READ summary NOTIFY pickedChanged)
+    Q_PROPERTY(bool openAtLogin READ openAtLogin WRITE setOpenAtLogin NOTIFY openAtLoginChanged)
+
+public:
+    OnboardingModel(ModeEngine& engine, Workspace& workspace, LoginItem& loginItem,
+                    Defaults& defaults, QObject* parent = nullptr);
+
+    // "welcome", "modes" or "done".
+    QString step() const { return m_steps.at(m_step); }
+    bool showsBack() const { return m_step > 0; }
+    QString forwardTitle() const;
+    bool forwardEnabled() const;
+    QVariantList templates() const;
+    QVariantList summary() const;
+    bool openAtLogin() const { return m_openAtLogin; }
+    void setOpenAtLogin(bool on);
+
+    // Template ids in the order they were picked; the starter templates at first.
+    const QStringList& picked() const { return m_picked; }
+    // The picked templates in picked order, each with only its installed apps.
+    QList<Mode> pickedModes() const;
+
+    // Called last by `finish`; unset: nothing.
+    std::function<void()> onFinish;
+
+    // Removes a picked template, or picks it after the others.
+    Q_INVOKABLE void toggle(const QString& templateID);
+    // Moves by `offset` steps; nothing beyond the first or last.
+    Q_INVOKABLE void go(int offset);
+    // The footer's forward button: the next step, or finishing on the last.
+    Q_INVOKABLE void forward();
+    // Replaces the modes with the picked ones, sets launch at login, stores "onboardingDone" and
+    // calls `onFinish`. Runs once; nothing while no template is picked.
+    Q_INVOKABLE void finish();
+
+Q_SIGNALS:
+    void stepChanged();
+    void forwardEnabledChanged();
+    void pickedChanged();
+    void openAtLoginChanged();
+
+private:
+    static QString badge(int position);
+
+    ModeEngine& m_engine;
+    Workspace& m_workspace;
+    LoginItem& m_loginItem;
+    Defaults& m_defaults;
+    QStringList m_steps;
+    int m_step = 0;
+    QStringList m_picked;
+    bool m_openAtLogin = true;
+    bool m_finished = false;
+};

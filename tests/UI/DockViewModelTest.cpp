@@ -1,0 +1,214 @@
+#include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/UI/DockEdge.h"
+#include "Pelorin/UI/DockViewModel.h"
+
+#include "Support/FakeAppDirectory.h"
+#include "Support/FakeAppWindows.h"
+#include "Support/FakeRunningApps.h"
+#include "Support/FakeSystemAppearance.h"
+#include "Support/SteppedClock.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+Mode makeMode(const QString& id, const QStringList& apps = {}, double entryDelay = 0)
+{
+    Mode mode;
+    mode.id = id;
+    mode.name = id.toUpper();
+    mode.symbol = QStringLiteral("star");
+    mode.tint = Tint::blue;
+    mode.apps = apps;
+    mode.entryDelay = entryDelay;
+    return mode;
+}
+
+// A dock model over an engine with saved modes and a workspace whose installed and running apps
+// the test sets.
+struct Rig {
+    explicit Rig(const QList<Mode>& modes, const QStringList& installed,
+                 const QList<RunningApps::App>& running = {})
+    {
+        for (const char* flag : {"sitesSeeded", "widgetsSeeded", "budgetsSeeded"})
+            defaults.setBool(QString::fromLatin1(flag), true);
+        store.save(modes);
+        engine = std::make_unique<ModeEngine>(store, defaults, clock);
+        for (const QString& bundleID : installed)
+            directory.add(bundleID, bundleID);
+        apps.setCurrentProcess(1);
+        apps.setApps(running);
+        workspace = std::make_unique<Workspace>(apps, windows, directory);
+        preferences = std::make_unique<Preferences>(defaults, appearance);
+        model = std::make_unique<DockViewModel>(*engine, *workspace, *preferences, edge, clock);
+    }
+
+    QStringList appIDs() const
+    {
+        QStringList ids;
+        for (const QVariant& app : model->apps())
+            ids.append(app.toMap().value(QStringLiteral("bundleID")).toString());
+        return ids;
+    }
+    QVariantMap app(int index) const { return model->apps().at(index).toMap(); }
+    QVariantMap mode(int index) const { return model->modes().at(index).toMap(); }
+
+    SteppedClock clock;
+    Defaults defaults{QString()};
+    ModeStore store{true};
+    std::unique_ptr<ModeEngine> engine;
+    FakeRunningApps apps;
+    FakeAppWindows windows;
+    FakeAppDirectory directory;
+    std::unique_ptr<Workspace> workspace;
+    FakeSystemAppearance appearance;
+    std::unique_ptr<Preferences> preferences;
+    DockEdge edge{Preferences::DockPosition::bottom};
+    std::unique_ptr<DockViewModel> model;
+};
+
+} // namespace
+
+class DockViewModelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void showsOnlyInstalledAppsInModeOrder()
+    {
+        Rig rig({makeMode("a", {"term", "gone", "editor", "files"})}, {"files", "editor", "term"});
+        QCOMPARE(rig.appIDs(), (QStringList{"term", "editor", "files"}));
+        QCOMPARE(rig.app(0).value("icon").toString(), QStringLiteral("image://appicon/term"));
+        QVERIFY(rig.model->emptyText().isEmpty());
+
+        // A switch shows the new mode's apps.
+        rig.engine->replaceModes({makeMode("b", {"files", "term"})});
+        QCOMPARE(rig.appIDs(), (QStringList{"files", "term"}));
+    }
+
+    void marksRunningApps()
+    {
+        Rig rig({makeMode("a", {"term", "editor"})}, {"term", "editor"},
+                {makeRunningApp(10, "editor")});
+        QSignalSpy apps(rig.model.get(), &DockViewModel::appsChanged);
+        QCOMPARE(rig.app(0).value("running").toBool(), false);
+        QCOMPARE(rig.app(1).value("running").toBool(), true);
+
+        rig.apps.launch(makeRunningApp(11, "term"));
+        QVERIFY(apps.count() > 0);
+        QCOMPARE(rig.app(0).value("running").toBool(), true);
+        rig.apps.end(10);
+        QCOMPARE(rig.app(1).value("running").toBool(), false);
+    }
+
+    void emptyText_data()
+    {
+        QTest::addColumn<QStringList>("apps");
+        QTest::addColumn<Preferences::DockPosition>("position");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("side") << QStringList{"gone"} << Preferences::DockPosition::left
+                              << "No apps";
+        QTest::newRow("none installed") << QStringList{"gone"} << Preferences::DockPosition::bottom
+                                        << "No A apps installed";
+        QTest::newRow("none listed") << QStringList{} << Preferences::DockPosition::bottom
+                                     << "No apps in A yet";
+    }
+    void emptyText()
+    {
+        QFETCH(QStringList, apps);
+        QFETCH(Preferences::DockPosition, position);
+        QFETCH(QString, text);
+        Rig rig({makeMode("a", apps)}, {});
+        rig.edge.setPosition(position);
+        QVERIFY(rig.model->apps().isEmpty());
+        QCOMPARE(rig.model->emptyText(), text);
+    }
+
+    void pendingSwitchCountsDown()
+    {
+        Rig rig({makeMode("a"), makeMode("b", {}, 10)}, {});
+        QCOMPARE(rig.mode(0).value("isCurrent").toBool(), true);
+        QVERIFY(rig.model->pendingLabel().isEmpty());
+
+        rig.model->switchTo("b");
+        QCOMPARE(rig.mode(1).value("isPending").toBool(), true);
+        QCOMPARE(rig.mode(1).value("isCurrent").toBool(), false);
+        QCOMPARE(rig.model->pendingLabel(), QStringLiteral("B 0:10"));
+
+        QSignalSpy label(rig.model.get(), &DockViewModel::pendingLabelChanged);
+        rig.clock.advance(1);
+        QCOMPARE(rig.model->pendingLabel(), QStringLiteral("B 0:09"));
+        rig.clock.advance(3.5);
+        QCOMPARE(rig.model->pendingLabel(), QStringLiteral("B 0:06"));
+        QCOMPARE(label.count(), 4);
+
+        // Pressing the waiting mode again cuts 3 s.
+        rig.model->switchTo("b");
+        QCOMPARE(rig.model->pendingLabel(), QStringLiteral("B 0:03"));
+
+        // The commit ends the countdown and its ticking.
+        rig.clock.advance(3);
+        QCOMPARE(rig.engine->current().id, QStringLiteral("b"));
+        QCOMPARE(rig.mode(1).value("isCurrent").toBool(), true);
+        QCOMPARE(rig.mode(1).value("isPending").toBool(), false);
+        QVERIFY(rig.model->pendingLabel().isEmpty());
+        QCOMPARE(rig.clock.scheduledCount(), 0);
+    }
+
+    void cancellingStopsTheCountdown()
+    {
+        Rig rig({makeMode("a"), makeMode("b", {}, 10)}, {});
+        rig.model->switchTo("b");
+        rig.model->switchTo("a"); // the current mode cancels the wait
+        QVERIFY(!rig.engine->pending());
+        QVERIFY(rig.model->pendingLabel().isEmpty());
+        QCOMPARE(rig.mode(1).value("isPending").toBool(), false);
+        QCOMPARE(rig.clock.scheduledCount(), 0);
+        rig.model->switchTo("no such mode");
+        QCOMPARE(rig.engine->current().id, QStringLiteral("a"));
+    }
+
+    void openingAnAppCallsBack()
+    {
+        Rig rig({makeMode("a", {"term"})}, {"term"});
+        rig.model->open("term"); // unset: nothing
+        QStringList opened;
+        rig.model->openApp = [&](const QString& bundleID) { opened.append(bundleID); };
+        rig.model->open("term");
+        QCOMPARE(opened, QStringList{"term"});
+    }
+
+    void marginsAndSizeFollowEdgeAndSetting()
+    {
+        Rig rig({makeMode("a")}, {});
+        auto margins = [&] {
+            return QList<int>{rig.model->marginTop(), rig.model->marginBottom(),
+                              rig.model->marginLeft(), rig.model->marginRight()};
+        };
+        QCOMPARE(margins(), (QList<int>{64, 36, 36, 36}));
+        QVERIFY(!rig.model->vertical());
+        rig.edge.setPosition(Preferences::DockPosition::left);
+        QCOMPARE(margins(), (QList<int>{36, 36, 36, 64}));
+        QVERIFY(rig.model->vertical());
+        rig.edge.setPosition(Preferences::DockPosition::right);
+        QCOMPARE(margins(), (QList<int>{36, 36, 64, 36}));
+
+        QCOMPARE(rig.model->iconSize(), 44);
+        QSignalSpy size(rig.model.get(), &DockViewModel::iconSizeChanged);
+        rig.preferences->setDockSize(Preferences::DockSize::small);
+        QCOMPARE(rig.model->iconSize(), 36);
+        rig.preferences->setDockSize(Preferences::DockSize::large);
+        QCOMPARE(rig.model->iconSize(), 56);
+        QCOMPARE(size.count(), 2);
+    }
+};
+
+QTEST_MAIN(DockViewModelTest)
+#include "DockViewModelTest.moc"

@@ -1,0 +1,323 @@
+#include "Pelorin/Core/DockReplacement.h"
+#include "Pelorin/Core/DriftBudget.h"
+#include "Pelorin/Core/Gate.h"
+#include "Pelorin/Core/LoginItem.h"
+#include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/UI/AppIconProvider.h"
+#include "Pelorin/UI/DockEdge.h"
+#include "Pelorin/UI/DockViewModel.h"
+#include "Pelorin/UI/GateViewModel.h"
+#include "Pelorin/UI/ModeEditorModel.h"
+#include "Pelorin/UI/OnboardingModel.h"
+#include "Pelorin/UI/SettingsSelection.h"
+
+#include "Support/FakeAppDirectory.h"
+#include "Support/FakeAppWindows.h"
+#include "Support/FakeLaunchAtLogin.h"
+#include "Support/FakeRunningApps.h"
+#include "Support/FakeSystemAppearance.h"
+#include "Support/FakeSystemDock.h"
+#include "Support/SteppedClock.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The view module is a static library: import its plugin so the engine registers its types.
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
+
+namespace {
+
+// What the settings view reads of the application controller.
+class StubController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* preferences READ preferences CONSTANT)
+    Q_PROPERTY(QObject* dockReplacement READ dockReplacement CONSTANT)
+public:
+    StubController(Preferences& preferences, DockReplacement& replacement)
+        : m_preferences(preferences), m_replacement(replacement)
+    {
+    }
+    QObject* preferences() const { return &m_preferences; }
+    QObject* dockReplacement() const { return &m_replacement; }
+    Q_INVOKABLE void setReplacesDock(bool on) { m_replacement.set(on); }
+
+private:
+    Preferences& m_preferences;
+    DockReplacement& m_replacement;
+};
+
+Mode makeMode(const QString& id, const QString& name, const QStringList& apps, double delay = 0)
+{
+    Mode mode;
+    mode.id = id;
+    mode.name = name;
+    mode.symbol = QStringLiteral("pencil");
+    mode.tint = Tint::coral;
+    mode.apps = apps;
+    mode.entryDelay = delay;
+    return mode;
+}
+
+// The saved modes and installed apps, in place before the models are made.
+struct Stored {
+    Stored()
+    {
+        for (const char* flag : {"sitesSeeded", "widgetsSeeded", "budgetsSeeded"})
+            defaults.setBool(QString::fromLatin1(flag), true);
+        store.save({makeMode("write", "Writing <b>", {"term", "editor"}),
+                    makeMode("build", "Building", {"editor"}, 10)});
+        directory.add("term", "Terminal");
+        directory.add("editor", "Editor");
+        apps.setApps({makeRunningApp(10, "editor")});
+    }
+
+    Defaults defaults{QString()};
+    ModeStore store{true};
+    FakeRunningApps apps;
+    FakeAppDirectory directory;
+};
+
+// Every model the views read, over doubles.
+struct Models : Stored {
+    SteppedClock clock;
+    FakeAppWindows windows;
+    FakeSystemAppearance appearance;
+    FakeSystemDock systemDock;
+    FakeLaunchAtLogin launch;
+    ModeEngine engine{store, defaults, clock};
+    Workspace workspace{apps, windows, directory};
+    Preferences preferences{defaults, appearance};
+    DockReplacement replacement{systemDock, defaults, clock};
+    DriftBudget budget{defaults, clock};
+    Gate gate;
+    LoginItem loginItem{launch};
+    DockEdge edge{Preferences::DockPosition::bottom};
+    SettingsSelection selection;
+    StubController controller{preferences, replacement};
+};
+
+} // namespace
+
+class ViewsQmlTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Makes the view from its file with `properties` in a window of the offscreen platform, and
+    // checks that it loaded and drew without a warning.
+    QQuickItem* show(const QString& file, const QVariantMap& properties)
+    {
+        const QUrl url(QStringLiteral("qrc:/Pelorin/UI/") + file);
+        QQmlComponent component(m_engine.get(), url);
+        if (!component.isReady())
+            qFatal("%s", qPrintable(component.errorString()));
+        QObject* object = component.createWithInitialProperties(properties);
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(qMax(100, int(item->implicitWidth())),
+                         qMax(100, int(item->implicitHeight())));
+        item->setParentItem(m_window->contentItem());
+        item->setParent(m_window.get());
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            qFatal("window not exposed");
+        const QImage image = m_window->grabWindow();
+        if (image.isNull())
+            qFatal("nothing drawn");
+        return item;
+    }
+
+    // The item of that name in the visual tree under `root` (delegates are not QObject
+    // children of their views).
+    static QQuickItem* find(QQuickItem* root, const QString& name)
+    {
+        for (QQuickItem* item : root->childItems()) {
+            if (item->objectName() == name)
+                return item;
+            if (QQuickItem* found = find(item, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    T* child(QQuickItem* root, const QString& name)
+    {
+        auto* found = qobject_cast<T*>(find(root, name));
+        if (!found)
+            qFatal("no child %s", qPrintable(name));
+        return found;
+    }
+
+    void click(QQuickItem* item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // A view model that lives until the window is gone, as its owner keeps it.
+    template <typename T>
+    T& keep(T* model)
+    {
+        m_viewModels.emplace_back(model);
+        return *model;
+    }
+
+    std::unique_ptr<Models> m_models;
+    std::vector<std::unique_ptr<QObject>> m_viewModels;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        m_models = std::make_unique<Models>();
+        m_engine = std::make_unique<QQmlEngine>();
+        AppIconProvider::install(*m_engine, m_models->workspace);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_viewModels.clear();
+        m_engine.reset();
+        m_models.reset();
+    }
+
+    void dockView_data()
+    {
+        QTest::addColumn<Preferences::DockPosition>("position");
+        QTest::newRow("bottom") << Preferences::DockPosition::bottom;
+        QTest::newRow("left") << Preferences::DockPosition::left;
+    }
+    void dockView()
+    {
+        QFETCH(Preferences::DockPosition, position);
+        Models& models = *m_models;
+        models.edge.setPosition(position);
+        auto& dock = keep(new DockViewModel(models.engine, models.workspace, models.preferences,
+                                            models.edge, models.clock));
+        QStringList opened;
+        dock.openApp = [&](const QString& bundleID) { opened.append(bundleID); };
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+
+        auto* bar = child<QQuickItem>(view, "bar");
+        QVERIFY(bar->width() > 0 && bar->height() > 0);
+        const bool vertical = position != Preferences::DockPosition::bottom;
+        QCOMPARE(bar->height() > bar->width(), vertical);
+        QCOMPARE(view->implicitHeight(), bar->height() + (vertical ? 72 : 100));
+
+        click(child<QQuickItem>(view, "app:editor"));
+        QCOMPARE(opened, QStringList{"editor"});
+        click(child<QQuickItem>(view, "mode:build"));
+        QVERIFY(models.engine.pending());
+    }
+
+    void gateView()
+    {
+        Models& models = *m_models;
+        models.preferences.setStrictness(Preferences::Strictness::strict);
+        auto& gate = keep(new GateViewModel(models.gate, models.engine, models.preferences,
+                                            models.budget, models.clock));
+        int stays = 0;
+        gate.onStay = [&] { ++stays; };
+        Gate::Blocked blocked;
+        blocked.kind = Gate::Blocked::Kind::site;
+        blocked.host = QStringLiteral("example.org");
+        blocked.name = QStringLiteral("example.org");
+        blocked.owner = models.engine.modes().at(1);
+        blocked.note = QStringLiteral("<i>note</i>");
+        models.gate.setBlocked(blocked);
+        QQuickItem* view = show("GateView.qml", {{"gate", QVariant::fromValue(&gate)}});
+
+        QCOMPARE(child<QQuickItem>(view, "ownerLine")->property("text").toString(),
+                 QStringLiteral("belongs to Building · <i>note</i>"));
+        auto* reason = child<QQuickItem>(view, "reason");
+        QVERIFY(reason->isVisible());
+        auto* switchButton = child<QQuickItem>(view, "switch");
+        QVERIFY(!switchButton->isEnabled());
+        models.gate.setReason(QStringLiteral("a good reason"));
+        QCOMPARE(reason->property("text").toString(), QStringLiteral("a good reason"));
+        QVERIFY(switchButton->isEnabled());
+        click(child<QQuickItem>(view, "stay"));
+        QCOMPARE(stays, 1);
+
+        models.gate.setBlocked(std::nullopt);
+        QVERIFY(!view->isVisible());
+    }
+
+    void settingsView_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::newRow("system dock") << true;
+        QTest::newRow("no system dock") << false;
+    }
+    void settingsView()
+    {
+        QFETCH(bool, available);
+        Models& models = *m_models;
+        models.systemDock.available = available;
+        QQuickItem* view = show("SettingsView.qml",
+                                {{"selection", QVariant::fromValue(&models.selection)},
+                                 {"controller", QVariant::fromValue<QObject*>(&models.controller)}});
+        auto* title = child<QQuickItem>(view, "pageTitle");
+        QCOMPARE(title->property("text").toString(), QStringLiteral("General"));
+
+        click(child<QQuickItem>(view, "pane:dock"));
+        QCOMPARE(models.selection.pane(), QStringLiteral("dock"));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Dock"));
+        auto* replace = child<QQuickItem>(view, "replaceDock");
+        QCOMPARE(replace->isEnabled(), available);
+        QCOMPARE(replace->property("checked").toBool(), false);
+
+        models.preferences.setAutoHide(true);
+        QCOMPARE(child<QQuickItem>(view, "autoHide")->property("checked").toBool(), true);
+
+        models.selection.setPane("accounts");
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Timer & Accounts"));
+    }
+
+    void onboardingView()
+    {
+        Models& models = *m_models;
+        auto& onboarding = keep(new OnboardingModel(models.engine, models.workspace,
+                                                    models.loginItem, models.defaults));
+        QQuickItem* view = show("OnboardingView.qml",
+                                {{"onboarding", QVariant::fromValue(&onboarding)}});
+        auto* forward = child<QQuickItem>(view, "forward");
+        click(forward);
+        QCOMPARE(onboarding.step(), QStringLiteral("modes"));
+        click(child<QQuickItem>(view, "template:writing"));
+        QVERIFY(!onboarding.picked().contains("writing"));
+        click(forward);
+        QCOMPARE(onboarding.step(), QStringLiteral("done"));
+        QVERIFY(child<QQuickItem>(view, "openAtLogin")->isVisible());
+    }
+
+    void modeEditorView()
+    {
+        Models& models = *m_models;
+        auto& editor = keep(new ModeEditorModel(models.engine, models.workspace));
+        QQuickItem* view = show("ModeEditorView.qml", {{"editor", QVariant::fromValue(&editor)}});
+        QCOMPARE(child<QQuickItem>(view, "modes")->property("count").toInt(), 2);
+    }
+
+    void desktopWidgetsView() { show("DesktopWidgetsView.qml", {}); }
+};
+
+QTEST_MAIN(ViewsQmlTest)
+#include "ViewsQmlTest.moc"
