@@ -1,0 +1,493 @@
+#include "Pelorin/DockPanels.h"
+
+#include "Pelorin/Core/DockReplacement.h"
+#include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Platform/OnScreenWindows.h"
+#include "Pelorin/Platform/RunningApps.h"
+#include "Pelorin/Platform/ScreenSource.h"
+#include "Pelorin/WindowCheck.h"
+
+#include <QPointer>
+
+#include <limits>
+
+namespace {
+
+constexpr double distantPast = -std::numeric_limits<double>::infinity();
+
+using Position = Preferences::DockPosition;
+
+// A point inside a rectangle, its far edges excluded, as a pointer on a screen's last row or
+// column is still on that screen and not on the next.
+bool inside(const QRectF& rect, const QPointF& point)
+{
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top()
+        && point.y() < rect.bottom();
+}
+
+QRectF grown(const QRectF& rect, double by)
+{
+    return rect.adjusted(-by, -by, by, by);
+}
+
+// Whether the pointer is in the band of `band` points along the dock edge of `frame`.
+bool atEdge(const QRectF& frame, const QPointF& p, Position position, double band)
+{
+    switch (position) {
+    case Position::bottom:
+        return p.y() >= frame.bottom() - band;
+    case Position::left:
+        return p.x() <= frame.left() + band;
+    case Position::right:
+        return p.x() >= frame.right() - 1 - band;
+    }
+    return false;
+}
+
+// Where the pointer counts as coming up to a full-screen dock: its bar and a reach beyond both
+// ends, from the screen's edge to a little past the bar's inner side.
+QRectF approachZone(const QRectF& glass, const QRectF& frame, Position position)
+{
+    const double reach = DockPanels::approachReach;
+    const double margin = DockPanels::hoverMargin;
+    switch (position) {
+    case Position::bottom: {
+        const double top = glass.top() - margin;
+        return QRectF(glass.left() - reach, top, glass.width() + 2 * reach, frame.bottom() - top);
+    }
+    case Position::left: {
+        const double right = glass.right() + margin;
+        return QRectF(frame.left(), glass.top() - reach, right - frame.left(),
+                      glass.height() + 2 * reach);
+    }
+    case Position::right: {
+        const double left = glass.left() - margin;
+        return QRectF(left, glass.top() - reach, frame.right() - left, glass.height() + 2 * reach);
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+DockPanels::DockPanels(Preferences& preferences, DockReplacement& dockReplacement, Spaces& spaces,
+                       ModeEngine& engine, ScreenSource& screens, OnScreenWindows& windows,
+                       RunningApps& runningApps, Clock& clock, MakeDockPanel makeDockPanel,
+                       QObject* parent)
+    : QObject(parent),
+      m_preferences(preferences),
+      m_dockReplacement(dockReplacement),
+      m_spaces(spaces),
+      m_engine(engine),
+      m_screens(screens),
+      m_windows(windows),
+      m_runningApps(runningApps),
+      m_clock(clock),
+      m_makeDockPanel(std::move(makeDockPanel)),
+      m_lastSpacesCheck(distantPast),
+      m_lastDesktopCheck(distantPast),
+      m_lastLayoutCheck(distantPast)
+{
+}
+
+DockPanels::~DockPanels() = default;
+
+void DockPanels::start()
+{
+    m_currentSpaces = m_spaces.current();
+    layoutDocks();
+    connect(&m_screens, &ScreenSource::screensChanged, this, [this] {
+        m_currentSpaces = m_spaces.current();
+        layoutDocks();
+    });
+    scheduleDockTimer();
+    watchDockPosition();
+    connect(&m_spaces, &Spaces::activeSpaceChanged, this, [this] {
+        resetChecks();
+        updateAutoHide();
+    });
+}
+
+void DockPanels::resetChecks()
+{
+    m_lastSpacesCheck = distantPast;
+    m_lastDesktopCheck = distantPast;
+    m_lastLayoutCheck = distantPast;
+}
+
+QList<ScreenInfo> DockPanels::dockScreens() const
+{
+    const QList<ScreenInfo> screens = m_screens.screens();
+    if (screens.isEmpty())
+        return {};
+    switch (m_preferences.dockDisplay()) {
+    case Preferences::DockDisplay::main:
+        return {screens.first()};
+    case Preferences::DockDisplay::active:
+        // A screen without an id matches only while no display is active.
+        for (const ScreenInfo& screen : screens) {
+            if (screen.displayID == m_activeScreenID)
+                return {screen};
+        }
+        return {screens.first()};
+    case Preferences::DockDisplay::all:
+        return screens;
+    }
+    return {};
+}
+
+std::unique_ptr<DockPanel> DockPanels::makeDockPanel(bool joinsAllSpaces)
+{
+    return m_makeDockPanel ? m_makeDockPanel(joinsAllSpaces) : nullptr;
+}
+
+void DockPanels::retire(DockPanel& panel)
+{
+    m_dockLastNeeded.remove(&panel);
+    panel.close();
+}
+
+std::unique_ptr<DockPanel> DockPanels::makeSpaceDock(const ScreenInfo& screen, const SpaceDock&)
+{
+    // Not joining every desktop, the panel stays on the one it is first shown on: the display's
+    // current one, now.
+    std::unique_ptr<DockPanel> panel = makeDockPanel(false);
+    if (!panel)
+        return nullptr;
+    panel->setTargetDisplay(screen.displayID);
+    panel->reposition();
+    m_dockLastNeeded.insert(panel.get(), m_clock.uptime());
+    panel->orderFrontRegardless();
+    return panel;
+}
+
+void DockPanels::layoutDocks()
+{
+    const double now = m_clock.uptime();
+    const QList<ScreenInfo> screens = dockScreens();
+    QSet<quint32> wanted;
+    for (const ScreenInfo& screen : screens) {
+        if (screen.displayID)
+            wanted.insert(*screen.displayID);
+    }
+
+    QList<DockPanel*> current;
+    QSet<SpaceDock> currentKeys;
+    for (const ScreenInfo& screen : screens) {
+        if (!screen.displayID)
+            continue;
+        const auto space = m_currentSpaces.constFind(*screen.displayID);
+        // A full-screen desktop is served by the display's full-screen dock.
+        if (space == m_currentSpaces.constEnd() || space->isFullScreen)
+            continue;
+        const SpaceDock key{space->id, *screen.displayID};
+        auto found = m_spaceDocks.find(key);
+        if (found == m_spaceDocks.end()) {
+            std::unique_ptr<DockPanel> panel = makeSpaceDock(screen, key);
+            if (!panel)
+                continue;
+            found = m_spaceDocks.emplace(key, std::move(panel)).first;
+        } else if (found->second->isOnActiveSpace()) {
+            m_misplacedSince.remove(key);
+        } else {
+            const double since = m_misplacedSince.value(key, now);
+            if (now - since > misplacedGrace) {
+                m_misplacedSince.remove(key);
+                retire(*found->second);
+                std::unique_ptr<DockPanel> panel = makeSpaceDock(screen, key);
+                if (!panel) {
+                    m_spaceDocks.erase(found);
+                    continue;
+                }
+                found->second = std::move(panel);
+            } else if (!m_misplacedSince.contains(key)) {
+                m_misplacedSince.insert(key, now);
+            }
+        }
+        current.append(found->second.get());
+        currentKeys.insert(key);
+    }
+
+    // Panels of displays without a dock, and of desktops that are gone. No desktops at all
+    // (they couldn't be read) prunes by display only. A desktop a dock screen shows now exists,
+    // whatever the list says, so its panel stays.
+    const QSet<quint64> all = m_spaces.all();
+    for (auto it = m_spaceDocks.begin(); it != m_spaceDocks.end();) {
+        const SpaceDock& key = it->first;
+        const bool stays = currentKeys.contains(key)
+            || (wanted.contains(key.display) && (all.isEmpty() || all.contains(key.space)));
+        if (stays) {
+            ++it;
+            continue;
+        }
+        retire(*it->second);
+        m_misplacedSince.remove(key);
+        it = m_spaceDocks.erase(it);
+    }
+    for (auto it = m_fullScreenDocks.begin(); it != m_fullScreenDocks.end();) {
+        if (wanted.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        retire(*it->second);
+        it = m_fullScreenDocks.erase(it);
+    }
+
+    m_dockPanels = current;
+
+    const bool hugs = m_dockReplacement.isOn();
+    for (const auto& [key, panel] : m_spaceDocks) {
+        if (panel->hugsScreenEdge() == hugs)
+            continue;
+        panel->setHugsScreenEdge(hugs);
+        panel->reposition();
+    }
+
+    // Every panel moves to the new edge; those on screen stay shown while they move.
+    const Position position = m_preferences.dockPosition();
+    const auto moveEdge = [&](DockPanel& panel) {
+        if (panel.dockEdge() == position)
+            return;
+        if (m_dockPanels.contains(&panel))
+            m_dockLastNeeded.insert(&panel, now + edgeMoveHold);
+        panel.setDockEdge(position);
+    };
+    for (const auto& [key, panel] : m_spaceDocks)
+        moveEdge(*panel);
+    for (const auto& [display, panel] : m_fullScreenDocks)
+        moveEdge(*panel);
+}
+
+DockPanel* DockPanels::fullScreenDock(const ScreenInfo& screen, quint32 id)
+{
+    const auto found = m_fullScreenDocks.find(id);
+    if (found != m_fullScreenDocks.end())
+        return found->second.get();
+    std::unique_ptr<DockPanel> panel = makeDockPanel(true);
+    if (!panel)
+        return nullptr;
+    panel->setTargetDisplay(screen.displayID);
+    panel->reposition();
+    // Hidden until the heartbeat shows it.
+    if (!panel->isTucked() && !panel->movingEdge())
+        panel->setTucked(true, false);
+    panel->orderFrontRegardless();
+    DockPanel* made = panel.get();
+    m_fullScreenDocks.emplace(id, std::move(panel));
+    return made;
+}
+
+QSet<quint32> DockPanels::fullScreenDisplays() const
+{
+    QSet<quint32> displays;
+    for (auto it = m_currentSpaces.constBegin(); it != m_currentSpaces.constEnd(); ++it) {
+        if (it->isFullScreen)
+            displays.insert(it.key());
+    }
+    return displays;
+}
+
+void DockPanels::updateActiveScreen(std::optional<QPointF> frontWindowCenter)
+{
+    if (!frontWindowCenter || m_preferences.dockDisplay() != Preferences::DockDisplay::active)
+        return;
+    // Window frames and screens share Qt's top-left coordinates: no flip.
+    for (const ScreenInfo& screen : m_screens.screens()) {
+        if (!inside(screen.frame, *frontWindowCenter))
+            continue;
+        const std::optional<quint32> previous = m_activeScreenID;
+        m_activeScreenID = screen.displayID;
+        if (m_activeScreenID != previous)
+            layoutDocks();
+        return;
+    }
+}
+
+void DockPanels::watchDockPosition()
+{
+    if (m_dockPositionWatch)
+        return;
+    // Queued, so the layout runs once the new position is in place and outside the setter.
+    m_dockPositionWatch = connect(&m_preferences, &Preferences::dockPositionChanged, this,
+                                  &DockPanels::layoutDocks, Qt::QueuedConnection);
+}
+
+void DockPanels::scheduleDockTimer()
+{
+    if (m_autoHideTimer)
+        return;
+    m_autoHideTimer = m_clock.every(
+        timerInterval, [this] { updateAutoHide(); }, timerTolerance);
+}
+
+bool DockPanels::pushed(std::optional<quint32> display, double seconds) const
+{
+    if (!m_edgePush || !display || m_edgePush->display != *display)
+        return false;
+    return m_clock.uptime() - m_edgePush->since >= seconds;
+}
+
+double DockPanels::lastNeeded(const DockPanel& panel) const
+{
+    return m_dockLastNeeded.value(&panel, distantPast);
+}
+
+void DockPanels::updateAutoHide()
+{
+    const double now = m_clock.uptime();
+    const QPointF pointer = m_screens.pointer();
+    const bool replaced = m_dockReplacement.isOn();
+    const Position position = m_preferences.dockPosition();
+
+    // The pointer at the dock edge of a display, and since when.
+    std::optional<quint32> pushedDisplay;
+    for (const ScreenInfo& screen : m_screens.screens()) {
+        if (inside(screen.frame, pointer)
+            && atEdge(screen.frame, pointer, position, replaced ? replacedEdgeBand : edgeBand)) {
+            pushedDisplay = screen.displayID;
+            break;
+        }
+    }
+    if (!pushedDisplay)
+        m_edgePush.reset();
+    else if (!m_edgePush || m_edgePush->display != *pushedDisplay)
+        m_edgePush = EdgePush{*pushedDisplay, now};
+
+    // The dock follows a push to another display.
+    if (m_preferences.dockDisplay() == Preferences::DockDisplay::active && pushedDisplay
+        && pushedDisplay != m_activeScreenID && pushed(pushedDisplay, pushDelay)) {
+        m_activeScreenID = pushedDisplay;
+        layoutDocks();
+    }
+
+    if (now - m_lastSpacesCheck >= spacesCheckInterval) {
+        m_lastSpacesCheck = now;
+        const QHash<quint32, Spaces::Current> reading = m_spaces.current();
+        if (reading != m_currentSpaces) {
+            m_currentSpaces = reading;
+            m_lastLayoutCheck = distantPast;
+        }
+    }
+    if (now - m_lastDesktopCheck >= windowCheckInterval) {
+        m_lastDesktopCheck = now;
+        startWindowCheck();
+    }
+    if (now - m_lastLayoutCheck >= layoutCheckInterval) {
+        m_lastLayoutCheck = now;
+        layoutDocks();
+        scheduleDockTimer();
+        QList<QRectF> visibleFrames;
+        for (const ScreenInfo& screen : m_screens.screens())
+            visibleFrames.append(screen.visibleFrame);
+        if (visibleFrames != m_lastVisibleFrames) {
+            m_lastVisibleFrames = visibleFrames;
+            repositionAll();
+        }
+    }
+
+    // What keeps every dock up.
+    const bool popover = popoverOpen && popoverOpen();
+    const bool busy = cardBusy && cardBusy();
+    const bool keptUp = popover || busy;
+
+    const QList<DockPanel*> panels = m_dockPanels;
+    for (DockPanel* panel : panels)
+        updateDockPanel(*panel, now, pointer, keptUp);
+
+    const QSet<quint32> fullScreen = fullScreenDisplays();
+    for (const ScreenInfo& screen : dockScreens()) {
+        if (screen.displayID && fullScreen.contains(*screen.displayID))
+            updateFullScreenDock(screen, *screen.displayID, now, pointer, keptUp);
+    }
+    // A display that left its full-screen desktop: its dock goes at once.
+    for (const auto& [display, panel] : m_fullScreenDocks) {
+        if (!fullScreen.contains(display) && !panel->isTucked() && !panel->movingEdge())
+            panel->setTucked(true, false);
+    }
+}
+
+void DockPanels::updateDockPanel(DockPanel& panel, double now, const QPointF& pointer, bool keptUp)
+{
+    const bool animated = !m_screens.reduceMotion();
+    if (!m_preferences.autoHide()) {
+        if (panel.isTucked() && !panel.movingEdge())
+            panel.setTucked(false, animated);
+        return;
+    }
+    const bool inZone =
+        !panel.isTucked() && inside(grown(panel.glassFrame(), hoverMargin), pointer);
+    const bool pushedHere = pushed(panel.targetDisplay(), pushDelay);
+    const bool needed =
+        inZone || keptUp || pushedHere || m_desktopShowing || m_engine.pending().has_value();
+    if (needed)
+        m_dockLastNeeded.insert(&panel, now);
+    const bool tuck = now - lastNeeded(panel) > hideDelay;
+    if (tuck != panel.isTucked() && !panel.movingEdge())
+        panel.setTucked(tuck, animated);
+}
+
+void DockPanels::updateFullScreenDock(const ScreenInfo& screen, quint32 display, double now,
+                                      const QPointF& pointer, bool keptUp)
+{
+    DockPanel* panel = fullScreenDock(screen, display);
+    if (!panel)
+        return;
+    const bool replaced = m_dockReplacement.isOn();
+    if (panel->hugsScreenEdge() != replaced) {
+        panel->setHugsScreenEdge(replaced);
+        panel->reposition();
+    }
+    const bool pushedThere = pushed(display, replaced ? pushDelay : 0);
+    const QRectF glass = panel->glassFrame();
+    bool needed;
+    if (panel->isTucked())
+        needed = pushedThere || keptUp;
+    else if (inside(grown(glass, hoverMargin), pointer))
+        needed = true;
+    else if (replaced)
+        needed = pushedThere || keptUp;
+    else
+        needed = inside(approachZone(glass, screen.frame, m_preferences.dockPosition()), pointer)
+            || keptUp || pushedThere;
+    if (needed)
+        m_dockLastNeeded.insert(panel, now);
+    panel->setTucked(now - lastNeeded(*panel) > fullScreenHideDelay, !m_screens.reduceMotion());
+}
+
+void DockPanels::repositionAll()
+{
+    for (const auto& [key, panel] : m_spaceDocks)
+        panel->reposition();
+    for (const auto& [display, panel] : m_fullScreenDocks)
+        panel->reposition();
+    if (repositionDesktopPanel)
+        repositionDesktopPanel();
+}
+
+void DockPanels::startWindowCheck()
+{
+    if (m_windowCheckRunning)
+        return;
+    m_windowCheckRunning = true;
+    const std::optional<RunningApps::App> front = m_runningApps.frontmostApplication();
+    const std::optional<qint32> frontPid = front ? std::optional(front->pid) : std::nullopt;
+    const qint32 ownPid = m_runningApps.currentProcess();
+    const QPointer<DockPanels> self(this);
+    m_windows.read([self, frontPid, ownPid](std::optional<QList<OnScreenWindows::Window>> list) {
+        if (!self)
+            return;
+        // A list that can't be read counts as empty.
+        bool showing = true;
+        std::optional<QPointF> centre;
+        if (frontPid) {
+            const std::optional<QRectF> frame = WindowCheck::frontWindow(
+                *frontPid, list.value_or(QList<OnScreenWindows::Window>()));
+            if (frame)
+                centre = frame->center();
+            showing = !frame && *frontPid != ownPid;
+        }
+        self->m_windowCheckRunning = false;
+        self->m_desktopShowing = showing;
+        self->updateActiveScreen(centre);
+    });
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Core/Spaces.h"
+#include "Pelorin/Platform/Clock.h"
+#include "Pelorin/SpaceDock.h"
+#include "Pelorin/UI/DockPanel.h"
+#include "Pelorin/UI/ScreenInfo.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QSet>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class DockReplacement;
+class ModeEngine;
+class OnScreenWindows;
+class RunningApps;
+class ScreenSource;
+
+// The dock panels: which displays get one (the dock display setting), one panel per desktop and
+// display that stays on its desktop, a full-screen dock for a display showing a full-screen
+// window, the edge they stand on and which display counts as active; and the heartbeat, thirty
+// times a second, that tucks and shows them (auto-hide, the pointer pushed at the edge, the cards
+// and popovers that keep the dock up) and runs the periodic desktop, window and layout checks.
+// Main thread only.
+class DockPanels final : public QObject {
+    Q_OBJECT
+public:
+    using MakeDockPanel = std::function<std::unique_ptr<DockPanel>(bool joinsAllSpaces)>;
+
+    static constexpr double timerInterval = 1.0 / 30;
+    static constexpr double timerTolerance = 1.0 / 150;
+    // Points of the edge band that counts as pushing, while the system dock is replaced / not.
+    static constexpr double replacedEdgeBand = 4;
+    static constexpr double edgeBand = 1;
+    static constexpr double pushDelay = 0.2;
+    static constexpr double spacesCheckInterval = 0.1;
+    static constexpr double windowCheckInterval = 0.25;
+    static constexpr double layoutCheckInterval = 0.5;
+    static constexpr double hoverMargin = 8;
+    static constexpr double hideDelay = 0.25;
+    static constexpr double fullScreenHideDelay = 0.1;
+    // How far beyond each end of a full-screen dock's bar the pointer counts as approaching it.
+    static constexpr double approachReach = 200;
+    // How long a panel may be seen off its desktop before it is made again.
+    static constexpr double misplacedGrace = 1.0;
+    // How long a panel on screen stays shown while it moves to another edge.
+    static constexpr double edgeMoveHold = 1.2;
+
+    DockPanels(Preferences& preferences, DockReplacement& dockReplacement, Spaces& spaces,
+               ModeEngine& engine, ScreenSource& screens, OnScreenWindows& windows,
+               RunningApps& runningApps, Clock& clock, MakeDockPanel makeDockPanel,
+               QObject* parent = nullptr);
+    ~DockPanels() override;
+
+    // Whether a card of the dock is hovered or an alert of it showing; keeps every dock up.
+    std::function<bool()> cardBusy;
+    // Whether a popover of the app is open; keeps every dock up.
+    std::function<bool()> popoverOpen;
+    // Places the desktop widgets panel again after a screen's usable area changed.
+    std::function<void()> repositionDesktopPanel;
+
+    // The first layout, then following screens, desktops and the dock position; starts the
+    // heartbeat.
+    void start();
+
+    // The screens that carry a dock, by the dock display setting.
+    QList<ScreenInfo> dockScreens() const;
+    // Makes, re-uses, re-makes and closes the panels for the dock screens' current desktops.
+    void layoutDocks();
+    // A new panel for the current desktop of `screen`, shown; the caller stores it under `key`.
+    std::unique_ptr<DockPanel> makeSpaceDock(const ScreenInfo& screen, const SpaceDock& key);
+    // The full-screen dock of display `id`, made tucked on first need; null only when no panel
+    // could be made.
+    DockPanel* fullScreenDock(const ScreenInfo& screen, quint32 id);
+    // The displays whose current desktop shows a full-screen window.
+    QSet<quint32> fullScreenDisplays() const;
+    // Follows the front window's centre (nothing: no front window) to its display while the
+    // dock goes to the active display.
+    void updateActiveScreen(std::optional<QPointF> frontWindowCenter);
+    // Lays the docks out again whenever the dock position changes.
+    void watchDockPosition();
+    // Makes sure the heartbeat runs.
+    void scheduleDockTimer();
+    // One heartbeat.
+    void updateAutoHide();
+    // Whether the pointer has rested at the dock edge of `display` for at least `seconds`.
+    bool pushed(std::optional<quint32> display, double seconds) const;
+    // Starts one front-window check unless one is under way.
+    void startWindowCheck();
+
+    // The panels of the dock screens' current desktops, in the order of `dockScreens()`.
+    const QList<DockPanel*>& dockPanels() const { return m_dockPanels; }
+    // Places every dock panel (and the desktop widgets panel) again.
+    void repositionAll();
+
+    std::optional<quint32> activeScreenID() const { return m_activeScreenID; }
+    // The result of the last front-window check: the front app shows no window.
+    bool desktopShowing() const { return m_desktopShowing; }
+
+private:
+    struct EdgePush {
+        quint32 display = 0;
+        double since = 0;
+    };
+
+    std::unique_ptr<DockPanel> makeDockPanel(bool joinsAllSpaces);
+    // Takes a panel off screen and forgets when it was last needed; its owner drops it.
+    void retire(DockPanel& panel);
+    void resetChecks();
+    void updateDockPanel(DockPanel& panel, double now, const QPointF& pointer, bool keptUp);
+    void updateFullScreenDock(const ScreenInfo& screen, quint32 display, double now,
+                              const QPointF& pointer, bool keptUp);
+    double lastNeeded(const DockPanel& panel) const;
+
+    Preferences& m_preferences;
+    DockReplacement& m_dockReplacement;
+    Spaces& m_spaces;
+    ModeEngine& m_engine;
+    ScreenSource& m_screens;
+    OnScreenWindows& m_windows;
+    RunningApps& m_runningApps;
+    Clock& m_clock;
+    MakeDockPanel m_makeDockPanel;
+
+    QList<DockPanel*> m_dockPanels;
+    std::unordered_map<SpaceDock, std::unique_ptr<DockPanel>> m_spaceDocks;
+    QHash<SpaceDock, double> m_misplacedSince;
+    std::map<quint32, std::unique_ptr<DockPanel>> m_fullScreenDocks;
+    std::optional<quint32> m_activeScreenID;
+
+    // Times are on the clock's continuous time, so a change of the wall clock stops no check.
+    Clock::Handle m_autoHideTimer;
+    std::optional<EdgePush> m_edgePush;
+    double m_lastSpacesCheck;
+    double m_lastDesktopCheck;
+    double m_lastLayoutCheck;
+    QHash<quint32, Spaces::Current> m_currentSpaces;
+    QList<QRectF> m_lastVisibleFrames;
+    QHash<const DockPanel*, double> m_dockLastNeeded;
+    bool m_desktopShowing = false;
+    bool m_windowCheckRunning = false;
+    QMetaObject::Connection m_dockPositionWatch;
+};

@@ -1,0 +1,85 @@
+#include "Pelorin/Platform/Linux/QtScreenSource.h"
+
+#include "Pelorin/Platform/DisplayID.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gio/gio.h>
+
+namespace {
+
+const char* const interfaceSchema = "org.gnome.desktop.interface";
+const char* const animationsKey = "enable-animations";
+
+} // namespace
+
+// The desktop's animation switch, when its schema is installed.
+struct QtScreenSource::Animations {
+    Animations()
+    {
+        GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+        if (!source)
+            return;
+        GSettingsSchema* schema = g_settings_schema_source_lookup(source, interfaceSchema, TRUE);
+        if (!schema)
+            return;
+        if (g_settings_schema_has_key(schema, animationsKey))
+            settings = g_settings_new(interfaceSchema);
+        g_settings_schema_unref(schema);
+    }
+    ~Animations()
+    {
+        if (settings)
+            g_object_unref(settings);
+    }
+
+    GSettings* settings = nullptr;
+};
+
+QtScreenSource::QtScreenSource(QObject* parent)
+    : ScreenSource(parent), m_animations(std::make_unique<Animations>())
+{
+    const auto changed = [this] { Q_EMIT screensChanged(); };
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        follow(screen);
+        Q_EMIT screensChanged();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, changed);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, changed);
+    for (QScreen* screen : QGuiApplication::screens())
+        follow(screen);
+}
+
+QtScreenSource::~QtScreenSource() = default;
+
+void QtScreenSource::follow(QScreen* screen)
+{
+    const auto changed = [this] { Q_EMIT screensChanged(); };
+    connect(screen, &QScreen::geometryChanged, this, changed);
+    connect(screen, &QScreen::availableGeometryChanged, this, changed);
+}
+
+QList<ScreenInfo> QtScreenSource::screens() const
+{
+    QList<ScreenInfo> result;
+    QList<QScreen*> list = QGuiApplication::screens();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary && list.removeOne(primary))
+        list.prepend(primary);
+    for (const QScreen* screen : std::as_const(list))
+        result.append({DisplayID::of(screen), QRectF(screen->geometry()),
+                       QRectF(screen->availableGeometry())});
+    return result;
+}
+
+QPointF QtScreenSource::pointer() const
+{
+    return QCursor::pos();
+}
+
+bool QtScreenSource::reduceMotion() const
+{
+    return m_animations->settings && !g_settings_get_boolean(m_animations->settings, animationsKey);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Pelorin/Platform/ScreenSource.h"
+
+#include <memory>
+
+class QScreen;
+
+// The displays Qt knows, the primary one first, and the pointer. Reduce Motion follows the
+// desktop's "enable animations" setting where the desktop has one.
+class QtScreenSource final : public ScreenSource {
+    Q_OBJECT
+public:
+    explicit QtScreenSource(QObject* parent = nullptr);
+    ~QtScreenSource() override;
+
+    QList<ScreenInfo> screens() const override;
+    QPointF pointer() const override;
+    bool reduceMotion() const override;
+
+private:
+    void follow(QScreen* screen);
+
+    struct Animations;
+    std::unique_ptr<Animations> m_animations;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Pelorin/UI/ScreenInfo.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+
+// The displays as the panels see them, and the pointer. Main thread only.
+class ScreenSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // In the system's order; the first is the primary display.
+    virtual QList<ScreenInfo> screens() const = 0;
+    // Where the pointer is, in the screens' coordinates.
+    virtual QPointF pointer() const = 0;
+    // Whether the user asked the desktop for less motion.
+    virtual bool reduceMotion() const = 0;
+
+Q_SIGNALS:
+    // A display was added or removed, or one changed its geometry or usable area.
+    void screensChanged();
+};
