@@ -530,6 +530,8 @@ int main(int argc, char** argv)
         // Figures of a process that shows no dock compare with nothing.
         const bool known = ours.firstWindowMs && base.firstWindowMs
             && (row == 0 || (ours.measured && base.measured));
+        if (known && row == 2 && b == 0 && a > 0) // the baseline took less than a tick
+            return "> " + ratio(a, 1000.0 / double(sysconf(_SC_CLK_TCK)));
         return known ? ratio(a, b) : std::string("—");
     };
     const double settleS = double(settle.count());
