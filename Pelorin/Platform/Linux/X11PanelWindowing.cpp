@@ -53,7 +53,10 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
     panel.window = &window;
     panel.level = level;
     panel.joinsAllSpaces = joinsAllSpaces;
-    connect(&window, &QObject::destroyed, this, [this, key = &window] { m_panels.remove(key); });
+    connect(&window, &QObject::destroyed, this, [this, key = &window] {
+        m_panels.remove(key);
+        m_mapWatches.erase(key);
+    });
     connect(&window, &QWindow::visibleChanged, this, [this, key = &window](bool visible) {
         if (visible || m_withholding)
             return;
@@ -73,6 +76,14 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
         states.append(ewmh->_NET_WM_STATE_STICKY);
     xcb_ewmh_set_wm_state(ewmh, panel.id, uint32_t(states.size()), states.data());
     applyInputRegion(panel);
+    m_mapWatches[&window] = m_x->watchEvents(
+        panel.id, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+        [this, key = &window](const xcb_generic_event_t* event) {
+            if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY)
+                return;
+            if (auto found = m_panels.find(key); found != m_panels.end())
+                applyInputRegion(*found);
+        });
     // A round trip, so the window is typed before Qt maps it.
     currentDesktop();
 }

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <map>
+
 // Panels on an EWMH window manager: typed _NET_WM_WINDOW_TYPE_DOCK, kept above and off the task
 // bar and pager, on the desktop that was current when first shown (or on all desktops), taking
 // clicks only in their input region (XShape input shape).
@@ -51,6 +53,9 @@ private:
     QPointer<XConnection> m_x;
     bool m_hasShape = false;
     QHash<const QWindow*, Panel> m_panels;
+    // Each panel's map events: the window manager frames a window when it maps it, and takes the
+    // input shape over to the frame only from a shape change it hears of after that.
+    std::map<const QWindow*, XConnection::Handle> m_mapWatches;
     XConnection::Handle m_rootWatch;
     // Set while this object hides a window, so that hide is not taken as the owner's.
     bool m_withholding = false;
