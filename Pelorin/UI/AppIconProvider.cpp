@@ -12,6 +12,12 @@ AppIconProvider::AppIconProvider(Workspace& workspace)
 {
 }
 
+QString AppIconProvider::url(const QString& bundleID)
+{
+    return QStringLiteral("image://") + QString::fromLatin1(providerID) + QLatin1Char('/')
+           + QString::fromLatin1(QUrl::toPercentEncoding(bundleID));
+}
+
 void AppIconProvider::install(QQmlEngine& engine, Workspace& workspace)
 {
     if (!engine.imageProvider(QString::fromLatin1(providerID)))

@@ -15,6 +15,9 @@ public:
 
     explicit AppIconProvider(Workspace& workspace);
 
+    // The image URL under which an app's icon is served.
+    static QString url(const QString& bundleID);
+
     // Adds a provider over `workspace` to `engine` unless it has one already.
     static void install(QQmlEngine& engine, Workspace& workspace);
 

@@ -59,7 +59,7 @@ Item {
 
                             objectName: "mode:" + modelData.id
                             height: 30
-                            width: root.dock.vertical ? 30 : label.implicitWidth + 2 * (text.length > 0 ? 11 : 8)
+                            width: root.dock.vertical ? 30 : label.implicitWidth + 2 * (item.text.length > 0 ? 11 : 8)
                             radius: 15
                             color: modelData.isCurrent || modelData.isPending || !hovered
                                 ? modelData.background : Qt.rgba(0, 0, 0, 0.08)

@@ -4,9 +4,8 @@
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Workspace.h"
+#include "Pelorin/UI/AppIconProvider.h"
 #include "Pelorin/UI/DockEdge.h"
-
-#include <QUrl>
 
 namespace {
 
@@ -89,7 +88,7 @@ void DockViewModel::rebuildApps()
     for (const QString& bundleID : installedApps()) {
         list.append(QVariantMap{
             {QStringLiteral("bundleID"), bundleID},
-            {QStringLiteral("icon"), iconURL(bundleID)},
+            {QStringLiteral("icon"), AppIconProvider::url(bundleID)},
             {QStringLiteral("running"), running.contains(bundleID)},
         });
     }
@@ -205,10 +204,4 @@ void DockViewModel::open(const QString& bundleID)
 {
     if (openApp)
         openApp(bundleID);
-}
-
-QString DockViewModel::iconURL(const QString& bundleID)
-{
-    return QStringLiteral("image://appicon/")
-           + QString::fromLatin1(QUrl::toPercentEncoding(bundleID));
 }

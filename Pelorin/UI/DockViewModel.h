@@ -72,9 +72,6 @@ public:
     Q_INVOKABLE void switchTo(const QString& modeID);
     Q_INVOKABLE void open(const QString& bundleID);
 
-    // The image URL under which the "appicon" provider serves an app's icon.
-    static QString iconURL(const QString& bundleID);
-
 Q_SIGNALS:
     void modesChanged();
     void pendingLabelChanged();

@@ -5,7 +5,7 @@
 #include "Pelorin/Core/Gate.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/Preferences.h"
-#include "Pelorin/UI/DockViewModel.h"
+#include "Pelorin/UI/AppIconProvider.h"
 
 #include <QTextBoundaryFinder>
 
@@ -63,7 +63,7 @@ QString GateViewModel::iconSource() const
     const auto& blocked = m_gate.blocked();
     if (!blocked || blocked->kind != Gate::Blocked::Kind::app || blocked->icon.isNull())
         return {};
-    return DockViewModel::iconURL(blocked->bundleID);
+    return AppIconProvider::url(blocked->bundleID);
 }
 
 QString GateViewModel::ownerLine() const

@@ -4,7 +4,7 @@
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Platform/Defaults.h"
-#include "Pelorin/UI/DockViewModel.h"
+#include "Pelorin/UI/AppIconProvider.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ QVariantList OnboardingModel::templates() const
         QStringList icons;
         for (const QString& bundleID : mode.apps.mid(0, 5)) {
             if (m_workspace.icon(bundleID))
-                icons.append(DockViewModel::iconURL(bundleID));
+                icons.append(AppIconProvider::url(bundleID));
         }
         const int position = int(m_picked.indexOf(mode.id));
         list.append(QVariantMap{

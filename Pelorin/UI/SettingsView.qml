@@ -58,7 +58,7 @@ Item {
                             Rectangle {
                                 id: row
                                 required property var modelData
-                                readonly property bool selected: root.shownPane === modelData.rawValue
+                                readonly property bool selected: root.shownPane === row.modelData.rawValue
 
                                 objectName: "pane:" + modelData.rawValue
                                 width: group.width
