@@ -4,30 +4,28 @@
 
 #include <memory>
 
-class Defaults;
-class ModeEngine;
-class ModeStore;
-class QMenu;
+class AppController;
+class MenuBarLabel;
+class MenuContent;
 class QSystemTrayIcon;
 
-// The application: owns the long-lived parts and the tray icon with its menu. The tray shows the
-// current mode's symbol; its menu lists the modes and switches between them.
-class PelorinApp : public QObject {
+// Pelorin's presence on the desktop: the tray icon, drawn by `MenuBarLabel`, with the menu of
+// `MenuContent`; a left click opens the menu too. Pelorin has no main window. Main thread only.
+class PelorinApp final : public QObject {
     Q_OBJECT
 public:
-    PelorinApp();
+    // Shows the tray icon and installs the controller's `showModeEditor`.
+    explicit PelorinApp(AppController& controller, QObject* parent = nullptr);
     ~PelorinApp() override;
 
-    void start();
+    QSystemTrayIcon& trayIcon() { return *m_tray; }
+    MenuBarLabel& label() { return *m_label; }
+    MenuContent& menuContent() { return *m_content; }
 
 private:
-    void rebuildMenu();
     void refreshIcon();
-    void quit();
 
-    std::unique_ptr<Defaults> m_defaults;
-    std::unique_ptr<ModeStore> m_store;
-    std::unique_ptr<ModeEngine> m_engine;
-    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<MenuBarLabel> m_label;
+    std::unique_ptr<MenuContent> m_content;
     std::unique_ptr<QSystemTrayIcon> m_tray;
 };
