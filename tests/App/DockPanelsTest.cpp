@@ -86,7 +86,7 @@ struct Rig {
 
     FakeDockPanel* current(int index) const
     {
-        return static_cast<FakeDockPanel*>(docks.dockPanels().value(index));
+        return FakeDockPanel::of(docks.dockPanels().value(index));
     }
 
     Defaults defaults{QString()};
@@ -102,6 +102,8 @@ struct Rig {
     FakeScreenSource screens;
     FakeOnScreenWindows windows;
     FakeRunningApps apps;
+    // Every panel made, in order; they outlive their handles.
+    std::vector<std::unique_ptr<FakeDockPanel>> owned;
     QList<FakeDockPanel*> made;
     DockPanels docks{preferences,
                      replacement,
@@ -112,10 +114,10 @@ struct Rig {
                      apps,
                      clock,
                      [this](bool joinsAllSpaces) {
-                         auto panel = std::make_unique<FakeDockPanel>(joinsAllSpaces,
-                                                                      preferences.dockPosition());
-                         made.append(panel.get());
-                         return panel;
+                         owned.push_back(std::make_unique<FakeDockPanel>(
+                             joinsAllSpaces, preferences.dockPosition()));
+                         made.append(owned.back().get());
+                         return FakeDockPanel::handle(*owned.back());
                      }};
 };
 
@@ -187,13 +189,13 @@ void DockPanelsTest::allToMainClosesTheSecondDisplaysPanels()
     rig.clock.advance(0.6); // the next layout check
     QCOMPARE(rig.targets(), (QList<std::optional<quint32>>{1u}));
     QVERIFY(!rig.made.at(0)->closed);
-    QVERIFY(rig.made.at(1)->closed);
-    QVERIFY(rig.made.at(2)->closed);
+    QVERIFY(rig.made.at(1)->closed && rig.made.at(1)->dropped);
+    QVERIFY(rig.made.at(2)->closed && rig.made.at(2)->dropped);
 
     // With every display gone, every panel goes.
     rig.screens.setScreens({});
     QVERIFY(rig.docks.dockPanels().isEmpty());
-    QVERIFY(rig.made.at(0)->closed);
+    QVERIFY(rig.made.at(0)->closed && rig.made.at(0)->dropped);
 }
 
 void DockPanelsTest::positionChangeMovesEveryPanel()
@@ -250,7 +252,7 @@ void DockPanelsTest::desktopSwitchMakesAPanelAndSwitchingBackReusesIt()
     // A desktop that is gone takes its panel with it.
     rig.displaySpaces.answer->first().spaces = {10};
     rig.clock.advance(0.6);
-    QVERIFY(secondPanel->closed);
+    QVERIFY(secondPanel->closed && secondPanel->dropped);
     QVERIFY(!firstPanel->closed);
 
     // Desktops that can't be read prune nothing; no desktop is current, so no panel is.
@@ -279,7 +281,7 @@ void DockPanelsTest::misplacedPanelIsRemadeAfterASecond()
     // Off it for more than a second (noticed by a layout check every half second), it is
     // closed and made again.
     rig.clock.advance(1.2);
-    QVERIFY(panel->closed);
+    QVERIFY(panel->closed && panel->dropped);
     QCOMPARE(rig.made.size(), 2);
     QCOMPARE(rig.current(0), rig.made.last());
     QVERIFY(rig.made.last()->orderedFront);

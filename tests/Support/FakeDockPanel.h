@@ -4,11 +4,19 @@
 
 #include <QList>
 
+#include <memory>
+
 // A dock panel that only records what it is told. An edge change starts no move: a test sets
-// `moving` itself.
+// `moving` itself. The test keeps the panel and hands its owner a `handle` that forwards to it,
+// so what happened to a panel can still be read after the owner dropped it.
 class FakeDockPanel final : public DockPanel {
 public:
     explicit FakeDockPanel(bool joinsAllSpaces, Preferences::DockPosition edge);
+
+    // A panel that forwards every call to `panel` and marks it `dropped` when destroyed.
+    static std::unique_ptr<DockPanel> handle(FakeDockPanel& panel);
+    // The panel behind a handle; null for anything else.
+    static FakeDockPanel* of(const DockPanel* handle);
 
     std::optional<quint32> targetDisplay() const override { return target; }
     void setTargetDisplay(std::optional<quint32> display) override { target = display; }
@@ -37,6 +45,7 @@ public:
     bool onActiveSpace = true;
     bool orderedFront = false;
     bool closed = false;
+    bool dropped = false;
     bool hugs = false;
     Preferences::DockPosition edge;
     QList<Preferences::DockPosition> edgeMoves;
