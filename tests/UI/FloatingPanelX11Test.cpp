@@ -151,7 +151,7 @@ xcb_window_t FloatingPanelX11Test::parentOf(xcb_window_t window)
     xcb_connection_t* c = m_x->connection();
     XcbReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-    return tree ? tree->parent : XCB_WINDOW_NONE;
+    return tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 void FloatingPanelX11Test::dockStandsOnTheBottomAndPassesClicksBesideItsGlass()

@@ -1,0 +1,941 @@
+#include "Pelorin/AppController.h"
+
+#include "Pelorin/DockPanels.h"
+#include "Pelorin/HotKeyCommands.h"
+#include "Pelorin/Core/AgentPings.h"
+#include "Pelorin/Core/AppBadges.h"
+#include "Pelorin/Core/Classifier.h"
+#include "Pelorin/Core/DockEdgeGuard.h"
+#include "Pelorin/Core/DockReplacement.h"
+#include "Pelorin/Core/DockUndo.h"
+#include "Pelorin/Core/DriftBudget.h"
+#include "Pelorin/Core/Feedback.h"
+#include "Pelorin/Core/FocusGlow.h"
+#include "Pelorin/Core/FocusSession.h"
+#include "Pelorin/Core/Gate.h"
+#include "Pelorin/Core/HeldMessages.h"
+#include "Pelorin/Core/HotKeys.h"
+#include "Pelorin/Core/LoginItem.h"
+#include "Pelorin/Core/MinimizedWindows.h"
+#include "Pelorin/Core/ModeContext.h"
+#include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Core/ModeSuggestions.h"
+#include "Pelorin/Core/ModeWallpaper.h"
+#include "Pelorin/Core/SessionRecap.h"
+#include "Pelorin/Core/Sounds.h"
+#include "Pelorin/Core/Spaces.h"
+#include "Pelorin/Core/Trash.h"
+#include "Pelorin/Core/Updater.h"
+#include "Pelorin/Core/WindowPreviews.h"
+#include "Pelorin/Core/Widgets/Widgets.h"
+#include "Pelorin/Core/Widgets/WordCount.h"
+#include "Pelorin/Core/Widgets/OnAir.h"
+#include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Platform/AppDirectory.h"
+#include "Pelorin/Platform/Clock.h"
+#include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/Platform/TerminationSignal.h"
+#include "Pelorin/Platform/UrlOpener.h"
+#include "Pelorin/Platform/Log.h"
+#include "Pelorin/UI/AppIconProvider.h"
+#include "Pelorin/UI/DesktopWidgetsPanel.h"
+#include "Pelorin/UI/DockEdge.h"
+#include "Pelorin/UI/DockViewModel.h"
+#include "Pelorin/UI/FloatingPanel.h"
+#include "Pelorin/UI/GateViewModel.h"
+#include "Pelorin/UI/ModeEditorModel.h"
+#include "Pelorin/UI/OnboardingModel.h"
+#include "Pelorin/UI/SettingsSelection.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+
+#include <algorithm>
+
+PELORIN_LOGGING_CATEGORY(lcController, "Controller")
+
+namespace {
+
+// Window levels: the docks float above ordinary windows, the gate above the docks.
+constexpr int floatingLevel = 3;
+constexpr int modalPanelLevel = 8;
+
+const QString onboardingDoneKey = QStringLiteral("onboardingDone");
+constexpr double budgetUsedUpDelay = 30;
+constexpr double strictDelay = 30;
+constexpr double stayCountsFor = 30;
+
+} // namespace
+
+AppController::AppController(PlatformServices& platform, QObject* parent)
+    : QObject(parent), m_platform(platform)
+{
+    Clock& clock = platform.clock;
+    Defaults& defaults = platform.defaults;
+
+    m_store = std::make_unique<ModeStore>(false);
+    m_engine = std::make_unique<ModeEngine>(*m_store, defaults, clock);
+    m_workspace = std::make_unique<Workspace>(platform.runningApps, platform.appWindows,
+                                              platform.appDirectory);
+    m_gate = std::make_unique<Gate>();
+    m_loginItem = std::make_unique<LoginItem>(platform.launchAtLogin);
+    m_preferences = std::make_unique<Preferences>(defaults, platform.systemAppearance);
+    m_bridge = std::make_unique<BrowserBridge>(platform.bridgeListener, platform.processInfo,
+                                               platform.urlOpener);
+    m_windowTitles = std::make_unique<WindowTitles>(platform.runningApps, platform.appWindows, clock);
+    m_focus = std::make_unique<FocusSession>(defaults, clock);
+    m_dockReplacement = std::make_unique<DockReplacement>(platform.systemDock, defaults, clock);
+    m_trash = std::make_unique<Trash>(platform.trashFolder, clock);
+    m_minimizedWindows = std::make_unique<MinimizedWindows>(platform.runningApps, platform.appWindows,
+                                                            clock);
+    m_badges = std::make_unique<AppBadges>(platform.badgeCounts);
+    m_heldMessages = std::make_unique<HeldMessages>();
+    m_undo = std::make_unique<DockUndo>(clock);
+    m_agentPings = std::make_unique<AgentPings>();
+    m_windowPreviews = std::make_unique<WindowPreviews>(platform.windowCapture, platform.runningApps,
+                                                        defaults, clock);
+    m_wallpaper = std::make_unique<ModeWallpaper>();
+    m_widgets = std::make_unique<Widgets>(defaults, clock);
+    m_focusGlow = std::make_unique<FocusGlow>(clock);
+    m_budget = std::make_unique<DriftBudget>(defaults, clock);
+    m_hotKeys = std::make_unique<HotKeys>(platform.keyGrabber);
+    m_hotKeyCommands = std::make_unique<HotKeyCommands>(*m_hotKeys, *m_preferences, *m_engine);
+    m_spaces = std::make_unique<Spaces>(platform.displaySpaces);
+    m_settingsSelection = std::make_unique<SettingsSelection>();
+    m_settingsSelection->select(SettingsPane::general);
+
+    Feedback::setComposer(&platform.mailComposer);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppController::applicationWillTerminate);
+}
+
+AppController::~AppController()
+{
+    // Windows and panels first: their views read the parts.
+    delete m_onboardingWindow.data();
+    delete m_settingsWindow.data();
+    delete m_modesWindow.data();
+    m_docks.reset();
+    m_gatePanel.reset();
+    m_desktopPanel.reset();
+    m_qmlEngine.reset();
+    // The hooks hold parts that go before the engine.
+    m_engine->entryDelay = nullptr;
+    m_engine->onChange = nullptr;
+    m_engine->onEdit = nullptr;
+    Feedback::setComposer(nullptr);
+}
+
+// MARK: - Views' access
+
+QObject* AppController::engineObject() const { return m_engine.get(); }
+QObject* AppController::workspaceObject() const { return m_workspace.get(); }
+QObject* AppController::preferencesObject() const { return m_preferences.get(); }
+QObject* AppController::loginItemObject() const { return m_loginItem.get(); }
+QObject* AppController::dockReplacementObject() const { return m_dockReplacement.get(); }
+QObject* AppController::windowPreviewsObject() const { return m_windowPreviews.get(); }
+QObject* AppController::windowTitlesObject() const { return m_windowTitles.get(); }
+QObject* AppController::hotKeysObject() const { return m_hotKeys.get(); }
+QObject* AppController::widgetsObject() const { return m_widgets.get(); }
+QObject* AppController::settingsSelectionObject() const { return m_settingsSelection.get(); }
+
+QQmlEngine& AppController::qmlEngine()
+{
+    if (!m_qmlEngine) {
+        m_qmlEngine = std::make_unique<QQmlEngine>();
+        // The views' module is compiled into the program.
+        m_qmlEngine->addImportPath(QStringLiteral("qrc:/"));
+        AppIconProvider::install(*m_qmlEngine, *m_workspace);
+    }
+    return *m_qmlEngine;
+}
+
+// MARK: - Parts made on first use
+
+Sounds& AppController::sounds()
+{
+    if (!m_sounds)
+        m_sounds = std::make_unique<Sounds>(*m_preferences, m_platform.systemSounds);
+    return *m_sounds;
+}
+
+ModeSuggestions& AppController::suggestions()
+{
+    if (!m_suggestions)
+        m_suggestions = std::make_unique<ModeSuggestions>(m_widgets->calendar(), m_platform.clock);
+    return *m_suggestions;
+}
+
+SessionRecap& AppController::recap()
+{
+    if (!m_recap)
+        m_recap = std::make_unique<SessionRecap>(m_engine->current(), m_platform.defaults,
+                                                 m_platform.clock);
+    return *m_recap;
+}
+
+ModeContext& AppController::context()
+{
+    if (!m_context)
+        m_context = std::make_unique<ModeContext>(*m_workspace, *m_bridge, m_engine->current());
+    return *m_context;
+}
+
+Classifier& AppController::classifier()
+{
+    if (!m_classifier) {
+        const QPointer<AppController> self(this);
+        m_classifier = std::make_unique<Classifier>(*m_engine, [self](const QString& bundleID) {
+            return self ? self->appName(bundleID) : bundleID;
+        });
+    }
+    return *m_classifier;
+}
+
+QString AppController::appName(const QString& bundleID)
+{
+    const std::optional<QUrl> location = m_workspace->url(bundleID);
+    if (!location)
+        return bundleID;
+    return m_platform.appDirectory.name(*location).value_or(bundleID);
+}
+
+// MARK: - Rules
+
+double AppController::entryDelayRule(const Mode& mode, std::optional<double> usedToday, bool focusOn,
+                                     Preferences::Strictness strictness)
+{
+    if (mode.dailyBudget > 0 && usedToday && *usedToday >= mode.dailyBudget)
+        return std::max(budgetUsedUpDelay, mode.entryDelay);
+    if (!focusOn)
+        return 0;
+    switch (strictness) {
+    case Preferences::Strictness::gentle:
+        return 0;
+    case Preferences::Strictness::balanced:
+        return mode.entryDelay;
+    case Preferences::Strictness::strict:
+        return mode.entryDelay > 0 ? std::max(strictDelay, mode.entryDelay) : 0;
+    }
+    return 0;
+}
+
+std::optional<SettingsPane> AppController::settingsPageArgument(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--settings-page"));
+    if (at < 0 || at + 1 >= arguments.size())
+        return std::nullopt;
+    return SettingsPane::fromRawValue(arguments.at(at + 1));
+}
+
+QStringList AppController::breakThroughWords(const QString& setting)
+{
+    QStringList words;
+    for (const QString& piece : setting.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        // Spaces and tabs only: a line break stays part of the word.
+        qsizetype start = 0;
+        qsizetype end = piece.size();
+        const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+        while (start < end && blank(piece.at(start)))
+            ++start;
+        while (end > start && blank(piece.at(end - 1)))
+            --end;
+        if (end > start)
+            words.append(piece.mid(start, end - start));
+    }
+    return words;
+}
+
+bool AppController::countsStoppedDrift(const std::optional<QDateTime>& stayedAt, const QDateTime& now)
+{
+    return !stayedAt || stayedAt->secsTo(now) >= stayCountsFor;
+}
+
+bool AppController::isFirstRun() const
+{
+    return !m_engine->hadSavedModes()
+        && !m_platform.defaults.boolValue(onboardingDoneKey).value_or(false);
+}
+
+bool AppController::isQuietBeforeOnboarding() const
+{
+    return isFirstRun();
+}
+
+// MARK: - Launch
+
+void AppController::applicationDidFinishLaunching(const QStringList& arguments)
+{
+    // SIGTERM quits through the same steps as a quit from the menu.
+    connect(&m_platform.terminationSignal, &TerminationSignal::requested, this, &AppController::quit);
+
+    DriftBudget* budget = m_budget.get();
+    FocusSession* focus = m_focus.get();
+    Preferences* preferences = m_preferences.get();
+    m_engine->entryDelay = [budget, focus, preferences](const Mode& mode) {
+        const QHash<QString, double> used = budget->used();
+        const auto entry = used.constFind(mode.id);
+        return entryDelayRule(mode, entry == used.cend() ? std::nullopt : std::optional(*entry),
+                              focus->isOn(), preferences->strictness());
+    };
+
+    const QPointer<AppController> self(this);
+    m_focus->onChange = [self](bool isOn) {
+        if (self)
+            self->focusDidChange(isOn);
+    };
+
+    // Update checks would start here with a signing key; this platform has no update framework
+    // and its builds carry none (`Updater::hasSigningKey()` is false), so none ever runs.
+
+    if (m_preferences->crashReports())
+        Feedback::offerCrashReport();
+
+    start(arguments);
+}
+
+void AppController::start(const QStringList& arguments)
+{
+    m_started = true;
+
+    if (isFirstRun())
+        showOnboarding();
+
+    m_docks = std::make_unique<DockPanels>(
+        *m_preferences, *m_dockReplacement, *m_spaces, *m_engine, m_platform.screens,
+        m_platform.onScreenWindows, m_platform.runningApps, m_platform.clock,
+        [this](bool joinsAllSpaces) { return makeDockPanel(joinsAllSpaces); });
+    const QPointer<AppController> self(this);
+    m_docks->cardBusy = [self] {
+        if (!self)
+            return false;
+        return self->recap().isHovered() || self->suggestions().isHovered()
+            || self->m_undo->isHovered() || self->m_heldMessages->isHovered
+            || self->context().isHovered() || self->m_agentPings->isHovered()
+            || self->m_heldMessages->hasAlert();
+    };
+    m_docks->popoverOpen = [] {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.cbegin(), windows.cend(), [](const QWindow* window) {
+            return window->isVisible()
+                && window->objectName().contains(QLatin1String("Popover"));
+        });
+    };
+    m_docks->start();
+
+    buildGatePanel();
+    installCallbacks();
+
+    m_widgets->sync(m_engine->current(), m_engine->modes());
+    m_wallpaper->apply(m_engine->current());
+
+    buildDesktopPanel();
+    m_docks->repositionDesktopPanel = [self] {
+        if (self && self->m_desktopPanel)
+            static_cast<DesktopWidgetsPanel*>(self->m_desktopPanel.get())->reposition();
+    };
+
+    // The minimized windows and the Trash are watched only while the system dock is replaced.
+    m_minimizedWindows->setIsEnabled(m_dockReplacement->isOn());
+    m_trash->setIsEnabled(m_dockReplacement->isOn());
+
+    m_bridge->onTab = [self](const BrowserBridge::Tab& tab) {
+        if (self)
+            self->tabDidChange(tab);
+    };
+    m_bridge->onAsk = [self](qint64 browser, qint64 tabID) {
+        if (self)
+            self->ask(browser, tabID);
+    };
+    m_bridge->bundleIDForProcess = [self](qint64 pid) {
+        if (!self)
+            return QString();
+        for (const RunningApps::App& app : self->m_platform.runningApps.runningApplications()) {
+            if (app.pid == pid && !app.bundleID.isEmpty())
+                return app.bundleID;
+        }
+        return QString();
+    };
+    m_windowTitles->onChange = [self](const WindowTitles::Front& front) {
+        if (self)
+            self->windowDidChange(front);
+    };
+
+    m_bridge->installHostManifests();
+    m_bridge->listen();
+
+    registerHotKeys();
+
+    connect(&m_platform.runningApps, &RunningApps::activated, this, &AppController::appDidActivate);
+    if (const std::optional<RunningApps::App> front = m_platform.runningApps.frontmostApplication())
+        appDidActivate(*front);
+
+    if (const std::optional<SettingsPane> pane = settingsPageArgument(arguments))
+        showSettings(*pane);
+}
+
+void AppController::installCallbacks()
+{
+    const QPointer<AppController> self(this);
+
+    m_engine->onChange = [self](const Mode& mode) {
+        if (self)
+            self->modeDidChange(mode);
+    };
+    m_focusGlow->drifting = [self] { return self && self->isDrifting(); };
+    m_budget->spending = [self]() -> std::optional<Mode> {
+        return self ? self->budgetSpending() : std::nullopt;
+    };
+    m_budget->current = [self]() -> std::optional<Mode> {
+        return self ? std::optional(self->m_engine->current()) : std::nullopt;
+    };
+
+    ModeSuggestions& suggestions = this->suggestions();
+    suggestions.current = m_budget->current;
+    suggestions.modes = [self] { return self ? self->m_engine->modes() : QList<Mode>(); };
+    suggestions.isQuiet = [self] {
+        return !self || self->m_focus->isOn() || self->isQuietBeforeOnboarding();
+    };
+    suggestions.front = [self]() -> std::optional<ModeSuggestions::Front> {
+        return self ? self->suggestionFront() : std::nullopt;
+    };
+    suggestions.onSwitch = [self](const Mode& mode) {
+        if (self)
+            self->m_engine->requestSwitch(mode);
+    };
+    suggestions.onShow = [self] {
+        if (self)
+            self->playCardCue();
+    };
+
+    context().opensApps = [self] { return self && self->m_preferences->tidyOnSwitch(); };
+
+    HeldMessages& held = *m_heldMessages;
+    held.current = m_budget->current;
+    held.modes = suggestions.modes;
+    held.isQuiet = [self] { return !self || self->isQuietBeforeOnboarding(); };
+    held.entryDelay = [self](const Mode& mode) {
+        return self && self->m_engine->entryDelay ? self->m_engine->entryDelay(mode) : mode.entryDelay;
+    };
+    held.onSwitch = suggestions.onSwitch;
+    held.onShow = suggestions.onShow;
+    held.breakThrough = [self] {
+        return self ? breakThroughWords(self->m_preferences->breakThrough()) : QStringList();
+    };
+
+    m_agentPings->isOn = [self] { return self && self->m_preferences->claudePings(); };
+    m_agentPings->onShow = suggestions.onShow;
+
+    m_budget->onUsedUp = [self](const Mode&) {
+        if (self)
+            self->sounds().play(Sounds::Cue::budgetUsedUp);
+    };
+
+    SessionRecap* recap = &this->recap();
+    Clock* clock = &m_platform.clock;
+    m_focusGlow->onDriftEnded = [recap, clock](bool wasShort) {
+        if (wasShort) {
+            if (countsStoppedDrift(recap->stayedAt, clock->now()))
+                recap->countStopped();
+        } else {
+            ++recap->drifts;
+        }
+    };
+    m_widgets->wordCount().onRead = [recap](const WordCount::Reading& reading) {
+        recap->read(reading);
+    };
+
+    m_engine->onEdit = [self] {
+        if (self)
+            self->m_widgets->sync(self->m_engine->current(), self->m_engine->modes());
+    };
+}
+
+void AppController::playCardCue()
+{
+    sounds().play(Sounds::Cue::suggestion);
+}
+
+// MARK: - Quit
+
+void AppController::quit()
+{
+    QCoreApplication::quit();
+}
+
+void AppController::applicationWillTerminate()
+{
+    m_dockReplacement->edgeGuard().setIsOn(false);
+    m_dockReplacement->restoreDock();
+    m_widgets->onAir().restoreForQuit();
+    // The last edits reach the disk before the process ends.
+    m_store->flush();
+    m_platform.defaults.sync();
+}
+
+// MARK: - Hot keys
+
+bool AppController::recordingShortcut() const
+{
+    return m_hotKeyCommands->recordingShortcut();
+}
+
+void AppController::setRecordingShortcut(bool recording)
+{
+    m_hotKeyCommands->setRecordingShortcut(recording);
+}
+
+void AppController::registerHotKeys()
+{
+    HotKeyCommands& commands = *m_hotKeyCommands;
+    if (!commands.isInstalled) {
+        const QPointer<AppController> self(this);
+        commands.isInstalled = [self](const QString& bundleID) {
+            return self && self->m_workspace->url(bundleID).has_value();
+        };
+        commands.toggleFocus = [self] {
+            if (!self)
+                return;
+            if (self->m_focus->isOn())
+                self->m_focus->stop();
+            else
+                self->m_focus->start(std::nullopt);
+        };
+        commands.openApp = [self](const QString& bundleID) {
+            if (self)
+                self->openApp(bundleID);
+        };
+    }
+    commands.registerHotKeys();
+}
+
+void AppController::openApp(const QString& bundleID)
+{
+    if (!m_workspace->url(bundleID))
+        return;
+    if (m_workspace->running().contains(bundleID))
+        m_workspace->showAllWindows(bundleID);
+    else
+        m_platform.appDirectory.launch(bundleID);
+}
+
+// MARK: - Panels
+
+QList<DockPanel*> AppController::dockPanels() const
+{
+    return m_docks ? m_docks->dockPanels() : QList<DockPanel*>();
+}
+
+std::unique_ptr<DockPanel> AppController::makeDockPanel(bool joinsAllSpaces)
+{
+    auto edge = new DockEdge(m_preferences->dockPosition());
+    const QPointer<AppController> self(this);
+    FloatingPanel::Content content = [self](QQmlEngine& engine, DockEdge& edge) -> QQuickItem* {
+        if (!self)
+            return nullptr;
+        auto model = new DockViewModel(*self->m_engine, *self->m_workspace, *self->m_preferences,
+                                       edge, self->m_platform.clock);
+        model->openApp = [self](const QString& bundleID) {
+            if (self)
+                self->openApp(bundleID);
+        };
+        QQuickItem* item = self->createView(engine, QStringLiteral("DockView"),
+                                            {{QStringLiteral("dock"), QVariant::fromValue<QObject*>(model)}});
+        if (item)
+            model->setParent(item);
+        else
+            delete model;
+        return item;
+    };
+    auto panel = std::make_unique<FloatingPanel>(qmlEngine(), floatingLevel, FloatingPanel::Placement::dock,
+                                                 false, joinsAllSpaces, *edge, std::move(content),
+                                                 m_platform.panelWindowing, m_platform.clock);
+    edge->setParent(panel.get());
+    return panel;
+}
+
+QQuickItem* AppController::createView(QQmlEngine& engine, const QString& view,
+                                      const QVariantMap& properties)
+{
+    QQmlComponent component(&engine, viewURL(view));
+    if (component.isError()) {
+        qCWarning(lcController) << "cannot load" << view << component.errorString();
+        return nullptr;
+    }
+    QObject* object = component.createWithInitialProperties(properties);
+    auto item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        qCWarning(lcController) << view << "is not an item" << component.errorString();
+        delete object;
+    }
+    return item;
+}
+
+void AppController::buildGatePanel()
+{
+    auto edge = new DockEdge(Preferences::DockPosition::bottom);
+    const QPointer<AppController> self(this);
+    FloatingPanel::Content content = [self](QQmlEngine& engine, DockEdge&) -> QQuickItem* {
+        if (!self)
+            return nullptr;
+        auto model = new GateViewModel(*self->m_gate, *self->m_engine, *self->m_preferences,
+                                       *self->m_budget, self->m_platform.clock);
+        model->onStay = [self] {
+            if (self)
+                self->stay();
+        };
+        model->onSwitch = [self] {
+            if (self)
+                self->switchToBlockedOwner();
+        };
+        model->onAllowOnce = [self] {
+            if (self)
+                self->allowOnce();
+        };
+        model->onAddToMode = [self] {
+            if (self)
+                self->addBlockedToCurrentMode();
+        };
+        QQuickItem* item = self->createView(engine, QStringLiteral("GateView"),
+                                            {{QStringLiteral("gate"), QVariant::fromValue<QObject*>(model)}});
+        if (item)
+            model->setParent(item);
+        else
+            delete model;
+        return item;
+    };
+    auto panel = std::make_unique<FloatingPanel>(qmlEngine(), modalPanelLevel,
+                                                 FloatingPanel::Placement::center, true, true, *edge,
+                                                 std::move(content), m_platform.panelWindowing,
+                                                 m_platform.clock);
+    edge->setParent(panel.get());
+    panel->onCancel = [self] {
+        if (self)
+            self->stay();
+    };
+    m_gatePanel = std::move(panel);
+}
+
+void AppController::buildDesktopPanel()
+{
+    Widgets* widgets = m_widgets.get();
+    const QPointer<AppController> self(this);
+    auto panel = std::make_unique<DesktopWidgetsPanel>(
+        qmlEngine(), m_platform.screens,
+        [widgets] { return widgets->desktop().display(); },
+        [self](QQmlEngine& engine) -> QQuickItem* {
+            if (!self)
+                return nullptr;
+            return self->createView(engine, QStringLiteral("DesktopWidgetsView"),
+                                    {});
+        });
+    panel->orderFrontRegardless();
+    m_desktopPanel = std::move(panel);
+}
+
+// MARK: - Windows
+
+QUrl AppController::viewURL(const QString& view)
+{
+    return QUrl(QStringLiteral("qrc:/Pelorin/UI/%1.qml").arg(view));
+}
+
+QQuickView* AppController::makeWindow(const QString& view, const QVariantMap& properties)
+{
+    auto window = new QQuickView(&qmlEngine(), nullptr);
+    window->setResizeMode(QQuickView::SizeRootObjectToView);
+    window->setInitialProperties(properties);
+    window->setSource(viewURL(view));
+    if (window->status() == QQuickView::Error) {
+        for (const QQmlError& error : window->errors())
+            qCWarning(lcController) << error.toString();
+    }
+    return window;
+}
+
+static void bringForward(QWindow& window)
+{
+    if (QScreen* screen = window.screen()) {
+        if (window.position().isNull()) {
+            const QRect area = screen->availableGeometry();
+            window.setPosition(area.center() - QPoint(window.width() / 2, window.height() / 2));
+        }
+    }
+    window.show();
+    window.raise();
+    window.requestActivate();
+}
+
+void AppController::showSettings(SettingsPane pane)
+{
+    m_settingsSelection->select(pane);
+    m_settingsSelection->setWidgetsMode(QString());
+
+    if (!m_settingsWindow) {
+        QQuickView* window = makeWindow(
+            QStringLiteral("SettingsView"),
+            {{QStringLiteral("selection"), QVariant::fromValue<QObject*>(m_settingsSelection.get())},
+             {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
+        window->setTitle(QStringLiteral("Pelorin Settings"));
+        window->resize(940, 700);
+        window->setMinimumSize(QSize(720, 480));
+        // Closing only hides the window; the next showSettings brings the same one back.
+        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible)
+                return;
+            if (m_preferences->editingDark())
+                m_preferences->setEditingDark(std::nullopt);
+            m_widgets->setIsGalleryOpen(false);
+            if (recordingShortcut())
+                setRecordingShortcut(false);
+        });
+        m_settingsWindow = window;
+    }
+    m_widgets->setIsGalleryOpen(pane == SettingsPane::widgets);
+    bringForward(*m_settingsWindow);
+}
+
+void AppController::showSettingsPage(const QString& pane)
+{
+    if (const std::optional<SettingsPane> found = SettingsPane::fromRawValue(pane))
+        showSettings(*found);
+}
+
+void AppController::showOnboarding()
+{
+    if (!m_onboardingWindow) {
+        auto model = new OnboardingModel(*m_engine, *m_workspace, *m_loginItem, m_platform.defaults);
+        QQuickView* window = makeWindow(QStringLiteral("OnboardingView"),
+                                        {{QStringLiteral("onboarding"), QVariant::fromValue<QObject*>(model)}});
+        model->setParent(window);
+        const QPointer<AppController> self(this);
+        model->onFinish = [self] {
+            if (!self || !self->m_onboardingWindow)
+                return;
+            QQuickView* window = self->m_onboardingWindow;
+            self->m_onboardingWindow.clear();
+            window->close();
+            window->deleteLater();
+        };
+        window->setTitle(QStringLiteral("Welcome to Pelorin"));
+        const QSize fitting = window->rootObject()
+            ? QSize(int(window->rootObject()->implicitWidth()), int(window->rootObject()->implicitHeight()))
+            : QSize();
+        window->resize(fitting.isEmpty() ? QSize(640, 520) : fitting);
+        // Any closing counts as done, the close button before the last step too.
+        Defaults* defaults = &m_platform.defaults;
+        connect(window, &QWindow::visibleChanged, window, [defaults](bool visible) {
+            if (!visible)
+                defaults->setBool(onboardingDoneKey, true);
+        });
+        m_onboardingWindow = window;
+    }
+    bringForward(*m_onboardingWindow);
+}
+
+void AppController::openModeEditor()
+{
+    if (!m_modesWindow) {
+        auto model = new ModeEditorModel(*m_engine, *m_workspace);
+        const QPointer<AppController> self(this);
+        model->onOpenGallery = [self](const QString& modeID) {
+            if (!self)
+                return;
+            // Showing the settings clears the widgets mode, so it is set afterwards.
+            self->showSettings(SettingsPane::widgets);
+            self->m_settingsSelection->setWidgetsMode(modeID);
+        };
+        QQuickView* window = makeWindow(QStringLiteral("ModeEditorView"),
+                                        {{QStringLiteral("editor"), QVariant::fromValue<QObject*>(model)}});
+        model->setParent(window);
+        window->setTitle(QStringLiteral("Modes"));
+        window->resize(760, 520);
+        m_modesWindow = window;
+    }
+    bringForward(*m_modesWindow);
+}
+
+QQuickWindow* AppController::onboardingWindow() const { return m_onboardingWindow; }
+QQuickWindow* AppController::settingsWindow() const { return m_settingsWindow; }
+
+// MARK: - Explaining alerts
+
+bool AppController::explain(const QString& message, const QStringList& paragraphs,
+                            const QString& proceed, const QString& cancel)
+{
+    QMessageBox alert;
+    alert.setIcon(QMessageBox::Information);
+    alert.setText(message);
+    alert.setInformativeText(paragraphs.join(QStringLiteral("\n\n")));
+    QPushButton* first = alert.addButton(proceed, QMessageBox::AcceptRole);
+    alert.addButton(cancel, QMessageBox::RejectRole);
+    alert.setDefaultButton(first);
+    alert.exec();
+    return alert.clickedButton() == first;
+}
+
+void AppController::showWindowTitlesSetup()
+{
+    // X11 lets every client read window titles: there is nothing to ask for.
+    if (m_windowTitles->isTrusted())
+        return;
+    const bool proceed = explain(
+        QStringLiteral("Let Pelorin read window titles"),
+        {QStringLiteral("Today Pelorin only knows which app is in front. With window titles it also "
+                        "knows what's open inside it, like which document is open in your editor, "
+                        "so it can tell work from distraction."),
+         QStringLiteral("The same permission lets Pelorin show app badges and, while it replaces "
+                        "the desktop's dock, your minimized windows."),
+         QStringLiteral("Titles stay on your computer. Pelorin never reads what's inside your "
+                        "windows."),
+         QStringLiteral("Next, your desktop's settings open. Turn on the switch next to Pelorin.")},
+        QStringLiteral("Continue"), QStringLiteral("Not Now"));
+    if (!proceed)
+        return;
+    m_windowTitles->requestPermission();
+    if (!m_windowTitles->isTrusted())
+        m_platform.urlOpener.open(WindowTitles::settingsURL());
+}
+
+void AppController::showDockAccessibilitySetup()
+{
+    if (m_windowTitles->isTrusted())
+        return;
+    const bool proceed = explain(
+        QStringLiteral("Show badges and minimized windows"),
+        {QStringLiteral("The desktop's dock shows app badges (like unread mail) and the windows you "
+                        "minimize. For Pelorin to show them too, your desktop needs to let it read "
+                        "them."),
+         QStringLiteral("Pelorin only reads badges, minimized windows and window titles. Nothing "
+                        "leaves your computer."),
+         QStringLiteral("Next, your desktop's settings open. Turn on the switch next to Pelorin.")},
+        QStringLiteral("Continue"), QStringLiteral("Not Now"));
+    if (!proceed)
+        return;
+    m_windowTitles->requestPermission();
+    if (!m_windowTitles->isTrusted())
+        m_platform.urlOpener.open(WindowTitles::settingsURL());
+}
+
+void AppController::setReplacesDock(bool on)
+{
+    if (!on) {
+        m_dockReplacement->set(false);
+        m_minimizedWindows->setIsEnabled(false);
+        m_trash->setIsEnabled(false);
+        return;
+    }
+    // The switch stays disabled while no system dock can be replaced.
+    if (!m_dockReplacement->isAvailable())
+        return;
+    const bool proceed = explain(
+        QStringLiteral("Replace the desktop's dock?"),
+        {QStringLiteral("Pelorin hides the desktop's dock and takes its place at the bottom of the "
+                        "screen."),
+         QStringLiteral("Your dock settings are saved. The desktop's dock comes back when you turn "
+                        "this off or quit Pelorin.")},
+        QStringLiteral("Replace Dock"), QStringLiteral("Cancel"));
+    if (!proceed)
+        return;
+    m_dockReplacement->set(true);
+    m_minimizedWindows->setIsEnabled(true);
+    m_trash->setIsEnabled(true);
+    if (!m_windowTitles->isTrusted())
+        showDockAccessibilitySetup();
+}
+
+void AppController::setWindowPreviews(bool on)
+{
+    if (!on || m_windowPreviews->isAllowed()) {
+        m_windowPreviews->set(on);
+        return;
+    }
+    const bool proceed = explain(
+        QStringLiteral("Show window previews"),
+        {QStringLiteral("Rest the pointer on an app in the dock to see its open windows, and click "
+                        "one to bring it to the front."),
+         QStringLiteral("To take these small pictures, your desktop needs to let Pelorin capture "
+                        "windows. Pelorin only captures a window while you're looking at its "
+                        "preview, and nothing leaves your computer."),
+         QStringLiteral("Next, your desktop asks or opens its settings. Turn on the switch next to "
+                        "Pelorin; you may need to reopen Pelorin.")},
+        QStringLiteral("Continue"), QStringLiteral("Not Now"));
+    if (!proceed)
+        return;
+    m_windowPreviews->requestAccess();
+    m_windowPreviews->set(true);
+}
+
+QString AppController::extensionFolder()
+{
+    // Installed beside the program's share folder; in a build tree, the sources themselves.
+    const QDir installed(QCoreApplication::applicationDirPath()
+                         + QStringLiteral("/../share/pelorin/chromium"));
+    if (installed.exists(QStringLiteral("manifest.json")))
+        return installed.canonicalPath();
+    const QDir sources(QStringLiteral(PELORIN_EXTENSION_SOURCE_DIR));
+    if (sources.exists(QStringLiteral("manifest.json")))
+        return sources.canonicalPath();
+    return {};
+}
+
+void AppController::showExtensionSetup()
+{
+    QMessageBox alert;
+    alert.setIcon(QMessageBox::Information);
+    alert.setText(QStringLiteral("Gate websites too"));
+    alert.setInformativeText(QStringList{
+        QStringLiteral("The Pelorin extension tells Pelorin which site you're on, so youtube.com in "
+                       "Building mode shows the gate. It works in Chrome, Brave, Arc and Edge."),
+        QString(),
+        QStringLiteral("1. Open chrome://extensions (brave://extensions in Brave)."),
+        QStringLiteral("2. Turn on Developer mode."),
+        QStringLiteral("3. Click Load unpacked and pick the folder Pelorin shows you.")}
+                                 .join(QLatin1Char('\n')));
+    QPushButton* show = alert.addButton(QStringLiteral("Show Extension Folder"), QMessageBox::AcceptRole);
+    alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    alert.setDefaultButton(show);
+    alert.exec();
+    if (alert.clickedButton() != show)
+        return;
+    const QString folder = extensionFolder();
+    if (!folder.isEmpty())
+        m_platform.appDirectory.reveal(QUrl::fromLocalFile(folder));
+}
+
+void AppController::correctFront(const std::optional<QString>& modeID)
+{
+    if (!m_classifier || !m_classifier->front())
+        return;
+    classifier().correct(m_classifier->front()->subject, modeID);
+}
+
+// MARK: - The front-subject road
+
+void AppController::appDidActivate(const RunningApps::App&) {}
+void AppController::windowDidChange(const WindowTitles::Front&) {}
+void AppController::tabDidChange(const BrowserBridge::Tab& tab) { m_activeTabs.insert(tab.browser, tab); }
+void AppController::modeDidChange(const Mode&) {}
+void AppController::focusDidChange(bool) {}
+void AppController::ask(qint64 browser, qint64 tabID)
+{
+    const auto tab = m_activeTabs.constFind(browser);
+    if (tab == m_activeTabs.cend() || tab->tabID != tabID)
+        return;
+}
+bool AppController::isDrifting() const { return false; }
+std::optional<Mode> AppController::budgetSpending() const { return std::nullopt; }
+std::optional<ModeSuggestions::Front> AppController::suggestionFront() const { return std::nullopt; }
+void AppController::stay() {}
+void AppController::switchToBlockedOwner() {}
+void AppController::allowOnce() {}
+void AppController::addBlockedToCurrentMode() {}

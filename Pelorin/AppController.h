@@ -1,0 +1,254 @@
+#pragma once
+
+#include "Pelorin/Core/BrowserBridge.h"
+#include "Pelorin/Core/ModeSuggestions.h"
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Core/WindowTitles.h"
+#include "Pelorin/Platform/RunningApps.h"
+#include "Pelorin/UI/SettingsPane.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AgentPings;
+class AppBadges;
+class Classifier;
+class DockPanel;
+class DockPanels;
+class DockReplacement;
+class DockUndo;
+class DriftBudget;
+class FocusGlow;
+class FocusSession;
+class Gate;
+class HeldMessages;
+class HotKeyCommands;
+class HotKeys;
+class LoginItem;
+class MinimizedWindows;
+class ModeContext;
+class ModeEngine;
+class ModeStore;
+class ModeWallpaper;
+class QQmlEngine;
+class QQuickItem;
+class QQuickView;
+class QQuickWindow;
+class SessionRecap;
+class SettingsSelection;
+class Sounds;
+class Spaces;
+class Trash;
+class WindowPreviews;
+class Widgets;
+class Workspace;
+struct PlatformServices;
+
+// The owner of every long-lived part of the running program. It makes them in a fixed order and
+// does nothing else until launching has finished; then `applicationDidFinishLaunching` connects
+// them, shows the docks and starts the timers. Main thread only; exactly one exists.
+class AppController final : public QObject {
+    Q_OBJECT
+    // What the views reach through the controller.
+    Q_PROPERTY(QObject* engine READ engineObject CONSTANT)
+    Q_PROPERTY(QObject* workspace READ workspaceObject CONSTANT)
+    Q_PROPERTY(QObject* preferences READ preferencesObject CONSTANT)
+    Q_PROPERTY(QObject* loginItem READ loginItemObject CONSTANT)
+    Q_PROPERTY(QObject* dockReplacement READ dockReplacementObject CONSTANT)
+    Q_PROPERTY(QObject* windowPreviews READ windowPreviewsObject CONSTANT)
+    Q_PROPERTY(QObject* windowTitles READ windowTitlesObject CONSTANT)
+    Q_PROPERTY(QObject* hotKeys READ hotKeysObject CONSTANT)
+    Q_PROPERTY(QObject* widgets READ widgetsObject CONSTANT)
+    Q_PROPERTY(QObject* settingsSelection READ settingsSelectionObject CONSTANT)
+    Q_PROPERTY(bool recordingShortcut READ recordingShortcut WRITE setRecordingShortcut)
+
+public:
+    explicit AppController(PlatformServices& platform, QObject* parent = nullptr);
+    ~AppController() override;
+
+    // Runs once, after the tray icon exists: the launch steps, then `start()`.
+    void applicationDidFinishLaunching(const QStringList& arguments);
+    // The quit steps; run once when the event loop is about to end.
+    void applicationWillTerminate();
+
+    // The parts.
+    ModeEngine& engine() { return *m_engine; }
+    Workspace& workspace() { return *m_workspace; }
+    Gate& gate() { return *m_gate; }
+    LoginItem& loginItem() { return *m_loginItem; }
+    Preferences& preferences() { return *m_preferences; }
+    BrowserBridge& bridge() { return *m_bridge; }
+    WindowTitles& windowTitles() { return *m_windowTitles; }
+    FocusSession& focus() { return *m_focus; }
+    DockReplacement& dockReplacement() { return *m_dockReplacement; }
+    Trash& trash() { return *m_trash; }
+    MinimizedWindows& minimizedWindows() { return *m_minimizedWindows; }
+    AppBadges& badges() { return *m_badges; }
+    HeldMessages& heldMessages() { return *m_heldMessages; }
+    DockUndo& undo() { return *m_undo; }
+    AgentPings& agentPings() { return *m_agentPings; }
+    WindowPreviews& windowPreviews() { return *m_windowPreviews; }
+    ModeWallpaper& wallpaper() { return *m_wallpaper; }
+    Widgets& widgets() { return *m_widgets; }
+    FocusGlow& focusGlow() { return *m_focusGlow; }
+    DriftBudget& budget() { return *m_budget; }
+    HotKeys& hotKeys() { return *m_hotKeys; }
+    Spaces& spaces() { return *m_spaces; }
+    SettingsSelection& settingsSelection() { return *m_settingsSelection; }
+    QQmlEngine& qmlEngine();
+    // Made on first use and kept.
+    Sounds& sounds();
+    ModeSuggestions& suggestions();
+    SessionRecap& recap();
+    ModeContext& context();
+    Classifier& classifier();
+
+    bool started() const { return m_started; }
+    // The dock panels of the latest layout, in the order of the dock screens.
+    QList<DockPanel*> dockPanels() const;
+
+    // Opens the settings window on a page.
+    void showSettings(SettingsPane pane);
+    Q_INVOKABLE void showSettingsPage(const QString& pane);
+    // The first-run window.
+    void showOnboarding();
+    Q_INVOKABLE void showWindowTitlesSetup();
+    Q_INVOKABLE void showDockAccessibilitySetup();
+    Q_INVOKABLE void showExtensionSetup();
+    Q_INVOKABLE void setReplacesDock(bool on);
+    Q_INVOKABLE void setWindowPreviews(bool on);
+    // Opens the "Modes" window.
+    Q_INVOKABLE void openModeEditor();
+    // The choice made on the dock's verdict chip.
+    void correctFront(const std::optional<QString>& modeID);
+    // Opens an app, or brings the running one to the front.
+    Q_INVOKABLE void openApp(const QString& bundleID);
+    // Ends the event loop; the quit steps run on the way out.
+    Q_INVOKABLE void quit();
+
+    // Opens the modes window; set by the tray label when it is first shown.
+    std::function<void()> showModeEditor;
+
+    bool recordingShortcut() const;
+    void setRecordingShortcut(bool recording);
+    Q_INVOKABLE void registerHotKeys();
+
+    // The onboarding and settings windows while they exist (tests look at them).
+    QQuickWindow* onboardingWindow() const;
+    QQuickWindow* settingsWindow() const;
+
+    // The seconds a switch into `mode` waits: a used-up daily budget makes any switch wait at
+    // least 30 s; otherwise nothing waits outside a focus session, and during one the strictness
+    // decides.
+    static double entryDelayRule(const Mode& mode, std::optional<double> usedToday, bool focusOn,
+                                 Preferences::Strictness strictness);
+    // The pane that "--settings-page <name>" asks for; nothing without a valid pair.
+    static std::optional<SettingsPane> settingsPageArgument(const QStringList& arguments);
+    // The comma-separated words that let a held message through, trimmed, blanks dropped.
+    static QStringList breakThroughWords(const QString& setting);
+    // Whether a short drift that just ended counts as stopped: not when a Stay at the gate less
+    // than 30 s ago has already counted it.
+    static bool countsStoppedDrift(const std::optional<QDateTime>& stayedAt, const QDateTime& now);
+
+    // The front-subject road.
+    void appDidActivate(const RunningApps::App& app);
+    void windowDidChange(const WindowTitles::Front& front);
+    void tabDidChange(const BrowserBridge::Tab& tab);
+    void modeDidChange(const Mode& mode);
+    void focusDidChange(bool isOn);
+
+private:
+    QObject* engineObject() const;
+    QObject* workspaceObject() const;
+    QObject* preferencesObject() const;
+    QObject* loginItemObject() const;
+    QObject* dockReplacementObject() const;
+    QObject* windowPreviewsObject() const;
+    QObject* windowTitlesObject() const;
+    QObject* hotKeysObject() const;
+    QObject* widgetsObject() const;
+    QObject* settingsSelectionObject() const;
+
+    void start(const QStringList& arguments);
+    void installCallbacks();
+    void buildGatePanel();
+    void buildDesktopPanel();
+    std::unique_ptr<DockPanel> makeDockPanel(bool joinsAllSpaces);
+    bool isFirstRun() const;
+    bool isQuietBeforeOnboarding() const;
+    void playCardCue();
+    void ask(qint64 browser, qint64 tabID);
+    QString appName(const QString& bundleID);
+    // A two-button alert that explains what comes next; true when the first button was chosen.
+    bool explain(const QString& message, const QStringList& paragraphs, const QString& proceed,
+                 const QString& cancel);
+    QQuickView* makeWindow(const QString& view, const QVariantMap& properties);
+    QQuickItem* createView(QQmlEngine& engine, const QString& view, const QVariantMap& properties);
+    static QUrl viewURL(const QString& view);
+    static QString extensionFolder();
+
+    // The front-subject road, the gate's actions and what they read.
+    bool isDrifting() const;
+    std::optional<Mode> budgetSpending() const;
+    std::optional<ModeSuggestions::Front> suggestionFront() const;
+    void stay();
+    void switchToBlockedOwner();
+    void allowOnce();
+    void addBlockedToCurrentMode();
+
+    PlatformServices& m_platform;
+    std::unique_ptr<ModeStore> m_store;
+
+    // The parts, in the order they are made.
+    std::unique_ptr<ModeEngine> m_engine;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<Gate> m_gate;
+    std::unique_ptr<LoginItem> m_loginItem;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<BrowserBridge> m_bridge;
+    std::unique_ptr<WindowTitles> m_windowTitles;
+    std::unique_ptr<FocusSession> m_focus;
+    std::unique_ptr<DockReplacement> m_dockReplacement;
+    std::unique_ptr<Trash> m_trash;
+    std::unique_ptr<MinimizedWindows> m_minimizedWindows;
+    std::unique_ptr<AppBadges> m_badges;
+    std::unique_ptr<HeldMessages> m_heldMessages;
+    std::unique_ptr<DockUndo> m_undo;
+    std::unique_ptr<AgentPings> m_agentPings;
+    std::unique_ptr<WindowPreviews> m_windowPreviews;
+    std::unique_ptr<ModeWallpaper> m_wallpaper;
+    std::unique_ptr<Sounds> m_sounds;
+    std::unique_ptr<Widgets> m_widgets;
+    std::unique_ptr<FocusGlow> m_focusGlow;
+    std::unique_ptr<DriftBudget> m_budget;
+    std::unique_ptr<ModeSuggestions> m_suggestions;
+    std::unique_ptr<SessionRecap> m_recap;
+    std::unique_ptr<ModeContext> m_context;
+    std::unique_ptr<Classifier> m_classifier;
+    std::unique_ptr<HotKeys> m_hotKeys;
+    std::unique_ptr<HotKeyCommands> m_hotKeyCommands;
+    std::unique_ptr<Spaces> m_spaces;
+    std::unique_ptr<SettingsSelection> m_settingsSelection;
+    std::unique_ptr<QQmlEngine> m_qmlEngine;
+
+    bool m_started = false;
+    std::unique_ptr<DockPanels> m_docks;
+    std::unique_ptr<QObject> m_gatePanel;    // a FloatingPanel
+    std::unique_ptr<QObject> m_desktopPanel; // a DesktopWidgetsPanel
+    QPointer<QQuickView> m_onboardingWindow;
+    QPointer<QQuickView> m_settingsWindow;
+    QPointer<QQuickView> m_modesWindow;
+
+    // The front-subject road's state.
+    std::optional<RunningApps::App> m_lastAllowedApp;
+    QSet<QString> m_allowedOnce;
+    QSet<QString> m_sitesAllowedOnce;
+    QHash<qint64, BrowserBridge::Tab> m_activeTabs;
+    QSet<QString> m_tidiedAway;
+};

@@ -1,0 +1,85 @@
+#include "Pelorin/Platform/Linux/LinuxPlatform.h"
+
+#include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/Linux/AbsentSystemDock.h"
+#include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
+#include "Pelorin/Platform/Linux/EwmhAppWindows.h"
+#include "Pelorin/Platform/Linux/EwmhDisplaySpaces.h"
+#include "Pelorin/Platform/Linux/EwmhOnScreenWindows.h"
+#include "Pelorin/Platform/Linux/EwmhRunningApps.h"
+#include "Pelorin/Platform/Linux/EwmhWindowList.h"
+#include "Pelorin/Platform/Linux/GioAppDirectory.h"
+#include "Pelorin/Platform/Linux/GioTrashFolder.h"
+#include "Pelorin/Platform/Linux/GioUrlOpener.h"
+#include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
+#include "Pelorin/Platform/Linux/PortalAppearance.h"
+#include "Pelorin/Platform/Linux/ProcProcessInfo.h"
+#include "Pelorin/Platform/Linux/QtScreenSource.h"
+#include "Pelorin/Platform/Linux/SigtermPipe.h"
+#include "Pelorin/Platform/Linux/SynthesizedSounds.h"
+#include "Pelorin/Platform/Linux/SystemClock.h"
+#include "Pelorin/Platform/Linux/UnixSocketListener.h"
+#include "Pelorin/Platform/Linux/X11PanelWindowing.h"
+#include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
+#include "Pelorin/Platform/Linux/XConnection.h"
+#include "Pelorin/Platform/Linux/XcbKeyGrabber.h"
+#include "Pelorin/Platform/Linux/XdgAutostart.h"
+#include "Pelorin/Platform/Linux/XdgEmail.h"
+
+// Members are made in the order the services depend on each other and destroyed in reverse: the
+// window list before the desktop entries it matches against.
+struct LinuxPlatform::Parts {
+    explicit Parts(const QString& executable)
+        : defaults(Defaults::standardFilePath()),
+          windowList(XConnection::shared(), entries),
+          runningApps(windowList),
+          appWindows(windowList),
+          appDirectory(entries),
+          autostart(executable),
+          windowCapture(windowList)
+    {
+    }
+
+    SigtermPipe terminationSignal;
+    Defaults defaults;
+    DesktopEntryIndex entries;
+    EwmhWindowList windowList;
+    EwmhRunningApps runningApps;
+    EwmhAppWindows appWindows;
+    GioAppDirectory appDirectory;
+    XcbKeyGrabber keyGrabber;
+    XdgAutostart autostart;
+    SynthesizedSounds sounds;
+    PortalAppearance appearance;
+    UnixSocketListener bridgeListener;
+    ProcProcessInfo processInfo;
+    GioUrlOpener urlOpener;
+    AbsentSystemDock systemDock;
+    GioTrashFolder trashFolder;
+    LauncherEntryBadges badges;
+    XCompositeWindowCapture windowCapture;
+    EwmhDisplaySpaces displaySpaces;
+    QtScreenSource screens;
+    EwmhOnScreenWindows onScreenWindows;
+    X11PanelWindowing panelWindowing;
+    XdgEmail mail;
+};
+
+LinuxPlatform::LinuxPlatform(const QString& executable)
+    : m_parts(std::make_unique<Parts>(executable))
+{
+    Parts& p = *m_parts;
+    m_services.reset(new PlatformServices{
+        SystemClock::shared(), p.defaults, p.runningApps, p.appWindows, p.appDirectory,
+        p.keyGrabber, p.autostart, p.sounds, p.appearance, p.bridgeListener, p.processInfo,
+        p.urlOpener, p.systemDock, p.trashFolder, p.badges, p.windowCapture, p.displaySpaces,
+        p.screens, p.onScreenWindows, p.panelWindowing, p.terminationSignal, p.mail});
+}
+
+LinuxPlatform::~LinuxPlatform()
+{
+    m_services.reset();
+    // Settings written in the last moments reach the disk before the process ends.
+    m_parts->defaults.sync();
+    m_parts.reset();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+class AppDirectory;
+class AppWindows;
+class BadgeCounts;
+class Clock;
+class Defaults;
+class DisplaySpaces;
+class GlobalKeyGrabber;
+class LaunchAtLogin;
+class LocalListener;
+class MailComposer;
+class OnScreenWindows;
+class PanelWindowing;
+class ProcessInfo;
+class RunningApps;
+class ScreenSource;
+class SystemAppearance;
+class SystemDock;
+class SystemSounds;
+class TerminationSignal;
+class TrashFolder;
+class UrlOpener;
+class WindowCapture;
+
+// The platform layer the application is built on: one object per service, made once by `main`
+// (or by a test with doubles) and outliving every part that uses it.
+struct PlatformServices {
+    Clock& clock;
+    Defaults& defaults;
+    RunningApps& runningApps;
+    AppWindows& appWindows;
+    AppDirectory& appDirectory;
+    GlobalKeyGrabber& keyGrabber;
+    LaunchAtLogin& launchAtLogin;
+    SystemSounds& systemSounds;
+    SystemAppearance& systemAppearance;
+    LocalListener& bridgeListener;
+    ProcessInfo& processInfo;
+    UrlOpener& urlOpener;
+    SystemDock& systemDock;
+    TrashFolder& trashFolder;
+    BadgeCounts& badgeCounts;
+    WindowCapture& windowCapture;
+    DisplaySpaces& displaySpaces;
+    ScreenSource& screens;
+    OnScreenWindows& onScreenWindows;
+    PanelWindowing& panelWindowing;
+    TerminationSignal& terminationSignal;
+    MailComposer& mailComposer;
+};

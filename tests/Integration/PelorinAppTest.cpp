@@ -1,0 +1,183 @@
+// The program as the user starts it, in the headless session: the first run opens the
+// onboarding, a settings page can be asked for on the command line, the dock stands at the
+// bottom edge, and SIGTERM quits through the quit steps.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// Runs a command of the session's tools and gives its standard output.
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct Window {
+    QString id;
+    QString name;
+    QString type;
+    QRect geometry;
+};
+
+// The visible windows of a process.
+QList<Window> windowsOf(qint64 pid)
+{
+    QList<Window> windows;
+    const QStringList ids = run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), QString::number(pid)})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        Window window;
+        window.id = id;
+        const QString props = run(QStringLiteral("xprop"),
+                                  {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE"),
+                                   QStringLiteral("WM_NAME")});
+        const QRegularExpression name(QStringLiteral("WM_NAME\\(\\w+\\) = \"(.*)\""));
+        window.name = name.match(props).captured(1);
+        const QRegularExpression type(QStringLiteral("_NET_WM_WINDOW_TYPE\\(ATOM\\) = (\\S+)"));
+        window.type = type.match(props).captured(1);
+        const QString shape = run(QStringLiteral("xdotool"),
+                                  {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        const auto value = [&](const QString& key) {
+            return QRegularExpression(key + QStringLiteral("=(-?\\d+)")).match(shape).captured(1).toInt();
+        };
+        window.geometry = QRect(value(QStringLiteral("X")), value(QStringLiteral("Y")),
+                                value(QStringLiteral("WIDTH")), value(QStringLiteral("HEIGHT")));
+        windows.append(window);
+    }
+    return windows;
+}
+
+} // namespace
+
+class PelorinAppTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void aFirstRunOpensTheOnboarding();
+    void theDockStandsAtTheBottomEdgeAndSettingsOpenOnTheAskedPage();
+    void sigtermQuitsThroughTheQuitSteps();
+
+private:
+    void markOnboardingDone();
+    void launch(const QStringList& arguments = {});
+    std::optional<Window> waitForWindow(const std::function<bool(const Window&)>& matches);
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QProcess m_pelorin;
+};
+
+void PelorinAppTest::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+}
+
+void PelorinAppTest::cleanup()
+{
+    if (m_pelorin.state() != QProcess::NotRunning) {
+        m_pelorin.kill();
+        m_pelorin.waitForFinished(5000);
+    }
+}
+
+void PelorinAppTest::markOnboardingDone()
+{
+    QDir(m_home->path()).mkpath(QStringLiteral("config/Pelorin"));
+    QFile defaults(m_home->filePath(QStringLiteral("config/Pelorin/app.pelorin.Pelorin.json")));
+    QVERIFY(defaults.open(QIODevice::WriteOnly));
+    defaults.write("{\n    \"onboardingDone\": true\n}\n");
+}
+
+void PelorinAppTest::launch(const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home->path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home->filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_pelorin.setProcessEnvironment(environment);
+    m_pelorin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_pelorin.setStandardOutputFile(QProcess::nullDevice());
+    m_pelorin.setStandardInputFile(QProcess::nullDevice());
+    m_pelorin.start(QStringLiteral(PELORIN_APP_PATH), arguments);
+    QVERIFY(m_pelorin.waitForStarted());
+}
+
+std::optional<Window> PelorinAppTest::waitForWindow(const std::function<bool(const Window&)>& matches)
+{
+    std::optional<Window> found;
+    [[maybe_unused]] const bool settled = QTest::qWaitFor(
+        [&] {
+            if (m_pelorin.state() == QProcess::NotRunning)
+                return true;
+            for (const Window& window : windowsOf(m_pelorin.processId())) {
+                if (matches(window)) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        15000);
+    return found;
+}
+
+void PelorinAppTest::aFirstRunOpensTheOnboarding()
+{
+    launch();
+    const auto onboarding = waitForWindow([](const Window& w) { return w.name == QLatin1String("Welcome to Pelorin"); });
+    QVERIFY2(onboarding, "no onboarding window");
+}
+
+void PelorinAppTest::theDockStandsAtTheBottomEdgeAndSettingsOpenOnTheAskedPage()
+{
+    markOnboardingDone();
+    launch({QStringLiteral("--settings-page"), QStringLiteral("dock")});
+
+    const auto dock = waitForWindow([](const Window& w) { return w.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK"); });
+    QVERIFY2(dock, "no dock window");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // The panel reaches past the bottom edge by its overhang and spans the screen's width.
+    QVERIFY2(dock->geometry.bottom() >= screen.bottom(), qPrintable(QStringLiteral("dock at %1,%2 %3x%4")
+             .arg(dock->geometry.x()).arg(dock->geometry.y()).arg(dock->geometry.width()).arg(dock->geometry.height())));
+    QVERIFY(dock->geometry.top() > screen.center().y());
+    QCOMPARE(dock->geometry.width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+
+    const auto settings = waitForWindow([](const Window& w) { return w.name == QLatin1String("Pelorin Settings"); });
+    QVERIFY2(settings, "no settings window");
+}
+
+void PelorinAppTest::sigtermQuitsThroughTheQuitSteps()
+{
+    markOnboardingDone();
+    launch();
+    QVERIFY(waitForWindow([](const Window& w) { return w.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK"); }));
+
+    ::kill(pid_t(m_pelorin.processId()), SIGTERM);
+    QVERIFY(m_pelorin.waitForFinished(10000));
+    QCOMPARE(m_pelorin.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_pelorin.exitCode(), 0);
+    // The modes seeded at start were written out before the process ended.
+    QVERIFY(QFile::exists(m_home->filePath(QStringLiteral("data/Pelorin/Modes.store"))));
+}
+
+QTEST_MAIN(PelorinAppTest)
+#include "PelorinAppTest.moc"
