@@ -17,6 +17,7 @@ Workspace::Workspace(RunningApps& apps, AppWindows& windows, AppDirectory& direc
     connect(&m_apps, &RunningApps::terminated, this, &Workspace::refreshRunning);
     connect(&m_apps, &RunningApps::activated, this, &Workspace::refreshRunning);
     connect(&m_apps, &RunningApps::changed, this, &Workspace::refreshRunning);
+    connect(&m_directory, &AppDirectory::changed, this, &Workspace::installedAppsChanged);
 }
 
 Workspace::~Workspace() = default;

@@ -87,6 +87,8 @@ public:
 Q_SIGNALS:
     void runningChanged();
     void runningAppsChanged();
+    // The installed apps were read (the first time, or again after an install or removal).
+    void installedAppsChanged();
 
 private:
     void refreshRunning();

@@ -45,6 +45,7 @@ DockViewModel::DockViewModel(ModeEngine& engine, Workspace& workspace, Preferenc
         followPending();
     });
     connect(&m_workspace, &Workspace::runningChanged, this, &DockViewModel::rebuildApps);
+    connect(&m_workspace, &Workspace::installedAppsChanged, this, &DockViewModel::rebuildApps);
     connect(&m_preferences, &Preferences::dockSizeChanged, this, &DockViewModel::iconSizeChanged);
     connect(&m_edge, &DockEdge::positionChanged, this, [this] {
         Q_EMIT edgeChanged();
