@@ -28,40 +28,65 @@ struct QtScreenSource::Animations {
         if (g_settings_schema_has_key(schema, animationsKey))
             settings = g_settings_new(interfaceSchema);
         g_settings_schema_unref(schema);
+        if (!settings)
+            return;
+        // Read once and followed, so the heartbeat's question costs nothing.
+        read();
+        g_signal_connect(settings, "changed::enable-animations", G_CALLBACK(+[](GSettings*, gchar*, gpointer self) {
+            static_cast<Animations*>(self)->read();
+        }), this);
     }
     ~Animations()
     {
-        if (settings)
+        if (settings) {
+            g_signal_handlers_disconnect_by_data(settings, this);
             g_object_unref(settings);
+        }
     }
 
+    void read() { reduceMotion = !g_settings_get_boolean(settings, animationsKey); }
+
     GSettings* settings = nullptr;
+    bool reduceMotion = false;
 };
 
 QtScreenSource::QtScreenSource(QObject* parent)
     : ScreenSource(parent), m_animations(std::make_unique<Animations>())
 {
-    const auto changed = [this] { Q_EMIT screensChanged(); };
+    const auto changed = [this] { refresh(); };
     connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         follow(screen);
-        Q_EMIT screensChanged();
+        refresh();
     });
-    connect(qApp, &QGuiApplication::screenRemoved, this, changed);
+    // Removal is reported while the screen is still listed; read the list once it is gone.
+    connect(qApp, &QGuiApplication::screenRemoved, this, changed, Qt::QueuedConnection);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, changed);
     for (QScreen* screen : QGuiApplication::screens())
         follow(screen);
+    m_screens = read();
 }
 
 QtScreenSource::~QtScreenSource() = default;
 
 void QtScreenSource::follow(QScreen* screen)
 {
-    const auto changed = [this] { Q_EMIT screensChanged(); };
+    const auto changed = [this] { refresh(); };
     connect(screen, &QScreen::geometryChanged, this, changed);
     connect(screen, &QScreen::availableGeometryChanged, this, changed);
 }
 
+void QtScreenSource::refresh()
+{
+    m_screens = read();
+    Q_EMIT screensChanged();
+}
+
 QList<ScreenInfo> QtScreenSource::screens() const
+{
+    return m_screens;
+}
+
+QList<ScreenInfo> QtScreenSource::read()
 {
     QList<ScreenInfo> result;
     QList<QScreen*> list = QGuiApplication::screens();
@@ -81,5 +106,5 @@ QPointF QtScreenSource::pointer() const
 
 bool QtScreenSource::reduceMotion() const
 {
-    return m_animations->settings && !g_settings_get_boolean(m_animations->settings, animationsKey);
+    return m_animations->reduceMotion;
 }

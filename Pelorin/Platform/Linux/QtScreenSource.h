@@ -2,6 +2,8 @@
 
 #include "Pelorin/Platform/ScreenSource.h"
 
+#include <QList>
+
 #include <memory>
 
 class QScreen;
@@ -20,6 +22,10 @@ public:
 
 private:
     void follow(QScreen* screen);
+    void refresh();
+    static QList<ScreenInfo> read();
+
+    QList<ScreenInfo> m_screens;
 
     struct Animations;
     std::unique_ptr<Animations> m_animations;
