@@ -26,6 +26,8 @@
 #include "Pelorin/Platform/Linux/XdgAutostart.h"
 #include "Pelorin/Platform/Linux/XdgEmail.h"
 
+#include <QIcon>
+
 // Members are made in the order the services depend on each other and destroyed in reverse: the
 // window list before the desktop entries it matches against.
 struct LinuxPlatform::Parts {
@@ -68,6 +70,11 @@ struct LinuxPlatform::Parts {
 LinuxPlatform::LinuxPlatform(const QString& executable)
     : m_parts(std::make_unique<Parts>(executable))
 {
+    // Without a desktop that names its icon theme, Qt looks only in "hicolor", where most apps
+    // install no icon of their own; look where GTK itself falls back to.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+
     Parts& p = *m_parts;
     m_services.reset(new PlatformServices{
         SystemClock::shared(), p.defaults, p.runningApps, p.appWindows, p.appDirectory,
