@@ -104,12 +104,19 @@ QStringList widgetTexts(const QList<WidgetItem>& widgets)
     return texts;
 }
 
+// A null QString binds as SQL NULL, which the NOT NULL columns refuse: an empty text is bound
+// as an empty text.
+QString text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 void bindFields(QSqlQuery& query, const Mode& mode, int order)
 {
-    query.bindValue(QStringLiteral(":id"), mode.id);
+    query.bindValue(QStringLiteral(":id"), text(mode.id));
     query.bindValue(QStringLiteral(":order"), order);
-    query.bindValue(QStringLiteral(":name"), mode.name);
-    query.bindValue(QStringLiteral(":symbol"), mode.symbol);
+    query.bindValue(QStringLiteral(":name"), text(mode.name));
+    query.bindValue(QStringLiteral(":symbol"), text(mode.symbol));
     query.bindValue(QStringLiteral(":tint"), mode.tint.rawValue());
     query.bindValue(QStringLiteral(":apps"), toJson(mode.apps));
     query.bindValue(QStringLiteral(":sites"), toJson(mode.sites));
@@ -348,8 +355,10 @@ private:
             QSqlQuery& statement =
                 stored.contains(mode.id) || written.contains(mode.id) ? update : insert;
             bindFields(statement, mode, order);
-            if (!statement.exec())
+            if (!statement.exec()) {
+                qCWarning(lcModeStore) << "A mode could not be written:" << statement.lastError().text();
                 return false;
+            }
             written.insert(mode.id);
         }
 

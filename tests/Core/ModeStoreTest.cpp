@@ -193,6 +193,23 @@ private Q_SLOTS:
         QCOMPARE(sql(m_path, {QStringLiteral("PRAGMA user_version")}).value(0).value(0), 1);
     }
 
+    void emptyTextsAreSaved()
+    {
+        // A mode fresh from the editor may have no symbol or name yet; it is saved all the same.
+        Mode bare = makeMode(QStringLiteral("bare"));
+        bare.symbol = QString();
+        bare.name = QString();
+        const Mode other = makeMode(QStringLiteral("other"));
+        {
+            QTest::failOnWarning(QRegularExpression(QStringLiteral("Could not save")));
+            ModeStore store(false, m_path);
+            store.save({bare, other});
+        }
+        const auto loaded = ModeStore(false, m_path).load();
+        QVERIFY(!loaded.failed);
+        QCOMPARE(loaded.modes, (QList<Mode>{bare, other}));
+    }
+
     void schemaDefaultsFillOlderRecords()
     {
         ModeStore(false, m_path).load(); // lays down the table
