@@ -138,7 +138,10 @@ QList<ScreenInfo> DockPanels::dockScreens() const
 
 std::unique_ptr<DockPanel> DockPanels::makeDockPanel(bool joinsAllSpaces)
 {
-    return m_makeDockPanel ? m_makeDockPanel(joinsAllSpaces) : nullptr;
+    std::unique_ptr<DockPanel> panel = m_makeDockPanel ? m_makeDockPanel(joinsAllSpaces) : nullptr;
+    if (panel)
+        panel->reduceMotion = [&screens = m_screens] { return screens.reduceMotion(); };
+    return panel;
 }
 
 void DockPanels::retire(DockPanel& panel)

@@ -4,6 +4,7 @@
 
 #include <QRectF>
 
+#include <functional>
 #include <optional>
 
 // What the dock layout and its heartbeat drive: a panel that stands on one edge of one display,
@@ -28,4 +29,8 @@ public:
     virtual bool movingEdge() const = 0;
     virtual void setTucked(bool tucked, bool animated) = 0;
     virtual QRectF glassFrame() const = 0;
+
+    // Whether the desktop asks for less motion: tucks are then instant and edge changes jump.
+    // Unset: it doesn't.
+    std::function<bool()> reduceMotion;
 };

@@ -242,7 +242,7 @@ void FloatingPanel::setTucked(bool tucked, bool animated)
     if (tucked == m_isTucked || m_movingEdge)
         return;
     m_isTucked = tucked;
-    applyTuck(animated ? Change::animated : Change::instant);
+    applyTuck(animated && !reducesMotion() ? Change::animated : Change::instant);
 }
 
 QRectF FloatingPanel::restingFrame() const
@@ -321,7 +321,7 @@ void FloatingPanel::moveEdge()
     const quint64 move = ++m_edgeMove;
     const std::optional<ScreenInfo> screen = chosenScreen();
     if (m_placement == Placement::center || !isVisible() || m_isTucked || m_contentSize.isEmpty()
-        || !screen) {
+        || reducesMotion() || !screen) {
         m_movingEdge = false;
         showEdge(false);
         reposition();
@@ -375,6 +375,8 @@ void FloatingPanel::popIn()
 
 void FloatingPanel::shake()
 {
+    if (reducesMotion())
+        return;
     if (m_shake->state() != QAbstractAnimation::Running)
         m_shakeX = x();
     m_shake->stop();

@@ -59,7 +59,7 @@ public:
 
     // Shows the panel, fading it in from slightly below when it was not on screen.
     void popIn();
-    // Shakes the panel sideways once.
+    // Shakes the panel sideways once; still under Reduce Motion.
     void shake();
 
     // The last size with both sides above zero that the hosted item reported; empty before.
@@ -80,6 +80,7 @@ protected:
 private:
     enum class Change { relayout, animated, instant };
 
+    bool reducesMotion() const { return reduceMotion && reduceMotion(); }
     std::optional<ScreenInfo> chosenScreen() const;
     QSizeF windowSize(QSizeF content) const;
     std::optional<QPointF> origin() const;

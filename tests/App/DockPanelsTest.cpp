@@ -303,6 +303,10 @@ void DockPanelsTest::panelTucksAfterItWasLastNeeded()
     rig.docks.start();
     FakeDockPanel* panel = rig.current(0);
     panel->glass = QRectF(440, 700, 400, 80);
+    // The panel itself follows the desktop's setting too (its edge moves).
+    const DockPanel* handle = rig.docks.dockPanels().value(0);
+    QVERIFY(handle->reduceMotion);
+    QCOMPARE(handle->reduceMotion(), reduceMotion);
     const QPointF onTheGlass(640, 740);
     const QPointF nearTheGlass(640, 695); // within the 8-point hover margin
 

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void onlyTheLatestEdgeMoveFinishes();
     void edgeJumpsWhenItCannotGlide_data();
     void edgeJumpsWhenItCannotGlide();
+    void reduceMotionTucksAtOnceAndStopsTheShake();
     void escapeRunsOnCancel();
     void popInFadesOnlyAPanelNotShown();
     void onlyAKeyablePanelTakesFocus();
@@ -204,10 +205,12 @@ void FloatingPanelTest::edgeJumpsWhenItCannotGlide_data()
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("tucked");
     QTest::addColumn<QSizeF>("content");
+    QTest::addColumn<bool>("reduceMotion");
 
-    QTest::newRow("hidden") << false << false << QSizeF(600, 160);
-    QTest::newRow("tucked") << true << true << QSizeF(600, 160);
-    QTest::newRow("before the first size") << true << false << QSizeF(0, 0);
+    QTest::newRow("hidden") << false << false << QSizeF(600, 160) << false;
+    QTest::newRow("tucked") << true << true << QSizeF(600, 160) << false;
+    QTest::newRow("before the first size") << true << false << QSizeF(0, 0) << false;
+    QTest::newRow("reduce motion") << true << false << QSizeF(600, 160) << true;
 }
 
 void FloatingPanelTest::edgeJumpsWhenItCannotGlide()
@@ -215,8 +218,10 @@ void FloatingPanelTest::edgeJumpsWhenItCannotGlide()
     QFETCH(bool, shown);
     QFETCH(bool, tucked);
     QFETCH(QSizeF, content);
+    QFETCH(bool, reduceMotion);
 
     Panel p(Placement::dock, content);
+    p.panel->reduceMotion = [reduceMotion] { return reduceMotion; };
     p.panel->reposition();
     if (shown)
         p.panel->orderFrontRegardless();
@@ -230,6 +235,28 @@ void FloatingPanelTest::edgeJumpsWhenItCannotGlide()
     QCOMPARE(p.panel->isTucked(), tucked);
     if (!content.isEmpty())
         QCOMPARE(p.panel->restingOrigin(), QPointF(-28, 0));
+}
+
+void FloatingPanelTest::reduceMotionTucksAtOnceAndStopsTheShake()
+{
+    Panel dock;
+    dock.panel->reduceMotion = [] { return true; };
+    dock.panel->reposition();
+    dock.panel->orderFrontRegardless();
+    QCOMPARE(startsDuring(dock.animation("tuck"), [&] { dock.panel->setTucked(true, true); }), 0);
+    QCOMPARE(dock.slider()->position(), QPointF(0, 72));
+    QCOMPARE(dock.slider()->opacity(), 0.0);
+
+    Panel gate(Placement::center, {400, 300}, true);
+    gate.panel->reduceMotion = [] { return true; };
+    gate.panel->reposition();
+    gate.panel->orderFrontRegardless();
+    const int x = gate.panel->x();
+    QCOMPARE(startsDuring(gate.animation("shake"), [&] { gate.panel->shake(); }), 0);
+    QCOMPARE(gate.panel->x(), x);
+    // The pop-in still fades.
+    gate.panel->hide();
+    QCOMPARE(startsDuring(gate.animation("popIn"), [&] { gate.panel->popIn(); }), 1);
 }
 
 void FloatingPanelTest::escapeRunsOnCancel()
