@@ -214,13 +214,14 @@ void FloatingPanelX11Test::aPanelThatDoesNotJoinAllDesktopsStaysOnItsOwn()
 
     QVERIFY(xdotool({QStringLiteral("set_desktop"), QStringLiteral("1")}));
     QTRY_VERIFY(!isViewable(ownID));
-    QVERIFY(!own->isOnActiveSpace());
+    // The panel learns of the switch from the root window's property change.
+    QTRY_VERIFY(!own->isOnActiveSpace());
     QVERIFY(isViewable(everywhereID));
     QVERIFY(everywhere->isOnActiveSpace());
 
     QVERIFY(xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")}));
     QTRY_VERIFY(isViewable(ownID));
-    QVERIFY(own->isOnActiveSpace());
+    QTRY_VERIFY(own->isOnActiveSpace());
     // Still the panel it was: typed a dock, at its edge.
     QCOMPARE(m_x->values32(ownID, m_x->ewmh()->_NET_WM_WINDOW_TYPE),
              QList<uint32_t>{m_x->ewmh()->_NET_WM_WINDOW_TYPE_DOCK});

@@ -30,6 +30,7 @@ X11PanelWindowing::X11PanelWindowing(XConnection* x, QObject* parent)
         qCInfo(lcPanelWindowing) << "No shape extension; panels take clicks over their whole window";
     m_rootWatch = m_x->watchProperties(m_x->root(), {m_x->ewmh()->_NET_CURRENT_DESKTOP},
                                        [this](const QSet<xcb_atom_t>&) { desktopChanged(); });
+    m_currentDesktop = currentDesktop();
 }
 
 X11PanelWindowing::~X11PanelWindowing() = default;
@@ -108,8 +109,11 @@ void X11PanelWindowing::orderFront(QWindow& window)
     }
     Panel& panel = *found;
     panel.wanted = true;
-    if (!panel.desktop)
-        panel.desktop = panel.joinsAllSpaces ? std::optional<uint32_t>(allDesktops) : currentDesktop();
+    if (!panel.desktop) {
+        m_currentDesktop = currentDesktop();
+        panel.desktop =
+            panel.joinsAllSpaces ? std::optional<uint32_t>(allDesktops) : m_currentDesktop;
+    }
     if (!isOnCurrentDesktop(window)) {
         panel.withheld = true;
         return;
@@ -185,13 +189,15 @@ bool X11PanelWindowing::isOnCurrentDesktop(const QWindow& window) const
     const auto found = m_panels.find(&window);
     if (found == m_panels.end() || found->joinsAllSpaces || !found->desktop)
         return true;
-    const std::optional<uint32_t> current = currentDesktop();
+    // Asked by the dock's heartbeat: the desktop as last read, no round trip.
+    const std::optional<uint32_t>& current = m_currentDesktop;
     return !current || *found->desktop == allDesktops || *found->desktop == *current;
 }
 
 void X11PanelWindowing::desktopChanged()
 {
     const std::optional<uint32_t> current = currentDesktop();
+    m_currentDesktop = current;
     if (!current)
         return;
     for (Panel& panel : m_panels) {

@@ -57,6 +57,8 @@ private:
     // input shape over to the frame only from a shape change it hears of after that.
     std::map<const QWindow*, XConnection::Handle> m_mapWatches;
     XConnection::Handle m_rootWatch;
+    // The current desktop as last read, so that asking where a panel is costs no round trip.
+    std::optional<uint32_t> m_currentDesktop;
     // Set while this object hides a window, so that hide is not taken as the owner's.
     bool m_withholding = false;
 };
