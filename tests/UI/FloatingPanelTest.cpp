@@ -77,6 +77,7 @@ private Q_SLOTS:
     void dockRestsOnItsEdgeAndFollowsItsContent();
     void tuckSlidesOnceAndTakesNoClicks();
     void onlyTheLatestEdgeMoveFinishes();
+    void aDeletedPanelRunsNoPendingStep();
     void edgeJumpsWhenItCannotGlide_data();
     void edgeJumpsWhenItCannotGlide();
     void reduceMotionTucksAtOnceAndStopsTheShake();
@@ -198,6 +199,23 @@ void FloatingPanelTest::onlyTheLatestEdgeMoveFinishes()
     // Back to its size at the new edge: as wide as the content, as high as the display.
     QCOMPARE(p.panel->geometry(), QRect(800 + 28 - 600, 0, 600, 800));
     QVERIFY(p.recorded().inputRegion && !p.recorded().inputRegion->isEmpty());
+}
+
+void FloatingPanelTest::aDeletedPanelRunsNoPendingStep()
+{
+    // Closed and dropped by its owner mid-move: neither the glide's start on the next turn nor
+    // the move's end may reach it.
+    Panel p;
+    p.panel->reposition();
+    p.panel->orderFrontRegardless();
+    p.panel->setDockEdge(Edge::left);
+    QVERIFY(p.panel->movingEdge());
+    p.panel->close();
+    p.panel.reset();
+    QCoreApplication::processEvents();
+    p.clock.advance(1);
+    QCOMPARE(p.edge.position(), Edge::bottom);
+    QVERIFY(!p.edge.springs());
 }
 
 void FloatingPanelTest::edgeJumpsWhenItCannotGlide_data()
