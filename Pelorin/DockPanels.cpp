@@ -30,12 +30,13 @@ QRectF grown(const QRectF& rect, double by)
     return rect.adjusted(-by, -by, by, by);
 }
 
-// Whether the pointer is in the band of `band` points along the dock edge of `frame`.
+// Whether the pointer is in the band along the dock edge of `frame`: the outermost row or column
+// and `band` more inside it, at every edge alike.
 bool atEdge(const QRectF& frame, const QPointF& p, Position position, double band)
 {
     switch (position) {
     case Position::bottom:
-        return p.y() >= frame.bottom() - band;
+        return p.y() >= frame.bottom() - 1 - band;
     case Position::left:
         return p.x() <= frame.left() + band;
     case Position::right:

@@ -347,9 +347,10 @@ void DockPanelsTest::edgeBand_data()
     QTest::addColumn<bool>("pushed");
 
     QTest::newRow("bottom row") << Position::bottom << false << QPointF(600, 799) << true;
-    QTest::newRow("one row up") << Position::bottom << false << QPointF(600, 798) << false;
-    QTest::newRow("replaced: four rows") << Position::bottom << true << QPointF(600, 796) << true;
-    QTest::newRow("replaced: five up") << Position::bottom << true << QPointF(600, 795) << false;
+    QTest::newRow("one row up") << Position::bottom << false << QPointF(600, 798) << true;
+    QTest::newRow("two rows up") << Position::bottom << false << QPointF(600, 797) << false;
+    QTest::newRow("replaced: five rows") << Position::bottom << true << QPointF(600, 795) << true;
+    QTest::newRow("replaced: six up") << Position::bottom << true << QPointF(600, 794) << false;
     QTest::newRow("left") << Position::left << false << QPointF(1, 400) << true;
     QTest::newRow("left, too far in") << Position::left << false << QPointF(2, 400) << false;
     QTest::newRow("right") << Position::right << false << QPointF(1278, 400) << true;
