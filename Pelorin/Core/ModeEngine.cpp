@@ -50,15 +50,6 @@ QHash<QString, QStringList> addedApps(const QJsonValue& value)
     return result;
 }
 
-std::optional<Mode> templateWithID(const QString& id)
-{
-    for (const Mode& mode : Mode::templates()) {
-        if (mode.id == id)
-            return mode;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 ModeEngine::ModeEngine(ModeStore& store, Defaults& defaults, Clock& clock, QObject* parent)
@@ -382,7 +373,7 @@ QList<Mode> ModeEngine::seeding(QList<Mode> modes, const QString& flag,
     for (Mode& mode : modes) {
         if (!isEmpty(mode))
             continue;
-        if (const auto source = templateWithID(mode.id))
+        if (const auto source = Mode::templateWithID(mode.id))
             take(mode, *source);
     }
     return modes;

@@ -208,6 +208,15 @@ const QSet<QString>& Mode::sharedApps()
     return apps;
 }
 
+std::optional<Mode> Mode::templateWithID(const QString& id)
+{
+    for (const Mode& mode : templates()) {
+        if (mode.id == id)
+            return mode;
+    }
+    return std::nullopt;
+}
+
 const Mode& Mode::writing() { return templates().at(0); }
 const Mode& Mode::building() { return templates().at(1); }
 const Mode& Mode::social() { return templates().at(2); }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // One activity of the user, with its apps, sites, widgets, colour, symbol, entry delay and daily
 // budget. A plain value, identified by `id`.
 struct Mode {
@@ -30,6 +32,8 @@ struct Mode {
     // Their apps are the macOS bundle identifiers, each followed by its Linux desktop-file ids
     // (LinuxAppIds).
     static const QList<Mode>& templates();
+    // The built-in template with that id; nothing for any other id.
+    static std::optional<Mode> templateWithID(const QString& id);
     // The first three templates, seeded as the default modes.
     static const QList<Mode>& starterTemplates();
     // Apps at home in every mode: the bundle identifiers and their Linux desktop-file ids.

@@ -12,15 +12,6 @@ const QString welcomeStep = QStringLiteral("welcome");
 const QString modesStep = QStringLiteral("modes");
 const QString doneStep = QStringLiteral("done");
 
-std::optional<Mode> templateWithID(const QString& id)
-{
-    for (const Mode& mode : Mode::templates()) {
-        if (mode.id == id)
-            return mode;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 OnboardingModel::OnboardingModel(ModeEngine& engine, Workspace& workspace, LoginItem& loginItem,
@@ -108,7 +99,7 @@ QList<Mode> OnboardingModel::pickedModes() const
 {
     QList<Mode> modes;
     for (const QString& id : m_picked) {
-        if (const auto blueprint = templateWithID(id))
+        if (const auto blueprint = Mode::templateWithID(id))
             modes.append(m_workspace.keepingInstalledApps(*blueprint));
     }
     return modes;
@@ -116,7 +107,7 @@ QList<Mode> OnboardingModel::pickedModes() const
 
 void OnboardingModel::toggle(const QString& templateID)
 {
-    if (!templateWithID(templateID))
+    if (!Mode::templateWithID(templateID))
         return;
     const bool wasEnabled = forwardEnabled();
     if (!m_picked.removeOne(templateID))
