@@ -36,6 +36,7 @@
 #include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/Platform/ScreenSource.h"
 #include "Pelorin/Platform/TerminationSignal.h"
 #include "Pelorin/Platform/UrlOpener.h"
 #include "Pelorin/Platform/Log.h"
@@ -622,6 +623,7 @@ void AppController::buildGatePanel()
         if (self)
             self->stay();
     };
+    panel->reduceMotion = [&screens = m_platform.screens] { return screens.reduceMotion(); };
     m_gatePanel = std::move(panel);
 }
 
@@ -785,10 +787,7 @@ bool AppController::explain(const QString& message, const QStringList& paragraph
 
 void AppController::showWindowTitlesSetup()
 {
-    // X11 lets every client read window titles: there is nothing to ask for.
-    if (m_windowTitles->isTrusted())
-        return;
-    const bool proceed = explain(
+    askToReadWindows(
         QStringLiteral("Let Pelorin read window titles"),
         {QStringLiteral("Today Pelorin only knows which app is in front. With window titles it also "
                         "knows what's open inside it, like which document is open in your editor, "
@@ -797,29 +796,27 @@ void AppController::showWindowTitlesSetup()
                         "the desktop's dock, your minimized windows."),
          QStringLiteral("Titles stay on your computer. Pelorin never reads what's inside your "
                         "windows."),
-         QStringLiteral("Next, your desktop's settings open. Turn on the switch next to Pelorin.")},
-        QStringLiteral("Continue"), QStringLiteral("Not Now"));
-    if (!proceed)
-        return;
-    m_windowTitles->requestPermission();
-    if (!m_windowTitles->isTrusted())
-        m_platform.urlOpener.open(WindowTitles::settingsURL());
+         QStringLiteral("Next, your desktop's settings open. Turn on the switch next to Pelorin.")});
 }
 
 void AppController::showDockAccessibilitySetup()
 {
-    if (m_windowTitles->isTrusted())
-        return;
-    const bool proceed = explain(
+    askToReadWindows(
         QStringLiteral("Show badges and minimized windows"),
         {QStringLiteral("The desktop's dock shows app badges (like unread mail) and the windows you "
                         "minimize. For Pelorin to show them too, your desktop needs to let it read "
                         "them."),
          QStringLiteral("Pelorin only reads badges, minimized windows and window titles. Nothing "
                         "leaves your computer."),
-         QStringLiteral("Next, your desktop's settings open. Turn on the switch next to Pelorin.")},
-        QStringLiteral("Continue"), QStringLiteral("Not Now"));
-    if (!proceed)
+         QStringLiteral("Next, your desktop's settings open. Turn on the switch next to Pelorin.")});
+}
+
+void AppController::askToReadWindows(const QString& message, const QStringList& paragraphs)
+{
+    // X11 lets every client read window titles: there is nothing to ask for.
+    if (m_windowTitles->isTrusted())
+        return;
+    if (!explain(message, paragraphs, QStringLiteral("Continue"), QStringLiteral("Not Now")))
         return;
     m_windowTitles->requestPermission();
     if (!m_windowTitles->isTrusted())

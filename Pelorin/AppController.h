@@ -188,6 +188,9 @@ private:
     // A two-button alert that explains what comes next; true when the first button was chosen.
     bool explain(const QString& message, const QStringList& paragraphs, const QString& proceed,
                  const QString& cancel);
+    // Explains, then asks for the right to read other apps' windows, and opens the desktop's
+    // settings when it is still refused.
+    void askToReadWindows(const QString& message, const QStringList& paragraphs);
     QQuickView* makeWindow(const QString& view, const QVariantMap& properties);
     QQuickItem* createView(QQmlEngine& engine, const QString& view, const QVariantMap& properties);
     static QUrl viewURL(const QString& view);
