@@ -1,6 +1,7 @@
 #include "Pelorin/Platform/Linux/EwmhOnScreenWindows.h"
 
 #include "Pelorin/Platform/Linux/XcbReply.h"
+#include "Pelorin/Platform/Linux/XcbWorkerConnection.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
@@ -122,30 +123,15 @@ QRectF toLogical(const QRectF& frame)
 
 // The queue's own connection and atoms; used only on the queue.
 struct EwmhOnScreenWindows::Worker {
-    explicit Worker(QByteArray display) : display(std::move(display)) {}
-    ~Worker()
-    {
-        if (connection)
-            xcb_disconnect(connection);
-    }
+    explicit Worker(QByteArray display) : x(std::move(display)) {}
 
     xcb_connection_t* open()
     {
-        if (connection && !xcb_connection_has_error(connection))
+        bool fresh = false;
+        xcb_connection_t* connection = x.open(&fresh);
+        if (!connection || !fresh)
             return connection;
-        if (connection)
-            xcb_disconnect(connection);
-        int screenNumber = 0;
-        connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            connection = nullptr;
-            return nullptr;
-        }
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-        for (int i = 0; i < screenNumber && screens.rem; ++i)
-            xcb_screen_next(&screens);
-        root = screens.rem ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
+        root = x.root();
         std::array<xcb_intern_atom_cookie_t, atomCount> cookies{};
         for (int i = 0; i < atomCount; ++i)
             cookies[i] =
@@ -160,9 +146,8 @@ struct EwmhOnScreenWindows::Worker {
 
     std::optional<QList<Window>> read();
 
-    QByteArray display;
+    XcbWorkerConnection x;
     QByteArray hostName = QSysInfo::machineHostName().toUtf8();
-    xcb_connection_t* connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     std::array<xcb_atom_t, atomCount> atoms{};
 };

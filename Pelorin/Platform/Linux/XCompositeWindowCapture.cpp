@@ -2,6 +2,7 @@
 
 #include "Pelorin/Platform/Linux/EwmhWindowList.h"
 #include "Pelorin/Platform/Linux/XcbReply.h"
+#include "Pelorin/Platform/Linux/XcbWorkerConnection.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
@@ -48,38 +49,25 @@ std::optional<QImage> toImage(const xcb_setup_t* setup, const xcb_get_image_repl
 
 // The queue's own connection and the windows it redirected; used only on the queue.
 struct XCompositeWindowCapture::Worker {
-    ~Worker()
-    {
-        if (connection)
-            xcb_disconnect(connection);
-    }
-
     xcb_connection_t* open()
     {
-        if (connection && !xcb_connection_has_error(connection))
+        bool fresh = false;
+        xcb_connection_t* connection = x.open(&fresh);
+        if (!connection || !fresh)
             return connection;
-        if (connection) {
-            xcb_disconnect(connection);
-            redirected.clear();
-        }
-        connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            connection = nullptr;
-            return nullptr;
-        }
+        redirected.clear();
         XcbReply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
             connection, xcb_composite_query_version(connection, 0, 4), nullptr));
         if (!version || (version->major_version == 0 && version->minor_version < 2)) {
             qCInfo(lcWindowCapture)
                 << "The X server has no Composite extension; no window previews";
-            xcb_disconnect(connection);
-            connection = nullptr;
+            x.close();
+            return nullptr;
         }
         return connection;
     }
 
-    xcb_connection_t* connection = nullptr;
+    XcbWorkerConnection x;
     QSet<quint32> redirected;
 };
 
