@@ -339,13 +339,18 @@ double DockPanels::lastNeeded(const DockPanel& panel) const
 void DockPanels::updateAutoHide()
 {
     const double now = m_clock.uptime();
-    const QPointF pointer = m_screens.pointer();
     const bool replaced = m_dockReplacement.isOn();
     const Position position = m_preferences.dockPosition();
+    // Where the pointer is matters only to auto-hide, to a dock that follows the active display
+    // and to full-screen docks; otherwise the tick asks the X server nothing.
+    const bool pointerMatters = m_preferences.autoHide()
+        || m_preferences.dockDisplay() == Preferences::DockDisplay::active
+        || !fullScreenDisplays().isEmpty();
+    const QPointF pointer = pointerMatters ? m_screens.pointer() : QPointF();
 
     // The pointer at the dock edge of a display, and since when.
     std::optional<quint32> pushedDisplay;
-    for (const ScreenInfo& screen : m_screens.screens()) {
+    for (const ScreenInfo& screen : pointerMatters ? m_screens.screens() : QList<ScreenInfo>()) {
         if (inside(screen.frame, pointer)
             && atEdge(screen.frame, pointer, position, replaced ? replacedEdgeBand : edgeBand)) {
             pushedDisplay = screen.displayID;

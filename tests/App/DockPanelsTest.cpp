@@ -366,12 +366,18 @@ void DockPanelsTest::edgeBand()
     QFETCH(QPointF, pointer);
     QFETCH(bool, pushed);
     Rig rig;
+    rig.preferences.setAutoHide(true);
     rig.preferences.setDockPosition(position);
     rig.replacement.set(replaced);
     QCOMPARE(rig.replacement.isOn(), replaced);
     rig.screens.pointerAt = pointer;
     rig.docks.updateAutoHide();
     QCOMPARE(rig.docks.pushed(1u, 0), pushed);
+
+    // With nothing that follows the pointer, the tick does not look for it.
+    rig.preferences.setAutoHide(false);
+    rig.docks.updateAutoHide();
+    QVERIFY(!rig.docks.pushed(1u, 0));
     QVERIFY(!rig.docks.pushed(std::nullopt, 0));
     QVERIFY(!rig.docks.pushed(2u, 0));
 }
