@@ -61,6 +61,21 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("dice.fill"), 0xF1CE },                     // dice-5
         { QStringLiteral("text.quote"), 0xF27E },                    // format-quote
         { QStringLiteral("chart.line.uptrend.xyaxis"), 0xF12A },     // chart-line
+        // Settings panes and windows
+        { QStringLiteral("gearshape.fill"), 0xF493 },                // settings
+        { QStringLiteral("dock.rectangle"), 0xF379 },                // monitor
+        { QStringLiteral("paintpalette.fill"), 0xF3D8 },             // palette
+        { QStringLiteral("square.grid.2x2.fill"), 0xF570 },          // view-grid
+        { QStringLiteral("circle.grid.cross.fill"), 0xF03B },        // apps
+        { QStringLiteral("key.fill"), 0xF306 },                      // key
+        { QStringLiteral("hand.raised.fill"), 0xF3E7 },              // pause-octagon
+        { QStringLiteral("hand.raised"), 0xF3E7 },                   // pause-octagon
+        { QStringLiteral("info.circle.fill"), 0xF2FC },              // information
+        { QStringLiteral("globe"), 0xF1E7 },                         // earth
+        { QStringLiteral("lock"), 0xF33E },                          // lock
+        { QStringLiteral("lock.fill"), 0xF33E },                     // lock
+        { QStringLiteral("checkmark.circle.fill"), 0xF5E0 },         // check-circle
+        { QStringLiteral("square.stack"), 0xF328 },                  // layers
     };
     return glyphs;
 }

@@ -1,5 +1,6 @@
 #include "Pelorin/Models/DockWidget.h"
 #include "Pelorin/Models/Mode.h"
+#include "Pelorin/UI/SettingsPane.h"
 #include "Pelorin/UI/SymbolGlyphs.h"
 
 #include <QFontDatabase>
@@ -48,6 +49,8 @@ void SymbolGlyphsTest::everyModeAndWidgetSymbolHasAGlyph()
     for (const DockWidget kind : DockWidget::allCases())
         symbols << kind.symbol();
     QCOMPARE(symbols.size(), 1 + 7 + 30);
+    for (const SettingsPane pane : SettingsPane::allCases())
+        symbols << pane.symbol();
 
     const QString fallback = SymbolGlyphs::glyph(QString());
     for (const QString& symbol : symbols) {
