@@ -217,14 +217,15 @@ private:
 
     std::optional<pid_t> clientPid(xcb_window_t window)
     {
-        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        xcb_res_client_id_spec_t query{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
         Reply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(
-            m_connection, xcb_res_query_client_ids(m_connection, 1, &spec), nullptr));
+            m_connection, xcb_res_query_client_ids(m_connection, 1, &query), nullptr));
         if (!reply)
             return std::nullopt;
         for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem;
              xcb_res_client_id_value_next(&it)) {
-            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+            const auto& [id, bytes] = *it.data;
+            if ((id.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
                 && xcb_res_client_id_value_value_length(it.data) >= 1)
                 return pid_t(*xcb_res_client_id_value_value(it.data));
         }

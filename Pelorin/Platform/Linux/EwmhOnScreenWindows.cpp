@@ -182,14 +182,14 @@ std::optional<QList<OnScreenWindows::Window>> EwmhOnScreenWindows::Worker::read(
     QList<Cookies> cookies;
     cookies.reserve(order.size());
     for (xcb_window_t window : std::as_const(order)) {
-        const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        const xcb_res_client_id_spec_t query{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
         cookies.append(
             {xcb_get_window_attributes(c, window), xcb_get_geometry(c, window),
              xcb_translate_coordinates(c, window, root, 0, 0),
              askProperty(c, window, atoms[netWmState]), askProperty(c, window, atoms[wmState]),
              askProperty(c, window, atoms[windowType]), askProperty(c, window, atoms[wmDesktop]),
              askProperty(c, window, atoms[wmPid]), askProperty(c, window, atoms[clientMachine]),
-             xcb_res_query_client_ids(c, 1, &spec)});
+             xcb_res_query_client_ids(c, 1, &query)});
     }
 
     const uint32_t idMask = xcb_get_setup(c)->resource_id_mask;
