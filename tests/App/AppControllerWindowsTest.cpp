@@ -8,30 +8,9 @@
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/Platform/Defaults.h"
-#include "Pelorin/Platform/PlatformServices.h"
-#include "Pelorin/Platform/TerminationSignal.h"
 #include "Pelorin/UI/SettingsSelection.h"
 
-#include "Support/FakeAppDirectory.h"
-#include "Support/FakeAppWindows.h"
-#include "Support/FakeBadgeCounts.h"
-#include "Support/FakeDisplaySpaces.h"
-#include "Support/FakeGlobalKeyGrabber.h"
-#include "Support/FakeLaunchAtLogin.h"
-#include "Support/FakeLocalListener.h"
-#include "Support/FakeMailComposer.h"
-#include "Support/FakeOnScreenWindows.h"
-#include "Support/FakePanelWindowing.h"
-#include "Support/FakeProcessInfo.h"
-#include "Support/FakeRunningApps.h"
-#include "Support/FakeScreenSource.h"
-#include "Support/FakeSystemAppearance.h"
-#include "Support/FakeSystemDock.h"
-#include "Support/FakeSystemSounds.h"
-#include "Support/FakeTrashFolder.h"
-#include "Support/FakeUrlOpener.h"
-#include "Support/FakeWindowCapture.h"
-#include "Support/SteppedClock.h"
+#include "Support/FakePlatform.h"
 
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -40,42 +19,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
-
-namespace {
-
-struct FakePlatform {
-    SteppedClock clock;
-    Defaults defaults{QString()};
-    FakeRunningApps runningApps;
-    FakeAppWindows appWindows;
-    FakeAppDirectory appDirectory;
-    FakeGlobalKeyGrabber keyGrabber;
-    FakeLaunchAtLogin launchAtLogin;
-    FakeSystemSounds systemSounds;
-    FakeSystemAppearance systemAppearance;
-    FakeLocalListener bridgeListener;
-    FakeProcessInfo processInfo;
-    FakeUrlOpener urlOpener;
-    FakeSystemDock systemDock;
-    FakeTrashFolder trashFolder;
-    FakeBadgeCounts badgeCounts;
-    FakeWindowCapture windowCapture;
-    FakeDisplaySpaces displaySpaces;
-    FakeScreenSource screens;
-    FakeOnScreenWindows onScreenWindows;
-    FakePanelWindowing panelWindowing;
-    TerminationSignal terminationSignal;
-    FakeMailComposer mailComposer;
-
-    PlatformServices services{clock,          defaults,        runningApps,    appWindows,
-                              appDirectory,   keyGrabber,      launchAtLogin,  systemSounds,
-                              systemAppearance, bridgeListener, processInfo,   urlOpener,
-                              systemDock,     trashFolder,     badgeCounts,    windowCapture,
-                              displaySpaces,  screens,         onScreenWindows, panelWindowing,
-                              terminationSignal, mailComposer};
-};
-
-} // namespace
 
 class AppControllerWindowsTest : public QObject {
     Q_OBJECT
