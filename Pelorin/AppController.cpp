@@ -1,6 +1,7 @@
 #include "Pelorin/AppController.h"
 
 #include "Pelorin/DockPanels.h"
+#include "Pelorin/GateFlow.h"
 #include "Pelorin/HotKeyCommands.h"
 #include "Pelorin/Core/AgentPings.h"
 #include "Pelorin/Core/AppBadges.h"
@@ -114,6 +115,7 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_spaces = std::make_unique<Spaces>(platform.displaySpaces);
     m_settingsSelection = std::make_unique<SettingsSelection>();
     m_settingsSelection->select(SettingsPane::general);
+    m_gateFlow = std::make_unique<GateFlow>(*this, platform.runningApps, clock);
 
     Feedback::setComposer(&platform.mailComposer);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppController::applicationWillTerminate);
@@ -126,6 +128,7 @@ AppController::~AppController()
     delete m_settingsWindow.data();
     delete m_modesWindow.data();
     m_docks.reset();
+    m_gateFlow.reset();
     m_gatePanel.reset();
     m_desktopPanel.reset();
     m_qmlEngine.reset();
@@ -624,6 +627,7 @@ void AppController::buildGatePanel()
             self->stay();
     };
     panel->reduceMotion = [&screens = m_platform.screens] { return screens.reduceMotion(); };
+    m_gateFlow->setPanel(panel.get());
     m_gatePanel = std::move(panel);
 }
 
@@ -911,28 +915,84 @@ void AppController::showExtensionSetup()
 
 void AppController::correctFront(const std::optional<QString>& modeID)
 {
-    if (!m_classifier || !m_classifier->front())
-        return;
-    classifier().correct(m_classifier->front()->subject, modeID);
+    m_gateFlow->correctFront(modeID);
 }
 
 // MARK: - The front-subject road
 
-void AppController::appDidActivate(const RunningApps::App&) {}
-void AppController::windowDidChange(const WindowTitles::Front&) {}
-void AppController::tabDidChange(const BrowserBridge::Tab& tab) { m_activeTabs.insert(tab.browser, tab); }
-void AppController::modeDidChange(const Mode&) {}
-void AppController::focusDidChange(bool) {}
+void AppController::appDidActivate(const RunningApps::App& app)
+{
+    if (m_docks)
+        m_docks->lookAtDesktopAgain();
+    m_gateFlow->appDidActivate(app);
+}
+
+void AppController::windowDidChange(const WindowTitles::Front& front)
+{
+    m_gateFlow->windowDidChange(front);
+}
+
+void AppController::tabDidChange(const BrowserBridge::Tab& tab)
+{
+    m_gateFlow->tabDidChange(tab);
+}
+
+void AppController::focusDidChange(bool isOn)
+{
+    m_gateFlow->focusDidChange(isOn);
+}
+
+void AppController::modeDidChange(const Mode& mode)
+{
+    m_widgets->sync(m_engine->current(), m_engine->modes());
+    m_wallpaper->apply(mode);
+    sounds().play(Sounds::Cue::modeSwitch);
+    recap().modeChanged(mode, m_widgets->intentions().doneToday());
+    suggestions().dismiss();
+    m_heldMessages->modeChanged(mode);
+    if (m_preferences->tidyOnSwitch())
+        m_gateFlow->tidyUp();
+    context().modeChanged(mode);
+    m_focusGlow->restart();
+    m_gateFlow->modeDidChange();
+}
+
 void AppController::ask(qint64 browser, qint64 tabID)
 {
-    const auto tab = m_activeTabs.constFind(browser);
-    if (tab == m_activeTabs.cend() || tab->tabID != tabID)
-        return;
+    m_gateFlow->browserAsked(browser, tabID);
 }
-bool AppController::isDrifting() const { return false; }
-std::optional<Mode> AppController::budgetSpending() const { return std::nullopt; }
-std::optional<ModeSuggestions::Front> AppController::suggestionFront() const { return std::nullopt; }
-void AppController::stay() {}
-void AppController::switchToBlockedOwner() {}
-void AppController::allowOnce() {}
-void AppController::addBlockedToCurrentMode() {}
+
+bool AppController::isDrifting()
+{
+    return m_gateFlow->isDrifting();
+}
+
+std::optional<Mode> AppController::budgetSpending()
+{
+    return m_gateFlow->budgetSpending();
+}
+
+std::optional<ModeSuggestions::Front> AppController::suggestionFront()
+{
+    return m_gateFlow->suggestionFront();
+}
+
+void AppController::stay()
+{
+    m_gateFlow->stay();
+}
+
+void AppController::switchToBlockedOwner()
+{
+    m_gateFlow->switchToBlockedOwner();
+}
+
+void AppController::allowOnce()
+{
+    m_gateFlow->allowOnce();
+}
+
+void AppController::addBlockedToCurrentMode()
+{
+    m_gateFlow->addBlockedToCurrentMode();
+}

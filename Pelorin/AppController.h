@@ -27,6 +27,7 @@ class DriftBudget;
 class FocusGlow;
 class FocusSession;
 class Gate;
+class GateFlow;
 class HeldMessages;
 class HotKeyCommands;
 class HotKeys;
@@ -55,6 +56,7 @@ struct PlatformServices;
 // them, shows the docks and starts the timers. Main thread only; exactly one exists.
 class AppController final : public QObject {
     Q_OBJECT
+    friend class GateFlow;
     // What the views reach through the controller.
     Q_PROPERTY(QObject* engine READ engineObject CONSTANT)
     Q_PROPERTY(QObject* workspace READ workspaceObject CONSTANT)
@@ -110,6 +112,10 @@ public:
     Classifier& classifier();
 
     bool started() const { return m_started; }
+    // The front-subject road and the gate it holds.
+    GateFlow& gateFlow() { return *m_gateFlow; }
+    // Nothing is judged on a fresh installation until the onboarding is done.
+    bool isFirstRun() const;
     // The dock panels of the latest layout, in the order of the dock screens.
     QList<DockPanel*> dockPanels() const;
 
@@ -180,7 +186,6 @@ private:
     void buildGatePanel();
     void buildDesktopPanel();
     std::unique_ptr<DockPanel> makeDockPanel(bool joinsAllSpaces);
-    bool isFirstRun() const;
     bool isQuietBeforeOnboarding() const;
     void playCardCue();
     void ask(qint64 browser, qint64 tabID);
@@ -197,9 +202,9 @@ private:
     static QString extensionFolder();
 
     // The front-subject road, the gate's actions and what they read.
-    bool isDrifting() const;
-    std::optional<Mode> budgetSpending() const;
-    std::optional<ModeSuggestions::Front> suggestionFront() const;
+    bool isDrifting();
+    std::optional<Mode> budgetSpending();
+    std::optional<ModeSuggestions::Front> suggestionFront();
     void stay();
     void switchToBlockedOwner();
     void allowOnce();
@@ -248,10 +253,6 @@ private:
     QPointer<QQuickView> m_settingsWindow;
     QPointer<QQuickView> m_modesWindow;
 
-    // The front-subject road's state.
-    std::optional<RunningApps::App> m_lastAllowedApp;
-    QSet<QString> m_allowedOnce;
-    QSet<QString> m_sitesAllowedOnce;
-    QHash<qint64, BrowserBridge::Tab> m_activeTabs;
-    QSet<QString> m_tidiedAway;
+    // The front-subject road and the gate.
+    std::unique_ptr<GateFlow> m_gateFlow;
 };

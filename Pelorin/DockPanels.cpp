@@ -109,6 +109,11 @@ void DockPanels::start()
     });
 }
 
+void DockPanels::lookAtDesktopAgain()
+{
+    m_lastDesktopCheck = distantPast;
+}
+
 void DockPanels::resetChecks()
 {
     m_lastSpacesCheck = distantPast;

@@ -106,6 +106,10 @@ public:
     // The result of the last front-window check: the front app shows no window.
     bool desktopShowing() const { return m_desktopShowing; }
 
+public:
+    // The next heartbeat looks at the desktop again (an app came to the front).
+    void lookAtDesktopAgain();
+
 private:
     struct EdgePush {
         quint32 display = 0;

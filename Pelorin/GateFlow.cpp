@@ -1,0 +1,728 @@
+#include "Pelorin/GateFlow.h"
+
+#include "Pelorin/AppController.h"
+#include "Pelorin/Core/DriftBudget.h"
+#include "Pelorin/Core/FocusGlow.h"
+#include "Pelorin/Core/FocusSession.h"
+#include "Pelorin/Core/ModeContext.h"
+#include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Core/SessionRecap.h"
+#include "Pelorin/Core/Sounds.h"
+#include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Models/LinuxAppIds.h"
+#include "Pelorin/Platform/Log.h"
+#include "Pelorin/UI/FloatingPanel.h"
+
+#include <QJsonObject>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+PELORIN_LOGGING_CATEGORY(lcGate, "Gate")
+
+namespace {
+
+// How long a veiled tab waits before its gate is shown, and how long Stay lets the panel shake.
+constexpr double askDelay = 1.5;
+constexpr double stayDelay = 0.3;
+
+using Subject = Classifier::Subject;
+using Verdict = Classifier::Verdict;
+using Tab = BrowserBridge::Tab;
+
+// TEMP until the gate's own rule lands.
+bool reasonIsLongEnough(const QString& reason)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, reason.trimmed());
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count >= 8;
+}
+
+bool isSharedOrIn(const QString& bundleID, const Mode& mode)
+{
+    return Mode::sharedApps().contains(bundleID) || mode.apps.contains(bundleID);
+}
+
+} // namespace
+
+GateFlow::GateFlow(AppController& app, RunningApps& runningApps, Clock& clock, QObject* parent)
+    : QObject(parent), m_app(app), m_runningApps(runningApps), m_clock(clock)
+{
+    // A browser that went away is never consulted again; its last tab goes with it.
+    BrowserBridge& bridge = m_app.bridge();
+    connect(&bridge, &BrowserBridge::browsersChanged, this, [this] {
+        for (auto it = m_activeTabs.begin(); it != m_activeTabs.end();) {
+            if (m_app.bridge().browser(it.key()))
+                ++it;
+            else
+                it = m_activeTabs.erase(it);
+        }
+    });
+}
+
+GateFlow::~GateFlow() = default;
+
+void GateFlow::setPanel(FloatingPanel* panel)
+{
+    m_panel = panel;
+}
+
+bool GateFlow::isQuiet() const
+{
+    return m_app.isFirstRun();
+}
+
+void GateFlow::clearGate()
+{
+    m_app.gate().setBlocked(std::nullopt);
+    if (m_panel)
+        m_panel->hide();
+}
+
+std::optional<qint64> GateFlow::browserPid(qint64 browser) const
+{
+    const std::optional<BrowserBridge::Browser> found = m_app.bridge().browser(browser);
+    if (!found || !found->app)
+        return std::nullopt;
+    return found->app->pid;
+}
+
+bool GateFlow::browserIsFront(qint64 browser, const std::optional<RunningApps::App>& front) const
+{
+    const std::optional<qint64> pid = browserPid(browser);
+    const std::optional<qint64> frontPid = front ? std::optional<qint64>(front->pid) : std::nullopt;
+    return pid == frontPid;
+}
+
+std::optional<RunningApps::App> GateFlow::runningApp(qint64 pid) const
+{
+    for (const RunningApps::App& app : m_runningApps.runningApplications()) {
+        if (app.pid == pid)
+            return app;
+    }
+    return std::nullopt;
+}
+
+void GateFlow::activate(qint64 pid)
+{
+    if (const std::optional<RunningApps::App> app = runningApp(pid))
+        m_runningApps.activate(*app, false);
+}
+
+std::optional<Tab> GateFlow::activeTabOfBrowser(qint64 pid) const
+{
+    for (const BrowserBridge::Browser& browser : m_app.bridge().browsers()) {
+        if (!browser.app || browser.app->pid != pid)
+            continue;
+        const auto tab = m_activeTabs.constFind(browser.id);
+        if (tab == m_activeTabs.cend())
+            return std::nullopt;
+        return *tab;
+    }
+    return std::nullopt;
+}
+
+// MARK: - Reports of what is in front
+
+void GateFlow::appDidActivate(const RunningApps::App& app)
+{
+    if (isQuiet())
+        return;
+    if (app.pid == m_runningApps.currentProcess())
+        return;
+    if (app.bundleID.isEmpty())
+        return;
+    const QString& bundleID = app.bundleID;
+    Gate& gate = m_app.gate();
+    ModeEngine& engine = m_app.engine();
+
+    // Leaving the held app (or the held tab's browser) takes the gate down.
+    if (const std::optional<Gate::Blocked>& held = gate.blocked()) {
+        std::optional<qint64> heldPid;
+        if (held->kind == Gate::Blocked::Kind::app)
+            heldPid = held->pid;
+        else if (held->tab)
+            heldPid = browserPid(held->tab->browser);
+        if (!heldPid || *heldPid != app.pid)
+            clearGate();
+    }
+
+    if (isSharedOrIn(bundleID, engine.current()) || m_allowedOnce.contains(bundleID)) {
+        m_lastAllowedApp = app;
+        clearGate();
+    } else {
+        const std::optional<Mode> owner = engine.owner(bundleID);
+        // During a focus session an app another mode lists meets the gate at once; otherwise
+        // its window is classified when it is reported.
+        if (owner && m_app.focus().isOn())
+            present(heldApp(app, bundleID, *owner, std::nullopt));
+        return;
+    }
+
+    // A browser is judged by its active tab.
+    for (const BrowserBridge::Browser& browser : m_app.bridge().browsers()) {
+        if (!browser.app || browser.app->pid != app.pid)
+            continue;
+        const auto tab = m_activeTabs.constFind(browser.id);
+        if (tab != m_activeTabs.cend())
+            judge(*tab);
+        return;
+    }
+}
+
+Gate::Blocked GateFlow::heldApp(const RunningApps::App& app, const QString& bundleID,
+                                const Mode& owner, const std::optional<QString>& note) const
+{
+    Gate::Blocked held;
+    held.kind = Gate::Blocked::Kind::app;
+    held.bundleID = bundleID;
+    held.pid = app.pid;
+    held.name = app.localizedName.isEmpty() ? m_app.appName(bundleID) : app.localizedName;
+    held.icon = m_app.workspace().icon(bundleID).value_or(QIcon());
+    held.owner = owner;
+    held.note = note;
+    return held;
+}
+
+void GateFlow::windowDidChange(const WindowTitles::Front& front)
+{
+    if (isQuiet())
+        return;
+    for (const BrowserBridge::Browser& browser : m_app.bridge().browsers()) {
+        if (!browser.app || browser.app->pid != front.pid)
+            continue;
+        const auto tab = m_activeTabs.constFind(browser.id);
+        if (tab != m_activeTabs.cend()) {
+            judge(*tab);
+            return;
+        }
+        break;
+    }
+    classify(Subject::app(front.bundleID, front.appName, front.title), std::nullopt);
+}
+
+void GateFlow::tabDidChange(const Tab& tab)
+{
+    m_activeTabs.insert(tab.browser, tab);
+    if (!browserIsFront(tab.browser, m_runningApps.frontmostApplication()))
+        return; // a tab of a browser in the background is only remembered
+
+    if (const std::optional<QString> site = tab.site()) {
+        const Mode& current = m_app.engine().current();
+        const bool belongs = Mode::site(*site, current.sites)
+            || m_app.classifier().modeIDForSite(*site) == std::optional<QString>(current.id);
+        if (belongs)
+            m_app.context().saw(tab);
+    }
+    judge(tab);
+}
+
+void GateFlow::browserAsked(qint64 browser, qint64 tabID)
+{
+    const auto active = m_activeTabs.constFind(browser);
+    if (active == m_activeTabs.cend() || active->tabID != tabID)
+        return;
+    m_pendingAsk.reset();
+    ask(*active);
+}
+
+void GateFlow::focusDidChange(bool isOn)
+{
+    Sounds& sounds = m_app.sounds();
+    if (sounds.preferences().sounds())
+        sounds.preview(isOn ? Sounds::Cue::focusStart : Sounds::Cue::focusEnd);
+
+    if (!isOn) {
+        m_pendingAsk.reset();
+        clearGate();
+        const QList<Veiled> veiled = m_veiledTabs;
+        for (const Veiled& entry : veiled)
+            unveil(entry.tab, false);
+        // A switch that waited only because of the session happens now.
+        ModeEngine& engine = m_app.engine();
+        if (const std::optional<ModeEngine::PendingSwitch> pending = engine.pending()) {
+            const double delay =
+                engine.entryDelay ? engine.entryDelay(pending->mode) : pending->mode.entryDelay;
+            if (delay == 0) {
+                engine.cancelSwitch();
+                engine.requestSwitch(pending->mode);
+            }
+        }
+        return;
+    }
+
+    // What is already in front meets the gate as the session begins.
+    if (const std::optional<RunningApps::App> front = m_runningApps.frontmostApplication())
+        appDidActivate(*front);
+    if (const std::optional<WindowTitles::Front> window = m_app.windowTitles().front())
+        windowDidChange(*window);
+}
+
+void GateFlow::modeDidChange()
+{
+    const Mode& current = m_app.engine().current();
+
+    m_allowedOnce.clear();
+    m_sitesAllowedOnce.clear();
+
+    if (m_lastAllowedApp && !m_lastAllowedApp->bundleID.isEmpty()
+        && !isSharedOrIn(m_lastAllowedApp->bundleID, current))
+        m_lastAllowedApp.reset();
+
+    // A held subject that fits the new mode is let back to the front.
+    if (const std::optional<Gate::Blocked> held = m_app.gate().blocked(); held && fits(*held)) {
+        clearGate();
+        if (held->kind == Gate::Blocked::Kind::app) {
+            activate(held->pid);
+        } else if (held->tab) {
+            if (const std::optional<qint64> pid = browserPid(held->tab->browser))
+                activate(*pid);
+        }
+    }
+
+    const QList<Veiled> veiled = m_veiledTabs;
+    for (const Veiled& entry : veiled) {
+        if (Mode::site(entry.site, current.sites))
+            unveil(entry.tab, false);
+    }
+    for (Veiled& entry : m_veiledTabs)
+        entry.asked = false;
+
+    if (m_app.focus().isOn()) {
+        if (const std::optional<RunningApps::App> front = m_runningApps.frontmostApplication())
+            appDidActivate(*front);
+        if (const std::optional<WindowTitles::Front> window = m_app.windowTitles().front())
+            windowDidChange(*window);
+    } else if (m_lastSubject) {
+        // Only the verdict chip is refreshed: nothing is held back or veiled.
+        m_app.classifier().judge(*m_lastSubject, [](const std::optional<Verdict>&) {});
+    }
+}
+
+void GateFlow::correctFront(const std::optional<QString>& modeID)
+{
+    Classifier& classifier = m_app.classifier();
+    const std::optional<Classifier::Judgement> front = classifier.front();
+    if (!front)
+        return;
+    classifier.correct(front->subject, modeID);
+    const std::optional<Gate::Blocked>& held = m_app.gate().blocked();
+    if (modeID && *modeID == m_app.engine().current().id && held
+        && held->key() == front->subject.key())
+        letThrough(*held);
+}
+
+// MARK: - The front judgement as others read it
+
+std::optional<Mode> GateFlow::certainMode()
+{
+    const std::optional<Classifier::Judgement>& front = m_app.classifier().front();
+    if (!front || !front->verdict || front->verdict->certainty != Verdict::Certainty::certain
+        || !front->verdict->modeID)
+        return std::nullopt;
+    return m_app.engine().modeWithID(*front->verdict->modeID);
+}
+
+bool GateFlow::isDrifting()
+{
+    const std::optional<Classifier::Judgement>& front = m_app.classifier().front();
+    return front && front->verdict && front->verdict->certainty == Verdict::Certainty::certain
+        && front->verdict->modeID && *front->verdict->modeID != m_app.engine().current().id;
+}
+
+std::optional<Mode> GateFlow::budgetSpending()
+{
+    const Mode& current = m_app.engine().current();
+    if (current.dailyBudget > 0)
+        return current;
+    return certainMode();
+}
+
+std::optional<ModeSuggestions::Front> GateFlow::suggestionFront()
+{
+    const std::optional<Mode> owner = certainMode();
+    if (!owner)
+        return std::nullopt;
+    const Subject& subject = m_app.classifier().front()->subject;
+    if (subject.kind == Subject::Kind::app)
+        return ModeSuggestions::Front{subject.bundleID, subject.name, subject.bundleID, *owner};
+    return ModeSuggestions::Front{subject.host, subject.host, std::nullopt, *owner};
+}
+
+// MARK: - Judging
+
+void GateFlow::judge(const Tab& tab)
+{
+    if (isQuiet())
+        return;
+    m_pendingAsk.reset();
+
+    const std::optional<QString> site = tab.site();
+    Gate& gate = m_app.gate();
+    if (const std::optional<Gate::Blocked>& held = gate.blocked();
+        held && held->kind == Gate::Blocked::Kind::site && held->tab
+        && held->tab->browser == tab.browser
+        && (held->tab->tabID != tab.tabID || !site || *site != held->host))
+        clearGate();
+
+    if (!site) {
+        // Nothing on the chip, and nothing a later judgement could put back on it.
+        m_app.classifier().setFront(std::nullopt);
+        m_lastSubject.reset();
+        return;
+    }
+
+    ModeEngine& engine = m_app.engine();
+    if (!m_app.focus().isOn()) {
+        unveil(tab, true);
+    } else if (Mode::site(*site, engine.current().sites) || m_sitesAllowedOnce.contains(*site)) {
+        unveil(tab, false);
+    } else {
+        bool gated = false;
+        for (const Mode& mode : engine.modes()) {
+            if (mode.id == engine.current().id || !Mode::site(*site, mode.sites))
+                continue;
+            showGate(*site, tab, mode, std::nullopt);
+            gated = true;
+            break;
+        }
+        if (!gated) {
+            for (const Veiled& entry : m_veiledTabs) {
+                if (!sameTab(entry.tab, tab))
+                    continue;
+                if (entry.site != *site)
+                    unveil(tab, false);
+                break;
+            }
+        }
+    }
+    classify(Subject::site(*site, tab.title), tab);
+}
+
+void GateFlow::classify(const Subject& subject, const std::optional<Tab>& tab)
+{
+    m_lastSubject = subject;
+    const QPointer<GateFlow> self(this);
+    m_app.classifier().judge(subject, [self, subject, tab](const std::optional<Verdict>& verdict) {
+        if (!self)
+            return;
+        self->m_app.focusGlow().update();
+        self->m_app.suggestions().update();
+        if (!verdict || verdict->source == Verdict::Source::rule)
+            return;
+        // A verdict that arrives after the user moved on is not acted on.
+        const std::optional<Classifier::Judgement>& front = self->m_app.classifier().front();
+        if (!front || front->subject.key() != subject.key())
+            return;
+        self->act(*verdict, subject, tab);
+    });
+}
+
+void GateFlow::act(const Verdict& verdict, const Subject& subject, const std::optional<Tab>& tab)
+{
+    if (isQuiet())
+        return;
+    const std::optional<RunningApps::App> front = m_runningApps.frontmostApplication();
+    ModeEngine& engine = m_app.engine();
+    const std::optional<Mode> mode =
+        verdict.modeID ? engine.modeWithID(*verdict.modeID) : std::nullopt;
+    if (!mode)
+        return;
+
+    const bool appInFront = subject.kind == Subject::Kind::app && front
+        && front->bundleID == subject.bundleID;
+    if (mode->id == engine.current().id) {
+        if (appInFront)
+            m_lastAllowedApp = front;
+        return;
+    }
+    if (verdict.certainty != Verdict::Certainty::certain)
+        return;
+
+    if (subject.kind == Subject::Kind::app) {
+        if (!m_allowedOnce.contains(subject.bundleID) && appInFront && m_app.focus().isOn())
+            present(heldApp(*front, subject.bundleID, *mode, verdict.what));
+        return;
+    }
+    if (m_sitesAllowedOnce.contains(subject.host) || !tab)
+        return;
+    const auto active = m_activeTabs.constFind(tab->browser);
+    if (active == m_activeTabs.cend() || active->tabID != tab->tabID)
+        return;
+    if (!browserIsFront(tab->browser, front))
+        return;
+    showGate(subject.host, *tab, *mode, verdict.what);
+}
+
+// MARK: - Veils
+
+void GateFlow::showGate(const QString& site, const Tab& tab, const Mode& owner,
+                        const std::optional<QString>& note)
+{
+    if (!m_app.focus().isOn())
+        return;
+    veil(tab, site, owner, note);
+
+    const std::optional<Gate::Blocked>& held = m_app.gate().blocked();
+    if (held && held->kind == Gate::Blocked::Kind::site && held->host == site && held->tab
+        && sameTab(*held->tab, tab))
+        return; // the panel already shows this tab
+
+    const auto record = std::find_if(m_veiledTabs.cbegin(), m_veiledTabs.cend(),
+                                     [&](const Veiled& entry) { return sameTab(entry.tab, tab); });
+    if (record == m_veiledTabs.cend() || record->asked)
+        return;
+
+    m_pendingAsk.reset();
+    const QPointer<GateFlow> self(this);
+    m_pendingAsk = m_clock.after(askDelay, [self, tab] {
+        if (self)
+            self->ask(tab);
+    });
+}
+
+void GateFlow::veil(const Tab& tab, const QString& site, const Mode& owner,
+                    const std::optional<QString>& note)
+{
+    bool asked = false;
+    for (const Veiled& entry : m_veiledTabs) {
+        if (sameTab(entry.tab, tab) && entry.site == site) {
+            asked = entry.asked;
+            break;
+        }
+    }
+    removeVeils(tab);
+    m_veiledTabs.append(Veiled{tab, site, owner, note, asked});
+    m_app.bridge().veil(tab, site, owner);
+}
+
+void GateFlow::removeVeils(const Tab& tab)
+{
+    m_veiledTabs.removeIf([&](const Veiled& entry) { return sameTab(entry.tab, tab); });
+}
+
+void GateFlow::unveil(const Tab& tab, bool always)
+{
+    const bool veiled = std::any_of(m_veiledTabs.cbegin(), m_veiledTabs.cend(),
+                                    [&](const Veiled& entry) { return sameTab(entry.tab, tab); });
+    if (!always && !veiled)
+        return;
+    removeVeils(tab);
+    m_app.bridge().send(QJsonObject{{QStringLiteral("type"), QStringLiteral("unveil")},
+                                    {QStringLiteral("tabId"), tab.tabID}},
+                        tab.browser);
+}
+
+void GateFlow::ask(const Tab& tab)
+{
+    const auto record = std::find_if(m_veiledTabs.begin(), m_veiledTabs.end(),
+                                     [&](const Veiled& entry) { return sameTab(entry.tab, tab); });
+    if (record == m_veiledTabs.end())
+        return;
+    const auto active = m_activeTabs.constFind(tab.browser);
+    if (active == m_activeTabs.cend() || active->tabID != record->tab.tabID)
+        return;
+    if (active->site() != std::optional<QString>(record->site))
+        return;
+    if (!browserIsFront(tab.browser, m_runningApps.frontmostApplication()))
+        return;
+
+    record->asked = true;
+    Gate::Blocked held;
+    held.kind = Gate::Blocked::Kind::site;
+    held.host = record->site;
+    held.tab = *active;
+    held.name = record->site;
+    held.owner = record->owner;
+    held.note = record->note;
+    present(held);
+}
+
+// MARK: - The gate
+
+void GateFlow::present(const Gate::Blocked& blocked)
+{
+    Gate& gate = m_app.gate();
+    const bool wasEmpty = !gate.blocked();
+    gate.setBlocked(blocked);
+    qCDebug(lcGate) << "holding" << Log::priv(blocked.key()) << "of" << Log::priv(blocked.owner.name);
+    if (m_panel) {
+        m_panel->reposition();
+        m_panel->popIn();
+        m_panel->requestActivate();
+    }
+    if (wasEmpty)
+        m_app.sounds().play(Sounds::Cue::gate);
+}
+
+bool GateFlow::fits(const Gate::Blocked& blocked) const
+{
+    const Mode& current = m_app.engine().current();
+    if (blocked.kind == Gate::Blocked::Kind::site)
+        return Mode::site(blocked.host, current.sites);
+    return isSharedOrIn(blocked.bundleID, current);
+}
+
+void GateFlow::letThrough(const Gate::Blocked& blocked)
+{
+    ModeEngine& engine = m_app.engine();
+    if (engine.pending() && engine.pending()->mode.id == blocked.owner.id)
+        engine.cancelSwitch();
+    clearGate();
+    if (blocked.kind == Gate::Blocked::Kind::site) {
+        if (!blocked.tab)
+            return;
+        unveil(*blocked.tab, false);
+        if (const std::optional<qint64> pid = browserPid(blocked.tab->browser))
+            activate(*pid);
+        return;
+    }
+    const RunningApps::App app = runningApp(blocked.pid).value_or(
+        RunningApps::App{blocked.pid, blocked.bundleID, blocked.name, std::nullopt,
+                         RunningApps::ActivationPolicy::regular});
+    m_lastAllowedApp = app;
+    m_runningApps.activate(app, false);
+}
+
+void GateFlow::stay()
+{
+    const std::optional<Gate::Blocked> held = m_app.gate().blocked();
+    if (!held || m_staying)
+        return;
+    ModeEngine& engine = m_app.engine();
+    if (engine.pending() && engine.pending()->mode.id == held->owner.id)
+        engine.cancelSwitch();
+    m_staying = true;
+    SessionRecap& recap = m_app.recap();
+    recap.countStopped();
+    recap.stayedAt = m_clock.now();
+    if (m_panel)
+        m_panel->shake();
+
+    const QPointer<GateFlow> self(this);
+    const Gate::Blocked copy = *held;
+    m_stayTask = m_clock.after(stayDelay, [self, copy] {
+        if (!self)
+            return;
+        self->m_staying = false;
+        const std::optional<Gate::Blocked>& now = self->m_app.gate().blocked();
+        if (!now || now->key() != copy.key())
+            return; // answered otherwise meanwhile
+        self->sendBack(copy);
+    });
+}
+
+void GateFlow::sendBack(const Gate::Blocked& blocked)
+{
+    clearGate();
+    const Mode& current = m_app.engine().current();
+    if (blocked.kind == Gate::Blocked::Kind::site) {
+        if (!blocked.tab)
+            return;
+        const Tab& tab = *blocked.tab;
+        removeVeils(tab);
+        m_app.bridge().send(QJsonObject{{QStringLiteral("type"), QStringLiteral("back")},
+                                        {QStringLiteral("tabId"), tab.tabID},
+                                        {QStringLiteral("site"), blocked.host},
+                                        {QStringLiteral("owner"), blocked.owner.name},
+                                        {QStringLiteral("mode"), current.name},
+                                        {QStringLiteral("color"), current.tint.hex()}},
+                            tab.browser);
+        if (const std::optional<qint64> pid = browserPid(tab.browser))
+            activate(*pid);
+        return;
+    }
+
+    // Back to the last app the user was allowed in, else to the file manager.
+    std::optional<RunningApps::App> back;
+    if (m_lastAllowedApp
+        && m_runningApps.application(m_lastAllowedApp->pid, m_lastAllowedApp->bundleID)
+        && isSharedOrIn(m_lastAllowedApp->bundleID, current))
+        back = m_lastAllowedApp;
+    if (!back) {
+        const QStringList fileManagers = LinuxAppIds::expanded({QStringLiteral("com.apple.finder")});
+        for (const RunningApps::App& app : m_runningApps.runningApplications()) {
+            if (fileManagers.contains(app.bundleID)) {
+                back = app;
+                break;
+            }
+        }
+    }
+    if (back)
+        m_runningApps.activate(*back, false);
+    if (const std::optional<RunningApps::App> app = runningApp(blocked.pid))
+        m_runningApps.hide(*app);
+}
+
+void GateFlow::switchToBlockedOwner()
+{
+    const std::optional<Gate::Blocked> held = m_app.gate().blocked();
+    if (!held)
+        return;
+    ModeEngine& engine = m_app.engine();
+    const bool strictOrUsedUp = m_app.preferences().strictness() == Preferences::Strictness::strict
+        || m_app.budget().isUsedUp(held->owner);
+    const double delay = engine.entryDelay ? engine.entryDelay(held->owner) : held->owner.entryDelay;
+    const bool pendingForOwner = engine.pending() && engine.pending()->mode.id == held->owner.id;
+    if (strictOrUsedUp && delay > 0 && !pendingForOwner
+        && !reasonIsLongEnough(m_app.gate().reason())) {
+        if (m_panel)
+            m_panel->shake();
+        return;
+    }
+    engine.requestSwitch(held->owner);
+}
+
+void GateFlow::allowOnce()
+{
+    const std::optional<Gate::Blocked> held = m_app.gate().blocked();
+    if (!held)
+        return;
+    if (held->kind == Gate::Blocked::Kind::site)
+        m_sitesAllowedOnce.insert(held->host);
+    else
+        m_allowedOnce.insert(held->bundleID);
+    letThrough(*held);
+}
+
+void GateFlow::addBlockedToCurrentMode()
+{
+    const std::optional<Gate::Blocked> held = m_app.gate().blocked();
+    if (!held)
+        return;
+    ModeEngine& engine = m_app.engine();
+    if (held->kind == Gate::Blocked::Kind::site)
+        engine.addSite(held->host, engine.current());
+    else
+        engine.addApp(held->bundleID, engine.current());
+    letThrough(*held);
+}
+
+void GateFlow::tidyUp()
+{
+    ModeEngine& engine = m_app.engine();
+    Workspace& workspace = m_app.workspace();
+    const QStringList running = workspace.runningApps();
+    for (const QString& bundleID : running) {
+        const Mode& current = engine.current();
+        if (isSharedOrIn(bundleID, current)) {
+            if (m_tidiedAway.remove(bundleID)) {
+                for (const RunningApps::App& app : m_runningApps.instances(bundleID))
+                    m_runningApps.unhide(app);
+            }
+            continue;
+        }
+        const bool otherMode = std::any_of(engine.modes().cbegin(), engine.modes().cend(),
+                                           [&](const Mode& mode) {
+                                               return mode.id != current.id
+                                                   && mode.apps.contains(bundleID);
+                                           });
+        if (otherMode) {
+            workspace.hide(bundleID);
+            m_tidiedAway.insert(bundleID);
+        }
+    }
+}
