@@ -70,6 +70,11 @@ void GateFlow::setPanel(FloatingPanel* panel)
     m_panel = panel;
 }
 
+FloatingPanel* GateFlow::panel() const
+{
+    return m_panel;
+}
+
 bool GateFlow::isQuiet() const
 {
     return m_app.isFirstRun();
@@ -110,6 +115,13 @@ void GateFlow::activate(qint64 pid)
 {
     if (const std::optional<RunningApps::App> app = runningApp(pid))
         m_runningApps.activate(*app, false);
+}
+
+RunningApps::App GateFlow::heldRunningApp(const Gate::Blocked& blocked) const
+{
+    return m_runningApps.application(blocked.pid, blocked.bundleID)
+        .value_or(RunningApps::App{blocked.pid, blocked.bundleID, blocked.name, std::nullopt,
+                                   RunningApps::ActivationPolicy::regular});
 }
 
 std::optional<Tab> GateFlow::activeTabOfBrowser(qint64 pid) const
@@ -159,18 +171,11 @@ void GateFlow::appDidActivate(const RunningApps::App& app)
         // its window is classified when it is reported.
         if (owner && m_app.focus().isOn())
             present(heldApp(app, bundleID, *owner, std::nullopt));
-        return;
     }
 
     // A browser is judged by its active tab.
-    for (const BrowserBridge::Browser& browser : m_app.bridge().browsers()) {
-        if (!browser.app || browser.app->pid != app.pid)
-            continue;
-        const auto tab = m_activeTabs.constFind(browser.id);
-        if (tab != m_activeTabs.cend())
-            judge(*tab);
-        return;
-    }
+    if (const std::optional<Tab> tab = activeTabOfBrowser(app.pid))
+        judge(*tab);
 }
 
 Gate::Blocked GateFlow::heldApp(const RunningApps::App& app, const QString& bundleID,
@@ -191,15 +196,10 @@ void GateFlow::windowDidChange(const WindowTitles::Front& front)
 {
     if (isQuiet())
         return;
-    for (const BrowserBridge::Browser& browser : m_app.bridge().browsers()) {
-        if (!browser.app || browser.app->pid != front.pid)
-            continue;
-        const auto tab = m_activeTabs.constFind(browser.id);
-        if (tab != m_activeTabs.cend()) {
-            judge(*tab);
-            return;
-        }
-        break;
+    // The active tab, not the browser window, is the subject.
+    if (const std::optional<Tab> tab = activeTabOfBrowser(front.pid)) {
+        judge(*tab);
+        return;
     }
     classify(Subject::app(front.bundleID, front.appName, front.title), std::nullopt);
 }
@@ -276,7 +276,7 @@ void GateFlow::modeDidChange()
     if (const std::optional<Gate::Blocked> held = m_app.gate().blocked(); held && fits(*held)) {
         clearGate();
         if (held->kind == Gate::Blocked::Kind::app) {
-            activate(held->pid);
+            m_runningApps.activate(heldRunningApp(*held), false);
         } else if (held->tab) {
             if (const std::optional<qint64> pid = browserPid(held->tab->browser))
                 activate(*pid);
@@ -580,9 +580,7 @@ void GateFlow::letThrough(const Gate::Blocked& blocked)
             activate(*pid);
         return;
     }
-    const RunningApps::App app = runningApp(blocked.pid).value_or(
-        RunningApps::App{blocked.pid, blocked.bundleID, blocked.name, std::nullopt,
-                         RunningApps::ActivationPolicy::regular});
+    const RunningApps::App app = heldRunningApp(blocked);
     m_lastAllowedApp = app;
     m_runningApps.activate(app, false);
 }
@@ -653,8 +651,7 @@ void GateFlow::sendBack(const Gate::Blocked& blocked)
     }
     if (back)
         m_runningApps.activate(*back, false);
-    if (const std::optional<RunningApps::App> app = runningApp(blocked.pid))
-        m_runningApps.hide(*app);
+    m_runningApps.hide(heldRunningApp(blocked));
 }
 
 void GateFlow::switchToBlockedOwner()

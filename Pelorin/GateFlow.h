@@ -44,6 +44,7 @@ public:
 
     // The panel that shows the gate; none until it is built.
     void setPanel(FloatingPanel* panel);
+    FloatingPanel* panel() const;
 
     // Reports of what is in front.
     void appDidActivate(const RunningApps::App& app);
@@ -114,7 +115,10 @@ private:
     std::optional<qint64> browserPid(qint64 browser) const;
     std::optional<RunningApps::App> runningApp(qint64 pid) const;
     void activate(qint64 pid);
-    // The active tab of the first connected browser that runs as process `pid`.
+    // The running app the gate holds (as it was held when it has gone meanwhile).
+    RunningApps::App heldRunningApp(const Gate::Blocked& blocked) const;
+    // The active tab of the first connected browser that runs as process `pid`; none when that
+    // browser has not reported one yet.
     std::optional<BrowserBridge::Tab> activeTabOfBrowser(qint64 pid) const;
     std::optional<Mode> certainMode();
     Gate::Blocked heldApp(const RunningApps::App& app, const QString& bundleID, const Mode& owner,
