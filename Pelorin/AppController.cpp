@@ -109,7 +109,7 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_wallpaper = std::make_unique<ModeWallpaper>();
     m_widgets = std::make_unique<Widgets>(defaults, clock);
     m_focusGlow = std::make_unique<FocusGlow>(clock);
-    m_budget = std::make_unique<DriftBudget>(defaults, clock);
+    m_budget = std::make_unique<DriftBudget>(defaults, clock, platform.inputIdleTime);
     m_hotKeys = std::make_unique<HotKeys>(platform.keyGrabber);
     m_hotKeyCommands = std::make_unique<HotKeyCommands>(*m_hotKeys, *m_preferences, *m_engine);
     m_spaces = std::make_unique<Spaces>(platform.displaySpaces);

@@ -1,6 +1,7 @@
 #include "Pelorin/Core/DriftBudget.h"
 
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/InputIdleTime.h"
 
 #include <QJsonObject>
 
@@ -27,15 +28,26 @@ QHash<QString, double> secondsMap(const QJsonValue& value)
     return map;
 }
 
+QJsonObject secondsObject(const QHash<QString, double>& map)
+{
+    QJsonObject object;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        object.insert(it.key(), it.value());
+    return object;
+}
+
 } // namespace
 
-DriftBudget::DriftBudget(Defaults& defaults, Clock& clock, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_day(today(clock.now()))
+DriftBudget::DriftBudget(Defaults& defaults, Clock& clock, InputIdleTime& idleTime,
+                         QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_clock(clock), m_idleTime(idleTime),
+      m_day(today(clock.now())), m_lastTick(clock.now())
 {
     if (m_defaults.stringValue(dayKey) == m_day) {
         m_used = secondsMap(m_defaults.value(usedKey));
         m_inMode = secondsMap(m_defaults.value(inModeKey));
     }
+    m_timer = m_clock.every(tickInterval, [this] { update(); }, 1);
 }
 
 DriftBudget::~DriftBudget() = default;
@@ -60,4 +72,55 @@ double DriftBudget::fraction(const Mode& mode) const
 double DriftBudget::remaining(const Mode& mode) const
 {
     return std::max(mode.dailyBudget - usedBy(mode), 0.0);
+}
+
+void DriftBudget::update()
+{
+    const QDateTime now = m_clock.now();
+    // A wall clock set back counts as no time rather than taking time off; a long gap counts
+    // at most one long tick.
+    const double elapsed = std::clamp(m_lastTick.msecsTo(now) / 1000.0, 0.0, longestTick);
+    m_lastTick = now;
+
+    // A new day starts with empty tallies, before this tick is counted into it.
+    if (const QString day = today(now); day != m_day) {
+        m_day = day;
+        const bool hadUsed = !m_used.isEmpty();
+        const bool hadInMode = !m_inMode.isEmpty();
+        m_used.clear();
+        m_inMode.clear();
+        save();
+        if (hadUsed)
+            Q_EMIT usedChanged();
+        if (hadInMode)
+            Q_EMIT inModeChanged();
+    }
+
+    // Time away from the machine counts for nothing, now or later. A system that can't tell
+    // counts the user as present.
+    if (m_idleTime.seconds().value_or(0) >= idleLimit)
+        return;
+
+    if (const std::optional<Mode> mode = current ? current() : std::nullopt) {
+        m_inMode[mode->id] += elapsed;
+        save();
+        Q_EMIT inModeChanged();
+    }
+
+    const std::optional<Mode> spent = spending ? spending() : std::nullopt;
+    if (!spent || spent->dailyBudget <= 0)
+        return;
+    const bool wasUsedUp = isUsedUp(*spent);
+    m_used[spent->id] += elapsed;
+    save();
+    Q_EMIT usedChanged();
+    if (!wasUsedUp && isUsedUp(*spent) && onUsedUp)
+        onUsedUp(*spent);
+}
+
+void DriftBudget::save()
+{
+    m_defaults.setValue(usedKey, secondsObject(m_used));
+    m_defaults.setValue(inModeKey, secondsObject(m_inMode));
+    m_defaults.setString(dayKey, m_day);
 }

@@ -7,6 +7,7 @@ class Clock;
 class Defaults;
 class DisplaySpaces;
 class GlobalKeyGrabber;
+class InputIdleTime;
 class LaunchAtLogin;
 class LocalListener;
 class MailComposer;
@@ -48,4 +49,5 @@ struct PlatformServices {
     PanelWindowing& panelWindowing;
     TerminationSignal& terminationSignal;
     MailComposer& mailComposer;
+    InputIdleTime& inputIdleTime;
 };

@@ -1,6 +1,7 @@
 #include "Pelorin/Core/DriftBudget.h"
 #include "Pelorin/Platform/Defaults.h"
 
+#include "Support/FakeInputIdleTime.h"
 #include "Support/SteppedClock.h"
 
 #include <QJsonArray>
@@ -18,6 +19,59 @@ Mode budgeted(double dailyBudget)
     return mode;
 }
 
+using Seconds = QHash<QString, double>;
+
+// A budget over stepped time, with "social" (a 600 s budget) and "work" (none) for its hooks
+// to name.
+struct Rig {
+    explicit Rig(QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::LocalTime))
+        : clock(std::move(start))
+    {
+        social.id = QStringLiteral("social");
+        social.dailyBudget = 600;
+        work.id = QStringLiteral("work");
+    }
+    // Today's stored tallies, before the budget is made.
+    void store(const Seconds& used, const Seconds& inMode = {})
+    {
+        defaults.setString(QStringLiteral("driftBudgetDay"), DriftBudget::today(clock.now()));
+        defaults.setValue(QStringLiteral("driftBudgetUsed"), object(used));
+        defaults.setValue(QStringLiteral("timeInModeToday"), object(inMode));
+    }
+    // Makes the budget with `current` and `spending` naming a mode by id ("": none).
+    DriftBudget& make(const QString& currentID, const QString& spendingID)
+    {
+        budget = std::make_unique<DriftBudget>(defaults, clock, idle);
+        budget->current = [this, currentID] { return mode(currentID); };
+        budget->spending = [this, spendingID] { return mode(spendingID); };
+        budget->onUsedUp = [this](const Mode& mode) { usedUp.append(mode.id); };
+        return *budget;
+    }
+    std::optional<Mode> mode(const QString& id) const
+    {
+        if (id == social.id)
+            return social;
+        if (id == work.id)
+            return work;
+        return std::nullopt;
+    }
+    static QJsonObject object(const Seconds& map)
+    {
+        QJsonObject object;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            object.insert(it.key(), it.value());
+        return object;
+    }
+
+    SteppedClock clock;
+    Defaults defaults{QString()};
+    FakeInputIdleTime idle;
+    Mode social;
+    Mode work;
+    std::unique_ptr<DriftBudget> budget;
+    QStringList usedUp;
+};
+
 } // namespace
 
 class DriftBudgetTest : public QObject {
@@ -28,6 +82,13 @@ private Q_SLOTS:
     void answersFromTheTimeUsed();
     void restoresOnlyTodaysWellFormedTallies_data();
     void restoresOnlyTodaysWellFormedTallies();
+    void countsWhileTheUserIsAtTheMachine_data();
+    void countsWhileTheUserIsAtTheMachine();
+    void countsAGapBetweenTicksWithinBounds_data();
+    void countsAGapBetweenTicksWithinBounds();
+    void announcesABudgetOnceWhenItRunsOut_data();
+    void announcesABudgetOnceWhenItRunsOut();
+    void startsTheNewDayAfresh();
 };
 
 void DriftBudgetTest::answersFromTheTimeUsed_data()
@@ -63,7 +124,8 @@ void DriftBudgetTest::answersFromTheTimeUsed()
         stored.insert(QStringLiteral("social"), *used);
     defaults.setValue(QStringLiteral("driftBudgetUsed"), stored);
 
-    DriftBudget drift(defaults, clock);
+    FakeInputIdleTime idle;
+    DriftBudget drift(defaults, clock, idle);
     const Mode mode = budgeted(budget);
     QCOMPARE(drift.isUsedUp(mode), usedUp);
     QCOMPARE(drift.fraction(mode), fraction);
@@ -98,10 +160,138 @@ void DriftBudgetTest::restoresOnlyTodaysWellFormedTallies()
                       document.isObject() ? QJsonValue(document.object())
                                           : QJsonValue(document.array()));
 
-    DriftBudget drift(defaults, clock);
+    FakeInputIdleTime idle;
+    DriftBudget drift(defaults, clock, idle);
     const QHash<QString, double> expected = {{QStringLiteral("social"), 30},
                                              {QStringLiteral("work"), 12.5}};
     QCOMPARE(drift.used(), (restored ? expected : QHash<QString, double>()));
+}
+
+void DriftBudgetTest::countsWhileTheUserIsAtTheMachine_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("spending");
+    QTest::addColumn<std::optional<double>>("idle"); // seconds since the last input
+    QTest::addColumn<Seconds>("inMode");             // after three ticks
+    QTest::addColumn<Seconds>("used");
+
+    using Idle = std::optional<double>;
+    const Seconds none;
+    QTest::newRow("in a budgeted mode") << "social" << "social" << Idle(0)
+                                        << Seconds{{"social", 15}} << Seconds{{"social", 15}};
+    QTest::newRow("drifting into a budgeted mode")
+        << "work" << "social" << Idle(0) << Seconds{{"work", 15}} << Seconds{{"social", 15}};
+    QTest::newRow("spending a mode without a budget")
+        << "work" << "work" << Idle(0) << Seconds{{"work", 15}} << none;
+    QTest::newRow("nothing spent") << "work" << "" << Idle(0) << Seconds{{"work", 15}} << none;
+    QTest::newRow("no current mode") << "" << "social" << Idle(0) << none
+                                     << Seconds{{"social", 15}};
+    QTest::newRow("input 119 s ago") << "social" << "social" << Idle(119)
+                                     << Seconds{{"social", 15}} << Seconds{{"social", 15}};
+    QTest::newRow("away for 120 s") << "social" << "social" << Idle(120) << none << none;
+    QTest::newRow("idle time unknown") << "social" << "social" << Idle()
+                                       << Seconds{{"social", 15}} << Seconds{{"social", 15}};
+}
+
+void DriftBudgetTest::countsWhileTheUserIsAtTheMachine()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, spending);
+    QFETCH(std::optional<double>, idle);
+    QFETCH(Seconds, inMode);
+    QFETCH(Seconds, used);
+
+    Rig rig;
+    rig.idle.idle = idle;
+    DriftBudget& budget = rig.make(current, spending);
+    rig.clock.advance(4.9);
+    QCOMPARE(budget.inMode(), Seconds());
+    rig.clock.advance(10.1);
+    QCOMPARE(budget.inMode(), inMode);
+    QCOMPARE(budget.used(), used);
+
+    // What counted is kept for a later start on the same day.
+    const DriftBudget restored(rig.defaults, rig.clock, rig.idle);
+    QCOMPARE(restored.inMode(), inMode);
+    QCOMPARE(restored.used(), used);
+}
+
+void DriftBudgetTest::countsAGapBetweenTicksWithinBounds_data()
+{
+    QTest::addColumn<double>("wallStep"); // the wall clock's own step before the first tick
+    QTest::addColumn<double>("idle");     // seconds since the last input at the first tick
+    QTest::addColumn<double>("counted");  // by the first tick
+
+    QTest::newRow("steady") << 0.0 << 0.0 << 5.0;
+    QTest::newRow("asleep for an hour") << 3600.0 << 0.0 << 10.0;
+    QTest::newRow("set back an hour") << -3600.0 << 0.0 << 0.0;
+    QTest::newRow("set back 2 s") << -2.0 << 0.0 << 3.0;
+    QTest::newRow("away, then back") << 600.0 << 600.0 << 0.0;
+}
+
+void DriftBudgetTest::countsAGapBetweenTicksWithinBounds()
+{
+    QFETCH(double, wallStep);
+    QFETCH(double, idle);
+    QFETCH(double, counted);
+
+    Rig rig;
+    DriftBudget& budget = rig.make(QStringLiteral("social"), QStringLiteral("social"));
+    rig.clock.shiftWall(wallStep);
+    rig.idle.idle = idle;
+    rig.clock.advance(5);
+    QCOMPARE(budget.inMode().value(QStringLiteral("social")), counted);
+    QCOMPARE(budget.used().value(QStringLiteral("social")), counted);
+
+    // The next tick counts its own 5 s, whatever came before.
+    rig.idle.idle = 0;
+    rig.clock.advance(5);
+    QCOMPARE(budget.inMode().value(QStringLiteral("social")), counted + 5);
+    QCOMPARE(budget.used().value(QStringLiteral("social")), counted + 5);
+}
+
+void DriftBudgetTest::announcesABudgetOnceWhenItRunsOut_data()
+{
+    QTest::addColumn<double>("stored"); // seconds used before the start
+    QTest::addColumn<QStringList>("announced");
+
+    QTest::newRow("runs out on a tick") << 595.0 << QStringList{"social"};
+    QTest::newRow("already used up at the start") << 600.0 << QStringList();
+    QTest::newRow("far from its end") << 100.0 << QStringList();
+}
+
+void DriftBudgetTest::announcesABudgetOnceWhenItRunsOut()
+{
+    QFETCH(double, stored);
+    QFETCH(QStringList, announced);
+
+    Rig rig;
+    rig.store({{QStringLiteral("social"), stored}});
+    DriftBudget& budget = rig.make(QStringLiteral("work"), QStringLiteral("social"));
+    rig.clock.advance(5);
+    QCOMPARE(budget.used().value(QStringLiteral("social")), stored + 5);
+    QCOMPARE(rig.usedUp, announced);
+    rig.clock.advance(20);
+    QCOMPARE(budget.used().value(QStringLiteral("social")), stored + 25);
+    QCOMPARE(rig.usedUp, announced);
+}
+
+void DriftBudgetTest::startsTheNewDayAfresh()
+{
+    Rig rig(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 57), Qt::LocalTime));
+    rig.store({{QStringLiteral("social"), 300}, {QStringLiteral("old"), 20}},
+              {{QStringLiteral("social"), 900}});
+    DriftBudget& budget = rig.make(QStringLiteral("social"), QStringLiteral("social"));
+    QCOMPARE(budget.used().value(QStringLiteral("social")), 300.0);
+
+    // The tick after midnight empties both tallies, then counts into the new day.
+    rig.clock.advance(5);
+    QCOMPARE(budget.used(), (Seconds{{QStringLiteral("social"), 5}}));
+    QCOMPARE(budget.inMode(), (Seconds{{QStringLiteral("social"), 5}}));
+    QCOMPARE(rig.defaults.stringValue(QStringLiteral("driftBudgetDay")),
+             QStringLiteral("2026-03-03"));
+    QCOMPARE(rig.defaults.value(QStringLiteral("driftBudgetUsed")).toObject(),
+             Rig::object({{QStringLiteral("social"), 5}}));
 }
 
 QTEST_GUILESS_MAIN(DriftBudgetTest)

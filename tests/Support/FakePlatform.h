@@ -9,6 +9,7 @@
 #include "Support/FakeBadgeCounts.h"
 #include "Support/FakeDisplaySpaces.h"
 #include "Support/FakeGlobalKeyGrabber.h"
+#include "Support/FakeInputIdleTime.h"
 #include "Support/FakeLaunchAtLogin.h"
 #include "Support/FakeLocalListener.h"
 #include "Support/FakeMailComposer.h"
@@ -49,11 +50,12 @@ struct FakePlatform {
     FakePanelWindowing panelWindowing;
     TerminationSignal terminationSignal;
     FakeMailComposer mailComposer;
+    FakeInputIdleTime inputIdleTime;
 
     PlatformServices services{clock,          defaults,        runningApps,    appWindows,
                               appDirectory,   keyGrabber,      launchAtLogin,  systemSounds,
                               systemAppearance, bridgeListener, processInfo,   urlOpener,
                               systemDock,     trashFolder,     badgeCounts,    windowCapture,
                               displaySpaces,  screens,         onScreenWindows, panelWindowing,
-                              terminationSignal, mailComposer};
+                              terminationSignal, mailComposer, inputIdleTime};
 };

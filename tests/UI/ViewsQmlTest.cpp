@@ -17,6 +17,7 @@
 
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"
+#include "Support/FakeInputIdleTime.h"
 #include "Support/FakeLaunchAtLogin.h"
 #include "Support/FakeRunningApps.h"
 #include "Support/FakeSystemAppearance.h"
@@ -94,11 +95,12 @@ struct Models : Stored {
     FakeSystemAppearance appearance;
     FakeSystemDock systemDock;
     FakeLaunchAtLogin launch;
+    FakeInputIdleTime idle;
     ModeEngine engine{store, defaults, clock};
     Workspace workspace{apps, windows, directory};
     Preferences preferences{defaults, appearance};
     DockReplacement replacement{systemDock, defaults, clock};
-    DriftBudget budget{defaults, clock};
+    DriftBudget budget{defaults, clock, idle};
     Gate gate;
     LoginItem loginItem{launch};
     DockEdge edge{Preferences::DockPosition::bottom};
