@@ -1,5 +1,7 @@
 #include "Pelorin/Core/Gate.h"
 
+#include <QTextBoundaryFinder>
+
 bool Gate::Blocked::operator==(const Blocked& other) const
 {
     return kind == other.kind && bundleID == other.bundleID && pid == other.pid
@@ -30,4 +32,19 @@ void Gate::setReason(const QString& reason)
         return;
     m_reason = reason;
     Q_EMIT reasonChanged();
+}
+
+int Gate::reasonLength(const QString& reason)
+{
+    const QString text = reason.trimmed();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+bool Gate::reasonIsLongEnough(const QString& reason)
+{
+    return reasonLength(reason) >= minimumReasonLength;
 }

@@ -46,6 +46,14 @@ public:
     const QString& reason() const { return m_reason; }
     void setReason(const QString& reason);
 
+    // The fewest characters a reason for switching needs, where one is asked for.
+    static constexpr int minimumReasonLength = 8;
+    // The user-perceived characters of `reason` (an accented letter or an emoji with its
+    // modifiers counts once) after blanks and line breaks are trimmed from both ends.
+    static int reasonLength(const QString& reason);
+    // Whether `reason` has at least `minimumReasonLength` such characters.
+    static bool reasonIsLongEnough(const QString& reason);
+
 Q_SIGNALS:
     void blockedChanged();
     void reasonChanged();

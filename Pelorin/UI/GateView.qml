@@ -4,14 +4,65 @@ import QtQuick.Layouts
 import Pelorin.UI
 
 // The gate card: the app or site held back, the mode it belongs to, and four ways out.
-Item {
+// Return is Stay unless a reason is asked for; then it goes to the reason field, which switches.
+FocusScope {
     id: root
 
     required property GateViewModel gate
 
+    readonly property color secondaryColor: Qt.rgba(0, 0, 0, 0.55)
+
     visible: gate.isShown
+    focus: true
     implicitWidth: gate.isShown ? card.width + 72 : 0
     implicitHeight: gate.isShown ? card.height + 72 : 0
+
+    Keys.onReturnPressed: (event) => root.returnPressed(event)
+    Keys.onEnterPressed: (event) => root.returnPressed(event)
+
+    function returnPressed(event) {
+        if (!gate.isShown || gate.reasonRequired) {
+            event.accepted = false
+            return
+        }
+        gate.stay()
+    }
+
+    // A button of the card's main row: filled with `tint` when prominent, else outlined.
+    component CardButton: Button {
+        id: button
+        property bool prominent: false
+        property color tint: "#3b82f6"
+
+        implicitHeight: 34
+        hoverEnabled: true
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        background: Rectangle {
+            radius: 10
+            color: button.prominent ? button.tint : Qt.rgba(1, 1, 1, 0.55)
+            border.width: button.prominent ? 0 : 1
+            border.color: Qt.rgba(0, 0, 0, 0.14)
+            opacity: button.enabled ? 1 : 0.45
+            scale: button.down ? 0.94 : 1
+            Behavior on scale { NumberAnimation { duration: 120 } }
+        }
+    }
+
+    // A borderless text button of the secondary row.
+    component TextButton: Button {
+        id: textButton
+        flat: true
+        padding: 2
+        background: Item {}
+        contentItem: Text {
+            text: textButton.text
+            textFormat: Text.PlainText
+            color: root.secondaryColor
+            font.pixelSize: 13
+            opacity: textButton.down ? 0.6 : 1
+        }
+    }
 
     Rectangle {
         id: card
@@ -34,10 +85,11 @@ Item {
                 Layout.fillWidth: true
 
                 Item {
-                    width: 44
-                    height: 44
+                    implicitWidth: 44
+                    implicitHeight: 44
 
                     Image {
+                        objectName: "appIcon"
                         anchors.fill: parent
                         visible: root.gate.iconSource.length > 0
                         source: root.gate.iconSource
@@ -45,6 +97,7 @@ Item {
                         fillMode: Image.PreserveAspectCrop
                     }
                     Rectangle {
+                        objectName: "siteIcon"
                         anchors.fill: parent
                         visible: root.gate.iconSource.length === 0
                         radius: 10
@@ -71,10 +124,10 @@ Item {
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
-                    Row {
+                    RowLayout {
                         spacing: 4
+                        Layout.fillWidth: true
                         SymbolIcon {
-                            anchors.verticalCenter: parent.verticalCenter
                             name: root.gate.ownerSymbol
                             color: root.gate.ownerColor
                             size: 12
@@ -85,6 +138,8 @@ Item {
                             textFormat: Text.PlainText
                             color: root.gate.ownerColor
                             font.pixelSize: 12
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
                         }
                     }
                 }
@@ -98,26 +153,33 @@ Item {
                 Layout.fillWidth: true
             }
 
-            Row {
+            RowLayout {
+                objectName: "usedUp"
                 visible: root.gate.usedUpLine.length > 0
                 spacing: 6
+                Layout.fillWidth: true
                 SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
                     name: "lock.fill"
-                    color: Qt.rgba(0, 0, 0, 0.55)
+                    color: root.secondaryColor
                     size: 13
                 }
                 Text {
+                    objectName: "usedUpLine"
                     text: root.gate.usedUpLine
                     textFormat: Text.PlainText
-                    color: Qt.rgba(0, 0, 0, 0.55)
+                    color: root.secondaryColor
                     font.pixelSize: 13
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
                 }
             }
 
             TextField {
+                id: reasonField
                 objectName: "reason"
                 visible: root.gate.reasonRequired
+                // Typing goes here whenever a reason is asked for.
+                focus: visible
                 placeholderText: qsTr("Why switch now?")
                 text: root.gate.reason
                 onTextEdited: root.gate.reason = text
@@ -129,31 +191,77 @@ Item {
                 spacing: 10
                 Layout.fillWidth: true
 
-                Button {
+                CardButton {
                     objectName: "stay"
                     text: qsTr("Stay")
-                    highlighted: true
-                    palette.button: root.gate.stayColor
-                    palette.buttonText: "white"
-                    onClicked: root.gate.stay()
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                }
-                Button {
-                    objectName: "switch"
-                    text: root.gate.switchTitle
-                    enabled: root.gate.switchEnabled
+                    prominent: true
+                    tint: root.gate.stayColor
+                    focusPolicy: Qt.NoFocus
                     contentItem: Text {
                         text: parent.text
                         textFormat: Text.PlainText
+                        color: "white"
+                        font.weight: Font.Medium
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        elide: Text.ElideRight
-                        opacity: parent.enabled ? 1 : 0.4
+                    }
+                    onClicked: root.gate.stay()
+                }
+                CardButton {
+                    id: switchButton
+                    objectName: "switch"
+                    text: root.gate.switchTitle
+                    enabled: root.gate.switchEnabled
+                    focusPolicy: Qt.NoFocus
+                    contentItem: Item {
+                        id: switchLabel
+                        // The widest digit of the label's font.
+                        readonly property real digitWidth: Math.max(
+                            ..."0123456789".split("").map(d => fontMetrics.advanceWidth(d)))
+
+                        implicitWidth: root.gate.isSwitching ? countdownRow.implicitWidth
+                                                              : goLabel.implicitWidth
+                        implicitHeight: goLabel.implicitHeight
+                        Text {
+                            id: goLabel
+                            anchors.fill: parent
+                            visible: !root.gate.isSwitching
+                            text: switchButton.text
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                        }
+                        // The countdown with every digit in a cell of one width, so the label
+                        // keeps still as it counts.
+                        Row {
+                            id: countdownRow
+                            anchors.centerIn: parent
+                            visible: root.gate.isSwitching
+                            Text {
+                                // The title without its countdown: "Switching in ".
+                                text: root.gate.switchTitle.slice(
+                                    0, root.gate.switchTitle.length - root.gate.countdown.length)
+                                textFormat: Text.PlainText
+                            }
+                            Repeater {
+                                model: root.gate.countdown.split("")
+                                Text {
+                                    required property string modelData
+                                    width: modelData >= "0" && modelData <= "9"
+                                           ? switchLabel.digitWidth : implicitWidth
+                                    text: modelData
+                                    textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignHCenter
+                                }
+                            }
+                        }
+                        FontMetrics {
+                            id: fontMetrics
+                            font: goLabel.font
+                        }
                     }
                     onClicked: root.gate.switchToOwner()
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
                 }
             }
 
@@ -161,30 +269,26 @@ Item {
                 spacing: 16
                 Layout.alignment: Qt.AlignHCenter
 
-                Button {
+                TextButton {
                     objectName: "allowOnce"
                     text: qsTr("Allow once")
-                    flat: true
+                    focusPolicy: Qt.NoFocus
                     onClicked: root.gate.allowOnce()
                 }
-                Button {
+                TextButton {
                     objectName: "addToMode"
                     text: root.gate.addTitle
-                    flat: true
-                    contentItem: Text {
-                        text: parent.text
-                        textFormat: Text.PlainText
-                        color: Qt.rgba(0, 0, 0, 0.55)
-                    }
+                    focusPolicy: Qt.NoFocus
                     onClicked: root.gate.addToMode()
                 }
             }
 
             Text {
+                objectName: "hint"
                 visible: root.gate.isSwitching
                 text: qsTr("Each extra press cuts the wait")
                 textFormat: Text.PlainText
-                color: Qt.rgba(0, 0, 0, 0.55)
+                color: root.secondaryColor
                 font.pixelSize: 11
                 Layout.alignment: Qt.AlignHCenter
             }

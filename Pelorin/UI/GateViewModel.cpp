@@ -7,18 +7,19 @@
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/UI/AppIconProvider.h"
 
-#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-// User-perceived characters, so an accented letter or an emoji counts once.
-int characterCount(const QString& text)
+// Whole units of `value`, fraction dropped, as "%lld" writes them; absurd values are held at the
+// ends of the range instead of overflowing.
+QString whole(double value)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
+    if (std::isnan(value))
+        return QStringLiteral("0");
+    constexpr double limit = 9.0e18;
+    return QString::number(qint64(std::clamp(value, -limit, limit)));
 }
 
 } // namespace
@@ -97,9 +98,8 @@ QString GateViewModel::usedUpLine() const
     if (!usedUp())
         return {};
     const Mode& owner = m_gate.blocked()->owner;
-    return tr("%1's %2 min for today are used up")
-        .arg(owner.name)
-        .arg(qint64(owner.dailyBudget / 60));
+    // One pass over the pattern, so a name holding "%2" stays as it is.
+    return tr("%1's %2 min for today are used up").arg(owner.name, whole(owner.dailyBudget / 60));
 }
 
 double GateViewModel::wait() const
@@ -133,18 +133,24 @@ QString GateViewModel::switchTitle() const
     if (!isShown())
         return {};
     if (isSwitching())
-        return tr("Switching in ") + countdownText(m_engine.pending()->deadline, m_clock.now());
+        return tr("Switching in ") + countdown();
     const QString owner = m_gate.blocked()->owner.name;
     const double seconds = wait();
     if (seconds > 0)
-        return tr("Go to %1 (%2s wait)").arg(owner).arg(qint64(seconds));
+        return tr("Go to %1 (%2s wait)").arg(owner, whole(seconds));
     return tr("Go to ") + owner;
+}
+
+QString GateViewModel::countdown() const
+{
+    if (!isSwitching())
+        return {};
+    return countdownText(m_engine.pending()->deadline, m_clock.now());
 }
 
 bool GateViewModel::switchEnabled() const
 {
-    return !reasonRequired()
-           || characterCount(m_gate.reason().trimmed()) >= minimumReasonLength;
+    return !reasonRequired() || Gate::reasonIsLongEnough(m_gate.reason());
 }
 
 QString GateViewModel::addTitle() const { return tr("Add to ") + m_engine.current().name; }

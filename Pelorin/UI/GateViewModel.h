@@ -32,6 +32,7 @@ class GateViewModel : public QObject {
     Q_PROPERTY(bool reasonRequired READ reasonRequired NOTIFY changed)
     Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
     Q_PROPERTY(QString switchTitle READ switchTitle NOTIFY changed)
+    Q_PROPERTY(QString countdown READ countdown NOTIFY changed)
     Q_PROPERTY(bool switchEnabled READ switchEnabled NOTIFY changed)
     Q_PROPERTY(bool isSwitching READ isSwitching NOTIFY changed)
     Q_PROPERTY(QString addTitle READ addTitle NOTIFY changed)
@@ -54,6 +55,8 @@ public:
     QString reason() const;
     void setReason(const QString& reason);
     QString switchTitle() const;
+    // The time left of the owner's pending switch ("0:27"); empty while none is pending.
+    QString countdown() const;
     bool switchEnabled() const;
     // Whether a switch to the owner is waiting.
     bool isSwitching() const;
@@ -71,8 +74,6 @@ public:
     Q_INVOKABLE void switchToOwner();
     Q_INVOKABLE void allowOnce();
     Q_INVOKABLE void addToMode();
-
-    static constexpr int minimumReasonLength = 8;
 
 Q_SIGNALS:
     void changed();

@@ -34,6 +34,8 @@ class GateTest : public QObject {
 private Q_SLOTS:
     void anotherSubjectClearsTheReason_data();
     void anotherSubjectClearsTheReason();
+    void countsTheReasonAsTheUserSeesIt_data();
+    void countsTheReasonAsTheUserSeesIt();
 };
 
 void GateTest::anotherSubjectClearsTheReason_data()
@@ -69,6 +71,43 @@ void GateTest::anotherSubjectClearsTheReason()
     QCOMPARE(blockedChanges.count(), 1);
     QCOMPARE(gate.reason(), kept ? QStringLiteral("need the docs") : QString());
     QCOMPARE(reasonChanges.count(), kept ? 0 : 1);
+}
+
+void GateTest::countsTheReasonAsTheUserSeesIt_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("7 letters") << "reading" << 7;
+    QTest::newRow("8 letters") << "research" << 8;
+    QTest::newRow("3 letters among blanks") << "  abc  " << 3;
+    QTest::newRow("blanks inside count") << "  a b c d  " << 7;
+    QTest::newRow("line breaks and tabs around") << "\n\t need it\r\n" << 7;
+    QTest::newRow("a line break inside") << "need\ndocs" << 9;
+    QTest::newRow("only blanks") << " \u00a0\u2028\n " << 0;
+    // "café" written with a combining accent: five code units, four letters.
+    QTest::newRow("combining accent") << QStringLiteral("cafe\u0301 menu") << 9;
+    QTest::newRow("accent stacked twice") << QStringLiteral("a\u0301\u0323bcdefg") << 7;
+    // Family (four people joined by zero-width joiners) and a waving hand with a skin tone.
+    QTest::newRow("joined emoji")
+        << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 call")
+        << 6;
+    QTest::newRow("skin tone") << QStringLiteral("\U0001F44B\U0001F3FD\U0001F44B\U0001F3FD") << 2;
+    QTest::newRow("flag") << QStringLiteral("\U0001F1EB\U0001F1F7 trip!") << 7;
+    QTest::newRow("eight emoji")
+        << QStringLiteral("\U0001F525\U0001F525\U0001F525\U0001F525"
+                          "\U0001F44D\U0001F3FB\U0001F44D\U0001F3FB\u2764\uFE0F\u2764\uFE0F")
+        << 8;
+}
+
+void GateTest::countsTheReasonAsTheUserSeesIt()
+{
+    QFETCH(QString, reason);
+    QFETCH(int, length);
+
+    QCOMPARE(Gate::reasonLength(reason), length);
+    QCOMPARE(Gate::reasonIsLongEnough(reason), length >= 8);
 }
 
 QTEST_GUILESS_MAIN(GateTest)

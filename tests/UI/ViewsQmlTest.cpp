@@ -236,7 +236,9 @@ private Q_SLOTS:
         auto& gate = keep(new GateViewModel(models.gate, models.engine, models.preferences,
                                             models.budget, models.clock));
         int stays = 0;
+        int switches = 0;
         gate.onStay = [&] { ++stays; };
+        gate.onSwitch = [&] { ++switches; };
         Gate::Blocked blocked;
         blocked.kind = Gate::Blocked::Kind::site;
         blocked.host = QStringLiteral("example.org");
@@ -252,11 +254,27 @@ private Q_SLOTS:
         QVERIFY(reason->isVisible());
         auto* switchButton = child<QQuickItem>(view, "switch");
         QVERIFY(!switchButton->isEnabled());
+        // Typing goes to the reason field; Return there asks for the switch even while the
+        // button is off (the controller refuses), and is not Stay.
+        QVERIFY(reason->hasActiveFocus());
+        for (const char key : {'d', 'o', 'c', 's'})
+            QTest::keyClick(m_window.get(), key);
+        QCOMPARE(models.gate.reason(), QStringLiteral("docs"));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(switches, 1);
+        QCOMPARE(stays, 0);
         models.gate.setReason(QStringLiteral("a good reason"));
         QCOMPARE(reason->property("text").toString(), QStringLiteral("a good reason"));
         QVERIFY(switchButton->isEnabled());
         click(child<QQuickItem>(view, "stay"));
         QCOMPARE(stays, 1);
+
+        // No reason asked for: the field goes and Return is Stay.
+        models.preferences.setStrictness(Preferences::Strictness::gentle);
+        QVERIFY(!reason->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(stays, 2);
+        QCOMPARE(switches, 1);
 
         models.gate.setBlocked(std::nullopt);
         QVERIFY(!view->isVisible());
