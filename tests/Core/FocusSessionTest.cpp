@@ -3,6 +3,8 @@
 
 #include "Support/SteppedClock.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QTest>
 
 namespace {
@@ -37,7 +39,9 @@ private Q_SLOTS:
     void stopsOnlyARunningSession();
     void restoresTheSavedSession_data();
     void restoresTheSavedSession();
+    void restoresAnEndThatIsNoDateAsNoEnd_data();
     void restoresAnEndThatIsNoDateAsNoEnd();
+    void restoresNothingOfAStoppedSession();
 };
 
 void FocusSessionTest::endsByItselfAtItsEnd()
@@ -160,16 +164,44 @@ void FocusSessionTest::restoresTheSavedSession()
     }
 }
 
+void FocusSessionTest::restoresAnEndThatIsNoDateAsNoEnd_data()
+{
+    QTest::addColumn<QJsonValue>("stored");
+    QTest::newRow("words") << QJsonValue(QStringLiteral("in a while"));
+    QTest::newRow("empty text") << QJsonValue(QString());
+    QTest::newRow("no such day") << QJsonValue(QStringLiteral("2026-02-31T10:00:00.000Z"));
+    QTest::newRow("a number") << QJsonValue(1500);
+    QTest::newRow("a dictionary") << QJsonValue(QJsonObject{{QStringLiteral("at"), 1}});
+}
+
 void FocusSessionTest::restoresAnEndThatIsNoDateAsNoEnd()
 {
+    QFETCH(QJsonValue, stored);
     Defaults defaults{QString()};
     SteppedClock clock;
     defaults.setBool(onKey, true);
-    defaults.setString(endsAtKey, QStringLiteral("in a while"));
+    defaults.setValue(endsAtKey, stored);
     FocusSession session(defaults, clock);
     QVERIFY(session.isOn());
     QCOMPARE(session.endsAt(), std::nullopt);
     QCOMPARE(clock.scheduledCount(), 0);
+}
+
+void FocusSessionTest::restoresNothingOfAStoppedSession()
+{
+    Rig rig;
+    rig.session->start(1500);
+    rig.clock.advance(60);
+    rig.session->stop();
+    rig.session.reset();
+    rig.changes.clear();
+
+    rig.make();
+    QVERIFY(!rig.session->isOn());
+    QCOMPARE(rig.session->endsAt(), std::nullopt);
+    QCOMPARE(rig.clock.scheduledCount(), 0);
+    rig.clock.advance(3600);
+    QVERIFY(rig.changes.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(FocusSessionTest)
