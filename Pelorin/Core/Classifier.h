@@ -1,22 +1,30 @@
 #pragma once
 
 #include "Pelorin/Models/Mode.h"
+#include "Pelorin/Models/StoredNames.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
+class LanguageModel;
 class ModeEngine;
+class SerialQueue;
 
 // Decides which mode the thing at the front of the screen belongs to: by the modes' app and site
-// lists first, then by earlier verdicts (the user's corrections). Holds the judgement of the
-// frontmost subject in `front`. Main thread only.
+// lists first, then by earlier verdicts (the model's confident answers and the user's
+// corrections, kept in Verdicts.json), then by asking the language model. Holds the judgement of
+// the frontmost subject in `front`. Main thread only.
 class Classifier final : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<Judgement> front READ front WRITE setFront NOTIFY frontChanged)
+    Q_PROPERTY(bool isModelAvailable READ isModelAvailable NOTIFY isModelAvailableChanged)
 
 public:
     // What is judged: an app (its id, name and window title) or a site (its host and page title).
@@ -48,6 +56,34 @@ public:
         Source source = Source::rule;
 
         bool operator==(const Verdict&) const = default;
+
+        // The stored names of the cases (case-sensitive).
+        template <typename E>
+        static QString rawValue(E value)
+        {
+            return names<E>().name(value);
+        }
+        template <typename E>
+        static std::optional<E> fromRawValue(const QString& name)
+        {
+            return names<E>().value(name);
+        }
+
+    private:
+        template <typename E>
+        static const StoredNames<E>& names()
+        {
+            if constexpr (std::is_same_v<E, Certainty>) {
+                static const StoredNames<E> table{
+                    {E::certain, "certain"}, {E::likely, "likely"}, {E::unsure, "unsure"}};
+                return table;
+            } else {
+                static_assert(std::is_same_v<E, Source>, "not an enumeration of Verdict");
+                static const StoredNames<E> table{
+                    {E::rule, "rule"}, {E::model, "model"}, {E::you, "you"}};
+                return table;
+            }
+        }
     };
 
     struct Judgement {
@@ -56,35 +92,65 @@ public:
         bool operator==(const Judgement&) const = default;
     };
 
-    // `appName` names an app by its bundle ID.
+    using Done = std::function<void(std::optional<Verdict>)>;
+
+    // `appName` names an app by its bundle ID. `model` (none: no model) must outlive the
+    // classifier. Reads Verdicts.json.
     Classifier(ModeEngine& engine, std::function<QString(const QString&)> appName,
-               QObject* parent = nullptr);
-    ~Classifier() override;
+               LanguageModel* model = nullptr, QObject* parent = nullptr);
+    ~Classifier() override; // finishes the last write of the verdict file
 
     const std::optional<Judgement>& front() const { return m_front; }
     // Observers are told only of a different judgement.
     void setFront(const std::optional<Judgement>& front);
 
-    // Gives `done` the subject's verdict, or none when nothing knows it, and shows the result in
-    // `front`. Answers before it returns.
-    void judge(const Subject& subject, std::function<void(std::optional<Verdict>)> done);
+    // Whether the model could be used when the classifier was made.
+    bool isModelAvailable() const { return m_isModelAvailable; }
+
+    // Gives `done` the subject's verdict, or none when nothing knows it, and keeps `front` in
+    // step. A rule or an earlier verdict is given before this returns; the model's answer later,
+    // shown in `front` only while `front` still shows this subject.
+    void judge(const Subject& subject, Done done);
     // The mode a rule or an earlier verdict gives `host`; none when neither does, when the
-    // verdict is unsure, or when it fits no mode.
+    // verdict is unsure, or when it fits no mode. Never asks the model.
     std::optional<QString> modeIDForSite(const QString& host) const;
-    // Records the user's verdict for the subject (none: fits no mode) and shows it in `front`
-    // when `front` shows this subject.
+    // Records the user's verdict for the subject (none: fits no mode), saves it and shows it in
+    // `front` when `front` shows this subject.
     void correct(const Subject& subject, std::optional<QString> modeID);
 
 Q_SIGNALS:
     void frontChanged();
+    void isModelAvailableChanged();
 
 private:
     std::optional<Verdict> ruleVerdict(const Subject& subject) const;
     std::optional<Verdict> cachedVerdict(const Subject& subject);
+    // One model question per subject key at a time: every caller for the key gets its answer.
+    void modelVerdict(const Subject& subject, Done done);
+    void finishModelVerdict(const QString& key, const std::optional<Verdict>& answer);
+    void checkModel();
+    void askModel(const Subject& subject, Done done);
+    static QString prompt(const Subject& subject);
+
+    void loadCache();
+    void saveCache();
+    // Appends `nanoseconds` to `times` and logs their 95th percentile at every 20th entry.
+    static void record(qint64 nanoseconds, QList<qint64>& times, const QString& label);
 
     ModeEngine& m_engine;
     std::function<QString(const QString&)> m_appName;
+    LanguageModel* m_model = nullptr;
     std::optional<Judgement> m_front;
+    bool m_isModelAvailable = false;
     // Subject key to an earlier verdict.
     QHash<QString, Verdict> m_cache;
+    // Subject key to the callers waiting for the model's answer on it.
+    QHash<QString, QList<Done>> m_inFlight;
+    QList<qint64> m_cacheTimes; // nanoseconds, on the monotonic clock
+    QList<qint64> m_modelTimes;
+
+    QString m_path; // of Verdicts.json; empty when the data folder can't be had
+    // The file is there but couldn't be read: it is kept as it is and never written over.
+    bool m_fileUnreadable = false;
+    std::unique_ptr<SerialQueue> m_queue;
 };

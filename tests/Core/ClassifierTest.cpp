@@ -1,17 +1,29 @@
 #include "Pelorin/Core/Classifier.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Platform/ApplicationSupport.h"
 #include "Pelorin/Platform/Defaults.h"
 
+#include "Support/FakeLanguageModel.h"
 #include "Support/SteppedClock.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 using Subject = Classifier::Subject;
 using Verdict = Classifier::Verdict;
+using Certainty = Verdict::Certainty;
+using Source = Verdict::Source;
+using Answer = LanguageModel::Answer;
+using ID = std::optional<QString>;
 
 Mode makeMode(const QString& id, const QStringList& apps, const QStringList& sites)
 {
@@ -24,10 +36,74 @@ Mode makeMode(const QString& id, const QStringList& apps, const QStringList& sit
     return mode;
 }
 
+QString verdictPath()
+{
+    return ApplicationSupport::filePath(QStringLiteral("Verdicts.json"));
+}
+
+QByteArray readVerdictFile()
+{
+    QFile file(verdictPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeVerdictFile(const QByteArray& bytes)
+{
+    QFile file(verdictPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QJsonObject storedVerdicts()
+{
+    return QJsonDocument::fromJson(readVerdictFile()).object();
+}
+
+// What a judgement handed to its caller, once it has.
+struct Reply {
+    bool given = false;
+    std::optional<Verdict> verdict;
+};
+
+// The classifier's log lines ("app.pelorin.Pelorin.Classifier") while it lives.
+class ClassifierLog {
+public:
+    ClassifierLog() { m_previous = qInstallMessageHandler(&ClassifierLog::handle); }
+    ~ClassifierLog()
+    {
+        qInstallMessageHandler(m_previous);
+        entries().clear();
+    }
+    // The texts of one kind of line, in order.
+    static QStringList lines(QtMsgType type)
+    {
+        QStringList texts;
+        for (const auto& [kind, text] : entries()) {
+            if (kind == type)
+                texts.append(text);
+        }
+        return texts;
+    }
+
+private:
+    static QList<std::pair<QtMsgType, QString>>& entries()
+    {
+        static QList<std::pair<QtMsgType, QString>> list;
+        return list;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (QLatin1String(context.category) == QLatin1String("app.pelorin.Pelorin.Classifier"))
+            entries().append({type, message});
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
 // Three saved modes, "writing" current. The browser is one of the apps at home in every mode.
 struct Rig {
-    Rig()
+    explicit Rig(bool modelAvailable = false)
     {
+        model.available = modelAvailable;
         for (const char* flag : {"sitesSeeded", "widgetsSeeded", "budgetsSeeded"})
             defaults.setBool(QString::fromLatin1(flag), true);
         defaults.setString(QStringLiteral("currentModeID"), QStringLiteral("writing"));
@@ -41,27 +117,44 @@ struct Rig {
                      {QStringLiteral("example.com"), QStringLiteral("news.example")}),
         });
         engine = std::make_unique<ModeEngine>(store, defaults, clock);
-        classifier = std::make_unique<Classifier>(*engine, [](const QString& id) { return id; });
+        start();
+    }
+
+    // A new classifier, as at the next launch; the old one finishes writing first.
+    void start()
+    {
+        classifier.reset();
+        classifier = std::make_unique<Classifier>(
+            *engine, [](const QString& id) { return id; }, &model);
     }
 
     std::optional<Verdict> judge(const Subject& subject)
     {
-        std::optional<Verdict> answer;
-        bool answered = false;
-        classifier->judge(subject, [&](std::optional<Verdict> verdict) {
-            answer = verdict;
-            answered = true;
+        const std::shared_ptr<Reply> reply = judgeLater(subject);
+        [&] { QVERIFY(reply->given); }();
+        return reply->verdict;
+    }
+
+    std::shared_ptr<Reply> judgeLater(const Subject& subject)
+    {
+        auto reply = std::make_shared<Reply>();
+        classifier->judge(subject, [reply](std::optional<Verdict> verdict) {
+            QVERIFY(!reply->given);
+            reply->given = true;
+            reply->verdict = verdict;
         });
-        [&] { QVERIFY(answered); }();
-        return answer;
+        return reply;
     }
 
     SteppedClock clock;
     Defaults defaults{QString()};
     ModeStore store{true};
+    FakeLanguageModel model;
     std::unique_ptr<ModeEngine> engine;
     std::unique_ptr<Classifier> classifier;
 };
+
+const Subject game = Subject::app(QStringLiteral("game"), QStringLiteral("Game"));
 
 } // namespace
 
@@ -69,26 +162,62 @@ class ClassifierTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void init();
+
     void rulesPreferTheCurrentModeThenListOrder_data();
     void rulesPreferTheCurrentModeThenListOrder();
+    void withoutAQuestionFrontIsCleared_data();
+    void withoutAQuestionFrontIsCleared();
     void aCorrectionIsUsedAndShownInFront();
     void aCorrectionWhoseModeIsGoneIsDropped();
+    void aVerdictWhoseModeIsGoneStaysInTheFileUntilTheNextSave();
+    void oneQuestionServesEveryJudgementOfASubject();
+    void aCorrectionDuringAQuestionWins();
+    void aLateAnswerLeavesAnotherFront_data();
+    void aLateAnswerLeavesAnotherFront();
+    void onlyConfidentAnswersAreKept_data();
+    void onlyConfidentAnswersAreKept();
+    void modeIDForSite_data();
+    void modeIDForSite();
+    void theVerdictFileRoundTrips();
+    void aBadEntryIsSkipped_data();
+    void aBadEntryIsSkipped();
+    void anUnreadableFileIsNeverWrittenOver_data();
+    void anUnreadableFileIsNeverWrittenOver();
+    void everyTwentiethLookupLogsItsP95();
+
+private:
+    QTemporaryDir m_home;
 };
+
+void ClassifierTest::initTestCase()
+{
+    // A home of this run's own, so that the data folder is ours alone.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(!verdictPath().isEmpty());
+}
+
+void ClassifierTest::init()
+{
+    QFile::remove(verdictPath());
+}
 
 void ClassifierTest::rulesPreferTheCurrentModeThenListOrder_data()
 {
     QTest::addColumn<Subject>("subject");
     QTest::addColumn<std::optional<QString>>("modeID");
 
-    using ID = std::optional<QString>;
     QTest::newRow("app in the current and another mode")
         << Subject::app(QStringLiteral("editor"), QStringLiteral("Editor")) << ID("writing");
     QTest::newRow("app in two other modes: the first")
         << Subject::app(QStringLiteral("chat"), QStringLiteral("Chat")) << ID("building");
     QTest::newRow("app at home everywhere, though listed")
         << Subject::app(QStringLiteral("firefox-esr"), QStringLiteral("Firefox")) << ID();
-    QTest::newRow("app nowhere")
-        << Subject::app(QStringLiteral("game"), QStringLiteral("Game")) << ID();
+    QTest::newRow("app nowhere") << Subject::app(QStringLiteral("game"), QStringLiteral("Game"))
+                                 << ID();
     QTest::newRow("site of the current mode")
         << Subject::site(QStringLiteral("docs.example.com")) << ID("writing");
     QTest::newRow("subdomain of a site in two other modes: the first")
@@ -118,6 +247,31 @@ void ClassifierTest::rulesPreferTheCurrentModeThenListOrder()
         QCOMPARE(rig.classifier->modeIDForSite(subject.host), modeID);
 }
 
+void ClassifierTest::withoutAQuestionFrontIsCleared_data()
+{
+    QTest::addColumn<bool>("modelAvailable");
+    QTest::addColumn<Subject>("subject");
+
+    QTest::newRow("no model") << false << game;
+    QTest::newRow("app at home everywhere")
+        << true << Subject::app(QStringLiteral("firefox-esr"), QStringLiteral("Firefox"));
+}
+
+void ClassifierTest::withoutAQuestionFrontIsCleared()
+{
+    QFETCH(bool, modelAvailable);
+    QFETCH(Subject, subject);
+
+    Rig rig(modelAvailable);
+    QCOMPARE(rig.classifier->isModelAvailable(), modelAvailable);
+    QVERIFY(rig.judge(Subject::app(QStringLiteral("editor"), QStringLiteral("Editor"))));
+    QVERIFY(rig.classifier->front());
+
+    QCOMPARE(rig.judge(subject), std::nullopt);
+    QCOMPARE(rig.classifier->front(), std::nullopt);
+    QCOMPARE(rig.model.asked, 0);
+}
+
 void ClassifierTest::aCorrectionIsUsedAndShownInFront()
 {
     Rig rig;
@@ -133,7 +287,7 @@ void ClassifierTest::aCorrectionIsUsedAndShownInFront()
     QCOMPARE(rig.classifier->modeIDForSite(QStringLiteral("video.example")), std::nullopt);
 
     rig.classifier->correct(Subject::app(QStringLiteral("game"), QStringLiteral("Game")),
-                           QStringLiteral("social"));
+                            QStringLiteral("social"));
     const Verdict mine{QStringLiteral("social"), Verdict::Certainty::certain,
                        QStringLiteral("Game"), Verdict::Source::you};
     QCOMPARE(fronts.count(), 1);
@@ -147,7 +301,7 @@ void ClassifierTest::aCorrectionIsUsedAndShownInFront()
     QCOMPARE(rig.classifier->modeIDForSite(QStringLiteral("video.example")),
              QStringLiteral("building"));
     rig.classifier->correct(Subject::app(QStringLiteral("chat"), QStringLiteral("Chat")),
-                           QStringLiteral("social"));
+                            QStringLiteral("social"));
     QCOMPARE(rig.judge(Subject::app(QStringLiteral("chat"), QStringLiteral("Chat")))->source,
              Verdict::Source::rule);
 }
@@ -161,6 +315,297 @@ void ClassifierTest::aCorrectionWhoseModeIsGoneIsDropped()
 
     QCOMPARE(rig.judge(game), std::nullopt);
     QCOMPARE(rig.classifier->front(), std::nullopt);
+}
+
+void ClassifierTest::aVerdictWhoseModeIsGoneStaysInTheFileUntilTheNextSave()
+{
+    Rig rig(true);
+    rig.classifier->correct(game, QStringLiteral("social"));
+    rig.engine->deleteMode(*rig.engine->modeWithID(QStringLiteral("social")));
+
+    // Dropped, so the model is asked; the file is not written for that.
+    const auto reply = rig.judgeLater(game);
+    QCOMPARE(rig.model.asked, 1);
+    QCOMPARE(rig.classifier->front(), (Classifier::Judgement{game, std::nullopt}));
+    rig.start();
+    QCOMPARE(storedVerdicts().value(QStringLiteral("game"))[QStringLiteral("modeID")],
+             QStringLiteral("social"));
+
+    // The next launch reads it back, drops it again, and the model's answer takes its place.
+    rig.judgeLater(game);
+    QCOMPARE(rig.model.asked, 2);
+    rig.model.answer(
+        1, Answer{QStringLiteral("building"), QStringLiteral("certain"), QStringLiteral("Puzzle")});
+    rig.start();
+    QCOMPARE(storedVerdicts().value(QStringLiteral("game"))[QStringLiteral("modeID")],
+             QStringLiteral("building"));
+    // The first classifier is gone: its answer comes to nobody.
+    rig.model.answer(0, Answer{QStringLiteral("writing"), QStringLiteral("certain"), {}});
+    QVERIFY(!reply->given);
+}
+
+void ClassifierTest::oneQuestionServesEveryJudgementOfASubject()
+{
+    Rig rig(true);
+    const Subject first = Subject::app(QStringLiteral("game"), QStringLiteral("Game"), "Level 1");
+    const Subject second = Subject::app(QStringLiteral("game"), QStringLiteral("Game"), "Level 2");
+    const auto one = rig.judgeLater(first);
+    const auto two = rig.judgeLater(second);
+    QCOMPARE(rig.model.asked, 1);
+    QVERIFY(!one->given);
+    QCOMPARE(rig.classifier->front(), (Classifier::Judgement{second, std::nullopt}));
+
+    rig.model.answer(0,
+                     Answer{QStringLiteral("social"), QStringLiteral("likely"),
+                            QStringLiteral(" Puzzle game\n")});
+    const Verdict expected{QStringLiteral("social"), Certainty::likely,
+                           QStringLiteral("Puzzle game"), Source::model};
+    QCOMPARE(one->verdict, expected);
+    QCOMPARE(two->verdict, expected);
+    QCOMPARE(rig.classifier->front(), (Classifier::Judgement{second, expected}));
+
+    // Kept: the next judgement answers at once, and the next launch still knows it.
+    QCOMPARE(rig.judge(first), expected);
+    rig.start();
+    QCOMPARE(rig.judge(first), expected);
+    QCOMPARE(rig.model.asked, 1);
+}
+
+void ClassifierTest::aCorrectionDuringAQuestionWins()
+{
+    Rig rig(true);
+    const auto reply = rig.judgeLater(game);
+    rig.classifier->correct(game, std::nullopt);
+    const Verdict mine{std::nullopt, Certainty::certain, QStringLiteral("Game"), Source::you};
+    QCOMPARE(rig.classifier->front(), (Classifier::Judgement{game, mine}));
+
+    rig.model.answer(
+        0, Answer{QStringLiteral("building"), QStringLiteral("certain"), QStringLiteral("Puzzle")});
+    QCOMPARE(reply->verdict, mine);
+    QCOMPARE(rig.classifier->front(), (Classifier::Judgement{game, mine}));
+    rig.start();
+    QCOMPARE(storedVerdicts().value(QStringLiteral("game")).toObject(),
+             (QJsonObject{{"certainty", "certain"}, {"what", "Game"}, {"source", "you"}}));
+}
+
+void ClassifierTest::aLateAnswerLeavesAnotherFront_data()
+{
+    QTest::addColumn<bool>("clearFront");
+    QTest::newRow("another subject came to the front") << false;
+    QTest::newRow("front was cleared") << true;
+}
+
+void ClassifierTest::aLateAnswerLeavesAnotherFront()
+{
+    QFETCH(bool, clearFront);
+
+    Rig rig(true);
+    const auto reply = rig.judgeLater(game);
+    if (clearFront)
+        rig.classifier->setFront(std::nullopt);
+    else
+        rig.judge(Subject::app(QStringLiteral("editor"), QStringLiteral("Editor")));
+    const std::optional<Classifier::Judgement> shown = rig.classifier->front();
+
+    const Verdict answer{QStringLiteral("social"), Certainty::certain, QStringLiteral("Puzzle"),
+                         Source::model};
+    rig.model.answer(
+        0, Answer{QStringLiteral("social"), QStringLiteral("certain"), QStringLiteral("Puzzle")});
+    QCOMPARE(reply->verdict, answer);
+    QCOMPARE(rig.classifier->front(), shown);
+    QCOMPARE(rig.judge(game), answer);
+    QCOMPARE(rig.model.asked, 1);
+}
+
+void ClassifierTest::onlyConfidentAnswersAreKept_data()
+{
+    QTest::addColumn<std::optional<Answer>>("answer");
+    QTest::addColumn<std::optional<Verdict>>("expected");
+    QTest::addColumn<bool>("kept");
+
+    const QString site = QStringLiteral("video.example");
+    QTest::newRow("unsure") << std::optional(Answer{"social", "unsure", "Video feed"})
+                            << std::optional(Verdict{"social", Certainty::unsure, "Video feed",
+                                                     Source::model})
+                            << false;
+    QTest::newRow("a certainty of another spelling is unsure")
+        << std::optional(Answer{"social", "Likely", "Video feed"})
+        << std::optional(Verdict{"social", Certainty::unsure, "Video feed", Source::model})
+        << false;
+    QTest::newRow("failed") << std::optional<Answer>() << std::optional<Verdict>() << false;
+    QTest::newRow("a mode that is none: no mode, kept")
+        << std::optional(Answer{"games", "likely", "Video feed"})
+        << std::optional(Verdict{std::nullopt, Certainty::likely, "Video feed", Source::model})
+        << true;
+}
+
+void ClassifierTest::onlyConfidentAnswersAreKept()
+{
+    QFETCH(std::optional<Answer>, answer);
+    QFETCH(std::optional<Verdict>, expected);
+    QFETCH(bool, kept);
+
+    Rig rig(true);
+    const Subject video = Subject::site(QStringLiteral("video.example"), QStringLiteral("Cats"));
+    const auto reply = rig.judgeLater(video);
+    if (!answer)
+        QTest::ignoreMessage(QtCriticalMsg, "Model couldn't judge <private>: offline");
+    rig.model.answer(0, answer, QStringLiteral("offline"));
+    QCOMPARE(reply->verdict, expected);
+    QCOMPARE(rig.classifier->front(),
+             expected ? std::optional(Classifier::Judgement{video, expected}) : std::nullopt);
+
+    rig.judgeLater(video);
+    QCOMPARE(rig.model.asked, kept ? 1 : 2);
+    QCOMPARE(rig.classifier->modeIDForSite(video.host), std::nullopt);
+    rig.start();
+    QCOMPARE(storedVerdicts().contains(video.host), kept);
+}
+
+void ClassifierTest::modeIDForSite_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<std::optional<QString>>("modeID");
+
+    QTest::newRow("rule of the current mode") << "docs.example.com" << ID("writing");
+    QTest::newRow("rule of another mode") << "news.example" << ID("social");
+    QTest::newRow("a rule before a kept verdict") << "www.example.com" << ID("building");
+    QTest::newRow("kept verdict") << "mine.example" << ID("social");
+    QTest::newRow("kept verdict of no mode") << "nowhere.example" << ID();
+    QTest::newRow("kept unsure verdict") << "maybe.example" << ID();
+    QTest::newRow("kept verdict of a mode that is gone") << "gone.example" << ID("deleted");
+    QTest::newRow("unknown") << "other.example" << ID();
+}
+
+void ClassifierTest::modeIDForSite()
+{
+    QFETCH(QString, host);
+    QFETCH(std::optional<QString>, modeID);
+
+    writeVerdictFile(R"({
+    "www.example.com": {"modeID": "social", "certainty": "certain", "what": "x", "source": "you"},
+    "mine.example": {"modeID": "social", "certainty": "likely", "what": "x", "source": "model"},
+    "nowhere.example": {"certainty": "certain", "what": "x", "source": "you"},
+    "maybe.example": {"modeID": "social", "certainty": "unsure", "what": "x", "source": "model"},
+    "gone.example": {"modeID": "deleted", "certainty": "certain", "what": "x", "source": "you"}
+})");
+    Rig rig(true);
+    QSignalSpy fronts(rig.classifier.get(), &Classifier::frontChanged);
+    QCOMPARE(rig.classifier->modeIDForSite(host), modeID);
+    QCOMPARE(fronts.count(), 0);
+    QCOMPARE(rig.model.asked, 0);
+}
+
+void ClassifierTest::theVerdictFileRoundTrips()
+{
+    Rig rig(true);
+    const Subject video = Subject::site(QStringLiteral("video.example"), QStringLiteral("Cats"));
+    rig.judgeLater(video);
+    rig.model.answer(
+        0,
+        Answer{QStringLiteral("social"), QStringLiteral("certain"), QStringLiteral("Video feed")});
+    rig.classifier->correct(game, std::nullopt);
+    rig.start();
+
+    const QByteArray bytes = readVerdictFile();
+    QVERIFY2(!bytes.contains('\n') && !bytes.contains(": "), bytes.constData());
+    QCOMPARE(
+        QJsonDocument::fromJson(bytes).object(),
+        (QJsonObject{
+            {"video.example",
+             QJsonObject{{"modeID", "social"},
+                         {"certainty", "certain"},
+                         {"what", "Video feed"},
+                         {"source", "model"}}},
+            {"game", QJsonObject{{"certainty", "certain"}, {"what", "Game"}, {"source", "you"}}}}));
+    QCOMPARE(rig.judge(video),
+             (Verdict{"social", Certainty::certain, "Video feed", Source::model}));
+    QCOMPARE(rig.judge(game), (Verdict{std::nullopt, Certainty::certain, "Game", Source::you}));
+}
+
+void ClassifierTest::aBadEntryIsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<std::optional<Verdict>>("loaded");
+
+    const auto none = std::optional<Verdict>();
+    QTest::newRow("unknown certainty")
+        << QByteArray(R"({"certainty": "sure", "what": "x", "source": "you"})") << none;
+    QTest::newRow("certainty of another case")
+        << QByteArray(R"({"certainty": "Certain", "what": "x", "source": "you"})") << none;
+    QTest::newRow("unknown source")
+        << QByteArray(R"({"certainty": "certain", "what": "x", "source": "me"})") << none;
+    QTest::newRow("missing what") << QByteArray(
+        R"({"modeID": "social", "certainty": "certain", "source": "you"})")
+                                  << none;
+    QTest::newRow("mode id of the wrong type")
+        << QByteArray(R"({"modeID": 3, "certainty": "certain", "what": "x", "source": "you"})")
+        << none;
+    QTest::newRow("not an object") << QByteArray(R"("social")") << none;
+    QTest::newRow("null mode id: no mode")
+        << QByteArray(R"({"modeID": null, "certainty": "likely", "what": "x", "source": "model"})")
+        << std::optional(Verdict{std::nullopt, Certainty::likely, "x", Source::model});
+}
+
+void ClassifierTest::aBadEntryIsSkipped()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(std::optional<Verdict>, loaded);
+
+    writeVerdictFile(R"({"game": {"modeID": "social", "certainty": "certain", "what": "Game",)"
+                     R"( "source": "you"}, "other": )"
+                     + entry + "}");
+    ClassifierLog log;
+    Rig rig;
+    QCOMPARE(log.lines(QtWarningMsg).count(), loaded ? 0 : 1);
+    QCOMPARE(rig.judge(game),
+             (Verdict{QStringLiteral("social"), Certainty::certain, "Game", Source::you}));
+    QCOMPARE(rig.judge(Subject::app(QStringLiteral("other"), QStringLiteral("Other"))), loaded);
+}
+
+void ClassifierTest::anUnreadableFileIsNeverWrittenOver_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("not JSON") << QByteArray(R"({"game": {"certainty": )");
+    QTest::newRow("not an object") << QByteArray("[]");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void ClassifierTest::anUnreadableFileIsNeverWrittenOver()
+{
+    QFETCH(QByteArray, contents);
+
+    writeVerdictFile(contents);
+    ClassifierLog log;
+    Rig rig(true);
+    rig.classifier->correct(game, QStringLiteral("social"));
+    rig.judgeLater(Subject::site(QStringLiteral("video.example")));
+    rig.model.answer(0, Answer{QStringLiteral("social"), QStringLiteral("certain"), {}});
+
+    // Kept for this run, never written.
+    QCOMPARE(rig.judge(game)->modeID, QStringLiteral("social"));
+    rig.start();
+    QCOMPARE(readVerdictFile(), contents);
+    QCOMPARE(log.lines(QtWarningMsg).count(), 2); // one per launch
+}
+
+void ClassifierTest::everyTwentiethLookupLogsItsP95()
+{
+    ClassifierLog log;
+    Rig rig;
+    const QRegularExpression line(QStringLiteral("^cache p95 \\d+\\.\\d\\dms over (\\d+)$"));
+    const Subject editor = Subject::app(QStringLiteral("editor"), QStringLiteral("Editor"));
+
+    for (int lookup = 1; lookup <= 40; ++lookup) {
+        rig.judge(game);
+        rig.judge(editor); // settled by a rule: no lookup
+        if (lookup == 19 || lookup == 39)
+            QCOMPARE(log.lines(QtInfoMsg).count(), lookup / 20);
+    }
+    const QStringList lines = log.lines(QtInfoMsg);
+    QCOMPARE(lines.count(), 2);
+    QCOMPARE(line.match(lines.at(0)).captured(1), QStringLiteral("20"));
+    QCOMPARE(line.match(lines.at(1)).captured(1), QStringLiteral("40"));
 }
 
 QTEST_GUILESS_MAIN(ClassifierTest)
