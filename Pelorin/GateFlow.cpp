@@ -15,7 +15,6 @@
 #include "Pelorin/UI/FloatingPanel.h"
 
 #include <QJsonObject>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -30,16 +29,6 @@ constexpr double stayDelay = 0.3;
 using Subject = Classifier::Subject;
 using Verdict = Classifier::Verdict;
 using Tab = BrowserBridge::Tab;
-
-// TEMP until the gate's own rule lands.
-bool reasonIsLongEnough(const QString& reason)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, reason.trimmed());
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count >= 8;
-}
 
 bool isSharedOrIn(const QString& bundleID, const Mode& mode)
 {
@@ -665,7 +654,7 @@ void GateFlow::switchToBlockedOwner()
     const double delay = engine.entryDelay ? engine.entryDelay(held->owner) : held->owner.entryDelay;
     const bool pendingForOwner = engine.pending() && engine.pending()->mode.id == held->owner.id;
     if (strictOrUsedUp && delay > 0 && !pendingForOwner
-        && !reasonIsLongEnough(m_app.gate().reason())) {
+        && !Gate::reasonIsLongEnough(m_app.gate().reason())) {
         if (m_panel)
             m_panel->shake();
         return;
