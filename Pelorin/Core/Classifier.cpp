@@ -356,9 +356,17 @@ void Classifier::loadCache()
     if (error.error == QJsonParseError::NoError)
         document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        m_fileUnreadable = true;
-        qCWarning(lcClassifier) << "The verdict file could not be read; it is left as it is and"
-                                   " new verdicts are kept only until Pelorin quits";
+        // Kept beside a new file rather than overwritten as if empty.
+        file.close();
+        const QString aside = ApplicationSupport::asideName(m_path);
+        if (QFile::rename(m_path, aside)) {
+            qCWarning(lcClassifier) << "The verdict file could not be read; it was set aside as"
+                                    << Log::priv(aside);
+        } else {
+            m_fileUnreadable = true;
+            qCWarning(lcClassifier) << "The verdict file could not be read nor set aside; new"
+                                       " verdicts are kept only until Pelorin quits";
+        }
         return;
     }
 

@@ -310,13 +310,8 @@ private:
 
     bool setAside()
     {
-        const QString stamp =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        const QString base = m_path + QStringLiteral(".unreadable-") + stamp;
-        // Never onto an earlier one of the same second.
-        QString aside = base;
-        for (int n = 2; QFileInfo::exists(aside) || QFileInfo::exists(aside + "-journal"); ++n)
-            aside = base + QLatin1Char('-') + QString::number(n);
+        const QString aside = ApplicationSupport::asideName(
+            m_path, {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")});
         // The main file first: a journal left behind alone would be applied to the new file.
         for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
                                       QStringLiteral("-shm")}) {

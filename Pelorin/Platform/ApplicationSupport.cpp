@@ -1,7 +1,9 @@
 #include "Pelorin/Platform/ApplicationSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 QString ApplicationSupport::directory()
@@ -29,4 +31,24 @@ QString ApplicationSupport::filePath(const QString& name)
 {
     const QString dir = directory();
     return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + name;
+}
+
+QString ApplicationSupport::asideName(const QString& path, const QStringList& suffixes)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".unreadable-") + stamp;
+    const auto taken = [&suffixes](const QString& name) {
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+            return true;
+        for (const QString& suffix : suffixes) {
+            if (QFileInfo::exists(name + suffix))
+                return true;
+        }
+        return false;
+    };
+    // Never onto an earlier one of the same second.
+    QString aside = base;
+    for (int n = 2; taken(aside); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
+    return aside;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Pelorin's own data folder ($XDG_DATA_HOME/Pelorin), private to the user.
 class ApplicationSupport {
@@ -10,4 +11,7 @@ public:
     static QString directory();
     // A file in that folder; empty when the folder can't be made.
     static QString filePath(const QString& name);
+    // Where an unreadable file at `path` is set aside: "<path>.unreadable-<date and time>", with a
+    // number added while that name (or it with one of `suffixes`) is taken.
+    static QString asideName(const QString& path, const QStringList& suffixes = {});
 };

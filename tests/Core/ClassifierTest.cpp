@@ -7,7 +7,9 @@
 #include "Support/FakeLanguageModel.h"
 #include "Support/SteppedClock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -575,18 +577,25 @@ void ClassifierTest::anUnreadableFileIsNeverWrittenOver()
 {
     QFETCH(QByteArray, contents);
 
+    const QDir folder = QFileInfo(verdictPath()).dir();
+    for (const QString& earlier : folder.entryList({QStringLiteral("Verdicts.json.unreadable-*")}))
+        QVERIFY(QFile::remove(folder.filePath(earlier)));
     writeVerdictFile(contents);
     ClassifierLog log;
     Rig rig(true);
-    rig.classifier->correct(game, QStringLiteral("social"));
-    rig.judgeLater(Subject::site(QStringLiteral("video.example")));
-    rig.model.answer(0, Answer{QStringLiteral("social"), QStringLiteral("certain"), {}});
+    // Set aside as it was, and a new file takes its place.
+    const QStringList aside =
+        folder.entryList({QStringLiteral("Verdicts.json.unreadable-*")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QFile kept(folder.filePath(aside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), contents);
+    QCOMPARE(log.lines(QtWarningMsg).count(), 1);
 
-    // Kept for this run, never written.
-    QCOMPARE(rig.judge(game)->modeID, QStringLiteral("social"));
+    rig.classifier->correct(game, QStringLiteral("social"));
     rig.start();
-    QCOMPARE(readVerdictFile(), contents);
-    QCOMPARE(log.lines(QtWarningMsg).count(), 2); // one per launch
+    QCOMPARE(rig.judge(game)->modeID, QStringLiteral("social"));
+    QCOMPARE(log.lines(QtWarningMsg).count(), 1);
 }
 
 void ClassifierTest::everyTwentiethLookupLogsItsP95()
