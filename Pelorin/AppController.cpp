@@ -200,7 +200,7 @@ Classifier& AppController::classifier()
         const QPointer<AppController> self(this);
         m_classifier = std::make_unique<Classifier>(*m_engine, [self](const QString& bundleID) {
             return self ? self->appName(bundleID) : bundleID;
-        });
+        }, &m_platform.languageModel);
     }
     return *m_classifier;
 }

@@ -8,6 +8,7 @@ class Defaults;
 class DisplaySpaces;
 class GlobalKeyGrabber;
 class InputIdleTime;
+class LanguageModel;
 class LaunchAtLogin;
 class LocalListener;
 class MailComposer;
@@ -50,4 +51,5 @@ struct PlatformServices {
     TerminationSignal& terminationSignal;
     MailComposer& mailComposer;
     InputIdleTime& inputIdleTime;
+    LanguageModel& languageModel;
 };

@@ -10,6 +10,7 @@
 #include "Support/FakeDisplaySpaces.h"
 #include "Support/FakeGlobalKeyGrabber.h"
 #include "Support/FakeInputIdleTime.h"
+#include "Support/FakeLanguageModel.h"
 #include "Support/FakeLaunchAtLogin.h"
 #include "Support/FakeLocalListener.h"
 #include "Support/FakeMailComposer.h"
@@ -28,6 +29,9 @@
 
 // Every platform service as a test double, with the set the application is built on.
 struct FakePlatform {
+    // The language model starts unavailable, as on a machine without one.
+    FakePlatform() { languageModel.available = false; }
+
     SteppedClock clock;
     Defaults defaults{QString()};
     FakeRunningApps runningApps;
@@ -51,11 +55,13 @@ struct FakePlatform {
     TerminationSignal terminationSignal;
     FakeMailComposer mailComposer;
     FakeInputIdleTime inputIdleTime;
+    FakeLanguageModel languageModel;
 
     PlatformServices services{clock,          defaults,        runningApps,    appWindows,
                               appDirectory,   keyGrabber,      launchAtLogin,  systemSounds,
                               systemAppearance, bridgeListener, processInfo,   urlOpener,
                               systemDock,     trashFolder,     badgeCounts,    windowCapture,
                               displaySpaces,  screens,         onScreenWindows, panelWindowing,
-                              terminationSignal, mailComposer, inputIdleTime};
+                              terminationSignal, mailComposer, inputIdleTime,
+                              languageModel};
 };

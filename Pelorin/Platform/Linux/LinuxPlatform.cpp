@@ -22,6 +22,7 @@
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
 #include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
 #include "Pelorin/Platform/Linux/XConnection.h"
+#include "Pelorin/Platform/Linux/UnavailableLanguageModel.h"
 #include "Pelorin/Platform/Linux/XcbInputIdleTime.h"
 #include "Pelorin/Platform/Linux/XcbKeyGrabber.h"
 #include "Pelorin/Platform/Linux/XdgAutostart.h"
@@ -67,6 +68,7 @@ struct LinuxPlatform::Parts {
     X11PanelWindowing panelWindowing;
     XdgEmail mail;
     XcbInputIdleTime idleTime;
+    UnavailableLanguageModel languageModel;
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -82,7 +84,8 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
         SystemClock::shared(), p.defaults, p.runningApps, p.appWindows, p.appDirectory,
         p.keyGrabber, p.autostart, p.sounds, p.appearance, p.bridgeListener, p.processInfo,
         p.urlOpener, p.systemDock, p.trashFolder, p.badges, p.windowCapture, p.displaySpaces,
-        p.screens, p.onScreenWindows, p.panelWindowing, p.terminationSignal, p.mail, p.idleTime});
+        p.screens, p.onScreenWindows, p.panelWindowing, p.terminationSignal, p.mail, p.idleTime,
+        p.languageModel});
 }
 
 LinuxPlatform::~LinuxPlatform()
