@@ -109,6 +109,16 @@ struct Road {
         m_read = lines.size();
         return types;
     }
+    // During a focus session the browser in front shows Social's site in tab 5, veiled, and the
+    // gate is asked for after its wait.
+    void holdSocialSite()
+    {
+        connectBrowser();
+        controller->focus().start(std::nullopt);
+        toFront(browser);
+        report(5, QStringLiteral("https://social.example/"));
+        platform.clock.advance(1.5);
+    }
     QJsonObject lastSent() const
     {
         return QJsonDocument::fromJson(host->writtenLines().constLast()).object();
@@ -333,11 +343,7 @@ void GateFlowTest::veilThenAskAfterAWait()
 void GateFlowTest::askedVeilsWaitForTheNextModeChange()
 {
     Road road;
-    road.connectBrowser();
-    road.controller->focus().start(std::nullopt);
-    road.toFront(road.browser);
-    road.report(5, QStringLiteral("https://social.example/"));
-    road.platform.clock.advance(1.5);
+    road.holdSocialSite();
     QVERIFY(road.gate().blocked());
 
     // The same site again while the panel holds it: the veil again, no second ask.
@@ -509,11 +515,7 @@ void GateFlowTest::stayOnAnApp()
 void GateFlowTest::stayOnASiteSendsItBack()
 {
     Road road;
-    road.connectBrowser();
-    road.controller->focus().start(std::nullopt);
-    road.toFront(road.browser);
-    road.report(5, QStringLiteral("https://social.example/"));
-    road.platform.clock.advance(1.5);
+    road.holdSocialSite();
     QVERIFY(road.gate().blocked());
     road.sentTypes();
     road.platform.runningApps.clearRequests();
