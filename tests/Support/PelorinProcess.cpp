@@ -1,0 +1,144 @@
+#include "PelorinProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <csignal>
+
+namespace {
+
+const QString dockType = QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK");
+
+QString shortTemporaryFolder()
+{
+    // The session's TMPDIR is short; another may not leave room for a socket's name.
+    const QString temp = QDir::tempPath();
+    return (temp.size() <= 40 ? temp : QStringLiteral("/tmp")) + QStringLiteral("/pelorin-XXXXXX");
+}
+
+} // namespace
+
+PelorinProcess::PelorinProcess(const QString& program)
+    : m_home(shortTemporaryFolder()), m_program(program)
+{
+    if (!m_home.isValid())
+        return;
+    for (const char* folder : {"home", "config/Pelorin", "data/applications", "cache", "state"})
+        QDir(m_home.path()).mkpath(QLatin1String(folder));
+}
+
+PelorinProcess::~PelorinProcess()
+{
+    if (isRunning()) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString PelorinProcess::applicationSupport(const QString& name) const
+{
+    const QString folder = dataHome() + QStringLiteral("/Pelorin");
+    if (QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder + QLatin1Char('/') + name;
+}
+
+QProcessEnvironment PelorinProcess::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("state")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
+
+bool PelorinProcess::installApp(const QString& id, const QString& name, const QString& wmClass,
+                                const QString& exec)
+{
+    QFile entry(dataHome() + QStringLiteral("/applications/") + id + QStringLiteral(".desktop"));
+    if (!entry.open(QIODevice::WriteOnly))
+        return false;
+    const QString body = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
+                                        "StartupWMClass=%3\n")
+                             .arg(name, exec, wmClass);
+    return entry.write(body.toUtf8()) > 0;
+}
+
+bool PelorinProcess::writeDefaults(const QJsonObject& values)
+{
+    QFile file(configHome() + QStringLiteral("/Pelorin/app.pelorin.Pelorin.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(QJsonDocument(values).toJson()) > 0;
+}
+
+QJsonObject PelorinProcess::defaults() const
+{
+    QFile file(configHome() + QStringLiteral("/Pelorin/app.pelorin.Pelorin.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool PelorinProcess::start(const QStringList& arguments,
+                           const QProcessEnvironment& extraEnvironment)
+{
+    QProcessEnvironment environment = this->environment();
+    for (const QString& name : extraEnvironment.keys())
+        environment.insert(name, extraEnvironment.value(name));
+    m_process.setProcessEnvironment(environment);
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(path(QStringLiteral("pelorin.log")));
+    m_process.start(m_program, arguments);
+    return m_process.waitForStarted(10000);
+}
+
+void PelorinProcess::stop(int msecs)
+{
+    if (!isRunning())
+        return;
+    ::kill(pid_t(m_process.processId()), SIGTERM);
+    if (!m_process.waitForFinished(msecs)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString PelorinProcess::log(int characters) const
+{
+    QFile file(path(QStringLiteral("pelorin.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll().right(characters));
+}
+
+QList<SessionWindows::Window> PelorinProcess::windows() const
+{
+    return isRunning() ? SessionWindows::visibleWindows(pid()) : QList<SessionWindows::Window>();
+}
+
+std::optional<SessionWindows::Window> PelorinProcess::dock() const
+{
+    const QSize screen = SessionWindows::screenSize();
+    for (const SessionWindows::Window& window : windows()) {
+        if (window.type == dockType && window.geometry.bottom() >= screen.height() - 1)
+            return window;
+    }
+    return std::nullopt;
+}
+
+std::optional<SessionWindows::Window> PelorinProcess::gatePanel() const
+{
+    const QSize screen = SessionWindows::screenSize();
+    for (const SessionWindows::Window& window : windows()) {
+        if (window.type == dockType && window.geometry.bottom() < screen.height() - 1
+            && window.geometry.width() < screen.width() / 2)
+            return window;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "SessionWindows.h"
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// The pelorin program as the user runs it, in the headless session, with a home of its own: a
+// fresh HOME and XDG folders under a short temporary path (socket paths must fit 108 bytes),
+// desktop entries and user defaults written before launch, and its standard error kept in a file
+// for failure messages. Programs that must see the same folders (a browser, its bridge host)
+// take `environment()`.
+class PelorinProcess {
+public:
+    // `program`: the pelorin executable.
+    explicit PelorinProcess(const QString& program);
+    ~PelorinProcess(); // kills it when it still runs
+    PelorinProcess(const PelorinProcess&) = delete;
+    PelorinProcess& operator=(const PelorinProcess&) = delete;
+
+    bool isValid() const { return m_home.isValid(); }
+    // A path inside the home folder.
+    QString path(const QString& relative) const { return m_home.filePath(relative); }
+    QString configHome() const { return path(QStringLiteral("config")); }
+    QString dataHome() const { return path(QStringLiteral("data")); }
+    // A file in the program's Application Support folder ($XDG_DATA_HOME/Pelorin), which this
+    // makes when it is missing.
+    QString applicationSupport(const QString& name) const;
+    QProcessEnvironment environment() const;
+
+    // Installs the desktop entry "<id>.desktop" in the home's applications folder: an app named
+    // `name` whose windows carry the WM_CLASS class `wmClass`, started by `exec`.
+    bool installApp(const QString& id, const QString& name, const QString& wmClass,
+                    const QString& exec);
+    // Makes the user defaults exactly `values`.
+    bool writeDefaults(const QJsonObject& values);
+    // The user defaults as the program last wrote them; empty when unreadable.
+    QJsonObject defaults() const;
+
+    // Starts the program with `extraEnvironment` added to `environment()`.
+    bool start(const QStringList& arguments = {},
+               const QProcessEnvironment& extraEnvironment = QProcessEnvironment());
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 pid() const { return m_process.processId(); }
+    // Ends it (SIGTERM, then SIGKILL after `msecs`).
+    void stop(int msecs = 10000);
+    // The end of its standard error.
+    QString log(int characters = 6000) const;
+
+    // Its visible windows.
+    QList<SessionWindows::Window> windows() const;
+    // Its dock panel along the bottom edge; none while it shows none.
+    std::optional<SessionWindows::Window> dock() const;
+    // Its gate panel: a panel typed as a dock, centred on the screen rather than along an edge;
+    // none while it shows none.
+    std::optional<SessionWindows::Window> gatePanel() const;
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QString m_program;
+};

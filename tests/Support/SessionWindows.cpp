@@ -1,0 +1,146 @@
+#include "SessionWindows.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+SessionWindows::~SessionWindows()
+{
+    stopAll();
+}
+
+SessionWindows::Client SessionWindows::start(const QString& program, const QStringList& arguments,
+                                             const QProcessEnvironment& environment)
+{
+    Client client;
+    auto* process = new QProcess;
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, arguments);
+    if (!process->waitForStarted(10000)) {
+        delete process;
+        return client;
+    }
+    m_processes.append(process);
+    client.process = process;
+    client.pid = process->processId();
+    QByteArray output;
+    const QDeadlineTimer deadline(10000);
+    while (!output.contains("ready\n")) {
+        if (deadline.hasExpired() || !process->waitForReadyRead(int(deadline.remainingTime())))
+            return client;
+        output += process->readAllStandardOutput();
+    }
+    for (const QByteArray& line : output.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3 && parts.at(0) == "window")
+            client.windows.append(parts.at(2).toUInt());
+    }
+    return client;
+}
+
+void SessionWindows::stopAll()
+{
+    for (QProcess* process : std::as_const(m_processes)) {
+        process->kill();
+        process->waitForFinished(5000);
+        delete process;
+    }
+    m_processes.clear();
+}
+
+QString SessionWindows::run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<SessionWindows::Window> SessionWindows::visibleWindows(qint64 pid)
+{
+    QList<Window> windows;
+    const QStringList ids = run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), QString::number(pid)})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    static const QRegularExpression nameLine(QStringLiteral("WM_NAME\\(\\w+\\) = \"(.*)\""));
+    static const QRegularExpression typeLine(
+        QStringLiteral("_NET_WM_WINDOW_TYPE\\(ATOM\\) = (\\w+)"));
+    for (const QString& id : ids) {
+        Window window;
+        window.id = id.toUInt();
+        const QString props = run(QStringLiteral("xprop"),
+                                  {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE"),
+                                   QStringLiteral("WM_NAME")});
+        window.name = nameLine.match(props).captured(1);
+        window.type = typeLine.match(props).captured(1);
+        const QString shape = run(QStringLiteral("xdotool"),
+                                  {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        const auto value = [&](const QString& key) {
+            return QRegularExpression(QLatin1Char('^') + key + QStringLiteral("=(-?\\d+)$"),
+                                      QRegularExpression::MultilineOption)
+                .match(shape)
+                .captured(1)
+                .toInt();
+        };
+        window.geometry = QRect(value(QStringLiteral("X")), value(QStringLiteral("Y")),
+                                value(QStringLiteral("WIDTH")), value(QStringLiteral("HEIGHT")));
+        windows.append(window);
+    }
+    return windows;
+}
+
+static std::optional<quint32> windowFrom(const QString& output)
+{
+    bool ok = false;
+    const quint32 id = output.trimmed().toUInt(&ok);
+    return ok && id != 0 ? std::optional(id) : std::nullopt;
+}
+
+std::optional<quint32> SessionWindows::activeWindow()
+{
+    return windowFrom(run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}));
+}
+
+std::optional<quint32> SessionWindows::focusedWindow()
+{
+    return windowFrom(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}));
+}
+
+void SessionWindows::activate(quint32 window)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window)});
+}
+
+bool SessionWindows::isIconified(quint32 window)
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                         QStringLiteral("WM_STATE")})
+        .contains(QLatin1String("window state: Iconic"));
+}
+
+void SessionWindows::pressKeys(const QStringList& keys)
+{
+    run(QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} + keys);
+}
+
+void SessionWindows::click(quint32 window, QPoint point)
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+         QString::number(window), QString::number(point.x()), QString::number(point.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QSize SessionWindows::screenSize()
+{
+    const QStringList parts = run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")})
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return parts.size() == 2 ? QSize(parts.at(0).toInt(), parts.at(1).trimmed().toInt()) : QSize();
+}
