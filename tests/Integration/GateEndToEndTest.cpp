@@ -103,7 +103,8 @@ public:
     bool listen() { return m_server.listen(QHostAddress::LocalHost); }
     QUrl url(const QString& host, const QString& path) const
     {
-        return QUrl(QStringLiteral("http://%1:%2%3").arg(host).arg(m_server.serverPort()).arg(path));
+        return QUrl(
+            QStringLiteral("http://%1:%2%3").arg(host).arg(m_server.serverPort()).arg(path));
     }
 
     // The position of the first request for `path` (with `query`, when given) at or after `from`;
@@ -144,9 +145,9 @@ private:
         QByteArray body;
         if (target.path() == QLatin1String("/work")) {
             status = "200 OK";
-            body = QByteArray(workPage).replace("@SOCIAL@", url(QStringLiteral("social.test"),
-                                                                QStringLiteral("/social"))
-                                                                .toEncoded());
+            body = QByteArray(workPage).replace(
+                "@SOCIAL@",
+                url(QStringLiteral("social.test"), QStringLiteral("/social")).toEncoded());
         } else if (target.path() == QLatin1String("/social")) {
             status = "200 OK";
             body = socialPage;
@@ -236,9 +237,11 @@ void GateEndToEndTest::init()
     const QString testWindow = QStringLiteral(PELORIN_TEST_WINDOW);
 
     // The user's own modes, saved as the program saves them, and a focus session that runs.
-    QVERIFY(m_pelorin->installApp(writerID, QStringLiteral("Writer"), QStringLiteral("PelorinE2eWriter"),
+    QVERIFY(m_pelorin->installApp(writerID, QStringLiteral("Writer"),
+                                  QStringLiteral("PelorinE2eWriter"),
                                   testWindow + QStringLiteral(" --class PelorinE2eWriter")));
-    QVERIFY(m_pelorin->installApp(socialID, QStringLiteral("Chatter"), QStringLiteral("PelorinE2eSocial"),
+    QVERIFY(m_pelorin->installApp(socialID, QStringLiteral("Chatter"),
+                                  QStringLiteral("PelorinE2eSocial"),
                                   testWindow + QStringLiteral(" --class PelorinE2eSocial")));
     {
         ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
@@ -250,25 +253,30 @@ void GateEndToEndTest::init()
                                       {QStringLiteral("focusOn"), true}}));
 
     // The two apps, and a window of no mode in front while the program starts.
-    m_social = m_apps->start(testWindow, {QStringLiteral("--instance"), socialID, QStringLiteral("--class"),
-                                          QStringLiteral("PelorinE2eSocial"), QStringLiteral("--title"),
-                                          QStringLiteral("Chatter")});
-    m_writer = m_apps->start(testWindow, {QStringLiteral("--instance"), writerID, QStringLiteral("--class"),
-                                          QStringLiteral("PelorinE2eWriter"), QStringLiteral("--title"),
-                                          QStringLiteral("Draft")});
+    m_social = m_apps->start(testWindow,
+                             {QStringLiteral("--instance"), socialID, QStringLiteral("--class"),
+                              QStringLiteral("PelorinE2eSocial"), QStringLiteral("--title"),
+                              QStringLiteral("Chatter")});
+    m_writer = m_apps->start(testWindow,
+                             {QStringLiteral("--instance"), writerID, QStringLiteral("--class"),
+                              QStringLiteral("PelorinE2eWriter"), QStringLiteral("--title"),
+                              QStringLiteral("Draft")});
     const SessionWindows::Client scratch =
         m_apps->start(testWindow, {QStringLiteral("--title"), QStringLiteral("Scratch")});
     QVERIFY2(m_social && m_writer && scratch, "the test windows didn't come up");
-    QVERIFY2(QTest::qWaitFor([&] { return SessionWindows::activeWindow() == scratch.windows.first(); },
-                             appDeadline),
-             "the window manager didn't activate the newest window");
+    QVERIFY2(
+        QTest::qWaitFor([&] { return SessionWindows::activeWindow() == scratch.windows.first(); },
+                        appDeadline),
+        "the window manager didn't activate the newest window");
 
     // The program says which subject the gate holds, and for which mode.
     QProcessEnvironment logging;
-    logging.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("app.pelorin.Pelorin.Gate.debug=true"));
+    logging.insert(QStringLiteral("QT_LOGGING_RULES"),
+                   QStringLiteral("app.pelorin.Pelorin.Gate.debug=true"));
     logging.insert(QStringLiteral("PELORIN_LOG_PRIVATE_DATA"), QStringLiteral("1"));
     QVERIFY(m_pelorin->start({}, logging));
-    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000), failure("no dock came up"));
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
+             failure("no dock came up"));
 
     // The Writing app in front: the app the user works in.
     SessionWindows::activate(m_writer.windows.first());
@@ -318,7 +326,8 @@ QByteArray GateEndToEndTest::failure(const QString& what) const
     return (text + QStringLiteral("\n--- pelorin's log:\n") + m_pelorin->log()).toLocal8Bit();
 }
 
-std::optional<SessionWindows::Window> GateEndToEndTest::gateFor(const QString& key, const QString& what)
+std::optional<SessionWindows::Window> GateEndToEndTest::gateFor(const QString& key,
+                                                                const QString& what)
 {
     const auto fail = [&](const QString& message) {
         QTest::qFail(failure(message).constData(), __FILE__, __LINE__);
@@ -328,12 +337,13 @@ std::optional<SessionWindows::Window> GateEndToEndTest::gateFor(const QString& k
     if (!waitFor([&] { return (gate = m_pelorin->gatePanel()).has_value(); }))
         return fail(QStringLiteral("no gate panel came up for ") + what);
     // The panel names the mode that owns the subject; the program says so in its log.
-    const QRegularExpression holding(QStringLiteral("holding \"?%1\"? of \"?Social\"?")
-                                         .arg(QRegularExpression::escape(key)));
+    const QRegularExpression holding(
+        QStringLiteral("holding \"?%1\"? of \"?Social\"?").arg(QRegularExpression::escape(key)));
     if (!waitFor([&] { return holding.match(m_pelorin->log(100000)).hasMatch(); }))
         return fail(QStringLiteral("the gate didn't hold %1 for the Social mode").arg(key));
     if (!waitFor([&] { return SessionWindows::focusedWindow() == gate->id; }))
-        return fail(QStringLiteral("the gate panel %1 never took the keyboard focus").arg(gate->id));
+        return fail(
+            QStringLiteral("the gate panel %1 never took the keyboard focus").arg(gate->id));
     // Popped in and at rest: two readings agree.
     std::optional<SessionWindows::Window> last;
     const bool resting = waitFor([&] {
@@ -355,7 +365,8 @@ void GateEndToEndTest::stayHidesTheAppAndBringsBackTheModesApp()
 
     // Escape on the panel is Stay.
     SessionWindows::pressKeys({QStringLiteral("Escape")});
-    QVERIFY2(waitFor([&] { return !m_pelorin->gatePanel(); }), failure("Stay didn't close the gate panel"));
+    QVERIFY2(waitFor([&] { return !m_pelorin->gatePanel(); }),
+             failure("Stay didn't close the gate panel"));
     QVERIFY2(waitFor([&] { return SessionWindows::activeWindow() == m_writer.windows.first(); }),
              failure("Stay didn't bring back the Writing app"));
     QVERIFY2(waitFor([&] { return SessionWindows::isIconified(m_social.windows.first()); }),
@@ -415,7 +426,8 @@ QString GateEndToEndTest::browserLog() const
     QFile log(m_pelorin->path(QStringLiteral("browser.log")));
     if (!log.open(QIODevice::ReadOnly))
         return {};
-    return QStringLiteral("\n--- the browser's log:\n") + QString::fromUtf8(log.readAll().right(3000));
+    return QStringLiteral("\n--- the browser's log:\n")
+        + QString::fromUtf8(log.readAll().right(3000));
 }
 
 void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
@@ -445,12 +457,16 @@ void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
     m_browser.setStandardErrorFile(m_pelorin->path(QStringLiteral("browser.log")));
     m_browser.start(
         program,
-        {QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"), QStringLiteral("--disable-quic"),
-         QStringLiteral("--no-first-run"), QStringLiteral("--no-default-browser-check"),
-         QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
-         QStringLiteral("--disable-sync"), QStringLiteral("--password-store=basic"),
-         QStringLiteral("--disable-features=HttpsUpgrades"), QStringLiteral("--window-size=900,600"),
-         QStringLiteral("--host-resolver-rules=MAP %1 127.0.0.1, MAP %2 127.0.0.1").arg(socialSite, workSite),
+        {QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+         QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
+         QStringLiteral("--no-default-browser-check"),
+         QStringLiteral("--disable-background-networking"),
+         QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+         QStringLiteral("--password-store=basic"),
+         QStringLiteral("--disable-features=HttpsUpgrades"),
+         QStringLiteral("--window-size=900,600"),
+         QStringLiteral("--host-resolver-rules=MAP %1 127.0.0.1, MAP %2 127.0.0.1")
+             .arg(socialSite, workSite),
          QStringLiteral("--user-data-dir=") + m_pelorin->path(QStringLiteral("profile")),
          QStringLiteral("--load-extension=") + extension,
          QStringLiteral("--disable-extensions-except=") + extension,
@@ -461,7 +477,8 @@ void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
     std::optional<SessionWindows::Window> browserWindow;
     [[maybe_unused]] const bool settled = QTest::qWaitFor(
         [&] {
-            for (const SessionWindows::Window& window : SessionWindows::visibleWindows(m_browser.processId())) {
+            for (const SessionWindows::Window& window :
+                 SessionWindows::visibleWindows(m_browser.processId())) {
                 if (window.type == QLatin1String("_NET_WM_WINDOW_TYPE_NORMAL"))
                     browserWindow = window;
             }
@@ -472,17 +489,23 @@ void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
         QSKIP(qPrintable(QStringLiteral("Chromium shows no window here:") + browserLog()));
 
     SessionWindows::activate(browserWindow->id);
-    QVERIFY2(waitFor([&] { return SessionWindows::activeWindow() == browserWindow->id; }, browserDeadline),
-             failure("the browser didn't come to the front"));
-    QVERIFY2(waitFor([&] { return server.find(QStringLiteral("/shown"), QStringLiteral("page=work")) >= 0; },
+    QVERIFY2(waitFor([&] { return SessionWindows::activeWindow() == browserWindow->id; },
                      browserDeadline),
-             failure("the browser didn't show the work page" + browserLog()));
+             failure("the browser didn't come to the front"));
+    QVERIFY2(
+        waitFor(
+            [&] { return server.find(QStringLiteral("/shown"), QStringLiteral("page=work")) >= 0; },
+            browserDeadline),
+        failure("the browser didn't show the work page" + browserLog()));
 
     // The user follows the link to the Social site: the extension covers the tab, naming the mode.
-    SessionWindows::click(browserWindow->id, browserWindow->geometry.center() - browserWindow->geometry.topLeft());
+    SessionWindows::click(browserWindow->id,
+                          browserWindow->geometry.center() - browserWindow->geometry.topLeft());
     qsizetype veiled = -1;
-    QVERIFY2(waitFor([&] { return (veiled = server.find(QStringLiteral("/veil"))) >= 0; }, browserDeadline),
-             failure("the Social site's tab was never veiled\n--- pages:\n" + server.describe() + browserLog()));
+    QVERIFY2(waitFor([&] { return (veiled = server.find(QStringLiteral("/veil"))) >= 0; },
+                     browserDeadline),
+             failure("the Social site's tab was never veiled\n--- pages:\n" + server.describe()
+                     + browserLog()));
     const QUrlQuery veil(server.requests.at(veiled));
     QCOMPARE(veil.queryItemValue(QStringLiteral("state")), QStringLiteral("on"));
     const QString veilText = veil.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
@@ -495,13 +518,17 @@ void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
     if (!gateFor(socialSite, QStringLiteral("the veiled Social site")))
         return;
     SessionWindows::pressKeys({QStringLiteral("Escape")});
-    QVERIFY2(waitFor([&] { return !m_pelorin->gatePanel(); }), failure("Stay didn't close the gate panel"));
-    QVERIFY2(waitFor([&] {
-                 return server.find(QStringLiteral("/shown"), QStringLiteral("page=work"), social) >= 0;
-             },
-                     browserDeadline),
-             failure("Stay didn't send the tab back from the Social site\n--- pages:\n" + server.describe()
-                     + browserLog()));
+    QVERIFY2(waitFor([&] { return !m_pelorin->gatePanel(); }),
+             failure("Stay didn't close the gate panel"));
+    QVERIFY2(waitFor(
+                 [&] {
+                     return server.find(QStringLiteral("/shown"), QStringLiteral("page=work"),
+                                        social)
+                         >= 0;
+                 },
+                 browserDeadline),
+             failure("Stay didn't send the tab back from the Social site\n--- pages:\n"
+                     + server.describe() + browserLog()));
     QVERIFY2(waitFor([&] { return SessionWindows::activeWindow() == browserWindow->id; }),
              failure("Stay didn't bring the browser back to the front"));
 }

@@ -79,8 +79,9 @@ QList<SessionWindows::Window> SessionWindows::visibleWindows(qint64 pid)
                                    QStringLiteral("WM_NAME")});
         window.name = nameLine.match(props).captured(1);
         window.type = typeLine.match(props).captured(1);
-        const QString shape = run(QStringLiteral("xdotool"),
-                                  {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        const QString shape =
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
         const auto value = [&](const QString& key) {
             return QRegularExpression(QLatin1Char('^') + key + QStringLiteral("=(-?\\d+)$"),
                                       QRegularExpression::MultilineOption)
@@ -119,8 +120,8 @@ void SessionWindows::activate(quint32 window)
 
 bool SessionWindows::isIconified(quint32 window)
 {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
-                                         QStringLiteral("WM_STATE")})
+    return run(QStringLiteral("xprop"),
+               {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")})
         .contains(QLatin1String("window state: Iconic"));
 }
 
