@@ -604,43 +604,47 @@ void GateFlow::stay()
 
 void GateFlow::sendBack(const Gate::Blocked& blocked)
 {
-    clearGate();
+    m_app.gate().setBlocked(std::nullopt);
     const Mode& current = m_app.engine().current();
     if (blocked.kind == Gate::Blocked::Kind::site) {
-        if (!blocked.tab)
-            return;
-        const Tab& tab = *blocked.tab;
-        removeVeils(tab);
-        m_app.bridge().send(QJsonObject{{QStringLiteral("type"), QStringLiteral("back")},
-                                        {QStringLiteral("tabId"), tab.tabID},
-                                        {QStringLiteral("site"), blocked.host},
-                                        {QStringLiteral("owner"), blocked.owner.name},
-                                        {QStringLiteral("mode"), current.name},
-                                        {QStringLiteral("color"), current.tint.hex()}},
-                            tab.browser);
-        if (const std::optional<qint64> pid = browserPid(tab.browser))
-            activate(*pid);
-        return;
-    }
-
-    // Back to the last app the user was allowed in, else to the file manager.
-    std::optional<RunningApps::App> back;
-    if (m_lastAllowedApp
-        && m_runningApps.application(m_lastAllowedApp->pid, m_lastAllowedApp->bundleID)
-        && isSharedOrIn(m_lastAllowedApp->bundleID, current))
-        back = m_lastAllowedApp;
-    if (!back) {
-        const QStringList fileManagers = LinuxAppIds::expanded({QStringLiteral("com.apple.finder")});
-        for (const RunningApps::App& app : m_runningApps.runningApplications()) {
-            if (fileManagers.contains(app.bundleID)) {
-                back = app;
-                break;
+        if (blocked.tab) {
+            const Tab& tab = *blocked.tab;
+            removeVeils(tab);
+            m_app.bridge().send(QJsonObject{{QStringLiteral("type"), QStringLiteral("back")},
+                                            {QStringLiteral("tabId"), tab.tabID},
+                                            {QStringLiteral("site"), blocked.host},
+                                            {QStringLiteral("owner"), blocked.owner.name},
+                                            {QStringLiteral("mode"), current.name},
+                                            {QStringLiteral("color"), current.tint.hex()}},
+                                tab.browser);
+            if (const std::optional<qint64> pid = browserPid(tab.browser))
+                activate(*pid);
+        }
+    } else {
+        // Back to the last app the user was allowed in, else to the file manager.
+        std::optional<RunningApps::App> back;
+        if (m_lastAllowedApp
+            && m_runningApps.application(m_lastAllowedApp->pid, m_lastAllowedApp->bundleID)
+            && isSharedOrIn(m_lastAllowedApp->bundleID, current))
+            back = m_lastAllowedApp;
+        if (!back) {
+            const QStringList fileManagers =
+                LinuxAppIds::expanded({QStringLiteral("com.apple.finder")});
+            for (const RunningApps::App& app : m_runningApps.runningApplications()) {
+                if (fileManagers.contains(app.bundleID)) {
+                    back = app;
+                    break;
+                }
             }
         }
+        if (back)
+            m_runningApps.activate(*back, false);
+        m_runningApps.hide(heldRunningApp(blocked));
     }
-    if (back)
-        m_runningApps.activate(*back, false);
-    m_runningApps.hide(heldRunningApp(blocked));
+    // The panel goes last: gone before the others had moved, it would leave the window manager
+    // to give the focus back to the held app, which would then meet the gate again.
+    if (m_panel)
+        m_panel->hide();
 }
 
 void GateFlow::switchToBlockedOwner()
