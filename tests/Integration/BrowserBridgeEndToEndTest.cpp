@@ -8,14 +8,13 @@
 #include "Pelorin/Platform/Linux/UnixSocketListener.h"
 
 #include "Support/FakeUrlOpener.h"
+#include "Support/PageServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -56,59 +55,6 @@ function check() {
 new MutationObserver(check).observe(document.documentElement, { childList: true, subtree: true });
 </script></body></html>
 )";
-
-// A tiny HTTP/1.0 server on the loopback interface that serves the page and records every
-// request's path and query.
-class PageServer : public QObject {
-public:
-    PageServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
-    }
-
-    QList<QUrl> requests;
-
-private:
-    void serve(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_pending[socket];
-        buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n"))
-            return;
-        const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
-        m_pending.remove(socket);
-        const QUrl target(QString::fromLatin1(requestLine.value(1)));
-        requests.append(target);
-
-        QByteArray status = "404 Not Found";
-        QByteArray body;
-        if (target.path() == QLatin1String("/") || target.path() == QLatin1String("/opened")) {
-            status = "200 OK";
-            body = page;
-        } else if (target.path() == QLatin1String("/veil")) {
-            status = "204 No Content";
-        }
-        socket->write("HTTP/1.0 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\n"
-                      + "Cache-Control: no-store\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_pending;
-};
 
 } // namespace
 
@@ -216,6 +162,8 @@ void BrowserBridgeEndToEndTest::extensionTalksToPelorin()
 {
     PageServer server;
     QVERIFY(server.listen());
+    server.setPage(QStringLiteral("/"), page);
+    server.setPage(QStringLiteral("/opened"), page);
     auto lastVeil = [&server]() -> QUrlQuery {
         for (qsizetype i = server.requests.size() - 1; i >= 0; --i) {
             if (server.requests[i].path() == QLatin1String("/veil"))

@@ -8,6 +8,7 @@
 #include "Pelorin/Core/NativeHostManifest.h"
 #include "Pelorin/Models/Mode.h"
 
+#include "Support/PageServer.h"
 #include "Support/PelorinProcess.h"
 #include "Support/SessionWindows.h"
 
@@ -16,8 +17,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -84,83 +83,6 @@ function check() {
 new MutationObserver(check).observe(document.documentElement, { childList: true, subtree: true });
 </script></body></html>
 )";
-
-// A tiny HTTP/1.0 server on the loopback interface for both sites (the browser maps their names
-// to 127.0.0.1). It records every request's path and query.
-class PageServer : public QObject {
-public:
-    PageServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
-    QUrl url(const QString& host, const QString& path) const
-    {
-        return QUrl(
-            QStringLiteral("http://%1:%2%3").arg(host).arg(m_server.serverPort()).arg(path));
-    }
-
-    // The position of the first request for `path` (with `query`, when given) at or after `from`;
-    // -1 when there is none yet.
-    qsizetype find(const QString& path, const QString& query = {}, qsizetype from = 0) const
-    {
-        for (qsizetype i = from; i < requests.size(); ++i) {
-            if (requests[i].path() == path && (query.isEmpty() || requests[i].query() == query))
-                return i;
-        }
-        return -1;
-    }
-
-    // The requests so far, one a line.
-    QString describe() const
-    {
-        QStringList lines;
-        for (const QUrl& request : requests)
-            lines.append(request.toString());
-        return lines.join(QLatin1Char('\n'));
-    }
-
-    QList<QUrl> requests;
-
-private:
-    void serve(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_pending[socket];
-        buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n"))
-            return;
-        const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
-        m_pending.remove(socket);
-        const QUrl target(QString::fromLatin1(requestLine.value(1)));
-        requests.append(target);
-
-        QByteArray status = "204 No Content";
-        QByteArray body;
-        if (target.path() == QLatin1String("/work")) {
-            status = "200 OK";
-            body = QByteArray(workPage).replace(
-                "@SOCIAL@",
-                url(QStringLiteral("social.test"), QStringLiteral("/social")).toEncoded());
-        } else if (target.path() == QLatin1String("/social")) {
-            status = "200 OK";
-            body = socialPage;
-        }
-        socket->write("HTTP/1.0 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\n"
-                      + "Cache-Control: no-store\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_pending;
-};
 
 // Where the card's buttons lie in the gate panel; they take no keyboard focus (Escape and Return
 // are Stay), so the test clicks them as the user does. The card is 380 px wide with 36 px of panel
@@ -435,8 +357,13 @@ void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
     const QString program = chromiumProgram();
     if (program.isEmpty())
         QSKIP("Chromium isn't installed: the browser half of the gate can't run here");
+    // Both sites are served here; the browser maps their names to 127.0.0.1.
     PageServer server;
     QVERIFY(server.listen());
+    server.setPage(QStringLiteral("/work"),
+                   QByteArray(workPage).replace(
+                       "@SOCIAL@", server.url(socialSite, QStringLiteral("/social")).toEncoded()));
+    server.setPage(QStringLiteral("/social"), socialPage);
 
     // With its own profile folder, the browser looks for the bridge host's manifest inside it.
     for (const char* folder : {"profile/NativeMessagingHosts", "tmp"})
