@@ -73,38 +73,17 @@ void X11Desktop::Client::send(const QByteArray& line) const
 X11Desktop::Client X11Desktop::start(const QStringList& arguments)
 {
     Client client;
-    auto* process = new QProcess;
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(testWindowPath(), arguments);
-    if (!process->waitForStarted(5000)) {
-        delete process;
-        return client;
+    if (const auto launched = m_launcher.start(testWindowPath(), arguments)) {
+        client.process = launched->process;
+        client.pid = qint32(launched->process->processId());
+        client.windows = launched->windows;
     }
-    m_processes.append(process);
-    QByteArray output;
-    while (!output.contains("ready\n")) {
-        if (!process->waitForReadyRead(5000))
-            return client;
-        output += process->readAllStandardOutput();
-    }
-    for (const QByteArray& line : output.split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 3 && parts.at(0) == "window")
-            client.windows.append(parts.at(2).toUInt());
-    }
-    client.process = process;
-    client.pid = qint32(process->processId());
     return client;
 }
 
 void X11Desktop::stopAll()
 {
-    for (QProcess* process : std::as_const(m_processes)) {
-        process->kill();
-        process->waitForFinished(5000);
-        delete process;
-    }
-    m_processes.clear();
+    m_launcher.stopAll();
     if (m_ownConnection) {
         xcb_disconnect(m_ownConnection);
         m_ownConnection = nullptr;

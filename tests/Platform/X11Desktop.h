@@ -7,6 +7,8 @@
 #include "Pelorin/Platform/Linux/GioAppDirectory.h"
 #include "Pelorin/Platform/Linux/XConnection.h"
 
+#include "Support/TestWindowLauncher.h"
+
 #include <QList>
 #include <QProcess>
 #include <QStringList>
@@ -71,6 +73,6 @@ private:
     std::unique_ptr<EwmhRunningApps> m_apps;
     std::unique_ptr<EwmhAppWindows> m_windows;
     std::unique_ptr<GioAppDirectory> m_directory;
-    QList<QProcess*> m_processes;
+    TestWindowLauncher m_launcher;
     xcb_connection_t* m_ownConnection = nullptr;
 };

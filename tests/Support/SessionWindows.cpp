@@ -1,51 +1,22 @@
 #include "SessionWindows.h"
 
-#include <QDeadlineTimer>
 #include <QRegularExpression>
-
-SessionWindows::~SessionWindows()
-{
-    stopAll();
-}
 
 SessionWindows::Client SessionWindows::start(const QString& program, const QStringList& arguments,
                                              const QProcessEnvironment& environment)
 {
     Client client;
-    auto* process = new QProcess;
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(program, arguments);
-    if (!process->waitForStarted(10000)) {
-        delete process;
-        return client;
-    }
-    m_processes.append(process);
-    client.process = process;
-    client.pid = process->processId();
-    QByteArray output;
-    const QDeadlineTimer deadline(10000);
-    while (!output.contains("ready\n")) {
-        if (deadline.hasExpired() || !process->waitForReadyRead(int(deadline.remainingTime())))
-            return client;
-        output += process->readAllStandardOutput();
-    }
-    for (const QByteArray& line : output.split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 3 && parts.at(0) == "window")
-            client.windows.append(parts.at(2).toUInt());
+    if (const auto launched = m_launcher.start(program, arguments, environment)) {
+        client.process = launched->process;
+        client.pid = launched->process->processId();
+        client.windows = launched->windows;
     }
     return client;
 }
 
 void SessionWindows::stopAll()
 {
-    for (QProcess* process : std::as_const(m_processes)) {
-        process->kill();
-        process->waitForFinished(5000);
-        delete process;
-    }
-    m_processes.clear();
+    m_launcher.stopAll();
 }
 
 QString SessionWindows::run(const QString& program, const QStringList& arguments)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestWindowLauncher.h"
+
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -30,7 +32,6 @@ public:
     };
 
     SessionWindows() = default;
-    ~SessionWindows();
     SessionWindows(const SessionWindows&) = delete;
     SessionWindows& operator=(const SessionWindows&) = delete;
 
@@ -63,5 +64,5 @@ public:
     static QSize screenSize();
 
 private:
-    QList<QProcess*> m_processes;
+    TestWindowLauncher m_launcher;
 };
