@@ -224,8 +224,12 @@ void GateEndToEndTest::cleanup()
 template <typename Condition>
 bool GateEndToEndTest::waitFor(Condition condition, int msecs)
 {
-    return QTest::qWaitFor([&] { return !m_pelorin->isRunning() || condition(); }, msecs)
-        && m_pelorin->isRunning() && condition();
+    // The condition is read once a round: a reading of the session's windows can come out short
+    // for a moment, and a second reading must not undo the first.
+    bool met = false;
+    const bool ended =
+        QTest::qWaitFor([&] { return !m_pelorin->isRunning() || (met = condition()); }, msecs);
+    return ended && met && m_pelorin->isRunning();
 }
 
 QByteArray GateEndToEndTest::failure(const QString& what) const
@@ -426,8 +430,21 @@ void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
         failure("the browser didn't show the work page" + browserLog()));
 
     // The user follows the link to the Social site: the extension covers the tab, naming the mode.
-    SessionWindows::click(browserWindow->id,
-                          browserWindow->geometry.center() - browserWindow->geometry.topLeft());
+    // A click can come before the page takes input (or while the window still settles its
+    // size): it is made again, on the window as it is then, until the Social page shows.
+    const auto socialShown = [&] {
+        return server.find(QStringLiteral("/shown"), QStringLiteral("page=social")) >= 0;
+    };
+    for (int attempt = 0; attempt < 5 && !socialShown(); ++attempt) {
+        for (const SessionWindows::Window& window :
+             SessionWindows::visibleWindows(m_browser.processId())) {
+            if (window.id == browserWindow->id)
+                browserWindow = window;
+        }
+        SessionWindows::click(browserWindow->id,
+                              browserWindow->geometry.center() - browserWindow->geometry.topLeft());
+        waitFor(socialShown, 3000);
+    }
     qsizetype veiled = -1;
     QVERIFY2(waitFor([&] { return (veiled = server.find(QStringLiteral("/veil"))) >= 0; },
                      browserDeadline),

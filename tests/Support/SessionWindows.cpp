@@ -19,7 +19,7 @@ void SessionWindows::stopAll()
     m_launcher.stopAll();
 }
 
-QString SessionWindows::run(const QString& program, const QStringList& arguments)
+QString SessionWindows::run(const QString& program, const QStringList& arguments, bool* clean)
 {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
@@ -27,18 +27,32 @@ QString SessionWindows::run(const QString& program, const QStringList& arguments
     if (!process.waitForFinished(10000)) {
         process.kill();
         process.waitForFinished(1000);
+        if (clean)
+            *clean = false;
         return {};
     }
+    if (clean)
+        *clean = process.exitStatus() == QProcess::NormalExit
+            && process.readAllStandardError().isEmpty();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QList<SessionWindows::Window> SessionWindows::visibleWindows(qint64 pid)
 {
     QList<Window> windows;
-    const QStringList ids = run(QStringLiteral("xdotool"),
-                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--pid"), QString::number(pid)})
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A window that goes while xdotool walks the tree ends its search with an X error and
+    // leaves the list short: such a search is made again.
+    QString found;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        bool clean = false;
+        found = run(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--pid"), QString::number(pid)},
+                    &clean);
+        if (clean)
+            break;
+    }
+    const QStringList ids = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     static const QRegularExpression nameLine(QStringLiteral("WM_NAME\\(\\w+\\) = \"(.*)\""));
     static const QRegularExpression typeLine(
         QStringLiteral("_NET_WM_WINDOW_TYPE\\(ATOM\\) = (\\w+)"));

@@ -43,8 +43,9 @@ public:
     void stopAll();
 
     // Runs a tool of the session and gives its standard output; empty when it failed or took
-    // longer than 10 s.
-    static QString run(const QString& program, const QStringList& arguments);
+    // longer than 10 s. `clean` (when given) says whether it ended normally without writing to
+    // its standard error.
+    static QString run(const QString& program, const QStringList& arguments, bool* clean = nullptr);
 
     // The viewable windows whose _NET_WM_PID is `pid`.
     static QList<Window> visibleWindows(qint64 pid);
