@@ -130,6 +130,7 @@ std::optional<Tab> GateFlow::activeTabOfBrowser(qint64 pid) const
 
 void GateFlow::appDidActivate(const RunningApps::App& app)
 {
+    qCDebug(lcGate) << "in front:" << Log::priv(app.bundleID) << app.pid;
     if (isQuiet())
         return;
     if (app.pid == m_runningApps.currentProcess())
