@@ -11,10 +11,9 @@
 #include "Pelorin/UI/SettingsSelection.h"
 
 #include "Support/FakePlatform.h"
+#include "Support/TempHome.h"
 
 #include <QQuickWindow>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -24,21 +23,18 @@ class AppControllerWindowsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
     void init()
     {
         // Each test's mode store lives in a home of its own, so every run is a first run.
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<TempHome>();
         QVERIFY(m_home->isValid());
-        qputenv("HOME", QFile::encodeName(m_home->path()));
     }
 
     void closingTheSettingsWindowUndoesWhatItHeld();
     void closingTheOnboardingCountsAsDone();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TempHome> m_home;
 };
 
 void AppControllerWindowsTest::closingTheSettingsWindowUndoesWhatItHeld()

@@ -16,11 +16,10 @@
 
 #include "Support/FakeLocalConnection.h"
 #include "Support/FakePlatform.h"
+#include "Support/TempHome.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -168,12 +167,10 @@ class GateFlowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<TempHome>();
         QVERIFY(m_home->isValid());
-        qputenv("HOME", QFile::encodeName(m_home->path()));
     }
 
     void actOnAVerdict_data();
@@ -199,7 +196,7 @@ private Q_SLOTS:
     void closedBrowsersAreForgotten();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TempHome> m_home;
 };
 
 // MARK: - What a verdict leads to
