@@ -835,9 +835,6 @@ void AppController::setReplacesDock(bool on)
         m_trash->setIsEnabled(false);
         return;
     }
-    // The switch stays disabled while no system dock can be replaced.
-    if (!m_dockReplacement->isAvailable())
-        return;
     const bool proceed = explain(
         QStringLiteral("Replace the desktop's dock?"),
         {QStringLiteral("Pelorin hides the desktop's dock and takes its place at the bottom of the "

@@ -8,17 +8,19 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace {
 
 const QString replaceDockKey = QStringLiteral("replaceDock");
 const QString savedSettingsKey = QStringLiteral("savedDockSettings");
-const QString autohideField = QStringLiteral("autohide");
-const QString delayField = QStringLiteral("delay");
 
-// After hiding, the dock is restarted again at these waits while it still keeps room.
+// After hiding, the docks are restarted again at these waits while one still keeps room.
 constexpr std::array<double, 3> recheckWaits = {5, 15, 30};
+
+bool isStorable(const QJsonValue& value)
+{
+    return value.isBool() || value.isDouble() || value.isString();
+}
 
 } // namespace
 
@@ -30,17 +32,19 @@ DockReplacement::DockReplacement(SystemDock& dock, Defaults& defaults, Clock& cl
       m_clock(clock),
       m_edgeGuard(new DockEdgeGuard(dock, clock, this))
 {
-    if (!m_dock.isAvailable())
-        return;
     m_isOn = m_defaults.boolValue(replaceDockKey).value_or(false);
     m_edgeGuard->setIsOn(m_isOn);
     if (m_isOn) {
         hideDock();
     } else if (saved()) {
         restoreDock(); // left from a run that ended without putting the values back
-    } else if (isHiddenState(m_dock.read())) {
-        // Hidden by a run that lost the values it saved: give the dock its defaults again.
-        write(Settings{});
+    } else {
+        // Hidden by a run that lost the values it saved: give those docks their defaults again.
+        Settings reset;
+        for (const QString& name : hiddenDocks(m_dock.read(), m_dock.hidingValues()))
+            reset.docks.insert(name, Values{});
+        if (!reset.docks.isEmpty())
+            write(reset);
     }
 }
 
@@ -48,7 +52,7 @@ DockReplacement::~DockReplacement() = default;
 
 void DockReplacement::set(bool on)
 {
-    if (on == m_isOn || !m_dock.isAvailable())
+    if (on == m_isOn)
         return;
     m_isOn = on;
     Q_EMIT isOnChanged();
@@ -62,26 +66,49 @@ void DockReplacement::set(bool on)
 
 void DockReplacement::restoreDock()
 {
-    if (!m_dock.isAvailable())
-        return;
     const std::optional<Settings> values = saved();
     if (!values)
         return;
     m_recheck.reset();
-    if (*values != m_dock.read())
-        write(*values);
+    // Only the docks whose values changed are written; a dock that is gone is left alone.
+    const Settings current = m_dock.read();
+    Settings changed;
+    for (auto it = values->docks.cbegin(); it != values->docks.cend(); ++it) {
+        const auto now = current.docks.constFind(it.key());
+        if (now != current.docks.cend() && *now != it.value())
+            changed.docks.insert(it.key(), it.value());
+    }
+    if (!changed.docks.isEmpty())
+        write(changed);
     setSaved(std::nullopt);
 }
 
 void DockReplacement::hideDock()
 {
     const Settings current = m_dock.read();
-    const bool hidden = isHiddenState(current);
-    if (!saved())
-        setSaved(hidden ? Settings{} : current);
-    if (hidden)
+    const Settings hiding = m_dock.hidingValues();
+    // Each dock's values from before Pelorin first hid it; one already hidden by these values
+    // (left so by a run that lost what it saved) is saved as having none of its own.
+    const std::optional<Settings> stored = saved();
+    Settings toSave = stored.value_or(Settings{});
+    for (auto it = current.docks.cbegin(); it != current.docks.cend(); ++it) {
+        if (toSave.docks.contains(it.key()))
+            continue;
+        const auto hidden = hiding.docks.constFind(it.key());
+        const bool isHidden = hidden != hiding.docks.cend() && *hidden == it.value();
+        toSave.docks.insert(it.key(), isHidden ? Values{} : it.value());
+    }
+    if (!stored || toSave != *stored)
+        setSaved(toSave);
+
+    Settings toHide;
+    for (auto it = hiding.docks.cbegin(); it != hiding.docks.cend(); ++it) {
+        if (current.docks.value(it.key()) != it.value())
+            toHide.docks.insert(it.key(), it.value());
+    }
+    if (toHide.docks.isEmpty())
         return;
-    write(Settings{true, hideDelay});
+    write(toHide);
     recheck(0);
 }
 
@@ -95,8 +122,7 @@ void DockReplacement::recheck(int step)
     }
     QPointer<DockReplacement> self(this);
     m_recheck = m_clock.after(recheckWaits[step], [self, step] {
-        if (!self || !self->m_isOn || !isHiddenState(self->m_dock.read())
-            || !self->dockSpaceHeld()) {
+        if (!self || !self->m_isOn || !self->isHidden() || !self->dockSpaceHeld()) {
             if (self)
                 self->m_recheck.reset();
             return;
@@ -120,9 +146,21 @@ bool DockReplacement::dockSpaceHeld() const
     });
 }
 
-bool DockReplacement::isHiddenState(const Settings& settings)
+bool DockReplacement::isHidden() const
 {
-    return settings.autohide == true && settings.delay == hideDelay;
+    const Settings hiding = m_dock.hidingValues();
+    return hiddenDocks(m_dock.read(), hiding).size() == hiding.docks.size();
+}
+
+QStringList DockReplacement::hiddenDocks(const Settings& current, const Settings& hiding)
+{
+    QStringList names;
+    for (auto it = hiding.docks.cbegin(); it != hiding.docks.cend(); ++it) {
+        const auto now = current.docks.constFind(it.key());
+        if (now != current.docks.cend() && *now == it.value())
+            names.append(it.key());
+    }
+    return names;
 }
 
 std::optional<DockReplacement::Settings> DockReplacement::saved() const
@@ -143,14 +181,13 @@ void DockReplacement::setSaved(const std::optional<Settings>& settings)
 std::optional<QByteArray> DockReplacement::encode(const Settings& settings)
 {
     QJsonObject object;
-    if (settings.autohide)
-        object.insert(autohideField, *settings.autohide);
-    if (settings.delay) {
-        if (!std::isfinite(*settings.delay))
-            return std::nullopt;
-        object.insert(delayField, *settings.delay);
+    for (auto it = settings.docks.cbegin(); it != settings.docks.cend(); ++it) {
+        for (const QJsonValue& value : it.value()) {
+            if (!isStorable(value))
+                return std::nullopt;
+        }
+        object.insert(it.key(), it.value());
     }
-    // Keys come out sorted, which is the stored order: "autohide", then "delay".
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -162,15 +199,15 @@ std::optional<DockReplacement::Settings> DockReplacement::decode(const QByteArra
         return std::nullopt;
     const QJsonObject object = document.object();
     Settings settings;
-    const QJsonValue autohide = object.value(autohideField);
-    if (autohide.isBool())
-        settings.autohide = autohide.toBool();
-    else if (!autohide.isUndefined() && !autohide.isNull())
-        return std::nullopt;
-    const QJsonValue delay = object.value(delayField);
-    if (delay.isDouble())
-        settings.delay = delay.toDouble();
-    else if (!delay.isUndefined() && !delay.isNull())
-        return std::nullopt;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!it.value().isObject())
+            return std::nullopt;
+        const QJsonObject values = it.value().toObject();
+        for (const QJsonValue& value : values) {
+            if (!isStorable(value))
+                return std::nullopt;
+        }
+        settings.docks.insert(it.key(), values);
+    }
     return settings;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QMarginsF>
 #include <QObject>
 #include <QPointF>
@@ -9,20 +11,26 @@
 #include <functional>
 #include <optional>
 
-// The desktop's own dock, as far as Pelorin hides it while it takes its place: its auto-hide
-// settings, its edge, the room it keeps on the screens, and a pointer filter that keeps the
-// pointer off the edge where a hidden dock would slide in. A desktop without such a dock reports
-// itself unavailable and Pelorin leaves it alone.
+// The docks of the desktop that Pelorin hides while it is the whole dock: each one's hide
+// settings, its edge, the room it keeps on the screens, and a pointer filter that keeps the pointer
+// off the edge where a hidden dock would slide in. A desktop without such a dock has none to hide;
+// Pelorin can still take the dock's place there.
 class SystemDock : public QObject {
     Q_OBJECT
 public:
-    // The dock's auto-hide values; a field is absent when the dock has no such value or it is of
-    // another type.
+    // One dock's hide settings exactly as the dock keeps them, by key (a yes/no, a number or a
+    // name). A key is absent when the dock keeps no value of its own for it and its default
+    // applies.
+    using Values = QJsonObject;
+    // The hide settings of several docks, by dock ("plank:dock1", "dash-to-dock").
     struct Settings {
-        std::optional<bool> autohide;
-        std::optional<double> delay; // seconds before the hidden dock shows
+        QMap<QString, Values> docks;
         bool operator==(const Settings&) const = default;
     };
+
+    // The delay, in seconds, that keeps a dock hidden behind its edge: so long that it never
+    // shows.
+    static constexpr double hideDelay = 1000.0;
 
     enum class Orientation { bottom, left, right };
 
@@ -33,12 +41,16 @@ public:
 
     using QObject::QObject;
 
-    virtual bool isAvailable() const = 0;
-
+    // Every dock there is with its hide settings.
     virtual Settings read() const = 0;
-    // Sets both values, removing the absent ones, and saves them. Takes effect at `restart()`.
+    // For every dock there is, the settings that keep it hidden: auto-hide on, with `hideDelay`
+    // before it shows.
+    virtual Settings hidingValues() const = 0;
+    // Gives each named dock exactly the values given, resetting its hide settings that are absent,
+    // and saves them without waiting. Docks not named, or not there, are left alone. Takes effect
+    // at `restart()`.
     virtual void write(const Settings& settings) = 0;
-    // Restarts the dock so that it reads its settings again. Never blocks the calling thread.
+    // Restarts the docks so that they read their settings again. Never blocks the calling thread.
     virtual void restart() = 0;
 
     virtual Orientation orientation() const = 0;

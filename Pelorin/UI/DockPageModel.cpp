@@ -108,7 +108,7 @@ bool DockPageModel::replacesDock() const { return m_replacement && m_replacement
 
 bool DockPageModel::canReplaceDock() const
 {
-    return m_replacement && m_replacement->isAvailable();
+    return m_replacement != nullptr;
 }
 
 void DockPageModel::setReplacesDock(bool on)

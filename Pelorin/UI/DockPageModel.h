@@ -47,7 +47,7 @@ public:
     bool autoHide() const;
     void setAutoHide(bool on);
     bool replacesDock() const;
-    // False while the desktop has no system dock to replace.
+    // False while the page has no controller to ask; Pelorin can always be the whole dock.
     bool canReplaceDock() const;
     // Asks the controller; the switch shows the replacement's state, so a refusal springs back.
     Q_INVOKABLE void setReplacesDock(bool on);

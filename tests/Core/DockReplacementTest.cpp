@@ -4,12 +4,12 @@
 #include "Support/FakeSystemDock.h"
 #include "Support/SteppedClock.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <limits>
-
 using Settings = SystemDock::Settings;
+using Values = SystemDock::Values;
 Q_DECLARE_METATYPE(Settings)
 Q_DECLARE_METATYPE(std::optional<Settings>)
 
@@ -17,9 +17,35 @@ namespace {
 
 const QString replaceDockKey = QStringLiteral("replaceDock");
 const QString savedKey = QStringLiteral("savedDockSettings");
-const Settings hidden{true, 1000.0};
-const Settings usual{false, 0.2};
+const QString plankDock = QStringLiteral("plank:dock1");
+const QString gnomeDock = QStringLiteral("dash-to-dock");
 const QMarginsF roomAtBottom(0, 0, 0, 70);
+
+const Values plankHiding{{"hide-mode", "auto"}, {"unhide-delay", 1000000}};
+const Values gnomeHiding{{"autohide", true},
+                         {"dock-fixed", false},
+                         {"intellihide", false},
+                         {"require-pressure-to-show", false},
+                         {"show-delay", 1000}};
+// As the user set them: one of the dock's own hide modes, and a fixed dock.
+const Values plankUsual{{"hide-mode", "window-dodge"}, {"unhide-delay", 250}};
+const Values gnomeUsual{{"dock-fixed", true}, {"show-delay", 0.5}};
+
+Settings docks(const Values& plank, const Values& gnome)
+{
+    return Settings{{{plankDock, plank}, {gnomeDock, gnome}}};
+}
+
+const Settings hidden = docks(plankHiding, gnomeHiding);
+const Settings usual = docks(plankUsual, gnomeUsual);
+const Settings noneOfTheirOwn = docks({}, {});
+
+// Both docks there, with these values.
+void setUp(FakeSystemDock& dock, const Settings& values)
+{
+    dock.values = values;
+    dock.hiding = hidden;
+}
 
 std::optional<Settings> savedIn(const Defaults& defaults)
 {
@@ -37,27 +63,27 @@ private Q_SLOTS:
     void storedForm();
     void decodesOnlyTheStoredShape_data();
     void decodesOnlyTheStoredShape();
-    void nonFiniteDelayIsNotStored();
-    void startUpBringsTheDockInLine_data();
-    void startUpBringsTheDockInLine();
+    void startUpBringsTheDocksInLine_data();
+    void startUpBringsTheDocksInLine();
     void switchingOnAndOffPutsTheValuesBack_data();
     void switchingOnAndOffPutsTheValuesBack();
     void switchingToTheSameValueDoesNothing();
     void recheckRestartsWhileTheDockKeepsRoom_data();
     void recheckRestartsWhileTheDockKeepsRoom();
     void recheckEndsWhenSwitchedOff();
-    void unavailableDockStaysOff();
 };
 
 void DockReplacementTest::storedForm_data()
 {
     QTest::addColumn<Settings>("settings");
     QTest::addColumn<QByteArray>("json");
-    QTest::newRow("both") << usual << QByteArray(R"({"autohide":false,"delay":0.2})");
-    QTest::newRow("hidden") << hidden << QByteArray(R"({"autohide":true,"delay":1000})");
-    QTest::newRow("only autohide") << Settings{true, {}} << QByteArray(R"({"autohide":true})");
-    QTest::newRow("only delay") << Settings{{}, 0.5} << QByteArray(R"({"delay":0.5})");
-    QTest::newRow("neither") << Settings{} << QByteArray("{}");
+    QTest::newRow("each dock's own values")
+        << usual
+        << QByteArray(R"({"dash-to-dock":{"dock-fixed":true,"show-delay":0.5},)"
+                      R"("plank:dock1":{"hide-mode":"window-dodge","unhide-delay":250}})");
+    QTest::newRow("a dock without values of its own")
+        << Settings{{{plankDock, Values{}}}} << QByteArray(R"({"plank:dock1":{}})");
+    QTest::newRow("no dock") << Settings{} << QByteArray("{}");
 }
 
 void DockReplacementTest::storedForm()
@@ -66,82 +92,69 @@ void DockReplacementTest::storedForm()
     QFETCH(QByteArray, json);
     QCOMPARE(DockReplacement::encode(settings), json);
     QCOMPARE(DockReplacement::decode(json), settings);
+    // Only yes/no, numbers and names are stored.
+    QCOMPARE(DockReplacement::encode(Settings{{{plankDock, Values{{"x", QJsonArray{1}}}}}}),
+             std::nullopt);
 }
 
 void DockReplacementTest::decodesOnlyTheStoredShape_data()
 {
     QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<std::optional<Settings>>("expected");
-    QTest::newRow("nulls read as absent")
-        << QByteArray(R"({"autohide":null,"delay":null})") << std::optional<Settings>(Settings{});
-    QTest::newRow("other keys ignored") << QByteArray(R"({"delay":2,"orientation":"left"})")
-                                        << std::optional<Settings>(Settings{{}, 2.0});
-    QTest::newRow("autohide not a boolean")
-        << QByteArray(R"({"autohide":1})") << std::optional<Settings>();
-    QTest::newRow("delay not a number")
-        << QByteArray(R"({"delay":"0.2"})") << std::optional<Settings>();
-    QTest::newRow("an array") << QByteArray("[]") << std::optional<Settings>();
-    QTest::newRow("not JSON") << QByteArray("autohide") << std::optional<Settings>();
-    QTest::newRow("empty") << QByteArray() << std::optional<Settings>();
+    QTest::newRow("values not by dock") << QByteArray(R"({"autohide":false,"delay":0.2})");
+    QTest::newRow("a list as a value") << QByteArray(R"({"plank:dock1":{"hide-mode":["auto"]}})");
+    QTest::newRow("a null value") << QByteArray(R"({"plank:dock1":{"hide-mode":null}})");
+    QTest::newRow("an array") << QByteArray("[]");
+    QTest::newRow("not JSON") << QByteArray("plank");
+    QTest::newRow("empty") << QByteArray();
 }
 
 void DockReplacementTest::decodesOnlyTheStoredShape()
 {
     QFETCH(QByteArray, json);
-    QFETCH(std::optional<Settings>, expected);
-    QCOMPARE(DockReplacement::decode(json), expected);
+    QCOMPARE(DockReplacement::decode(json), std::nullopt);
 }
 
-void DockReplacementTest::nonFiniteDelayIsNotStored()
-{
-    QCOMPARE(DockReplacement::encode(Settings{false, std::numeric_limits<double>::quiet_NaN()}),
-             std::nullopt);
-    Defaults defaults(QString{});
-    FakeSystemDock dock;
-    dock.values = Settings{false, std::numeric_limits<double>::infinity()};
-    SteppedClock clock;
-    DockReplacement replacement(dock, defaults, clock);
-    replacement.set(true);
-    QVERIFY(!defaults.contains(savedKey));
-    QCOMPARE(dock.values, hidden);
-}
-
-void DockReplacementTest::startUpBringsTheDockInLine_data()
+void DockReplacementTest::startUpBringsTheDocksInLine_data()
 {
     QTest::addColumn<bool>("replaceDock");
     QTest::addColumn<QByteArray>("saved"); // stored data; empty: no key
     QTest::addColumn<Settings>("dockValues");
     QTest::addColumn<QList<Settings>>("writes");
-    QTest::addColumn<int>("restarts");
     QTest::addColumn<std::optional<Settings>>("savedAfter");
 
     const QByteArray usualJSON = *DockReplacement::encode(usual);
-    QTest::newRow("off, nothing saved, dock as the user set it")
-        << false << QByteArray() << usual << QList<Settings>{} << 0 << std::optional<Settings>();
-    QTest::newRow("off, nothing saved, dock left hidden: both keys removed")
-        << false << QByteArray() << hidden << QList<Settings>{Settings{}} << 1
-        << std::optional<Settings>();
+    const std::optional<Settings> none;
+    QTest::newRow("off, nothing saved, docks as the user set them")
+        << false << QByteArray() << usual << QList<Settings>{} << none;
+    QTest::newRow("off, nothing saved, one dock left hidden: only its values reset")
+        << false << QByteArray() << docks(plankHiding, gnomeUsual)
+        << QList<Settings>{Settings{{{plankDock, Values{}}}}} << none;
     QTest::newRow("off, saved values put back")
-        << false << usualJSON << hidden << QList<Settings>{usual} << 1 << std::optional<Settings>();
+        << false << usualJSON << hidden << QList<Settings>{usual} << none;
+    QTest::newRow("off, saved values put back, a dock gone since left alone")
+        << false << usualJSON << Settings{{{plankDock, plankHiding}}}
+        << QList<Settings>{Settings{{{plankDock, plankUsual}}}} << none;
     QTest::newRow("off, saved values already in place")
-        << false << usualJSON << usual << QList<Settings>{} << 0 << std::optional<Settings>();
+        << false << usualJSON << usual << QList<Settings>{} << none;
     QTest::newRow("off, unreadable saved value counts as none")
-        << false << QByteArray("{\"delay\":") << hidden << QList<Settings>{Settings{}} << 1
-        << std::optional<Settings>();
-    QTest::newRow("on, dock hidden afresh")
-        << true << QByteArray() << usual << QList<Settings>{hidden} << 1
-        << std::optional<Settings>(usual);
-    QTest::newRow("on, dock still hidden from the last run")
-        << true << usualJSON << hidden << QList<Settings>{} << 0 << std::optional<Settings>(usual);
+        << false << QByteArray("{\"plank:dock1\":") << hidden << QList<Settings>{noneOfTheirOwn}
+        << none;
+    QTest::newRow("on, docks hidden afresh")
+        << true << QByteArray() << usual << QList<Settings>{hidden} << std::optional(usual);
+    QTest::newRow("on, docks still hidden from the last run")
+        << true << usualJSON << hidden << QList<Settings>{} << std::optional(usual);
+    QTest::newRow("on, a dock installed since the last run is saved too")
+        << true << *DockReplacement::encode(Settings{{{plankDock, plankUsual}}})
+        << docks(plankHiding, gnomeUsual) << QList<Settings>{Settings{{{gnomeDock, gnomeHiding}}}}
+        << std::optional(usual);
 }
 
-void DockReplacementTest::startUpBringsTheDockInLine()
+void DockReplacementTest::startUpBringsTheDocksInLine()
 {
     QFETCH(bool, replaceDock);
     QFETCH(QByteArray, saved);
     QFETCH(Settings, dockValues);
     QFETCH(QList<Settings>, writes);
-    QFETCH(int, restarts);
     QFETCH(std::optional<Settings>, savedAfter);
 
     Defaults defaults(QString{});
@@ -149,7 +162,7 @@ void DockReplacementTest::startUpBringsTheDockInLine()
     if (!saved.isEmpty())
         defaults.setData(savedKey, saved);
     FakeSystemDock dock;
-    dock.values = dockValues;
+    setUp(dock, dockValues);
     dock.displayBounds = {QRectF(0, 0, 1280, 800)};
     SteppedClock clock;
     DockReplacement replacement(dock, defaults, clock);
@@ -158,7 +171,7 @@ void DockReplacementTest::startUpBringsTheDockInLine()
     QCOMPARE(replacement.edgeGuard().isOn(), replaceDock);
     QCOMPARE(replacement.edgeGuard().hasFilter(), replaceDock);
     QCOMPARE(dock.writes, writes);
-    QCOMPARE(dock.restarts, restarts);
+    QCOMPARE(dock.restarts, int(writes.size()));
     QCOMPARE(savedIn(defaults), savedAfter);
 }
 
@@ -166,34 +179,42 @@ void DockReplacementTest::switchingOnAndOffPutsTheValuesBack_data()
 {
     QTest::addColumn<Settings>("before");
     QTest::addColumn<QByteArray>("savedJSON");
-    QTest::addColumn<int>("restartsOn");
-    QTest::newRow("dock without values") << Settings{} << QByteArray("{}") << 1;
-    QTest::newRow("dock with values")
-        << usual << QByteArray(R"({"autohide":false,"delay":0.2})") << 1;
-    // Already hidden by our values: saved as none of them, nothing written or restarted.
-    QTest::newRow("dock already hidden") << hidden << QByteArray("{}") << 0;
+    QTest::addColumn<int>("writesOn");
+    QTest::newRow("docks without values of their own")
+        << noneOfTheirOwn << QByteArray(R"({"dash-to-dock":{},"plank:dock1":{}})") << 1;
+    QTest::newRow("docks with values") << usual << *DockReplacement::encode(usual) << 1;
+    // Already hidden by our values: saved as having none of its own, and not written again.
+    QTest::newRow("one dock already hidden")
+        << docks(plankHiding, gnomeUsual)
+        << QByteArray(R"({"dash-to-dock":{"dock-fixed":true,"show-delay":0.5},"plank:dock1":{}})")
+        << 1;
+    QTest::newRow("every dock already hidden")
+        << hidden << QByteArray(R"({"dash-to-dock":{},"plank:dock1":{}})") << 0;
+    // Pelorin is then the whole dock; there is nothing to hide or put back.
+    QTest::newRow("no other dock") << Settings{} << QByteArray("{}") << 0;
 }
 
 void DockReplacementTest::switchingOnAndOffPutsTheValuesBack()
 {
     QFETCH(Settings, before);
     QFETCH(QByteArray, savedJSON);
-    QFETCH(int, restartsOn);
+    QFETCH(int, writesOn);
 
     Defaults defaults(QString{});
     FakeSystemDock dock;
     SteppedClock clock;
     DockReplacement replacement(dock, defaults, clock);
     QSignalSpy changed(&replacement, &DockReplacement::isOnChanged);
-    dock.values = before;
+    setUp(dock, before);
 
     replacement.set(true);
     QVERIFY(replacement.isOn());
     QCOMPARE(changed.count(), 1);
     QCOMPARE(defaults.boolValue(replaceDockKey), true);
     QCOMPARE(defaults.dataValue(savedKey), savedJSON);
-    QCOMPARE(dock.values, hidden);
-    QCOMPARE(dock.restarts, restartsOn);
+    QCOMPARE(dock.values, before.docks.isEmpty() ? Settings{} : hidden);
+    QCOMPARE(dock.writes.size(), writesOn);
+    QCOMPARE(dock.restarts, writesOn);
     QVERIFY(replacement.edgeGuard().isOn());
 
     replacement.set(false);
@@ -209,7 +230,7 @@ void DockReplacementTest::switchingToTheSameValueDoesNothing()
 {
     Defaults defaults(QString{});
     FakeSystemDock dock;
-    dock.values = usual;
+    setUp(dock, usual);
     SteppedClock clock;
     DockReplacement replacement(dock, defaults, clock);
     QSignalSpy changed(&replacement, &DockReplacement::isOnChanged);
@@ -250,6 +271,7 @@ void DockReplacementTest::recheckRestartsWhileTheDockKeepsRoom()
 
     Defaults defaults(QString{});
     FakeSystemDock dock;
+    setUp(dock, usual);
     dock.room = {QMarginsF(), roomAtBottom};
     SteppedClock clock;
     DockReplacement replacement(dock, defaults, clock);
@@ -277,6 +299,7 @@ void DockReplacementTest::recheckEndsWhenSwitchedOff()
 {
     Defaults defaults(QString{});
     FakeSystemDock dock;
+    setUp(dock, usual);
     dock.room = {roomAtBottom};
     SteppedClock clock;
     auto replacement = std::make_unique<DockReplacement>(dock, defaults, clock);
@@ -286,34 +309,19 @@ void DockReplacementTest::recheckEndsWhenSwitchedOff()
     clock.advance(60);
     QCOMPARE(dock.restarts, restarts);
 
+    // A dock the user changed meanwhile is no longer held hidden by us.
+    replacement->set(true);
+    dock.values.docks[plankDock] = plankUsual;
+    clock.advance(60);
+    QCOMPARE(dock.restarts, restarts + 1);
+
     // Gone while the check waits.
+    dock.values = hidden;
+    replacement->set(false);
     replacement->set(true);
     replacement.reset();
     clock.advance(60);
     QCOMPARE(clock.scheduledCount(), 0);
-}
-
-void DockReplacementTest::unavailableDockStaysOff()
-{
-    Defaults defaults(QString{});
-    defaults.setBool(replaceDockKey, true);
-    defaults.setData(savedKey, "{}");
-    FakeSystemDock dock;
-    dock.available = false;
-    dock.values = hidden;
-    SteppedClock clock;
-    DockReplacement replacement(dock, defaults, clock);
-    QVERIFY(!replacement.isAvailable());
-    QVERIFY(!replacement.isOn());
-
-    replacement.set(true);
-    replacement.restoreDock();
-    QVERIFY(!replacement.isOn());
-    QVERIFY(!replacement.edgeGuard().isOn());
-    QCOMPARE(dock.writes.size(), 0);
-    QCOMPARE(dock.filterRequests, 0);
-    QCOMPARE(defaults.boolValue(replaceDockKey),
-             true); // the user's choice is kept for a dock that comes back
 }
 
 QTEST_GUILESS_MAIN(DockReplacementTest)

@@ -2,9 +2,22 @@
 
 FakeSystemDock::FakeSystemDock(QObject* parent) : SystemDock(parent) {}
 
+SystemDock::Settings FakeSystemDock::hidingValues() const
+{
+    Settings result;
+    for (auto it = hiding.docks.cbegin(); it != hiding.docks.cend(); ++it) {
+        if (values.docks.contains(it.key()))
+            result.docks.insert(it.key(), it.value());
+    }
+    return result;
+}
+
 void FakeSystemDock::write(const Settings& settings)
 {
-    values = settings;
+    for (auto it = settings.docks.cbegin(); it != settings.docks.cend(); ++it) {
+        if (values.docks.contains(it.key()))
+            values.docks.insert(it.key(), it.value());
+    }
     writes.append(settings);
 }
 

@@ -4,15 +4,16 @@
 
 #include <QStringList>
 
-// A system dock that a test scripts: its stored values, screens and displays, and whether it
-// grants a pointer filter. It records every write and restart.
+// The desktop's docks as a test scripts them: each dock's stored values and the values that hide
+// it, the screens and displays, and whether a pointer filter is granted. Like the real docks, a
+// write changes only the docks that are there. It records every write and restart.
 class FakeSystemDock final : public SystemDock {
     Q_OBJECT
 public:
     explicit FakeSystemDock(QObject* parent = nullptr);
 
-    bool isAvailable() const override { return available; }
     Settings read() const override { return values; }
+    Settings hidingValues() const override;
     void write(const Settings& settings) override;
     void restart() override { ++restarts; }
     Orientation orientation() const override { return dockOrientation; }
@@ -26,8 +27,8 @@ public:
     // Changes the displays and says so.
     void setDisplays(const QList<QRectF>& bounds);
 
-    bool available = true;
-    Settings values;
+    Settings values; // the docks there are
+    Settings hiding; // what hides each dock, where it is there
     Orientation dockOrientation = Orientation::bottom;
     QList<QMarginsF> room;
     QList<QRectF> displayBounds;

@@ -280,17 +280,9 @@ private Q_SLOTS:
         QVERIFY(!view->isVisible());
     }
 
-    void settingsView_data()
-    {
-        QTest::addColumn<bool>("available");
-        QTest::newRow("system dock") << true;
-        QTest::newRow("no system dock") << false;
-    }
     void settingsView()
     {
-        QFETCH(bool, available);
         Models& models = *m_models;
-        models.systemDock.available = available;
         QQuickItem* view = show("SettingsView.qml",
                                 {{"selection", QVariant::fromValue(&models.selection)},
                                  {"controller", QVariant::fromValue<QObject*>(&models.controller)}});
@@ -301,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(models.selection.pane(), QStringLiteral("dock"));
         QCOMPARE(title->property("text").toString(), QStringLiteral("Dock"));
         auto* replace = child<QQuickItem>(view, "replaceDock");
-        QCOMPARE(replace->isEnabled(), available);
+        QVERIFY(replace->isEnabled()); // with or without another dock to hide
         QCOMPARE(replace->property("checked").toBool(), false);
 
         models.preferences.setAutoHide(true);

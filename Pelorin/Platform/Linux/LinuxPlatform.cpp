@@ -1,13 +1,13 @@
 #include "Pelorin/Platform/Linux/LinuxPlatform.h"
 
 #include "Pelorin/Platform/Defaults.h"
-#include "Pelorin/Platform/Linux/AbsentSystemDock.h"
 #include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
 #include "Pelorin/Platform/Linux/EwmhAppWindows.h"
 #include "Pelorin/Platform/Linux/EwmhDisplaySpaces.h"
 #include "Pelorin/Platform/Linux/EwmhOnScreenWindows.h"
 #include "Pelorin/Platform/Linux/EwmhRunningApps.h"
 #include "Pelorin/Platform/Linux/EwmhWindowList.h"
+#include "Pelorin/Platform/Linux/GSettingsSystemDock.h"
 #include "Pelorin/Platform/Linux/GioAppDirectory.h"
 #include "Pelorin/Platform/Linux/GioTrashFolder.h"
 #include "Pelorin/Platform/Linux/GioUrlOpener.h"
@@ -58,7 +58,7 @@ struct LinuxPlatform::Parts {
     UnixSocketListener bridgeListener;
     ProcProcessInfo processInfo;
     GioUrlOpener urlOpener;
-    AbsentSystemDock systemDock;
+    GSettingsSystemDock systemDock;
     GioTrashFolder trashFolder;
     LauncherEntryBadges badges;
     XCompositeWindowCapture windowCapture;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Pelorin/Platform/SystemDock.h"
+
+#include <QString>
+
+// The docks that keep their hide settings in GSettings: each Plank dock the user runs
+// ("plank:<name>", net.launchpad.plank.dock.settings at /net/launchpad/plank/docks/<name>/) and
+// the GNOME Shell dock extension ("dash-to-dock", org.gnome.shell.extensions.dash-to-dock). A dock
+// whose schema is not installed is not there and is left alone. Values are read and written as the
+// user set them (a key without a value of the user's own reads as absent and is reset when
+// written back). Writes go through the session's GSettings backend without waiting (dconf sends
+// them on its own thread); the last ones are flushed when this object goes, at quit.
+//
+// The docks follow their settings as they change: nothing needs restarting, and once hidden they
+// keep no room. No pointer filter is offered: a dock hidden this way waits out its show delay
+// before it slides in, so there is nothing to hold the pointer off.
+class GSettingsSystemDock final : public SystemDock {
+    Q_OBJECT
+public:
+    explicit GSettingsSystemDock(QObject* parent = nullptr);
+    ~GSettingsSystemDock() override;
+
+    Settings read() const override;
+    Settings hidingValues() const override;
+    void write(const Settings& settings) override;
+    void restart() override;
+    Orientation orientation() const override;
+    QList<QMarginsF> heldRoom() const override;
+    QList<QRectF> displays() const override;
+    bool installPointerFilter(PointerFilter filter) override;
+    void removePointerFilter() override;
+
+private:
+    bool m_wrote = false;
+};
