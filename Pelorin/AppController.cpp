@@ -3,6 +3,7 @@
 #include "Pelorin/DockPanels.h"
 #include "Pelorin/GateFlow.h"
 #include "Pelorin/HotKeyCommands.h"
+#include "Pelorin/TrashAlert.h"
 #include "Pelorin/Core/AgentPings.h"
 #include "Pelorin/Core/AppBadges.h"
 #include "Pelorin/Core/Classifier.h"
@@ -98,6 +99,7 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_focus = std::make_unique<FocusSession>(defaults, clock);
     m_dockReplacement = std::make_unique<DockReplacement>(platform.systemDock, defaults, clock);
     m_trash = std::make_unique<Trash>(platform.trashFolder, clock);
+    m_trash->confirmEmpty = &TrashAlert::confirmEmpty;
     m_minimizedWindows = std::make_unique<MinimizedWindows>(platform.runningApps, platform.appWindows,
                                                             clock);
     m_badges = std::make_unique<AppBadges>(platform.badgeCounts);

@@ -30,7 +30,12 @@
 // Every platform service as a test double, with the set the application is built on.
 struct FakePlatform {
     // The language model starts unavailable, as on a machine without one.
-    FakePlatform() { languageModel.available = false; }
+    FakePlatform() : FakePlatform(nullptr) {}
+    // The same with another Trash (a real one) in place of the double.
+    explicit FakePlatform(TrashFolder* trash) : m_trash(trash ? trash : &trashFolder)
+    {
+        languageModel.available = false;
+    }
 
     SteppedClock clock;
     Defaults defaults{QString()};
@@ -57,10 +62,14 @@ struct FakePlatform {
     FakeInputIdleTime inputIdleTime;
     FakeLanguageModel languageModel;
 
+private:
+    TrashFolder* m_trash;
+
+public:
     PlatformServices services{clock,          defaults,        runningApps,    appWindows,
                               appDirectory,   keyGrabber,      launchAtLogin,  systemSounds,
                               systemAppearance, bridgeListener, processInfo,   urlOpener,
-                              systemDock,     trashFolder,     badgeCounts,    windowCapture,
+                              systemDock,     *m_trash,        badgeCounts,    windowCapture,
                               displaySpaces,  screens,         onScreenWindows, panelWindowing,
                               terminationSignal, mailComposer, inputIdleTime,
                               languageModel};
