@@ -32,6 +32,8 @@ const QStringList& BrowserBridge::supportedBrowsers()
 {
     static const QStringList browsers = LinuxAppIds::expanded({
         QStringLiteral("com.google.Chrome"),
+        // What Debian ships in place of the branded browser.
+        QStringLiteral("org.chromium.Chromium"),
         QStringLiteral("com.brave.Browser"),
         QStringLiteral("company.thebrowser.Browser"),
         QStringLiteral("com.microsoft.edgemac"),
@@ -260,10 +262,18 @@ std::optional<BrowserBridge::App> BrowserBridge::appFor(qint64 peer,
                 return App{pid, bundleID};
         }
     }
+    // Not (yet) a running app, e.g. before the browser's first window: a known browser program
+    // anywhere up the chain names it by its desktop-file id, else the nearest program's name.
+    std::optional<App> nearest;
     for (const qint64 pid : accepted) {
         const QString program = m_processes.executable(pid);
-        if (!program.isEmpty())
-            return App{pid, QFileInfo(program).fileName()};
+        if (program.isEmpty())
+            continue;
+        const QString bundleID = LinuxAppIds::forBrowserProgram(program);
+        if (!bundleID.isEmpty())
+            return App{pid, bundleID};
+        if (!nearest)
+            nearest = App{pid, QFileInfo(program).fileName()};
     }
-    return std::nullopt;
+    return nearest;
 }

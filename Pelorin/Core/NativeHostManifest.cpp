@@ -14,14 +14,19 @@ QString NativeHostManifest::fileName()
 
 const QStringList& NativeHostManifest::browserFolders()
 {
+    // Each browser reads the user's native-messaging hosts from "NativeMessagingHosts" in its
+    // own configuration folder. Chrome Canary and Arc have no Linux build.
     static const QStringList folders{
-        QStringLiteral("google-chrome"),
-        QStringLiteral("google-chrome-beta"),
-        QStringLiteral("google-chrome-unstable"),
-        QStringLiteral("chromium"),
-        QStringLiteral("BraveSoftware/Brave-Browser"),
-        QStringLiteral("microsoft-edge"),
-        QStringLiteral("vivaldi"),
+        QStringLiteral("chromium"),                    // Chromium
+        QStringLiteral("google-chrome"),               // Google Chrome
+        QStringLiteral("google-chrome-beta"),          // Chrome Beta
+        QStringLiteral("google-chrome-unstable"),      // Chrome Dev
+        QStringLiteral("BraveSoftware/Brave-Browser"), // Brave
+        QStringLiteral("microsoft-edge"),              // Microsoft Edge
+        QStringLiteral("microsoft-edge-beta"),         // Edge Beta
+        QStringLiteral("microsoft-edge-dev"),          // Edge Dev
+        QStringLiteral("vivaldi"),                     // Vivaldi
+        QStringLiteral("opera"),                       // Opera
     };
     return folders;
 }

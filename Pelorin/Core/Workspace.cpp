@@ -17,7 +17,7 @@ Workspace::Workspace(RunningApps& apps, AppWindows& windows, AppDirectory& direc
     connect(&m_apps, &RunningApps::terminated, this, &Workspace::refreshRunning);
     connect(&m_apps, &RunningApps::activated, this, &Workspace::refreshRunning);
     connect(&m_apps, &RunningApps::changed, this, &Workspace::refreshRunning);
-    connect(&m_directory, &AppDirectory::changed, this, &Workspace::installedAppsChanged);
+    connect(&m_directory, &AppDirectory::changed, this, &Workspace::directoryChanged);
 }
 
 Workspace::~Workspace() = default;
@@ -58,6 +58,16 @@ void Workspace::refreshRunning()
         m_runningApps = runningApps;
         Q_EMIT runningAppsChanged();
     }
+}
+
+void Workspace::directoryChanged()
+{
+    // Apps were installed, removed or moved: what the next reader is told comes from the new
+    // entries, not from what was found before.
+    m_installedCache.reset();
+    m_urls.clear();
+    m_icons.clear();
+    Q_EMIT installedAppsChanged();
 }
 
 std::optional<QUrl> Workspace::url(const QString& bundleID)

@@ -59,14 +59,14 @@ public:
     // Ids of the running apps the dock shows: regular, not Pelorin, each once, oldest launch first.
     const QStringList& runningApps() const { return m_runningApps; }
 
-    // The location of the app's desktop entry; a found one is kept for the rest of the run.
+    // The location of the app's desktop entry; a found one is kept until the entries change.
     std::optional<QUrl> url(const QString& bundleID);
-    // The app's icon; a found one is kept for the rest of the run.
+    // The app's icon; a found one is kept until the entries change.
     std::optional<QIcon> icon(const QString& bundleID);
     // Shows the app's desktop entry in the file manager; nothing when no entry is found.
     void revealInFinder(const QString& bundleID);
-    // The installed apps by name, read once. Empty (and read again on the next call) while the
-    // desktop entries are still being read.
+    // The installed apps by name, kept until the entries change. Empty (and read again on the
+    // next call) while the desktop entries are still being read.
     QList<InstalledApp> installedApps();
     // The titled windows of every running instance, in instance order, then in window order.
     QList<AppWindow> windows(const QString& bundleID);
@@ -92,6 +92,7 @@ Q_SIGNALS:
 
 private:
     void refreshRunning();
+    void directoryChanged();
 
     RunningApps& m_apps;
     AppWindows& m_windows;

@@ -15,13 +15,16 @@ struct AppRow {
 const QHash<QString, QStringList>& table()
 {
     static const QHash<QString, QStringList> ids = [] {
-        const QList<AppRow> rows {
+        const QList<AppRow> rows{
             // Browsers
-            {"com.google.Chrome", {"google-chrome", "com.google.Chrome"}},
+            {"com.google.Chrome",
+             {"google-chrome", "google-chrome-beta", "google-chrome-unstable",
+              "com.google.Chrome"}},
             {"org.mozilla.firefox", {"firefox-esr", "firefox", "org.mozilla.firefox"}},
             {"org.chromium.Chromium", {"chromium", "org.chromium.Chromium"}},
             {"com.brave.Browser", {"brave-browser", "com.brave.Browser"}},
-            {"com.microsoft.edgemac", {"microsoft-edge", "com.microsoft.Edge"}},
+            {"com.microsoft.edgemac",
+             {"microsoft-edge", "microsoft-edge-beta", "microsoft-edge-dev", "com.microsoft.Edge"}},
             {"com.vivaldi.Vivaldi", {"vivaldi-stable", "com.vivaldi.Vivaldi"}},
 
             // System tools
@@ -84,6 +87,31 @@ const QHash<QString, QStringList>& table()
 }
 
 } // namespace
+
+// Where the Debian packages of the Chromium-family browsers put the program that runs as the
+// browser's main process (the launchers in /usr/bin are scripts that start it).
+const QHash<QString, QString>& LinuxAppIds::browserPrograms()
+{
+    static const QHash<QString, QString> programs{
+        {QStringLiteral("/usr/lib/chromium/chromium"), QStringLiteral("chromium")},
+        {QStringLiteral("/opt/google/chrome/chrome"), QStringLiteral("google-chrome")},
+        {QStringLiteral("/opt/google/chrome-beta/chrome"), QStringLiteral("google-chrome-beta")},
+        {QStringLiteral("/opt/google/chrome-unstable/chrome"),
+         QStringLiteral("google-chrome-unstable")},
+        {QStringLiteral("/opt/brave.com/brave/brave"), QStringLiteral("brave-browser")},
+        {QStringLiteral("/opt/microsoft/msedge/msedge"), QStringLiteral("microsoft-edge")},
+        {QStringLiteral("/opt/microsoft/msedge-beta/msedge"),
+         QStringLiteral("microsoft-edge-beta")},
+        {QStringLiteral("/opt/microsoft/msedge-dev/msedge"), QStringLiteral("microsoft-edge-dev")},
+        {QStringLiteral("/opt/vivaldi/vivaldi-bin"), QStringLiteral("vivaldi-stable")},
+    };
+    return programs;
+}
+
+QString LinuxAppIds::forBrowserProgram(const QString& programPath)
+{
+    return browserPrograms().value(programPath);
+}
 
 QStringList LinuxAppIds::forBundleID(const QString& bundleID)
 {

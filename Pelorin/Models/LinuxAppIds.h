@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,12 @@ public:
     // The desktop-file ids of the app that `bundleID` names; empty when it has none on Linux.
     // An id may equal the bundle identifier itself (many Flathub ids do).
     static QStringList forBundleID(const QString& bundleID);
+
+    // The desktop-file id of the browser whose main program is `programPath` (as a process runs
+    // it, e.g. "/opt/google/chrome/chrome" → "google-chrome"); empty for other programs.
+    static QString forBrowserProgram(const QString& programPath);
+    // Every browser program known to `forBrowserProgram`, with its desktop-file id.
+    static const QHash<QString, QString>& browserPrograms();
 
     // `bundleIDs` in their order, each followed by those of its desktop-file ids that are not
     // already in the result and are not one of `bundleIDs`.

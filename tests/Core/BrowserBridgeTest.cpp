@@ -92,6 +92,8 @@ private Q_SLOTS:
     void browsersFollowTheLatestHello();
     void helloNamesOnlyTrueAncestors_data();
     void helloNamesOnlyTrueAncestors();
+    void helloNamesTheBrowserByItsDesktopID_data();
+    void helloNamesTheBrowserByItsDesktopID();
     void helloSurvivesAProcessLoop();
     void peersOfOtherUsersAreRefused_data();
     void peersOfOtherUsersAreRefused();
@@ -256,6 +258,49 @@ void BrowserBridgeTest::helloNamesOnlyTrueAncestors()
 
     QCOMPARE(rig.bridge->browsers().size(), 1);
     QCOMPARE(rig.bridge->browser(0)->app, app);
+}
+
+void BrowserBridgeTest::helloNamesTheBrowserByItsDesktopID_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("throughAShell");
+    QTest::addColumn<QString>("bundleID");
+
+    QTest::newRow("Chromium") << "/usr/lib/chromium/chromium" << false << "chromium";
+    QTest::newRow("Chrome") << "/opt/google/chrome/chrome" << false << "google-chrome";
+    QTest::newRow("Chrome Beta") << "/opt/google/chrome-beta/chrome" << false
+                                 << "google-chrome-beta";
+    QTest::newRow("Chrome Dev") << "/opt/google/chrome-unstable/chrome" << false
+                                << "google-chrome-unstable";
+    QTest::newRow("Brave") << "/opt/brave.com/brave/brave" << false << "brave-browser";
+    QTest::newRow("Edge") << "/opt/microsoft/msedge/msedge" << false << "microsoft-edge";
+    QTest::newRow("Vivaldi") << "/opt/vivaldi/vivaldi-bin" << false << "vivaldi-stable";
+    QTest::newRow("the browser above a shell")
+        << "/opt/google/chrome/chrome" << true << "google-chrome";
+    QTest::newRow("an unknown browser: its program's name")
+        << "/usr/lib/otherbrowser/otherbrowser" << false << "otherbrowser";
+    QTest::newRow("an unknown browser above a shell: the nearest program")
+        << "/usr/lib/otherbrowser/otherbrowser" << true << "sh";
+}
+
+// Before its first window the browser is no running app yet: its program names it.
+void BrowserBridgeTest::helloNamesTheBrowserByItsDesktopID()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, throughAShell);
+    QFETCH(QString, bundleID);
+
+    Rig rig;
+    rig.bridge->bundleIDForProcess = [](qint64) { return QString(); };
+    rig.processes.add(400, session, program);
+    rig.processes.add(401, 400, QStringLiteral("/usr/bin/sh"));
+    const qint64 parent = throughAShell ? 401 : 400;
+    rig.processes.add(402, parent, QStringLiteral("/opt/pelorin/bin/pelorin-bridge"));
+    const auto host = rig.connectHost(402);
+    const QByteArray pids = throughAShell ? "[401,400,10]" : "[400,10]";
+    host->receive(line(R"({"type":"hello","pids":)" + pids + "}"));
+    const qint64 pid = bundleID == QLatin1String("sh") ? 401 : 400;
+    QCOMPARE(rig.bridge->browser(0)->app, std::optional(BrowserBridge::App{pid, bundleID}));
 }
 
 void BrowserBridgeTest::helloSurvivesAProcessLoop()

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void installsOnlyIntoBrowsersThatExist();
     void replacesAnEarlierManifest();
     void originMatchesTheExtensionKey();
+    void debiansChromiumIsOffered();
 };
 
 void NativeHostManifestTest::content()
@@ -66,11 +67,27 @@ void NativeHostManifestTest::installsOnlyIntoBrowsersThatExist_data()
                                       << QStringList{}
                                       << QStringList{QStringLiteral("google-chrome"),
                                                      QStringLiteral("BraveSoftware/Brave-Browser")};
-    QTest::newRow("every supported browser")
-        << NativeHostManifest::browserFolders() << QStringList{}
-        << NativeHostManifest::browserFolders();
-    QTest::newRow("unsupported browser")
-        << QStringList{QStringLiteral("opera")} << QStringList{} << QStringList{};
+    // Where each browser reads the user's hosts from.
+    const QStringList everyBrowser{
+        QStringLiteral("chromium"),
+        QStringLiteral("google-chrome"),
+        QStringLiteral("google-chrome-beta"),
+        QStringLiteral("google-chrome-unstable"),
+        QStringLiteral("BraveSoftware/Brave-Browser"),
+        QStringLiteral("microsoft-edge"),
+        QStringLiteral("microsoft-edge-beta"),
+        QStringLiteral("microsoft-edge-dev"),
+        QStringLiteral("vivaldi"),
+        QStringLiteral("opera"),
+    };
+    QTest::newRow("every supported browser") << everyBrowser << QStringList{} << everyBrowser;
+    QTest::newRow("Debian's Chromium alone")
+        << QStringList{QStringLiteral("chromium")} << QStringList{}
+        << QStringList{QStringLiteral("chromium")};
+    QTest::newRow("unsupported browser or a guessed folder")
+        << QStringList{QStringLiteral("yandex-browser"), QStringLiteral("google-chrome-canary"),
+                       QStringLiteral("Google/Chrome")}
+        << QStringList{} << QStringList{};
     QTest::newRow("one that can't be written doesn't stop the rest")
         << QStringList{QStringLiteral("google-chrome"), QStringLiteral("chromium"),
                        QStringLiteral("vivaldi")}
@@ -100,7 +117,7 @@ void NativeHostManifestTest::installsOnlyIntoBrowsersThatExist()
     for (const QString& folder : installed)
         expected.append(manifestIn(config.path(), folder));
     QCOMPARE(written, expected);
-    for (const QString& folder : NativeHostManifest::browserFolders()) {
+    for (const QString& folder : folders + NativeHostManifest::browserFolders()) {
         const QString manifest = manifestIn(config.path(), folder);
         QCOMPARE(QFile::exists(manifest), installed.contains(folder));
         // A browser that isn't there gets no folder either.
@@ -148,6 +165,13 @@ void NativeHostManifestTest::originMatchesTheExtensionKey()
         digit = char('a' + QByteArray(1, digit).toInt(nullptr, 16));
     QCOMPARE(BrowserBridge::extensionOrigin(),
              QStringLiteral("chrome-extension://%1/").arg(QString::fromLatin1(id)));
+}
+
+// Debian ships Chromium, not the branded browser: the set-up is offered for it by its desktop-file
+// id, and the bridge names it by that id.
+void NativeHostManifestTest::debiansChromiumIsOffered()
+{
+    QVERIFY(BrowserBridge::supportedBrowsers().contains(QStringLiteral("chromium")));
 }
 
 QTEST_GUILESS_MAIN(NativeHostManifestTest)

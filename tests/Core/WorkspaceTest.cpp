@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(rig.workspace->icon("gimp").has_value());
         const int lookups = rig.directory.urlLookups();
         rig.directory.remove("gimp");
-        // Kept for the rest of the run, even once the app is gone.
+        // Kept until the directory says its entries changed.
         QVERIFY(rig.workspace->url("gimp").has_value());
         QCOMPARE(rig.directory.urlLookups(), lookups);
         QCOMPARE(rig.directory.iconLookups(), 1);
@@ -179,9 +179,44 @@ private Q_SLOTS:
         const QList<Workspace::InstalledApp> expected{
             {"alpha", "Alpha"}, {"app9", "App 9"}, {"app10", "App 10"}, {"zed", "zed"}};
         QCOMPARE(rig.workspace->installedApps(), expected);
-        // Read once: a later install shows after a restart.
+        // Kept until the directory says its entries changed.
         rig.directory.add("new", "New");
         QCOMPARE(rig.workspace->installedApps(), expected);
+    }
+
+    void answersFromTheNewEntriesOnceTheyChange()
+    {
+        Rig rig;
+        rig.directory.add("gimp", "GIMP");
+        rig.directory.add("old", "Old");
+        QCOMPARE(rig.workspace->installedApps().size(), 2);
+        QVERIFY(rig.workspace->url("gimp").has_value());
+        QVERIFY(rig.workspace->icon("gimp").has_value());
+        QVERIFY(rig.workspace->url("old").has_value());
+
+        // Removed, installed anew (moved to another folder is the same to the cache), and one new.
+        rig.directory.remove("old");
+        rig.directory.remove("gimp");
+        rig.directory.add("gimp", "GIMP 3");
+        rig.directory.add("new", "New");
+        const int iconLookups = rig.directory.iconLookups();
+        // Whoever hears the announcement reads the new entries at once.
+        QList<Workspace::InstalledApp> heard;
+        std::optional<QUrl> oldLocation = QUrl();
+        connect(rig.workspace.get(), &Workspace::installedAppsChanged, this, [&] {
+            heard = rig.workspace->installedApps();
+            oldLocation = rig.workspace->url("old");
+        });
+        Q_EMIT rig.directory.changed();
+        const QList<Workspace::InstalledApp> expected{{"gimp", "GIMP 3"}, {"new", "New"}};
+        QCOMPARE(heard, expected);
+        QCOMPARE(oldLocation, std::nullopt);
+        QVERIFY(rig.workspace->url("new").has_value());
+        QVERIFY(rig.workspace->icon("gimp").has_value());
+        QCOMPARE(rig.directory.iconLookups(), iconLookups + 1);
+        Mode mode;
+        mode.apps = {"old", "new"};
+        QCOMPARE(rig.workspace->keepingInstalledApps(mode).apps, QStringList{"new"});
     }
 
     void windowsOfEveryInstance()

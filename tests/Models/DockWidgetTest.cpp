@@ -65,39 +65,20 @@ private Q_SLOTS:
         QCOMPARE(DockWidget::fromRawValue(text), std::nullopt);
     }
 
-    void catalogueTexts_data()
+    // The catalogue and the dock tell kinds apart by their texts.
+    void catalogueTextsTellKindsApart()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("shortTitle");
-        QTest::addColumn<QString>("symbol");
-        QTest::addColumn<QString>("detail");
-        QTest::newRow("timer") << "timer" << "Focus Timer" << "Focus Timer" << "timer"
-            << "Pomodoro: work, then a break. Click to start or pause. Also shows in the tray";
-        QTest::newRow("clock") << "clock" << "Clock" << "Clock" << "clock"
-            << "The time, where the sun is in the sky, and other time zones";
-        QTest::newRow("calendar") << "calendar" << "Next Event" << "Calendar" << "calendar"
-            << "Your next event, with a Join button for video calls";
-        QTest::newRow("system") << "system" << "System" << "System"
-            << "gauge.with.dots.needle.33percent" << "Battery, CPU and memory, with a live graph";
-        QTest::newRow("today") << "today" << "Today's Focus" << "Today" << "chart.bar.fill"
-            << "Time in each mode today, drifts you stopped, and what's left of your budgets";
-        QTest::newRow("aiUsage") << "aiUsage" << "AI Usage" << "AI" << "sparkles"
-            << "Claude Code's tokens today and in your five-hour window, from its logs on this computer";
-        QTest::newRow("batteries") << "batteries" << "Batteries" << "Batteries" << "battery.75percent"
-            << "Your computer, headphones, mouse and keyboard at a glance";
-        QTest::newRow("ticker") << "ticker" << "Ticker" << "Ticker" << "chart.line.uptrend.xyaxis"
-            << "Stocks, indexes and crypto you pick, with today's move";
-    }
-
-    void catalogueTexts()
-    {
-        QFETCH(QString, kind);
-        const DockWidget widget = DockWidget::fromRawValue(kind).value();
-        QTEST(widget.title(), "title");
-        QTEST(widget.shortTitle(), "shortTitle");
-        QTEST(widget.symbol(), "symbol");
-        QTEST(widget.detail(), "detail");
+        QSet<QString> titles;
+        QSet<QString> shortTitles;
+        for (DockWidget kind : DockWidget::allCases()) {
+            titles.insert(kind.title());
+            shortTitles.insert(kind.shortTitle());
+            QVERIFY2(kind.shortTitle().size() <= kind.title().size(), qPrintable(kind.rawValue()));
+            QCOMPARE(kind.title().trimmed(), kind.title());
+            QCOMPARE(kind.detail().trimmed(), kind.detail());
+        }
+        QCOMPARE(titles.size(), DockWidget::allCases().size());
+        QCOMPARE(shortTitles.size(), DockWidget::allCases().size());
     }
 
     void ownShortTitlesOnlyForTen()

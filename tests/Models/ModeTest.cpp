@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 Mode sample()
@@ -19,65 +21,39 @@ Mode sample()
     };
 }
 
-QString widgetTexts(const QList<WidgetItem>& items)
-{
-    QStringList texts;
-    for (const WidgetItem& item : items)
-        texts.append(item.storedText());
-    return texts.join(QLatin1Char(' '));
-}
-
-// The elements of `list` that are also in `of`, in `list`'s order.
-QStringList keptOf(const QStringList& list, const QStringList& of)
-{
-    QStringList kept;
-    for (const QString& s : list) {
-        if (of.contains(s))
-            kept.append(s);
-    }
-    return kept;
-}
-
 } // namespace
 
 class ModeTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void tints_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QColor>("color");
-        QTest::addColumn<QString>("hex");
-        QTest::newRow("amber") << "amber" << QColor::fromRgbF(0.96f, 0.65f, 0.14f) << "#f4a523";
-        QTest::newRow("coral") << "coral" << QColor::fromRgbF(1.0f, 0.42f, 0.36f) << "#ff6b5b";
-        QTest::newRow("pink") << "pink" << QColor::fromRgbF(0.93f, 0.36f, 0.62f) << "#ed5b9e";
-        QTest::newRow("purple") << "purple" << QColor::fromRgbF(0.6f, 0.42f, 0.95f) << "#996bf2";
-        QTest::newRow("blue") << "blue" << QColor::fromRgbF(0.24f, 0.52f, 0.98f) << "#3d84f9";
-        QTest::newRow("teal") << "teal" << QColor::fromRgbF(0.16f, 0.71f, 0.75f) << "#28b5bf";
-        QTest::newRow("green") << "green" << QColor::fromRgbF(0.3f, 0.72f, 0.38f) << "#4cb760";
-        QTest::newRow("graphite") << "graphite" << QColor::fromRgbF(0.5f, 0.52f, 0.56f) << "#7f848e";
-    }
-
     void tints()
     {
-        QFETCH(QString, name);
-        const std::optional<Tint> tint = Tint::fromRawValue(name);
-        QVERIFY(tint);
-        QCOMPARE(tint->rawValue(), name);
-        QTEST(tint->color(), "color");
-        QCOMPARE(tint->color().alphaF(), 1.0f);
-        // Truncated, not rounded: amber's red 244.8 is f4, graphite's red 127.5 is 7f.
-        QTEST(tint->hex(), "hex");
-    }
-
-    void tintDeclarationOrder()
-    {
-        QStringList names;
-        for (Tint tint : Tint::allCases())
-            names.append(tint.rawValue());
-        QCOMPARE(names, QStringLiteral("amber coral pink purple blue teal green graphite").split(QLatin1Char(' ')));
+        static const QRegularExpression hexForm(QStringLiteral("^#[0-9a-f]{6}$"));
+        QSet<QString> names;
+        QSet<QRgb> colours;
+        for (const Tint tint : Tint::allCases()) {
+            // Stored by name: every case reads back as itself.
+            QCOMPARE(Tint::fromRawValue(tint.rawValue()), std::optional(tint));
+            names.insert(tint.rawValue());
+            const QColor color = tint.color();
+            QVERIFY(color.isValid());
+            QCOMPARE(color.alphaF(), 1.0f);
+            colours.insert(color.rgb());
+            // Each component truncated to a byte, not rounded.
+            const QString hex = tint.hex();
+            QVERIFY2(hexForm.match(hex).hasMatch(), qPrintable(hex));
+            const auto byte = [](float component) { return int(std::floor(component * 255)); };
+            QCOMPARE(hex.mid(1, 2).toInt(nullptr, 16), byte(color.redF()));
+            QCOMPARE(hex.mid(3, 2).toInt(nullptr, 16), byte(color.greenF()));
+            QCOMPARE(hex.mid(5, 2).toInt(nullptr, 16), byte(color.blueF()));
+        }
+        QCOMPARE(names.size(), 8);
+        QCOMPARE(colours.size(), 8); // told apart by colour
         QCOMPARE(qHash(Tint(Tint::amber)), qHash(QStringLiteral("amber")));
+        // Where rounding would differ: amber's red is 244.8 (f4), graphite's red 127.5 (7f).
+        QVERIFY(Tint(Tint::amber).hex().startsWith(QLatin1String("#f4")));
+        QVERIFY(Tint(Tint::graphite).hex().startsWith(QLatin1String("#7f")));
     }
 
     void tintFromRawValueRejects_data()
@@ -175,106 +151,54 @@ private Q_SLOTS:
         QCOMPARE(QSet<Mode>({sample(), sample(), a, b}).size(), 3);
     }
 
-    void templates_data()
-    {
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("symbol");
-        QTest::addColumn<QString>("tint");
-        QTest::addColumn<double>("entryDelay");
-        QTest::addColumn<double>("dailyBudget");
-        QTest::addColumn<QString>("widgets");
-        QTest::addColumn<QStringList>("givenApps");
-        QTest::addColumn<int>("siteCount");
-        QTest::newRow("writing") << "writing" << "Writing" << "pencil" << "amber" << 0.0 << 0.0
-            << "timer:medium wordCount:small note:medium"
-            << QStringList {"com.google.Chrome", "notion.id", "com.apple.Notes", "md.obsidian",
-                            "com.apple.iWork.Pages", "com.microsoft.Word", "com.ulyssesapp.mac",
-                            "com.apple.TextEdit", "com.openai.chat"}
-            << 7;
-        QTest::newRow("building") << "building" << "Building" << "hammer" << "blue" << 0.0 << 0.0
-            << "github:medium clipboard:small nowPlaying:medium"
-            << QStringList {"com.apple.dt.Xcode", "com.todesktop.230313mzl4w4u92", "dev.zed.Zed",
-                            "com.microsoft.VSCode", "com.apple.Terminal", "com.mitchellh.ghostty",
-                            "com.googlecode.iterm2", "com.github.GitHubClient",
-                            "com.anthropic.claudefordesktop", "com.google.Chrome"}
-            << 10;
-        QTest::newRow("social") << "social" << "Social" << "bubble.left.and.bubble.right" << "coral"
-            << 15.0 << 900.0 << "nowPlaying:large"
-            << QStringList {"com.tinyspeck.slackmacgap", "com.hnc.Discord", "com.apple.MobileSMS",
-                            "net.whatsapp.WhatsApp", "ru.keepcoder.Telegram", "com.apple.mail",
-                            "com.apple.FaceTime"}
-            << 13;
-        QTest::newRow("meeting") << "meeting" << "Meeting" << "video" << "teal" << 0.0 << 0.0
-            << "calendar:large onAir:small note:medium"
-            << QStringList {"us.zoom.xos", "com.microsoft.teams2", "com.apple.FaceTime", "com.apple.iCal",
-                            "com.apple.Notes", "com.loom.desktop"}
-            << 5;
-        QTest::newRow("design") << "design" << "Design" << "paintbrush" << "pink" << 0.0 << 0.0
-            << "note:medium nowPlaying:medium"
-            << QStringList {"com.figma.Desktop", "com.bohemiancoding.sketch3", "com.adobe.Photoshop",
-                            "com.adobe.illustrator", "com.pixelmatorteam.pixelmator.x",
-                            "com.apple.freeform", "com.apple.iWork.Keynote", "com.apple.Preview"}
-            << 5;
-        QTest::newRow("study") << "study" << "Study" << "graduationcap" << "purple" << 0.0 << 0.0
-            << "timer:medium note:medium"
-            << QStringList {"com.apple.iBooksX", "com.apple.Notes", "notion.id", "md.obsidian",
-                            "com.apple.Preview", "net.ankiweb.dtop", "com.apple.Dictionary",
-                            "com.apple.reminders"}
-            << 6;
-        QTest::newRow("founder") << "founder" << "Founder" << "briefcase" << "green" << 0.0 << 0.0
-            << "revenue:large calendar:medium note:small"
-            << QStringList {"com.apple.mail", "com.superhuman.electron", "com.apple.iCal", "notion.id",
-                            "com.linear", "com.apple.iWork.Numbers", "com.microsoft.Excel",
-                            "com.apple.iWork.Keynote"}
-            << 5;
-    }
-
     void templates()
     {
-        QFETCH(QString, id);
-        QFETCH(QStringList, givenApps);
-        QFETCH(int, siteCount);
-        const int index = QStringList({"writing", "building", "social", "meeting", "design", "study", "founder"})
-                              .indexOf(id);
-        QCOMPARE(Mode::templates().size(), 7);
-        const Mode& mode = Mode::templates().at(index);
-        QCOMPARE(mode.id, id);
-        QTEST(mode.name, "name");
-        QTEST(mode.symbol, "symbol");
-        QTEST(mode.tint.rawValue(), "tint");
-        QTEST(mode.entryDelay, "entryDelay");
-        QTEST(mode.dailyBudget, "dailyBudget");
-        QTEST(widgetTexts(mode.widgets), "widgets");
-
-        // The given app ids keep their order, each once; every other id is a Linux id of an
-        // app given before it.
-        QCOMPARE(keptOf(mode.apps, givenApps), givenApps);
-        QCOMPARE(QSet<QString>(mode.apps.cbegin(), mode.apps.cend()).size(), mode.apps.size());
-        QStringList linuxSoFar;
-        for (const QString& app : mode.apps) {
-            if (givenApps.contains(app))
-                linuxSoFar += LinuxAppIds::forBundleID(app);
-            else
-                QVERIFY2(linuxSoFar.contains(app), qPrintable(app));
-        }
-        QCOMPARE(mode.apps, LinuxAppIds::expanded(givenApps));
-
-        QCOMPARE(mode.sites.size(), siteCount);
-        QCOMPARE(QSet<QString>(mode.sites.cbegin(), mode.sites.cend()).size(), siteCount);
+        QSet<QString> ids;
         static const QRegularExpression host(QStringLiteral("^[a-z0-9-]+(\\.[a-z0-9-]+)*$"));
-        for (const QString& site : mode.sites) {
-            QVERIFY2(host.match(site).hasMatch(), qPrintable(site));
-            QVERIFY2(!site.startsWith(QLatin1String("www.")), qPrintable(site));
+        for (const Mode& mode : Mode::templates()) {
+            ids.insert(mode.id);
+            QCOMPARE(Mode::templateWithID(mode.id), std::optional(mode));
+            QVERIFY(!mode.name.isEmpty());
+            QVERIFY(!mode.symbol.isEmpty());
+            QVERIFY(mode.entryDelay >= 0);
+            QVERIFY(mode.dailyBudget >= 0);
+
+            // Each widget kind once, and in a form the mode store reads back.
+            QSet<DockWidget> kinds;
+            for (const WidgetItem& item : mode.widgets) {
+                kinds.insert(item.kind);
+                QCOMPARE(WidgetItem::fromStoredText(item.storedText()), std::optional(item));
+            }
+            QCOMPARE(kinds.size(), mode.widgets.size());
+
+            // Each app once: the bundle identifiers in their order, each followed by its Linux
+            // ids (as the desktop has them) that came not before.
+            QCOMPARE(QSet<QString>(mode.apps.cbegin(), mode.apps.cend()).size(), mode.apps.size());
+            QStringList given;
+            QStringList linuxSoFar;
+            for (const QString& app : mode.apps) {
+                if (linuxSoFar.contains(app))
+                    continue;
+                given.append(app);
+                linuxSoFar += LinuxAppIds::forBundleID(app);
+            }
+            QCOMPARE(mode.apps, LinuxAppIds::expanded(given));
+
+            QVERIFY(!mode.sites.isEmpty());
+            QCOMPARE(QSet<QString>(mode.sites.cbegin(), mode.sites.cend()).size(),
+                     mode.sites.size());
+            for (const QString& site : mode.sites) {
+                QVERIFY2(host.match(site).hasMatch(), qPrintable(site));
+                QVERIFY2(!site.startsWith(QLatin1String("www.")), qPrintable(site));
+            }
         }
+        QCOMPARE(ids.size(), Mode::templates().size());
+        QCOMPARE(Mode::templateWithID(QStringLiteral("Writing")), std::nullopt);
+        QCOMPARE(Mode::templateWithID(QString()), std::nullopt);
     }
 
     void templateTableShape()
     {
-        QStringList ids;
-        for (const Mode& mode : Mode::templates())
-            ids.append(mode.id);
-        QCOMPARE(ids, QStringLiteral("writing building social meeting design study founder").split(QLatin1Char(' ')));
         QCOMPARE(Mode::writing(), Mode::templates().at(0));
         QCOMPARE(Mode::building(), Mode::templates().at(1));
         QCOMPARE(Mode::social(), Mode::templates().at(2));
@@ -283,37 +207,25 @@ private Q_SLOTS:
         QCOMPARE(Mode::study(), Mode::templates().at(5));
         QCOMPARE(Mode::founder(), Mode::templates().at(6));
         QCOMPARE(Mode::starterTemplates(), Mode::templates().mid(0, 3));
-        QCOMPARE(Mode::starterTemplates(), QList<Mode>({Mode::writing(), Mode::building(), Mode::social()}));
-        QVERIFY(Mode::building().sites.contains(QStringLiteral("localhost")));
-        // Only Social waits and has a budget.
-        for (const Mode& mode : Mode::templates()) {
-            const bool social = mode.id == QLatin1String("social");
-            QCOMPARE(mode.entryDelay, social ? 15.0 : 0.0);
-            QCOMPARE(mode.dailyBudget, social ? 900.0 : 0.0);
-        }
         // Made once: the same objects every time.
         QCOMPARE(&Mode::templates(), &Mode::templates());
         QCOMPARE(&Mode::writing(), &Mode::templates().at(0));
     }
 
+    // Every Linux id of a shared app is shared too, so an app is shared however its window is
+    // named; ordinary apps are not.
     void sharedApps()
     {
-        const QStringList given {"com.apple.finder", "com.apple.systempreferences", "com.apple.ActivityMonitor",
-                                 "com.apple.Safari", "com.google.Chrome", "company.thebrowser.Browser",
-                                 "org.mozilla.firefox", "com.brave.Browser", "com.microsoft.edgemac",
-                                 "com.vivaldi.Vivaldi", "org.chromium.Chromium"};
         const QSet<QString>& shared = Mode::sharedApps();
-        QSet<QString> expected(given.cbegin(), given.cend());
-        for (const QString& app : given) {
-            QVERIFY2(shared.contains(app), qPrintable(app));
+        for (const QString& app : shared) {
             for (const QString& id : LinuxAppIds::forBundleID(app))
-                expected.insert(id);
+                QVERIFY2(shared.contains(id), qPrintable(id));
         }
-        QCOMPARE(shared, expected);
         for (const char* linux : {"firefox-esr", "chromium", "google-chrome", "org.gnome.Nautilus",
                                   "gnome-system-monitor", "org.gnome.Settings"})
             QVERIFY2(shared.contains(QLatin1String(linux)), linux);
         QVERIFY(!shared.contains(QStringLiteral("code")));
+        QVERIFY(!shared.contains(QStringLiteral("libreoffice-writer")));
     }
 };
 

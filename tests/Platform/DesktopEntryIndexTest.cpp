@@ -1,11 +1,17 @@
 #include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
 
+#include "Support/SteppedClock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <gio/gio.h>
+
+#include <atomic>
 
 using Facts = DesktopEntryIndex::WindowFacts;
 
@@ -154,6 +160,45 @@ private Q_SLOTS:
         QVERIFY(changed.wait(15000));
         // The remembered miss went with the old reading.
         QCOMPARE(m_index->match(facts), std::optional<QString>("newcomer"));
+    }
+
+    // Installing a package or starting a few apps brings bursts of reports: one reading each
+    // burst, not one per report.
+    void reportsOfChangesAreGatheredIntoOneReading()
+    {
+        SteppedClock clock;
+        auto reads = std::make_shared<std::atomic<int>>(0);
+        DesktopEntryIndex index(clock, [reads] {
+            ++*reads;
+            return DesktopEntryIndex::Snapshot::read();
+        });
+        QSignalSpy changed(&index, &DesktopEntryIndex::changed);
+        QVERIFY(changed.wait(10000));
+        QCOMPARE(reads->load(), 1);
+
+        GAppInfoMonitor* monitor = g_app_info_monitor_get();
+        const auto report = [monitor](int times) {
+            for (int i = 0; i < times; ++i)
+                g_signal_emit_by_name(monitor, "changed");
+        };
+        report(9);
+        clock.advance(DesktopEntryIndex::settleTime / 2);
+        report(1);
+        clock.advance(DesktopEntryIndex::settleTime / 2 - 0.01);
+        QTest::qWait(100);
+        QCOMPARE(reads->load(), 1);
+        QCOMPARE(changed.size(), 1);
+        clock.advance(0.02);
+        QVERIFY(changed.wait(10000));
+        QCOMPARE(reads->load(), 2);
+
+        // A report after that reading brings another one.
+        report(1);
+        clock.advance(DesktopEntryIndex::settleTime);
+        QVERIFY(changed.wait(10000));
+        QCOMPARE(reads->load(), 3);
+        QCOMPARE(clock.scheduledCount(), 0);
+        g_object_unref(monitor);
     }
 
 private:

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <xcb/composite.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -62,6 +64,33 @@ public:
         return window;
     }
 
+    // Whether the window has contents of its own, apart from the screen's: only then can a pixmap
+    // be named for it, and only while some client keeps it redirected.
+    bool isRedirected(xcb_window_t window)
+    {
+        const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection, xcb_composite_name_window_pixmap_checked(m_connection, window, pixmap));
+        if (error) {
+            std::free(error);
+            return false;
+        }
+        xcb_free_pixmap(m_connection, pixmap);
+        xcb_flush(m_connection);
+        return true;
+    }
+
+    void redirect(xcb_window_t window, bool on)
+    {
+        xcb_generic_error_t* error =
+            xcb_request_check(m_connection,
+                              on ? xcb_composite_redirect_window_checked(
+                                  m_connection, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)
+                                 : xcb_composite_unredirect_window_checked(
+                                     m_connection, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+        QVERIFY(!error);
+    }
+
 private:
     xcb_connection_t* m_connection;
     xcb_screen_t* m_screen;
@@ -80,6 +109,7 @@ class XCompositeWindowCaptureTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void capturesAppWindowsWithinTheSizeCaps();
+    void leavesNoWindowRedirected();
 
 private:
     std::unique_ptr<XConnection> m_x;
@@ -151,6 +181,46 @@ void XCompositeWindowCaptureTest::capturesAppWindowsWithinTheSizeCaps()
     // Picked: it comes to the front.
     previews.raise(second);
     QTRY_COMPARE(list.activeWindow(), std::optional<xcb_window_t>(tall));
+}
+
+void XCompositeWindowCaptureTest::leavesNoWindowRedirected()
+{
+    DesktopEntryIndex index;
+    QTRY_VERIFY(index.isReady());
+    EwmhWindowList list(m_x.get(), index);
+    XCompositeWindowCapture capture(list);
+    const auto take = [&capture](xcb_window_t window) {
+        std::optional<std::optional<QImage>> result;
+        capture.capture(window, QSize(100, 100),
+                        [&result](std::optional<QImage> image) { result = image; });
+        QDeadlineTimer deadline(5000);
+        while (!result && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return result.value_or(std::nullopt);
+    };
+
+    Client client;
+    Client other;
+    const xcb_window_t window = client.open(300, 200, 0x0000FF, "Pictured");
+    QTRY_VERIFY(list.client(window));
+    // What is looked at: a window has contents of its own only while redirected.
+    QVERIFY(!other.isRedirected(window));
+    client.redirect(window, true);
+    QVERIFY(other.isRedirected(window));
+    client.redirect(window, false);
+    QVERIFY(!other.isRedirected(window));
+
+    const std::optional<QImage> picture = take(window);
+    QVERIFY(picture);
+    QCOMPARE(picture->size(), QSize(100, 100));
+    QVERIFY(!other.isRedirected(window));
+    // Another client's redirection is left as it was.
+    client.redirect(window, true);
+    QVERIFY(take(window));
+    QVERIFY(other.isRedirected(window));
+    client.redirect(window, false);
+    // A window gone meanwhile gives no picture.
+    QVERIFY(!take(0x1FFFFFFF));
 }
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
 #include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
 
+#include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Log.h"
 
 #include <QAbstractEventDispatcher>
@@ -192,7 +193,15 @@ std::optional<QString> DesktopEntryIndex::Snapshot::match(const WindowFacts& fac
 }
 
 DesktopEntryIndex::DesktopEntryIndex(QObject* parent)
-    : QObject(parent), m_queue(QStringLiteral("app.pelorin.desktopentries"))
+    : DesktopEntryIndex(SystemClock::shared(), &Snapshot::read, parent)
+{
+}
+
+DesktopEntryIndex::DesktopEntryIndex(Clock& clock, Reader reader, QObject* parent)
+    : QObject(parent),
+      m_clock(clock),
+      m_reader(std::move(reader)),
+      m_queue(QStringLiteral("app.pelorin.desktopentries"))
 {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
     if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib"))
@@ -215,14 +224,25 @@ DesktopEntryIndex::~DesktopEntryIndex()
 
 void DesktopEntryIndex::onMonitorChanged(_GAppInfoMonitor*, void* self)
 {
-    static_cast<DesktopEntryIndex*>(self)->reload();
+    static_cast<DesktopEntryIndex*>(self)->entriesChanged();
+}
+
+void DesktopEntryIndex::entriesChanged()
+{
+    // Already waiting: this report joins the reading that comes.
+    if (m_settling)
+        return;
+    m_settling = m_clock.after(settleTime, [this] {
+        m_settling.reset();
+        reload();
+    });
 }
 
 void DesktopEntryIndex::reload()
 {
     const quint64 generation = ++m_generation;
     m_queue.run<std::shared_ptr<const Snapshot>>(
-        [] { return Snapshot::read(); }, this,
+        [reader = m_reader] { return reader(); }, this,
         [this, generation](std::shared_ptr<const Snapshot> snapshot) {
             // A newer reading is on its way.
             if (generation != m_generation)

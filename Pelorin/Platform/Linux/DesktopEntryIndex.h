@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
 #include <QHash>
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,8 +16,10 @@ struct _GAppInfoMonitor;
 
 // The desktop entries installed on this system, read with GIO, and the rule that finds the
 // entry a window belongs to. The entries are read on the worker "app.pelorin.desktopentries" at
-// creation and again whenever GIO reports that installed entries changed (GAppInfoMonitor, heard
-// through the GLib main context that Qt's main loop runs). Lookups are main-thread only.
+// creation and again after GIO reports that installed entries changed (GAppInfoMonitor, heard
+// through the GLib main context that Qt's main loop runs). Reports come in bursts while apps
+// are installed or start: those of `settleTime` after the first are gathered into one reading.
+// Lookups are main-thread only.
 class DesktopEntryIndex : public QObject {
     Q_OBJECT
 public:
@@ -77,8 +81,15 @@ public:
         QHash<QString, QList<int>> m_byExecutable; // file name only
     };
 
-    // Starts the first reading.
+    // Reads every entry; blocking, run on the worker.
+    using Reader = std::function<std::shared_ptr<const Snapshot>()>;
+
+    // How long reports of changes are gathered before the entries are read again.
+    static constexpr double settleTime = 0.3;
+
+    // Starts the first reading, with GIO on the system clock.
     explicit DesktopEntryIndex(QObject* parent = nullptr);
+    DesktopEntryIndex(Clock& clock, Reader reader, QObject* parent = nullptr);
     ~DesktopEntryIndex() override;
 
     // Whether a reading has arrived.
@@ -95,8 +106,12 @@ Q_SIGNALS:
 
 private:
     static void onMonitorChanged(_GAppInfoMonitor* monitor, void* self);
+    void entriesChanged();
     void reload();
 
+    Clock& m_clock;
+    Reader m_reader;
+    Clock::Handle m_settling;
     SerialQueue m_queue;
     std::shared_ptr<const Snapshot> m_snapshot = std::make_shared<const Snapshot>();
     bool m_ready = false;

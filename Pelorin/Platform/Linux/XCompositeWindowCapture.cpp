@@ -6,19 +6,21 @@
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
-#include <QSet>
-
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 PELORIN_LOGGING_CATEGORY(lcWindowCapture, "WindowPreviews")
 
 namespace {
 
 constexpr uint32_t allDesktops = 0xFFFFFFFF;
+// How long an app is given to paint a window of its that was just redirected.
+constexpr std::chrono::milliseconds repaintTime(60);
 
 bool failed(xcb_connection_t* c, xcb_void_cookie_t cookie)
 {
@@ -47,7 +49,7 @@ std::optional<QImage> toImage(const xcb_setup_t* setup, const xcb_get_image_repl
 
 } // namespace
 
-// The queue's own connection and the windows it redirected; used only on the queue.
+// The queue's own connection; used only on the queue.
 struct XCompositeWindowCapture::Worker {
     xcb_connection_t* open()
     {
@@ -55,7 +57,6 @@ struct XCompositeWindowCapture::Worker {
         xcb_connection_t* connection = x.open(&fresh);
         if (!connection || !fresh)
             return connection;
-        redirected.clear();
         XcbReply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
             connection, xcb_composite_query_version(connection, 0, 4), nullptr));
         if (!version || (version->major_version == 0 && version->minor_version < 2)) {
@@ -68,7 +69,6 @@ struct XCompositeWindowCapture::Worker {
     }
 
     XcbWorkerConnection x;
-    QSet<quint32> redirected;
 };
 
 XCompositeWindowCapture::XCompositeWindowCapture(EwmhWindowList& windows, QObject* parent)
@@ -148,16 +148,9 @@ void XCompositeWindowCapture::capture(quint32 window, QSize size,
             xcb_connection_t* c = worker->open();
             if (!c)
                 return std::nullopt;
-            const bool known = worker->redirected.contains(window);
-            std::optional<QImage> image = grab(c, window, !known);
-            // The id may belong to a new window by now, one not redirected yet.
-            if (!image && known)
-                image = grab(c, window, true);
-            if (!image) {
-                worker->redirected.remove(window);
+            std::optional<QImage> image = grab(c, window);
+            if (!image)
                 return std::nullopt;
-            }
-            worker->redirected.insert(window);
             if (size.isValid() && image->size() != size)
                 return image->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             return image;
@@ -165,36 +158,46 @@ void XCompositeWindowCapture::capture(quint32 window, QSize size,
         this, std::move(done));
 }
 
-std::optional<QImage> XCompositeWindowCapture::grab(void* connection, quint32 window, bool redirect)
+std::optional<QImage> XCompositeWindowCapture::grab(void* connection, quint32 window)
 {
     auto* c = static_cast<xcb_connection_t*>(connection);
     const XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return std::nullopt;
-    // Automatic redirection may be asked for by any number of clients; a compositing manager's
-    // own (of the frame around the window) stays as it is.
-    if (redirect
-        && failed(
-            c, xcb_composite_redirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)))
-        return std::nullopt;
+    // A window another client keeps redirected has contents of its own already.
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    if (failed(c, xcb_composite_name_window_pixmap_checked(c, window, pixmap)))
+    const bool hadContents =
+        !failed(c, xcb_composite_name_window_pixmap_checked(c, window, pixmap));
+    if (hadContents)
+        xcb_free_pixmap(c, pixmap);
+    // Automatic redirection may be asked for by any number of clients; a compositing manager's
+    // own (of the frame around the window) stays as it is, and so does another client's.
+    if (failed(c,
+               xcb_composite_redirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)))
         return std::nullopt;
+    // Its new contents start as a copy of the screen, other windows over it included; the parts
+    // that were hidden are exposed, and the app paints them in a moment.
+    if (!hadContents)
+        std::this_thread::sleep_for(repaintTime);
     std::optional<QImage> image;
-    const XcbReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
-    if (geometry) {
-        const XcbReply<xcb_get_image_reply_t> reply(
-            xcb_get_image_reply(c,
-                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
-                                              geometry->width, geometry->height, ~0u),
-                                nullptr));
-        if (reply)
-            image = toImage(xcb_get_setup(c), reply.get(), geometry->width, geometry->height);
+    if (!failed(c, xcb_composite_name_window_pixmap_checked(c, window, pixmap))) {
+        const XcbReply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
+        if (geometry) {
+            const XcbReply<xcb_get_image_reply_t> reply(
+                xcb_get_image_reply(c,
+                                    xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
+                                                  geometry->width, geometry->height, ~0u),
+                                    nullptr));
+            if (reply)
+                image = toImage(xcb_get_setup(c), reply.get(), geometry->width, geometry->height);
+        }
+        xcb_free_pixmap(c, pixmap);
     }
-    xcb_free_pixmap(c, pixmap);
-    xcb_flush(c);
+    // Redirected only while the picture is read: a redirected window costs the server a copy
+    // of its contents and every paint of it an extra copy. The window may be gone by now.
+    failed(c, xcb_composite_unredirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
     return image;
 }
 

@@ -10,9 +10,9 @@ class EwmhWindowList;
 class SerialQueue;
 
 // Window pictures through the X Composite extension. A window to be pictured is redirected
-// (automatically, so the server keeps painting it on screen) for as long as Pelorin runs, which
-// gives it contents of its own even under other windows; its pixmap is read and scaled on the
-// queue "app.pelorin.previews", over a connection of that queue's own. A window that isn't
+// (automatically, so the server keeps painting it on screen) only while its picture is read,
+// which gives it contents of its own even under other windows; its pixmap is read and scaled on
+// the queue "app.pelorin.previews", over a connection of that queue's own. A window that isn't
 // mapped (minimized, or on another desktop) has no contents and so no picture. X11 asks no
 // permission for this.
 class XCompositeWindowCapture final : public QObject, public WindowCapture {
@@ -29,8 +29,8 @@ public:
     bool raise(quint32 window) override;
 
     // Reads the window's picture at its own size over `connection` (blocking), redirecting it
-    // first when `redirect` is set. Nothing when the window is not mapped or has no contents.
-    static std::optional<QImage> grab(void* connection, quint32 window, bool redirect);
+    // for that time. Nothing when the window is not mapped or has no contents.
+    static std::optional<QImage> grab(void* connection, quint32 window);
 
 private:
     struct Worker;
