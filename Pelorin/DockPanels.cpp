@@ -497,8 +497,8 @@ void DockPanels::updateAutoHide()
 
     // What keeps every dock up; asked only where it counts (auto-hide, full-screen docks).
     const bool keptUpCounts = m_preferences.autoHide() || !fullScreen.isEmpty();
-    const bool keptUp = keptUpCounts
-        && ((popoverOpen && popoverOpen()) || (cardBusy && cardBusy()));
+    const bool keptUp =
+        keptUpCounts && ((popoverOpen && popoverOpen()) || (cardBusy && cardBusy()));
 
     const QList<DockPanel*> panels = m_dockPanels;
     for (DockPanel* panel : panels)

@@ -327,8 +327,8 @@ void EwmhOnScreenWindows::syncClientWatches()
         if (m_clientWatches.count(window))
             continue;
         Watches watches;
-        watches.properties = x->watchProperties(
-            window, atoms, [this](const QSet<xcb_atom_t>&) { noteChange(); });
+        watches.properties =
+            x->watchProperties(window, atoms, [this](const QSet<xcb_atom_t>&) { noteChange(); });
         watches.structure = x->watchEvents(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
                                            [this](const xcb_generic_event_t* event) {
                                                switch (event->response_type & 0x7f) {
