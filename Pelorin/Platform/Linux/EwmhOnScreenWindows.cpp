@@ -273,7 +273,6 @@ std::optional<QList<OnScreenWindows::Window>> EwmhOnScreenWindows::Worker::read(
 EwmhOnScreenWindows::EwmhOnScreenWindows(EwmhWindowList* clients, const QByteArray& display,
                                          QObject* parent)
     : QObject(parent),
-      m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.windowcheck"))),
       m_worker(std::make_shared<Worker>(display)),
       m_clients(clients)
 {
@@ -362,6 +361,10 @@ void EwmhOnScreenWindows::noteChange()
 
 void EwmhOnScreenWindows::read(std::function<void(std::optional<QList<Window>>)> done)
 {
+    // The queue's thread is made on the first read: with the default dock settings nothing
+    // reads the list, and an idle thread buys nothing.
+    if (!m_queue)
+        m_queue = std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.windowcheck"));
     std::shared_ptr<Worker> worker = m_worker;
     m_queue->run<std::optional<QList<Window>>>(
         [worker] { return worker->read(); }, this,
