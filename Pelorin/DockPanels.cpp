@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -85,40 +86,133 @@ DockPanels::DockPanels(Preferences& preferences, DockReplacement& dockReplacemen
       m_runningApps(runningApps),
       m_clock(clock),
       m_makeDockPanel(std::move(makeDockPanel)),
-      m_lastSpacesCheck(distantPast),
       m_lastDesktopCheck(distantPast),
       m_lastLayoutCheck(distantPast)
 {
 }
 
-DockPanels::~DockPanels() = default;
+DockPanels::~DockPanels()
+{
+    if (m_followingWindows)
+        m_windows.follow(nullptr);
+}
 
 void DockPanels::start()
 {
     m_currentSpaces = m_spaces.current();
     layoutDocks();
-    connect(&m_screens, &ScreenSource::screensChanged, this, [this] {
-        m_currentSpaces = m_spaces.current();
+    for (const ScreenInfo& screen : m_screens.screens())
+        m_lastVisibleFrames.append(screen.visibleFrame);
+    connect(&m_screens, &ScreenSource::screensChanged, this, &DockPanels::refresh);
+    connect(&m_spaces, &Spaces::activeSpaceChanged, this, &DockPanels::refresh);
+    // What the periodic layout check used to pick up, now taken from the changes themselves.
+    connect(&m_preferences, &Preferences::dockDisplayChanged, this, [this] {
         layoutDocks();
-    });
-    scheduleDockTimer();
-    watchDockPosition();
-    connect(&m_spaces, &Spaces::activeSpaceChanged, this, [this] {
-        resetChecks();
+        followWindows();
         updateAutoHide();
     });
+    connect(&m_preferences, &Preferences::autoHideChanged, this, [this] {
+        followWindows();
+        updateAutoHide();
+    });
+    connect(&m_dockReplacement, &DockReplacement::isOnChanged, this, [this] {
+        layoutDocks();
+        updateAutoHide();
+    });
+    watchDockPosition();
+    followWindows();
+    scheduleDockTimer();
 }
 
 void DockPanels::lookAtDesktopAgain()
 {
-    m_lastDesktopCheck = distantPast;
+    if (m_followingWindows)
+        windowsChanged();
 }
 
-void DockPanels::resetChecks()
+void DockPanels::refresh()
 {
-    m_lastSpacesCheck = distantPast;
-    m_lastDesktopCheck = distantPast;
-    m_lastLayoutCheck = distantPast;
+    m_currentSpaces = m_spaces.current();
+    m_lastLayoutCheck = m_clock.uptime();
+    layoutDocks();
+    QList<QRectF> visibleFrames;
+    for (const ScreenInfo& screen : m_screens.screens())
+        visibleFrames.append(screen.visibleFrame);
+    if (visibleFrames != m_lastVisibleFrames) {
+        m_lastVisibleFrames = visibleFrames;
+        repositionAll();
+    }
+    updateAutoHide();
+}
+
+bool DockPanels::pointerMatters() const
+{
+    return m_preferences.autoHide()
+        || m_preferences.dockDisplay() == Preferences::DockDisplay::active
+        || !fullScreenDisplays().isEmpty();
+}
+
+bool DockPanels::heartbeatNeeded() const
+{
+    if (pointerMatters() || !m_misplacedSince.isEmpty())
+        return true;
+    // Without auto-hide a tucked panel is shown once its edge move is over; a full-screen dock
+    // left shown is tucked at once.
+    for (const DockPanel* panel : m_dockPanels) {
+        if (panel->isTucked())
+            return true;
+    }
+    for (const auto& [display, panel] : m_fullScreenDocks) {
+        if (!panel->isTucked())
+            return true;
+    }
+    return false;
+}
+
+bool DockPanels::windowCheckNeeded() const
+{
+    return m_preferences.autoHide()
+        || m_preferences.dockDisplay() == Preferences::DockDisplay::active;
+}
+
+void DockPanels::followWindows()
+{
+    const bool needed = windowCheckNeeded();
+    if (needed == m_followingWindows)
+        return;
+    m_followingWindows = needed;
+    if (!needed) {
+        m_windows.follow(nullptr);
+        m_windowCheckTimer.reset();
+        m_windowCheckDue = false;
+        m_windowCheckAgain = false;
+        m_desktopShowing = false; // a later check tells afresh
+        return;
+    }
+    const QPointer<DockPanels> self(this);
+    m_windows.follow([self] {
+        if (self)
+            self->windowsChanged();
+    });
+    windowsChanged();
+}
+
+void DockPanels::windowsChanged()
+{
+    if (m_windowCheckDue)
+        return;
+    // However fast the windows change (a window dragged across the screen), the list is read at
+    // most four times a second, as often as the check used to poll it.
+    const double wait = m_lastDesktopCheck + windowCheckInterval - m_clock.uptime();
+    if (wait <= 0) {
+        startWindowCheck();
+        return;
+    }
+    m_windowCheckDue = true;
+    m_windowCheckTimer = m_clock.after(wait, [this] {
+        m_windowCheckDue = false;
+        startWindowCheck();
+    });
 }
 
 QList<ScreenInfo> DockPanels::dockScreens() const
@@ -186,10 +280,21 @@ void DockPanels::layoutDocks()
         if (!screen.displayID)
             continue;
         const auto space = m_currentSpaces.constFind(*screen.displayID);
-        // A full-screen desktop is served by the display's full-screen dock.
-        if (space == m_currentSpaces.constEnd() || space->isFullScreen)
+        if (space == m_currentSpaces.constEnd())
             continue;
         const SpaceDock key{space->id, *screen.displayID};
+        // A full-screen desktop is served by the display's full-screen dock alone. Where a
+        // full-screen window shares its desktop with the others (the window manager's desktops
+        // here), that desktop's panel goes meanwhile, so that one dock window stands on the edge.
+        if (space->isFullScreen) {
+            const auto shared = m_spaceDocks.find(key);
+            if (shared != m_spaceDocks.end()) {
+                retire(*shared->second);
+                m_misplacedSince.remove(key);
+                m_spaceDocks.erase(shared);
+            }
+            continue;
+        }
         auto found = m_spaceDocks.find(key);
         if (found == m_spaceDocks.end()) {
             std::unique_ptr<DockPanel> panel = makeSpaceDock(screen, key);
@@ -233,8 +338,12 @@ void DockPanels::layoutDocks()
         m_misplacedSince.remove(key);
         it = m_spaceDocks.erase(it);
     }
+    // A full-screen dock lives while its display shows a full-screen window: once that is gone
+    // the display's own panel stands there again, and a dock window left behind, even tucked,
+    // would cover its place (black without a compositor).
+    const QSet<quint32> fullScreen = fullScreenDisplays();
     for (auto it = m_fullScreenDocks.begin(); it != m_fullScreenDocks.end();) {
-        if (wanted.contains(it->first)) {
+        if (wanted.contains(it->first) && fullScreen.contains(it->first)) {
             ++it;
             continue;
         }
@@ -323,6 +432,10 @@ void DockPanels::watchDockPosition()
 
 void DockPanels::scheduleDockTimer()
 {
+    if (!heartbeatNeeded()) {
+        m_autoHideTimer.reset();
+        return;
+    }
     if (m_autoHideTimer)
         return;
     m_autoHideTimer = m_clock.every(
@@ -346,11 +459,11 @@ void DockPanels::updateAutoHide()
     const double now = m_clock.uptime();
     const bool replaced = m_dockReplacement.isOn();
     const Position position = m_preferences.dockPosition();
+    const QSet<quint32> fullScreen = fullScreenDisplays();
     // Where the pointer is matters only to auto-hide, to a dock that follows the active display
     // and to full-screen docks; otherwise the tick asks the X server nothing.
     const bool pointerMatters = m_preferences.autoHide()
-        || m_preferences.dockDisplay() == Preferences::DockDisplay::active
-        || !fullScreenDisplays().isEmpty();
+        || m_preferences.dockDisplay() == Preferences::DockDisplay::active || !fullScreen.isEmpty();
     const QPointF pointer = pointerMatters ? m_screens.pointer() : QPointF();
 
     // The pointer at the dock edge of a display, and since when.
@@ -374,50 +487,35 @@ void DockPanels::updateAutoHide()
         layoutDocks();
     }
 
-    if (now - m_lastSpacesCheck >= spacesCheckInterval) {
-        m_lastSpacesCheck = now;
-        const QHash<quint32, Spaces::Current> reading = m_spaces.current();
-        if (reading != m_currentSpaces) {
-            m_currentSpaces = reading;
-            m_lastLayoutCheck = distantPast;
-        }
-    }
-    if (now - m_lastDesktopCheck >= windowCheckInterval) {
-        m_lastDesktopCheck = now;
-        startWindowCheck();
-    }
-    if (now - m_lastLayoutCheck >= layoutCheckInterval) {
+    // Desktops and screens are followed through their signals (`refresh`); while a panel is
+    // seen off its desktop, the layout looks again twice a second until it is back or made anew
+    // after a second.
+    if (!m_misplacedSince.isEmpty() && now - m_lastLayoutCheck >= layoutCheckInterval) {
         m_lastLayoutCheck = now;
         layoutDocks();
-        scheduleDockTimer();
-        QList<QRectF> visibleFrames;
-        for (const ScreenInfo& screen : m_screens.screens())
-            visibleFrames.append(screen.visibleFrame);
-        if (visibleFrames != m_lastVisibleFrames) {
-            m_lastVisibleFrames = visibleFrames;
-            repositionAll();
-        }
     }
 
-    // What keeps every dock up.
-    const bool popover = popoverOpen && popoverOpen();
-    const bool busy = cardBusy && cardBusy();
-    const bool keptUp = popover || busy;
+    // What keeps every dock up; asked only where it counts (auto-hide, full-screen docks).
+    const bool keptUpCounts = m_preferences.autoHide() || !fullScreen.isEmpty();
+    const bool keptUp =
+        keptUpCounts && ((popoverOpen && popoverOpen()) || (cardBusy && cardBusy()));
 
     const QList<DockPanel*> panels = m_dockPanels;
     for (DockPanel* panel : panels)
         updateDockPanel(*panel, now, pointer, keptUp);
 
-    const QSet<quint32> fullScreen = fullScreenDisplays();
-    for (const ScreenInfo& screen : dockScreens()) {
-        if (screen.displayID && fullScreen.contains(*screen.displayID))
-            updateFullScreenDock(screen, *screen.displayID, now, pointer, keptUp);
+    if (!fullScreen.isEmpty()) {
+        for (const ScreenInfo& screen : dockScreens()) {
+            if (screen.displayID && fullScreen.contains(*screen.displayID))
+                updateFullScreenDock(screen, *screen.displayID, now, pointer, keptUp);
+        }
     }
     // A display that left its full-screen desktop: its dock goes at once.
     for (const auto& [display, panel] : m_fullScreenDocks) {
         if (!fullScreen.contains(display) && !panel->isTucked() && !panel->movingEdge())
             panel->setTucked(true, false);
     }
+    scheduleDockTimer();
 }
 
 void DockPanels::updateDockPanel(DockPanel& panel, double now, const QPointF& pointer, bool keptUp)
@@ -480,9 +578,12 @@ void DockPanels::repositionAll()
 
 void DockPanels::startWindowCheck()
 {
-    if (m_windowCheckRunning)
+    if (m_windowCheckRunning) {
+        m_windowCheckAgain = true;
         return;
+    }
     m_windowCheckRunning = true;
+    m_lastDesktopCheck = m_clock.uptime();
     const std::optional<RunningApps::App> front = m_runningApps.frontmostApplication();
     const std::optional<qint32> frontPid = front ? std::optional(front->pid) : std::nullopt;
     const qint32 ownPid = m_runningApps.currentProcess();
@@ -501,7 +602,13 @@ void DockPanels::startWindowCheck()
             showing = !frame && *frontPid != ownPid;
         }
         self->m_windowCheckRunning = false;
+        const bool changed = showing != self->m_desktopShowing;
         self->m_desktopShowing = showing;
         self->updateActiveScreen(centre);
+        // The windows changed while this check read them: look once more.
+        if (std::exchange(self->m_windowCheckAgain, false) && self->m_followingWindows)
+            self->windowsChanged();
+        else if (changed && self->m_preferences.autoHide())
+            self->updateAutoHide();
     });
 }

@@ -26,11 +26,17 @@ class RunningApps;
 class ScreenSource;
 
 // The dock panels: which displays get one (the dock display setting), one panel per desktop and
-// display that stays on its desktop, a full-screen dock for a display showing a full-screen
-// window, the edge they stand on and which display counts as active; and the heartbeat, thirty
-// times a second, that tucks and shows them (auto-hide, the pointer pushed at the edge, the cards
-// and popovers that keep the dock up) and runs the periodic desktop, window and layout checks.
-// Main thread only.
+// display that stays on its desktop, a full-screen dock in its place while a display shows a
+// full-screen window (never both: one dock window per edge and display), the edge they stand on
+// and which display counts as active; and the heartbeat that tucks and shows them (auto-hide, the
+// pointer pushed at the edge, the cards and popovers that keep the dock up).
+//
+// Desktops, screens, settings and the front window are followed through their change signals.
+// The heartbeat ticks thirty times a second only while the pointer matters (auto-hide, a dock
+// that follows the active display, a full-screen dock) or a panel waits for something timed (a
+// tucked panel waiting for its edge move to end, a panel seen off its desktop); otherwise it
+// stops and nothing wakes the process. The front-window check follows the window list only while
+// its answer is used (auto-hide, or a dock that follows the active display). Main thread only.
 class DockPanels final : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +48,9 @@ public:
     static constexpr double replacedEdgeBand = 4;
     static constexpr double edgeBand = 1;
     static constexpr double pushDelay = 0.2;
-    static constexpr double spacesCheckInterval = 0.1;
+    // At most one front-window check starts in this time, however fast the windows change.
     static constexpr double windowCheckInterval = 0.25;
+    // How often the layout looks again while a panel is seen off its desktop.
     static constexpr double layoutCheckInterval = 0.5;
     static constexpr double hoverMargin = 8;
     static constexpr double hideDelay = 0.25;
@@ -88,14 +95,18 @@ public:
     void updateActiveScreen(std::optional<QPointF> frontWindowCenter);
     // Lays the docks out again whenever the dock position changes.
     void watchDockPosition();
-    // Makes sure the heartbeat runs.
+    // Makes sure the heartbeat runs while something needs it, and stops it otherwise.
     void scheduleDockTimer();
+    // Whether the heartbeat ticks now.
+    bool heartbeatRunning() const { return bool(m_autoHideTimer); }
     // One heartbeat.
     void updateAutoHide();
     // Whether the pointer has rested at the dock edge of `display` for at least `seconds`.
     bool pushed(std::optional<quint32> display, double seconds) const;
-    // Starts one front-window check unless one is under way.
+    // Starts one front-window check; while one is under way, one more follows it.
     void startWindowCheck();
+    // Whether the window list is followed for the front-window check.
+    bool followsWindows() const { return m_followingWindows; }
 
     // The panels of the dock screens' current desktops, in the order of `dockScreens()`.
     const QList<DockPanel*>& dockPanels() const { return m_dockPanels; }
@@ -106,8 +117,7 @@ public:
     // The result of the last front-window check: the front app shows no window.
     bool desktopShowing() const { return m_desktopShowing; }
 
-public:
-    // The next heartbeat looks at the desktop again (an app came to the front).
+    // Looks at the desktop again soon (an app came to the front).
     void lookAtDesktopAgain();
 
 private:
@@ -119,7 +129,20 @@ private:
     std::unique_ptr<DockPanel> makeDockPanel(bool joinsAllSpaces);
     // Takes a panel off screen and forgets when it was last needed; its owner drops it.
     void retire(DockPanel& panel);
-    void resetChecks();
+    // Reads the desktops again and lays the docks out when they changed; places the panels
+    // again when a screen's usable area changed; then one heartbeat.
+    void refresh();
+    // The pointer matters to auto-hide, to a dock that follows the active display and to
+    // full-screen docks.
+    bool pointerMatters() const;
+    bool heartbeatNeeded() const;
+    // The front-window check's answer is read by auto-hide and by a dock that follows the
+    // active display.
+    bool windowCheckNeeded() const;
+    // Starts or stops following the window list as the settings need it.
+    void followWindows();
+    // The window list may have changed: a check now, or once the last one is old enough.
+    void windowsChanged();
     void updateDockPanel(DockPanel& panel, double now, const QPointF& pointer, bool keptUp);
     void updateFullScreenDock(const ScreenInfo& screen, quint32 display, double now,
                               const QPointF& pointer, bool keptUp);
@@ -144,9 +167,12 @@ private:
     // Times are on the clock's continuous time, so a change of the wall clock stops no check.
     Clock::Handle m_autoHideTimer;
     std::optional<EdgePush> m_edgePush;
-    double m_lastSpacesCheck;
     double m_lastDesktopCheck;
     double m_lastLayoutCheck;
+    Clock::Handle m_windowCheckTimer;
+    bool m_windowCheckDue = false;
+    bool m_windowCheckAgain = false;
+    bool m_followingWindows = false;
     QHash<quint32, Spaces::Current> m_currentSpaces;
     QList<QRectF> m_lastVisibleFrames;
     QHash<const DockPanel*, double> m_dockLastNeeded;

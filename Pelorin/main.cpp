@@ -3,6 +3,8 @@
 #include "Pelorin/Platform/Linux/LinuxPlatform.h"
 
 #include <QApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
@@ -14,6 +16,15 @@ int main(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("pelorin.app"));
     QApplication::setDesktopFileName(QStringLiteral("app.pelorin.Pelorin"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // The dock and the panels draw flat shapes, text and icons and use no shader effects, which
+    // Qt Quick's software renderer draws alike. It repaints only the parts that changed, on the
+    // main thread, and loads no GL driver: on a machine without a GPU (Mesa's llvmpipe) that
+    // driver maps LLVM (about 57 MB) and runs a render thread per window and worker threads per
+    // core. QT_QUICK_BACKEND or QSG_RHI_BACKEND in the environment choose another renderer.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")
+        && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     // The platform outlives the controller, whose parts use it to the end.
     LinuxPlatform platform(QCoreApplication::applicationFilePath());

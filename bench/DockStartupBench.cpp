@@ -1,12 +1,22 @@
-// What starting Pelorin's dock costs, next to the Plank dock started in the same session.
+// What starting and idling Pelorin's dock costs, next to the Plank dock in the same session.
 //
-// Each dock runs alone, one after the other, with a fresh HOME and XDG folders, and is measured
-// for: the time from starting it to its first mapped window typed _NET_WM_WINDOW_TYPE_DOCK (at
-// most 20 s), its resident memory (VmRSS of the process and its children) `settle` seconds after
-// the start, and its CPU time (utime + stime, children included) over the `idle` seconds after
-// that.
+// Both docks are started once and stopped before anything is measured, so that neither pays for
+// the session's first GL start-up (Mesa's shader cache, the font cache) in its figures. Then,
+// with 0 and with 200 extra top-level windows open (made by this program), each dock runs alone
+// `runs` times, the two taking turns, each time with a fresh HOME and XDG folders, and is
+// measured for:
+//   - the time from starting it to its first mapped window typed _NET_WM_WINDOW_TYPE_DOCK (at
+//     most 20 s);
+//   - `settle` seconds after the start: its resident and proportional memory (Rss and Pss of
+//     /proc/<pid>/smaps_rollup, summed over the process and its children) and its threads;
+//   - over the `idle` seconds after that: its CPU time (utime + stime, children included), its
+//     wake-ups (voluntary + involuntary context switches of all its threads) and the CPU time
+//     the X server (the Xvfb of this session) spent meanwhile, each per minute.
+// The table gives the median of the runs. A run whose figure is far off the others' (more than
+// twice or less than half their median), or that failed, keeps its dock's log under
+// benchmarks/logs/ beside this program, and the table says which.
 //
-//   DockStartupBench [settle idle]      (seconds; default 30 60)
+//   DockStartupBench [settle idle runs]      (seconds, seconds, count; default 20 60 3)
 // PELORIN_BIN names the folder that holds pelorin; otherwise the build's own bin/ is used. Plank
 // is looked up on PATH. Needs an X display, a window manager and a session D-Bus bus
 // (scripts/bench runs it in the headless session).
@@ -104,28 +114,88 @@ std::vector<pid_t> processTree(pid_t root)
     return tree;
 }
 
-double residentMiB(pid_t root)
+// The value of the line that starts with `key` in a "Key:   value" file; 0 when missing.
+double field(const std::string& text, const std::string& key)
 {
-    double kib = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + key.size());
+    }
+    return 0;
+}
+
+struct Memory {
+    double rssMiB = 0;
+    double pssMiB = 0;
+    int threads = 0;
+};
+
+Memory memory(pid_t root)
+{
+    Memory total;
     for (pid_t pid : processTree(root)) {
-        std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("VmRSS:", 0) == 0)
-                kib += std::atof(line.c_str() + 6);
+        const std::string proc = "/proc/" + std::to_string(pid);
+        const std::string rollup = readFile(proc + "/smaps_rollup");
+        total.rssMiB += field(rollup, "Rss:") / 1024;
+        total.pssMiB += field(rollup, "Pss:") / 1024;
+        total.threads += int(field(readFile(proc + "/status"), "Threads:"));
+    }
+    return total;
+}
+
+// Context switches of every thread of the tree: each is a time a thread went to sleep or was
+// put aside, so at idle, about the times it woke up.
+double wakeups(pid_t root)
+{
+    double count = 0;
+    std::error_code error;
+    for (pid_t pid : processTree(root)) {
+        const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+        for (const auto& task : fs::directory_iterator(tasks, error)) {
+            const std::string status = readFile(task.path() / "status");
+            count += field(status, "voluntary_ctxt_switches:")
+                + field(status, "nonvoluntary_ctxt_switches:");
         }
     }
-    return kib / 1024;
+    return count;
+}
+
+// The X server of this session: the Xvfb process started with this HOME (the headless session
+// exports its HOME before it starts the server).
+std::optional<pid_t> xServer()
+{
+    const char* home = std::getenv("HOME");
+    if (!home)
+        return std::nullopt;
+    const std::string wanted = std::string("HOME=") + home;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (readFile(entry.path() / "comm") != "Xvfb\n")
+            continue;
+        const std::string environment = readFile(entry.path() / "environ");
+        std::size_t from = 0;
+        for (std::size_t end; (end = environment.find('\0', from)) != std::string::npos;
+             from = end + 1) {
+            if (environment.compare(from, end - from, wanted) == 0)
+                return pid_t(std::stol(name));
+        }
+    }
+    return std::nullopt;
 }
 
 // CPU time of the tree; children that have ended and were waited for count in their parent's.
-double cpuMillis(pid_t root)
+double cpuMillis(pid_t root, bool withChildren = true)
 {
     const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
     double ticks = 0;
     for (pid_t pid : processTree(root)) {
         const auto fields = statFields(pid);
         if (fields.size() > 14) {
-            for (int i = 11; i <= 14; ++i)
+            for (int i = 11; i <= (withChildren ? 14 : 12); ++i)
                 ticks += std::atof(fields[std::size_t(i)].c_str());
         }
     }
@@ -149,6 +219,46 @@ public:
     ~DockWindowFinder() { xcb_disconnect(m_connection); }
 
     bool usable() const { return m_usable && !xcb_connection_has_error(m_connection); }
+
+    // Opens `count` plain top-level windows (small, titled, on screen) that the window manager
+    // manages, as a busy desktop has; they stay until `closeExtraWindows`. Returns once the
+    // window manager lists them all, or after 10 s.
+    bool openExtraWindows(int count)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_atom_t clientList = atom("_NET_CLIENT_LIST");
+        const std::size_t before = listed(clientList);
+        for (int i = 0; i < count; ++i) {
+            const xcb_window_t window = xcb_generate_id(m_connection);
+            const uint32_t values[] = {screen->white_pixel};
+            xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root,
+                              int16_t(20 + (i % 20) * 50), int16_t(20 + (i / 20) * 50), 160, 120, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                              values);
+            const std::string title = "Bench window " + std::to_string(i + 1);
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                                XCB_ATOM_STRING, 8, uint32_t(title.size()), title.data());
+            xcb_map_window(m_connection, window);
+            m_extra.push_back(window);
+        }
+        xcb_flush(m_connection);
+        const auto until = Steady::now() + 10s;
+        while (Steady::now() < until) {
+            if (listed(clientList) >= before + std::size_t(count))
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    void closeExtraWindows()
+    {
+        for (xcb_window_t window : m_extra)
+            xcb_destroy_window(m_connection, window);
+        m_extra.clear();
+        xcb_flush(m_connection);
+        std::this_thread::sleep_for(500ms);
+    }
 
     bool found(const std::vector<pid_t>& pids)
     {
@@ -232,8 +342,18 @@ private:
         return std::nullopt;
     }
 
+    std::size_t listed(xcb_atom_t property)
+    {
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, m_root, property, XCB_ATOM_WINDOW, 0, 1 << 16),
+            nullptr));
+        return reply ? std::size_t(xcb_get_property_value_length(reply.get()) / 4) : 0;
+    }
+
     xcb_connection_t* m_connection;
     xcb_window_t m_root = XCB_WINDOW_NONE;
+    std::vector<xcb_window_t> m_extra;
     xcb_atom_t m_type = XCB_ATOM_NONE;
     xcb_atom_t m_dock = XCB_ATOM_NONE;
     bool m_usable = false;
@@ -249,10 +369,15 @@ struct Dock {
 
 struct Result {
     std::optional<double> firstWindowMs;
-    double residentMiB = 0;
+    Memory memory;
+    // Per minute of idle time.
     double cpuMs = 0;
+    double wakeups = 0;
+    double xServerCpuMs = 0;
     bool measured = false;
     std::string problem;
+    // The dock's output, kept while it may be needed.
+    std::string log;
 };
 
 // A dock process in a session of its own, its output in a log file.
@@ -388,8 +513,11 @@ std::string lastLines(const fs::path& log, int count)
     return tail;
 }
 
-Result measure(const Dock& dock, DockWindowFinder& finder, std::chrono::seconds settle,
-               std::chrono::seconds idle)
+// Runs the dock once: until its dock window shows (or 20 s), `settle` more seconds, then `idle`
+// seconds measured. `settle` and `idle` zero: only until the window shows and a little more (a
+// warm-up run).
+Result measure(const Dock& dock, DockWindowFinder& finder, std::optional<pid_t> xServerPid,
+               std::chrono::seconds settle, std::chrono::seconds idle)
 {
     Result result;
     const char* tmp = std::getenv("TMPDIR");
@@ -417,18 +545,29 @@ Result measure(const Dock& dock, DockWindowFinder& finder, std::chrono::seconds 
             }
             std::this_thread::sleep_for(10ms);
         }
-        if (sleepWhileAlive(child, child.started() + settle, &ending)) {
-            result.residentMiB = residentMiB(child.pid());
-            const double before = cpuMillis(child.pid());
+        const bool warmUp = idle.count() == 0;
+        const auto settled = warmUp ? Steady::now() + 3s : child.started() + settle;
+        if (sleepWhileAlive(child, settled, &ending) && !warmUp) {
+            result.memory = memory(child.pid());
+            const double cpuBefore = cpuMillis(child.pid());
+            const double wakeupsBefore = wakeups(child.pid());
+            const double xBefore = xServerPid ? cpuMillis(*xServerPid, false) : 0;
             const auto from = Steady::now();
             if (sleepWhileAlive(child, from + idle, &ending)) {
-                result.cpuMs = cpuMillis(child.pid()) - before;
+                const double perMinute = 60.0 / double(idle.count());
+                result.cpuMs = (cpuMillis(child.pid()) - cpuBefore) * perMinute;
+                // A thread that ended meanwhile takes its count with it: never below nothing.
+                result.wakeups =
+                    std::max(0.0, (wakeups(child.pid()) - wakeupsBefore) * perMinute);
+                if (xServerPid)
+                    result.xServerCpuMs = (cpuMillis(*xServerPid, false) - xBefore) * perMinute;
                 result.measured = true;
             }
         }
         if (!ending.empty())
             result.problem = dock.name + " " + ending + "; its last output:\n" + lastLines(log, 15);
         child.stop();
+        result.log = readFile(log);
     } else {
         result.problem = "can't prepare " + dock.name + "'s configuration folder";
     }
@@ -473,12 +612,29 @@ std::string ratio(double a, double b)
     return b > 0 ? text : "—";
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One figure of a result, and how it is printed.
+struct Row {
+    const char* label;
+    std::function<std::optional<double>(const Result&)> value;
+    const char* format;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const auto settle = std::chrono::seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : 30);
+    const auto settle = std::chrono::seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : 20);
     const auto idle = std::chrono::seconds(argc > 2 ? std::max(1, std::atoi(argv[2])) : 60);
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
 
     DockWindowFinder finder;
     if (!finder.usable()) {
@@ -496,70 +652,130 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "DockStartupBench: plank is missing (scripts/bench installs it)\n");
         return 1;
     }
+    const std::optional<pid_t> xServerPid = xServer();
+    if (!xServerPid)
+        std::fprintf(stderr, "DockStartupBench: this session's Xvfb was not found; the X "
+                             "server's CPU time is not measured\n");
+    std::error_code error;
+    const fs::path logs =
+        fs::read_symlink("/proc/self/exe", error).parent_path() / "logs" / "DockStartupBench";
 
     // Plank keeps its settings in GSettings: an in-memory store makes it start fresh each time.
     const std::vector<Dock> docks{
         {"Pelorin", pelorin, {}, writeOnboardedDefaults},
         {"Plank", *plank, {{"GSETTINGS_BACKEND", "memory"}}, nullptr},
     };
-    std::vector<Result> results;
+
+    // Warm both: the first GL start of the session is not what either dock costs afterwards.
     for (const Dock& dock : docks) {
-        std::fprintf(stderr, "DockStartupBench: measuring %s for %lld s…\n", dock.name.c_str(),
-                     static_cast<long long>((settle + idle).count()));
-        results.push_back(measure(dock, finder, settle, idle));
+        std::fprintf(stderr, "DockStartupBench: warming %s up…\n", dock.name.c_str());
+        const Result warm = measure(dock, finder, xServerPid, {}, {});
+        if (!warm.firstWindowMs)
+            std::fprintf(stderr, "DockStartupBench: %s showed no dock while warming up\n%s",
+                         dock.name.c_str(), warm.problem.c_str());
     }
 
-    const Result& ours = results[0];
-    const Result& base = results[1];
-    const auto cell = [](const Result& r, int row) -> std::string {
-        char text[64];
-        if (row == 0) {
-            if (!r.firstWindowMs)
-                return r.problem.empty() ? "none in 20 s" : "—";
-            std::snprintf(text, sizeof text, "%.0f ms", *r.firstWindowMs);
-        } else if (!r.measured)
-            return "—";
-        else if (row == 1)
-            std::snprintf(text, sizeof text, "%.1f MiB", r.residentMiB);
-        else if (r.cpuMs > 0)
-            std::snprintf(text, sizeof text, "%.0f ms", r.cpuMs);
-        else // less than the kernel's clock tick
-            std::snprintf(text, sizeof text, "< %.0f ms", 1000.0 / double(sysconf(_SC_CLK_TCK)));
-        return text;
+    const std::vector<Row> rows{
+        {"first mapped dock window", [](const Result& r) { return r.firstWindowMs; }, "%.0f ms"},
+        {"resident memory (Rss)",
+         [](const Result& r) { return r.measured ? std::optional(r.memory.rssMiB) : std::nullopt; },
+         "%.1f MiB"},
+        {"proportional memory (Pss)",
+         [](const Result& r) { return r.measured ? std::optional(r.memory.pssMiB) : std::nullopt; },
+         "%.1f MiB"},
+        {"threads",
+         [](const Result& r) {
+             return r.measured ? std::optional(double(r.memory.threads)) : std::nullopt;
+         },
+         "%.0f"},
+        {"idle CPU per minute",
+         [](const Result& r) { return r.measured ? std::optional(r.cpuMs) : std::nullopt; },
+         "%.0f ms"},
+        {"idle wake-ups per minute",
+         [](const Result& r) { return r.measured ? std::optional(r.wakeups) : std::nullopt; },
+         "%.0f"},
+        {"X server CPU per minute",
+         [&](const Result& r) {
+             return r.measured && xServerPid ? std::optional(r.xServerCpuMs) : std::nullopt;
+         },
+         "%.0f ms"},
     };
-    const auto both = [&](int row, double a, double b) {
-        // Figures of a process that shows no dock compare with nothing.
-        const bool known = ours.firstWindowMs && base.firstWindowMs
-            && (row == 0 || (ours.measured && base.measured));
-        if (known && row == 2 && b == 0 && a > 0) // the baseline took less than a tick
-            return "> " + ratio(a, 1000.0 / double(sysconf(_SC_CLK_TCK)));
-        return known ? ratio(a, b) : std::string("—");
-    };
-    const double settleS = double(settle.count());
-    const double idleS = double(idle.count());
-    std::printf("dock start-up, each dock alone with fresh HOME and XDG folders:\n");
-    std::printf("  %-32s %14s %14s %14s\n", "", "Pelorin", "Plank", "Pelorin/Plank");
-    std::printf("  %-32s %14s %14s %14s\n", "first mapped dock window", cell(ours, 0).c_str(),
-                cell(base, 0).c_str(),
-                both(0, ours.firstWindowMs.value_or(0), base.firstWindowMs.value_or(0)).c_str());
-    char label[64];
-    std::snprintf(label, sizeof label, "resident memory after %.0f s", settleS);
-    std::printf("  %-32s %14s %14s %14s\n", label, cell(ours, 1).c_str(), cell(base, 1).c_str(),
-                both(1, ours.residentMiB, base.residentMiB).c_str());
-    std::snprintf(label, sizeof label, "CPU time over %.0f s idle", idleS);
-    std::printf("  %-32s %14s %14s %14s\n", label, cell(ours, 2).c_str(), cell(base, 2).c_str(),
-                both(2, ours.cpuMs, base.cpuMs).c_str());
 
     bool complete = true;
-    for (std::size_t i = 0; i < docks.size(); ++i) {
-        if (!results[i].firstWindowMs) {
-            std::printf("%s mapped no window typed _NET_WM_WINDOW_TYPE_DOCK within 20 s\n",
-                        docks[i].name.c_str());
+    for (const int extraWindows : {0, 200}) {
+        if (extraWindows > 0 && !finder.openExtraWindows(extraWindows)) {
+            std::printf("the window manager did not list %d extra windows within 10 s\n",
+                        extraWindows);
             complete = false;
         }
-        if (!results[i].problem.empty()) {
-            std::printf("%s\n", results[i].problem.c_str());
-            complete = false;
+        std::vector<std::vector<Result>> results(docks.size());
+        for (int run = 0; run < runs; ++run) {
+            for (std::size_t d = 0; d < docks.size(); ++d) {
+                std::fprintf(stderr, "DockStartupBench: %d extra windows, %s, run %d of %d…\n",
+                             extraWindows, docks[d].name.c_str(), run + 1, runs);
+                results[d].push_back(measure(docks[d], finder, xServerPid, settle, idle));
+            }
+        }
+        finder.closeExtraWindows();
+
+        std::printf("\ndock start-up and idle, %d extra windows, each dock alone with fresh HOME "
+                    "and XDG folders, both warmed up, median of %d runs (%lld s settle, %lld s "
+                    "idle):\n",
+                    extraWindows, runs, static_cast<long long>(settle.count()),
+                    static_cast<long long>(idle.count()));
+        std::printf("  %-28s %14s %14s %14s\n", "", "Pelorin", "Plank", "Pelorin/Plank");
+        for (const Row& row : rows) {
+            std::optional<double> medians[2];
+            for (std::size_t d = 0; d < docks.size(); ++d) {
+                std::vector<double> values;
+                for (const Result& r : results[d]) {
+                    if (const std::optional<double> v = row.value(r))
+                        values.push_back(*v);
+                }
+                if (!values.empty())
+                    medians[d] = median(values);
+                // Runs far off the others keep their dock's output.
+                for (std::size_t i = 0; i < results[d].size(); ++i) {
+                    const std::optional<double> v = row.value(results[d][i]);
+                    const double m = medians[d].value_or(0);
+                    if (v && m > 0 && (*v > 2 * m || *v < m / 2) && runs > 2
+                        && results[d][i].problem.empty())
+                        results[d][i].problem = docks[d].name + " run " + std::to_string(i + 1)
+                            + ": " + row.label + " far off the others";
+                }
+            }
+            const auto cell = [&](std::size_t d) -> std::string {
+                if (!medians[d])
+                    return "—";
+                char text[64];
+                std::snprintf(text, sizeof text, row.format, *medians[d]);
+                return text;
+            };
+            const std::string both = medians[0] && medians[1] && *medians[1] > 0
+                ? ratio(*medians[0], *medians[1])
+                : (medians[0] && medians[1] ? std::string("(Plank: 0)") : std::string("—"));
+            std::printf("  %-28s %14s %14s %14s\n", row.label, cell(0).c_str(), cell(1).c_str(),
+                        both.c_str());
+        }
+        for (std::size_t d = 0; d < docks.size(); ++d) {
+            for (std::size_t i = 0; i < results[d].size(); ++i) {
+                const Result& r = results[d][i];
+                if (!r.firstWindowMs) {
+                    std::printf("%s mapped no window typed _NET_WM_WINDOW_TYPE_DOCK within 20 s\n",
+                                docks[d].name.c_str());
+                    complete = false;
+                }
+                if (r.problem.empty())
+                    continue;
+                const fs::path kept = logs
+                    / (docks[d].name + "-" + std::to_string(extraWindows) + "-windows-run-"
+                       + std::to_string(i + 1) + ".log");
+                fs::create_directories(logs, error);
+                std::ofstream(kept) << r.log;
+                std::printf("%s (its log: %s)\n", r.problem.c_str(), kept.c_str());
+                if (!r.measured)
+                    complete = false;
+            }
         }
     }
     std::fflush(stdout);

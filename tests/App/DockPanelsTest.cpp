@@ -145,6 +145,8 @@ private Q_SLOTS:
     void windowCheck_data();
     void windowCheck();
     void oneWindowCheckAtATime();
+    void oneDockWindowPerEdgeAndDisplay();
+    void heartbeatRunsOnlyWhileNeeded();
 };
 
 void DockPanelsTest::panelsPerDockDisplay_data()
@@ -251,13 +253,13 @@ void DockPanelsTest::desktopSwitchMakesAPanelAndSwitchingBackReusesIt()
 
     // A desktop that is gone takes its panel with it.
     rig.displaySpaces.answer->first().spaces = {10};
-    rig.clock.advance(0.6);
+    rig.displaySpaces.reportChange();
     QVERIFY(secondPanel->closed && secondPanel->dropped);
     QVERIFY(!firstPanel->closed);
 
     // Desktops that can't be read prune nothing; no desktop is current, so no panel is.
     rig.displaySpaces.answer.reset();
-    rig.clock.advance(0.6);
+    rig.displaySpaces.reportChange();
     QVERIFY(rig.docks.dockPanels().isEmpty());
     QVERIFY(!firstPanel->closed);
 }
@@ -268,12 +270,17 @@ void DockPanelsTest::misplacedPanelIsRemadeAfterASecond()
     rig.docks.start();
     FakeDockPanel* panel = rig.current(0);
 
-    // Seen back on its desktop in time, it stays.
+    // Seen back on its desktop in time, it stays; then nothing ticks any more.
+    QVERIFY(!rig.docks.heartbeatRunning());
     panel->onActiveSpace = false;
+    rig.displaySpaces.reportChange();
+    QVERIFY(rig.docks.heartbeatRunning());
     rig.clock.advance(0.7);
     panel->onActiveSpace = true;
     rig.clock.advance(0.6);
+    QVERIFY(!rig.docks.heartbeatRunning());
     panel->onActiveSpace = false;
+    rig.displaySpaces.reportChange();
     rig.clock.advance(0.9);
     QVERIFY(!panel->closed);
     QCOMPARE(rig.made.size(), 1);
@@ -285,6 +292,7 @@ void DockPanelsTest::misplacedPanelIsRemadeAfterASecond()
     QCOMPARE(rig.made.size(), 2);
     QCOMPARE(rig.current(0), rig.made.last());
     QVERIFY(rig.made.last()->orderedFront);
+    QVERIFY(!rig.docks.heartbeatRunning());
 }
 
 void DockPanelsTest::panelTucksAfterItWasLastNeeded_data()
@@ -415,21 +423,26 @@ void DockPanelsTest::activeDisplayFollowsTheFrontWindowAndAPush()
     Rig rig({first, second});
     rig.preferences.setDockDisplay(DockDisplay::active);
     rig.windows.windows = QList<OnScreenWindows::Window>{{42, 0, QRectF(1500, 100, 800, 600)}};
+    rig.windows.answersAtOnce = false;
     rig.docks.start();
     QCOMPARE(rig.targets(), (QList<std::optional<quint32>>{1u}));
 
-    rig.clock.advance(0.3); // a window check
+    rig.windows.answer(); // the first window check
+    rig.windows.answersAtOnce = true;
     QCOMPARE(rig.docks.activeScreenID(), std::optional<quint32>(2));
     QCOMPARE(rig.targets(), (QList<std::optional<quint32>>{2u}));
     QVERIFY(!rig.docks.desktopShowing());
 
     // Moving the window within its display changes nothing.
     rig.windows.windows = QList<OnScreenWindows::Window>{{42, 0, QRectF(2500, 300, 400, 400)}};
+    rig.windows.reportChange();
     rig.clock.advance(0.5);
+    QCOMPARE(rig.windows.reads, 2);
     QCOMPARE(rig.made.size(), 2);
 
     // With no window to follow, a push at display 1's edge held 0.2 s moves the dock there.
     rig.windows.windows = QList<OnScreenWindows::Window>{};
+    rig.windows.reportChange();
     rig.screens.pointerAt = QPointF(600, 799);
     rig.clock.advance(0.15);
     QCOMPARE(rig.docks.activeScreenID(), std::optional<quint32>(2));
@@ -465,11 +478,84 @@ void DockPanelsTest::fullScreenDisplayGetsATuckedDockOfItsOwn()
     rig.clock.advance(0.1);
     QVERIFY(!dock->tucked);
 
-    // The display leaves full screen: its dock goes at once, without animation.
+    // The display leaves full screen: its dock goes at once, and the display's own panel takes
+    // its place.
     rig.showSpace(1, 10, false);
-    QCOMPARE(dock->tucks.last(), (Tuck{true, false}));
-    QVERIFY(!dock->closed);
+    QVERIFY(dock->closed && dock->dropped);
     QCOMPARE(rig.docks.dockPanels().size(), 1);
+    QVERIFY(!rig.current(0)->joinsAllSpaces);
+}
+
+// Whatever comes and goes full screen, one dock window stands on the edge of a display: a
+// full-screen dock left behind, even tucked, covers the dock's place (black without a compositor).
+void DockPanelsTest::oneDockWindowPerEdgeAndDisplay()
+{
+    Rig rig({first, second});
+    rig.preferences.setDockDisplay(DockDisplay::all);
+    rig.docks.start();
+    const auto open = [&rig](quint32 display) {
+        int count = 0;
+        for (const FakeDockPanel* panel : std::as_const(rig.made))
+            count += !panel->closed && panel->target == display;
+        return count;
+    };
+    QCOMPARE(open(1), 1);
+    QCOMPARE(open(2), 1);
+
+    for (int round = 0; round < 2; ++round) {
+        rig.showSpace(1, 10, true);
+        rig.clock.advance(0.1);
+        QCOMPARE(open(1), 1);
+        QVERIFY(rig.made.last()->joinsAllSpaces && !rig.made.last()->closed);
+        QCOMPARE(open(2), 1);
+
+        rig.showSpace(1, 10, false);
+        rig.clock.advance(0.5);
+        QCOMPARE(open(1), 1);
+        QCOMPARE(open(2), 1);
+        QCOMPARE(rig.targets(), (QList<std::optional<quint32>>{1u, 2u}));
+        QVERIFY(!rig.current(0)->tucked);
+    }
+}
+
+// With the default settings (no auto-hide, the dock on the main display) nothing is timed: the
+// heartbeat runs only while the pointer or a pending change needs it, then stops again.
+void DockPanelsTest::heartbeatRunsOnlyWhileNeeded()
+{
+    Rig rig;
+    rig.docks.start();
+    QVERIFY(!rig.docks.heartbeatRunning());
+    QVERIFY(!rig.windows.followed());
+
+    // Auto-hide follows the pointer: the heartbeat ticks until it is off and the panel shown.
+    rig.preferences.setAutoHide(true);
+    QVERIFY(rig.docks.heartbeatRunning());
+    rig.clock.advance(1);
+    FakeDockPanel* panel = rig.current(0);
+    QVERIFY(panel->tucked);
+    panel->moving = true; // an edge move keeps the tucked state as it is
+    rig.preferences.setAutoHide(false);
+    rig.clock.advance(1);
+    QVERIFY(panel->tucked);
+    QVERIFY(rig.docks.heartbeatRunning());
+    panel->moving = false;
+    rig.clock.advance(0.05);
+    QVERIFY(!panel->tucked);
+    QVERIFY(!rig.docks.heartbeatRunning());
+
+    // A full-screen window: its dock follows the pointer until the window is gone.
+    rig.showSpace(1, 10, true);
+    QVERIFY(rig.docks.heartbeatRunning());
+    rig.showSpace(1, 10, false);
+    QVERIFY(!rig.docks.heartbeatRunning());
+
+    // A dock that follows the active display reads the pointer and the front window.
+    rig.preferences.setDockDisplay(DockDisplay::active);
+    QVERIFY(rig.docks.heartbeatRunning());
+    QVERIFY(rig.windows.followed());
+    rig.preferences.setDockDisplay(DockDisplay::main);
+    QVERIFY(!rig.docks.heartbeatRunning());
+    QVERIFY(!rig.windows.followed());
 }
 
 void DockPanelsTest::windowCheck_data()
@@ -516,14 +602,41 @@ void DockPanelsTest::oneWindowCheckAtATime()
     rig.apps.clearFront();
     rig.windows.answersAtOnce = false;
     rig.docks.start();
+    // Nothing reads the answer: the windows are neither followed nor read.
+    rig.clock.advance(1);
+    QCOMPARE(rig.windows.reads, 0);
+
+    rig.preferences.setAutoHide(true);
+    QVERIFY(rig.windows.followed());
+    QCOMPARE(rig.windows.reads, 1);
+    // Changes while a check is under way give one more check after it, not one each.
+    rig.windows.reportChange();
+    rig.windows.reportChange();
     rig.clock.advance(1);
     QCOMPARE(rig.windows.reads, 1);
     QVERIFY(!rig.docks.desktopShowing());
 
     rig.windows.answer();
     QVERIFY(rig.docks.desktopShowing()); // no front app
-    rig.clock.advance(0.3);
     QCOMPARE(rig.windows.reads, 2);
+    rig.windows.answer();
+
+    // Without changes nothing is read; a burst of them is read once, at most four times a second.
+    rig.clock.advance(5);
+    QCOMPARE(rig.windows.reads, 2);
+    rig.windows.reportChange();
+    QCOMPARE(rig.windows.reads, 3);
+    rig.windows.answer();
+    rig.windows.reportChange();
+    rig.windows.reportChange();
+    rig.clock.advance(0.2);
+    QCOMPARE(rig.windows.reads, 3);
+    rig.clock.advance(0.1);
+    QCOMPARE(rig.windows.reads, 4);
+    rig.windows.answer();
+
+    rig.preferences.setAutoHide(false);
+    QVERIFY(!rig.windows.followed());
 
     // An answer after the panels are gone reaches nothing.
     auto docks =

@@ -23,7 +23,7 @@ private Q_SLOTS:
 
     void frontToBackWithoutMinimizedWindows()
     {
-        EwmhOnScreenWindows reader;
+        EwmhOnScreenWindows reader(&m_desktop->list());
         const X11Desktop::Client a = m_desktop->start({"--title", "A"});
         const X11Desktop::Client b = m_desktop->start({"--title", "B"});
         const X11Desktop::Client utility = m_desktop->start({"--title", "U", "--type", "utility"});
@@ -54,6 +54,49 @@ private Q_SLOTS:
         // A minimized window is not on screen.
         m_desktop->list().iconify(b.windows.at(0));
         QTRY_COMPARE(pids(reader, ours), (QList<qint64>{a.pid}));
+    }
+
+    // Followed, the list reports its changes (each burst once); unfollowed, it reports nothing.
+    void followsChangesOnlyWhileFollowed()
+    {
+        EwmhOnScreenWindows reader(&m_desktop->list());
+        const X11Desktop::Client a = m_desktop->start({"--title", "A"});
+        const X11Desktop::Client b = m_desktop->start({"--title", "B"});
+        QTRY_VERIFY(m_desktop->knows(a) && m_desktop->knows(b));
+        int changes = 0;
+        reader.follow([&changes] { ++changes; });
+
+        m_desktop->list().activate(a.windows.at(0));
+        QTRY_VERIFY(changes > 0);
+        // A move of a window (ConfigureNotify) is a change.
+        QTest::qWait(200);
+        changes = 0;
+        const uint32_t place[] = {300, 200};
+        xcb_configure_window(m_desktop->x().connection(), a.windows.at(0),
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        m_desktop->x().flush();
+        QTRY_VERIFY(changes > 0);
+        // A window that comes is one.
+        QTest::qWait(200);
+        changes = 0;
+        const X11Desktop::Client c = m_desktop->start({"--title", "C"});
+        QTRY_VERIFY(m_desktop->knows(c));
+        QTRY_VERIFY(changes > 0);
+        // Minimized is one.
+        QTest::qWait(200);
+        changes = 0;
+        m_desktop->list().iconify(b.windows.at(0));
+        QTRY_VERIFY(changes > 0);
+
+        reader.follow(nullptr);
+        QTest::qWait(200);
+        changes = 0;
+        m_desktop->list().activate(c.windows.at(0));
+        xcb_configure_window(m_desktop->x().connection(), a.windows.at(0),
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        m_desktop->x().flush();
+        QTest::qWait(500);
+        QCOMPARE(changes, 0);
     }
 
 private:

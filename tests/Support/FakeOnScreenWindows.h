@@ -3,10 +3,20 @@
 #include "Pelorin/Platform/OnScreenWindows.h"
 
 // An on-screen window list that a test sets. Reads are answered at once, or, with
-// `answersAtOnce` off, held until `answer()`.
+// `answersAtOnce` off, held until `answer()`. Changes are reported by the test.
 class FakeOnScreenWindows final : public OnScreenWindows {
 public:
     void read(std::function<void(std::optional<QList<Window>>)> done) override;
+    void follow(std::function<void()> changed) override { m_changed = std::move(changed); }
+
+    // Whether someone follows the list.
+    bool followed() const { return bool(m_changed); }
+    // Tells the follower the list changed (after the test changed `windows`).
+    void reportChange()
+    {
+        if (m_changed)
+            m_changed();
+    }
 
     // Answers the held reads with the current list.
     void answer();
@@ -19,4 +29,5 @@ public:
 
 private:
     QList<std::function<void(std::optional<QList<Window>>)>> m_held;
+    std::function<void()> m_changed;
 };

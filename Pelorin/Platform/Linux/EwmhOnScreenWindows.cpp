@@ -1,5 +1,7 @@
 #include "Pelorin/Platform/Linux/EwmhOnScreenWindows.h"
 
+#include "Pelorin/Platform/Linux/EwmhWindowList.h"
+
 #include "Pelorin/Platform/Linux/XcbReply.h"
 #include "Pelorin/Platform/Linux/XcbWorkerConnection.h"
 #include "Pelorin/Platform/Log.h"
@@ -268,20 +270,101 @@ std::optional<QList<OnScreenWindows::Window>> EwmhOnScreenWindows::Worker::read(
     return result;
 }
 
-EwmhOnScreenWindows::EwmhOnScreenWindows(const QByteArray& display, QObject* parent)
+EwmhOnScreenWindows::EwmhOnScreenWindows(EwmhWindowList* clients, const QByteArray& display,
+                                         QObject* parent)
     : QObject(parent),
-      m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.windowcheck"))),
-      m_worker(std::make_shared<Worker>(display))
+      m_worker(std::make_shared<Worker>(display)),
+      m_clients(clients)
 {
 }
 
 EwmhOnScreenWindows::~EwmhOnScreenWindows()
 {
+    follow(nullptr);
     m_queue.reset(); // runs what is queued; nothing more reaches this object
+}
+
+void EwmhOnScreenWindows::follow(std::function<void()> changed)
+{
+    m_changed = std::move(changed);
+    XConnection* x = m_clients ? m_clients->connection() : nullptr;
+    if (!m_changed || !x) {
+        disconnect(m_clientsConnection);
+        m_rootWatch.reset();
+        m_clientWatches.clear();
+        return;
+    }
+    if (m_rootWatch)
+        return;
+    xcb_ewmh_connection_t* ewmh = x->ewmh();
+    m_rootWatch = x->watchProperties(
+        x->root(),
+        {ewmh->_NET_CLIENT_LIST_STACKING, ewmh->_NET_ACTIVE_WINDOW, ewmh->_NET_CURRENT_DESKTOP},
+        [this](const QSet<xcb_atom_t>&) { noteChange(); });
+    m_clientsConnection = connect(m_clients, &EwmhWindowList::clientsChanged, this, [this] {
+        syncClientWatches();
+        noteChange();
+    });
+    syncClientWatches();
+}
+
+void EwmhOnScreenWindows::syncClientWatches()
+{
+    XConnection* x = m_clients->connection();
+    const QList<xcb_window_t>& order = m_clients->order();
+    const QSet<xcb_window_t> clients(order.cbegin(), order.cend());
+    for (auto it = m_clientWatches.begin(); it != m_clientWatches.end();) {
+        if (clients.contains(it->first))
+            ++it;
+        else
+            it = m_clientWatches.erase(it);
+    }
+    xcb_ewmh_connection_t* ewmh = x->ewmh();
+    const QSet<xcb_atom_t> atoms{ewmh->_NET_WM_STATE, ewmh->_NET_WM_DESKTOP,
+                                 ewmh->_NET_WM_WINDOW_TYPE, x->atom("WM_STATE")};
+    for (xcb_window_t window : order) {
+        if (m_clientWatches.count(window))
+            continue;
+        Watches watches;
+        watches.properties =
+            x->watchProperties(window, atoms, [this](const QSet<xcb_atom_t>&) { noteChange(); });
+        watches.structure = x->watchEvents(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                                           [this](const xcb_generic_event_t* event) {
+                                               switch (event->response_type & 0x7f) {
+                                               case XCB_CONFIGURE_NOTIFY:
+                                               case XCB_MAP_NOTIFY:
+                                               case XCB_UNMAP_NOTIFY:
+                                                   noteChange();
+                                                   break;
+                                               default:
+                                                   break;
+                                               }
+                                           });
+        m_clientWatches.emplace(window, std::move(watches));
+    }
+}
+
+void EwmhOnScreenWindows::noteChange()
+{
+    if (m_changeQueued || !m_changed)
+        return;
+    m_changeQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_changeQueued = false;
+            if (m_changed)
+                m_changed();
+        },
+        Qt::QueuedConnection);
 }
 
 void EwmhOnScreenWindows::read(std::function<void(std::optional<QList<Window>>)> done)
 {
+    // The queue's thread is made on the first read: with the default dock settings nothing
+    // reads the list, and an idle thread buys nothing.
+    if (!m_queue)
+        m_queue = std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.windowcheck"));
     std::shared_ptr<Worker> worker = m_worker;
     m_queue->run<std::optional<QList<Window>>>(
         [worker] { return worker->read(); }, this,

@@ -40,7 +40,8 @@ struct LinuxPlatform::Parts {
           appWindows(windowList),
           appDirectory(entries),
           autostart(executable),
-          windowCapture(windowList)
+          windowCapture(windowList),
+          onScreenWindows(&windowList)
     {
     }
 
