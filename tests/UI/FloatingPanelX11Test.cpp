@@ -295,14 +295,14 @@ void FloatingPanelX11Test::dockStandsOnTheBottomAndPassesClicksBesideItsGlass()
 
     // The input shape is the glass, in window coordinates; the window manager's frame takes it
     // over once it has mapped the panel.
-    const QRect glass = dock->glassFrame().translated(-QPointF(dock->position())).toAlignedRect();
+    const QRect glass = dock->glassFrame().translated(-*dock->restingOrigin()).toAlignedRect();
     QCOMPARE(inputShape(id), QList<QRect>{glass});
     const xcb_window_t frame = parentOf(id);
     if (frame != m_x->root())
         QTRY_COMPARE(inputShape(frame).value(0).size(), glass.size());
 
     // Beside the glass but inside the panel's window: the click reaches the window below.
-    const QPoint beside = dock->position() + QPoint(20, 30);
+    const QPoint beside = dock->restingOrigin()->toPoint() + QPoint(20, 30);
     QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(beside.x()),
                      QString::number(beside.y()), QStringLiteral("click"), QStringLiteral("1")}));
     QTRY_COMPARE(below.presses, 1);
@@ -389,7 +389,7 @@ void FloatingPanelX11Test::withoutACompositorAPanelShowsOnlyWhatItDraws()
     const auto id = xcb_window_t(dock->winId());
     QTRY_VERIFY(isViewable(id));
     const QRect window = rootGeometry(id);
-    const QRect glass = dock->glassFrame().translated(-QPointF(dock->position())).toAlignedRect();
+    const QRect glass = dock->glassFrame().translated(-*dock->restingOrigin()).toAlignedRect();
 
     // The window's shape is the glass with its corners cut round; the window manager's frame
     // takes it over.
@@ -420,7 +420,7 @@ void FloatingPanelX11Test::withoutACompositorAPanelShowsOnlyWhatItDraws()
     // To the left edge: no black on the way there.
     dock->setDockEdge(Edge::left);
     QCOMPARE(mostlyDarkWhile(before, screen, 0.5), 0);
-    const QRect left = dock->glassFrame().translated(-QPointF(dock->position())).toAlignedRect();
+    const QRect left = dock->glassFrame().translated(-*dock->restingOrigin()).toAlignedRect();
     QTRY_COMPARE(boundingShape(id).boundingRect(), left);
     QTRY_COMPARE(screenshot().pixel(rootGeometry(id).topLeft() + left.center()), 0xffffffff);
     QCOMPARE(newlyDark(before, screenshot(), screen), 0);
@@ -443,7 +443,7 @@ void FloatingPanelX11Test::aCompositorBlendsThePanelsAndTheirShapesFollowIt()
     const auto id = xcb_window_t(dock->winId());
     QTRY_VERIFY(isViewable(id));
     const QRect window = rootGeometry(id);
-    const QRect glass = dock->glassFrame().translated(-QPointF(dock->position())).toAlignedRect();
+    const QRect glass = dock->glassFrame().translated(-*dock->restingOrigin()).toAlignedRect();
     QTRY_COMPARE(boundingShape(id).boundingRect(), glass);
 
     XCompositorWatch watch(m_x.get());
