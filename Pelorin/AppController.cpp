@@ -72,6 +72,9 @@ namespace {
 // Window levels: the docks float above ordinary windows, the gate above the docks.
 constexpr int floatingLevel = 3;
 constexpr int modalPanelLevel = 8;
+// How round the dock's bar (DockView) and the gate's card (GateView) are drawn.
+constexpr double dockCornerRadius = 22;
+constexpr double gateCornerRadius = 26;
 
 const QString onboardingDoneKey = QStringLiteral("onboardingDone");
 constexpr double budgetUsedUpDelay = 30;
@@ -566,6 +569,7 @@ std::unique_ptr<DockPanel> AppController::makeDockPanel(bool joinsAllSpaces)
                                                  false, joinsAllSpaces, *edge, std::move(content),
                                                  m_platform.panelWindowing, m_platform.clock);
     edge->setParent(panel.get());
+    panel->setGlassCornerRadius(dockCornerRadius);
     return panel;
 }
 
@@ -624,6 +628,7 @@ void AppController::buildGatePanel()
                                                  std::move(content), m_platform.panelWindowing,
                                                  m_platform.clock);
     edge->setParent(panel.get());
+    panel->setGlassCornerRadius(gateCornerRadius);
     panel->onCancel = [self] {
         if (self)
             self->stay();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QSize>
 
 #include <optional>
 
@@ -8,11 +9,19 @@ class QWindow;
 
 // What a floating panel needs of the window system beyond Qt: to stand above other windows as a
 // dock (off the task bar and pager), on one desktop or on all of them, taking clicks only where
-// it draws, and to know whether it is on the desktop the user sees.
+// it draws, showing nothing but what it draws, and to know whether it is on the desktop the user
+// sees.
 //
 // A window is known from `prepare` until it is destroyed.
 class PanelWindowing {
 public:
+    // What a panel draws, in its own coordinates: a rectangle with rounded corners.
+    struct DrawnArea {
+        QRectF rect;
+        double cornerRadius = 0;
+        bool operator==(const DrawnArea&) const = default;
+    };
+
     virtual ~PanelWindowing() = default;
 
     // Makes `window` a panel, before it is first shown. A higher `level` stays above a lower
@@ -25,6 +34,19 @@ public:
     // Where the window takes clicks, in its own coordinates: none for all of it, an empty
     // rectangle for nowhere. Clicks elsewhere reach the windows below.
     virtual void setInputRegion(QWindow& window, std::optional<QRectF> region) = 0;
+    // Where the window draws: none for all of it, an empty rectangle for nothing. The window
+    // shows nothing elsewhere, also where the desktop cannot blend its transparent pixels with
+    // what lies below (no compositor), and nothing at all while it draws nothing.
+    virtual void setDrawnArea(QWindow& window, std::optional<DrawnArea> area) = 0;
+    // The window is about to take `size` (logical pixels). What it shows until then is lost, so
+    // it shows nothing from now until it has presented a frame drawn at that size.
+    virtual void willResize(QWindow& window, QSize size) = 0;
+    // The window has handed a frame to the screen.
+    virtual void framePresented(QWindow& window) = 0;
+    // Whether the desktop blends what panels draw with what lies below (a compositor runs).
+    // Without it, a panel shows only its drawn area, which cannot follow content that moves
+    // within the window frame by frame without flicker.
+    virtual bool isCompositing() const = 0;
     // Whether the window is on the current desktop (or on all of them). A window not yet shown
     // counts as on the current one, where it will appear.
     virtual bool isOnCurrentDesktop(const QWindow& window) const = 0;

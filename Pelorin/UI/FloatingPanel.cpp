@@ -88,7 +88,17 @@ FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement,
     if (hosted) {
         connect(hosted, &QQuickItem::implicitWidthChanged, this, &FloatingPanel::contentReported);
         connect(hosted, &QQuickItem::implicitHeightChanged, this, &FloatingPanel::contentReported);
+        // The window shows what the content draws where it is now drawn: at rest, sliding while
+        // it tucks, gliding to another edge.
+        for (const auto changed :
+             {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+              &QQuickItem::heightChanged, &QQuickItem::visibleChanged})
+            connect(hosted, changed, this, &FloatingPanel::updateDrawnArea);
     }
+    for (const auto changed :
+         {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::opacityChanged})
+        connect(m_slider, changed, this, &FloatingPanel::updateDrawnArea);
+    connect(&edge, &DockEdge::positionChanged, this, &FloatingPanel::updateDrawnArea);
 
     m_tuck = new QVariantAnimation(this);
     m_tuck->setObjectName(QStringLiteral("tuck"));
@@ -108,7 +118,7 @@ FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement,
     m_popIn->setEasingCurve(easeOut());
     connect(m_popIn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         const double progress = value.toDouble();
-        setAlpha(progress);
+        setAlpha(m_popInFades ? progress : 1);
         setY(m_popInY + qRound(PanelGeometry::popInDrop * (1 - progress)));
     });
     connect(m_popIn, &QVariantAnimation::finished, this, [this] {
@@ -132,11 +142,23 @@ FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement,
     });
 
     m_windowing.prepare(*this, level, keyable, joinsAllSpaces);
+    // Told on the main thread: the render thread may hand the frame over.
+    connect(
+        this, &QQuickWindow::frameSwapped, this, [this] { m_windowing.framePresented(*this); },
+        Qt::QueuedConnection);
     watchScreens();
     contentReported();
+    updateDrawnArea();
 }
 
-FloatingPanel::~FloatingPanel() = default;
+FloatingPanel::~FloatingPanel()
+{
+    // The items go with the window, after this object's own parts: stop hearing from them first.
+    m_slider->disconnect(this);
+    if (QQuickItem* hosted = m_aligned->content())
+        hosted->disconnect(this);
+    m_edge.disconnect(this);
+}
 
 std::optional<ScreenInfo> FloatingPanel::chosenScreen() const
 {
@@ -177,9 +199,19 @@ void FloatingPanel::applyContentSize()
 {
     const QSize target = rounded(windowSize(m_contentSize));
     if (size() != target) {
-        resize(target);
+        resizeWindow(target);
         reposition();
     }
+}
+
+void FloatingPanel::resizeWindow(QSize target)
+{
+    m_windowing.willResize(*this, target);
+    resize(target);
+    // The window system reports the new size later: lay the content out for it now, so that
+    // what is drawn and where it is shown agree from the start (and a glide under way is not
+    // cut short by a late report).
+    m_slider->setSize(target);
 }
 
 void FloatingPanel::reposition()
@@ -190,7 +222,7 @@ void FloatingPanel::reposition()
     if (m_placement == Placement::dock && !m_contentSize.isEmpty()) {
         const QSize target = rounded(windowSize(m_contentSize));
         if (size() != target)
-            resize(target);
+            resizeWindow(target);
     }
     m_restingOrigin = origin();
     if (m_placement == Placement::center) {
@@ -242,7 +274,7 @@ void FloatingPanel::setTucked(bool tucked, bool animated)
     if (tucked == m_isTucked || m_movingEdge)
         return;
     m_isTucked = tucked;
-    applyTuck(animated && !reducesMotion() ? Change::animated : Change::instant);
+    applyTuck(animated && movesContent() ? Change::animated : Change::instant);
 }
 
 QRectF FloatingPanel::restingFrame() const
@@ -316,12 +348,43 @@ void FloatingPanel::updateInputRegion()
     m_windowing.setInputRegion(*this, glassFrame().translated(-QPointF(position())));
 }
 
+bool FloatingPanel::movesContent() const
+{
+    // Without a compositor the window shows only what is drawn, and that cannot follow content
+    // sliding within the window frame by frame: slivers of unpainted (black) pixels would flicker
+    // at its edges. The content then jumps, as under Reduce Motion.
+    return !reducesMotion() && m_windowing.isCompositing();
+}
+
+void FloatingPanel::setGlassCornerRadius(double radius)
+{
+    if (m_glassCornerRadius == radius)
+        return;
+    m_glassCornerRadius = radius;
+    updateDrawnArea();
+}
+
+void FloatingPanel::updateDrawnArea()
+{
+    // The glass of the content as it is placed now, by the same rule as the resting glass
+    // frame; nothing while the content is hidden, faded out or has no size yet.
+    PanelWindowing::DrawnArea area{QRectF(), m_glassCornerRadius};
+    const QQuickItem* hosted = m_aligned ? m_aligned->content() : nullptr;
+    if (hosted && hosted->isVisible() && m_slider->opacity() > 0 && hosted->width() > 0
+        && hosted->height() > 0) {
+        const QRectF content =
+            hosted->mapRectToScene(QRectF(0, 0, hosted->width(), hosted->height()));
+        area.rect = PanelGeometry::glassFrame(m_placement, m_edge.position(), content);
+    }
+    m_windowing.setDrawnArea(*this, area);
+}
+
 void FloatingPanel::moveEdge()
 {
     const quint64 move = ++m_edgeMove;
     const std::optional<ScreenInfo> screen = chosenScreen();
     if (m_placement == Placement::center || !isVisible() || m_isTucked || m_contentSize.isEmpty()
-        || reducesMotion() || !screen) {
+        || !movesContent() || !screen) {
         m_movingEdge = false;
         showEdge(false);
         reposition();
@@ -331,7 +394,12 @@ void FloatingPanel::moveEdge()
     // Cover the whole display so the content can glide across it.
     m_movingEdge = true;
     updateInputRegion();
-    setGeometry(PanelGeometry::movingFrame(m_hugsScreenEdge, *screen).toRect());
+    // The content is laid out in the grown window at once, where it still stands on screen, so
+    // the glide starts from there.
+    const QRect frame = PanelGeometry::movingFrame(m_hugsScreenEdge, *screen).toRect();
+    m_windowing.willResize(*this, frame.size());
+    setGeometry(frame);
+    m_slider->setSize(frame.size());
     QTimer::singleShot(0, this, [this, move] {
         if (move != m_edgeMove)
             return;
@@ -364,7 +432,9 @@ void FloatingPanel::popIn()
         return;
     }
     const QPoint resting = rounded(*m_restingOrigin);
-    setAlpha(0);
+    // Partly transparent pixels paint dark without a compositor: the panel then rises unfaded.
+    m_popInFades = m_windowing.isCompositing();
+    setAlpha(m_popInFades ? 0 : 1);
     setPosition(resting + QPoint(0, qRound(PanelGeometry::popInDrop)));
     orderFrontRegardless();
 

@@ -22,7 +22,9 @@ class QQuickItem;
 // centred a little high on the display under the pointer (centre placement), again whenever the
 // displays change; tucks a dock toward its screen edge by sliding its content (the window stays
 // at rest) and then hiding it; glides a dock to another edge; pops in and shakes; and passes
-// Escape to `onCancel`.
+// Escape to `onCancel`. It tells the window system where its content draws the glass (the gate's
+// card, the dock's bar), so that without a compositor nothing else of the window shows; then its
+// content does not slide or fade: tucks and edge changes are instant, the pop-in rises unfaded.
 class FloatingPanel final : public QQuickWindow, public DockPanel {
     Q_OBJECT
 public:
@@ -71,6 +73,10 @@ public:
     // How far a tucked dock's content slides toward its edge.
     double tuckDistance() const;
 
+    // The corner radius of the glass the hosted view draws; 0 (square) unless set.
+    double glassCornerRadius() const { return m_glassCornerRadius; }
+    void setGlassCornerRadius(double radius);
+
     // Run when Escape reaches the panel and nothing inside took it.
     std::function<void()> onCancel;
 
@@ -81,14 +87,17 @@ private:
     enum class Change { relayout, animated, instant };
 
     bool reducesMotion() const { return reduceMotion && reduceMotion(); }
+    bool movesContent() const;
     std::optional<ScreenInfo> chosenScreen() const;
     QSizeF windowSize(QSizeF content) const;
     std::optional<QPointF> origin() const;
     void contentReported();
     void applyContentSize();
+    void resizeWindow(QSize target);
     void applyTuck(Change change);
     void setAlpha(double alpha);
     void updateInputRegion();
+    void updateDrawnArea();
     void moveEdge();
     void showEdge(bool animated);
     void finishMove(quint64 move);
@@ -110,11 +119,13 @@ private:
     quint64 m_edgeMove = 0;
     bool m_isTucked = false;
     std::optional<QPointF> m_restingOrigin;
+    double m_glassCornerRadius = 0;
 
     QVariantAnimation* m_tuck = nullptr;
     QVariantAnimation* m_popIn = nullptr;
     QVariantAnimation* m_shake = nullptr;
     int m_popInY = 0;
+    bool m_popInFades = true;
     int m_shakeX = 0;
     Clock::Handle m_moveTimer;
 };

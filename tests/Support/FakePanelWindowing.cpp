@@ -32,6 +32,14 @@ void FakePanelWindowing::setInputRegion(QWindow& window, std::optional<QRectF> r
     panel.inputRegion = region;
 }
 
+void FakePanelWindowing::setDrawnArea(QWindow& window, std::optional<DrawnArea> area)
+{
+    Panel& panel = m_panels[&window];
+    if (panel.drawnAreas.isEmpty() || panel.drawnArea != area)
+        panel.drawnAreas.append(area);
+    panel.drawnArea = area;
+}
+
 bool FakePanelWindowing::isOnCurrentDesktop(const QWindow& window) const
 {
     const Panel panel = m_panels.value(&window);

@@ -6,8 +6,8 @@
 #include <QList>
 
 // Panel windowing that a test scripts: it records how each window was prepared, the input
-// region it was given and the order windows were brought front, and places windows on desktops
-// it keeps itself.
+// region and drawn area it was given and the order windows were brought front, and places
+// windows on desktops it keeps itself.
 class FakePanelWindowing final : public PanelWindowing {
 public:
     struct Panel {
@@ -19,17 +19,26 @@ public:
         // The latest input region; none for the whole window.
         std::optional<QRectF> inputRegion;
         int inputRegionChanges = 0;
+        // The latest drawn area; none for the whole window.
+        std::optional<DrawnArea> drawnArea;
+        // Every drawn area given, in order, each change once.
+        QList<std::optional<DrawnArea>> drawnAreas;
     };
 
     void prepare(QWindow& window, int level, bool keyable, bool joinsAllSpaces) override;
     void orderFront(QWindow& window) override;
     void setInputRegion(QWindow& window, std::optional<QRectF> region) override;
+    void setDrawnArea(QWindow& window, std::optional<DrawnArea> area) override;
     bool isOnCurrentDesktop(const QWindow& window) const override;
+    bool isCompositing() const override { return compositing; }
+    void willResize(QWindow&, QSize) override {}
+    void framePresented(QWindow&) override {}
 
     // What was recorded for `window`; a default record for one never prepared.
     Panel panel(const QWindow* window) const { return m_panels.value(window); }
 
     int currentDesktop = 0;
+    bool compositing = true;
     // Windows in the order they were brought front, the latest last.
     QList<const QWindow*> fronts;
 

@@ -17,8 +17,30 @@
 
 using Edge = Preferences::DockPosition;
 using Placement = FloatingPanel::Placement;
+using Area = PanelWindowing::DrawnArea;
+
+namespace QTest {
+template <>
+char* toString(const std::optional<Area>& area)
+{
+    if (!area)
+        return qstrdup("none");
+    const QRectF& r = area->rect;
+    return qstrdup(qPrintable(QStringLiteral("(%1, %2, %3 × %4) rounded by %5")
+                                  .arg(r.x())
+                                  .arg(r.y())
+                                  .arg(r.width())
+                                  .arg(r.height())
+                                  .arg(area->cornerRadius)));
+}
+} // namespace QTest
 
 namespace {
+
+std::optional<Area> drawn(const QRectF& rect, double cornerRadius)
+{
+    return Area{rect, cornerRadius};
+}
 
 // A panel hosting a plain item of a given implicit size, on a stepped clock and scripted
 // windowing. The offscreen display is 800 × 800.
@@ -76,11 +98,14 @@ private Q_SLOTS:
     void initTestCase();
     void dockRestsOnItsEdgeAndFollowsItsContent();
     void tuckSlidesOnceAndTakesNoClicks();
+    void aDockShowsItsGlassWhereItIsDrawn();
+    void aCentredPanelShowsItsCardWhileItDrawsIt();
     void onlyTheLatestEdgeMoveFinishes();
     void aDeletedPanelRunsNoPendingStep();
     void edgeJumpsWhenItCannotGlide_data();
     void edgeJumpsWhenItCannotGlide();
     void reduceMotionTucksAtOnceAndStopsTheShake();
+    void withoutACompositorNothingSlidesOrFades();
     void escapeRunsOnCancel();
     void popInFadesOnlyAPanelNotShown();
     void onlyAKeyablePanelTakesFocus();
@@ -165,6 +190,74 @@ void FloatingPanelTest::tuckSlidesOnceAndTakesNoClicks()
     QVERIFY(!p.panel->isTucked());
 }
 
+void FloatingPanelTest::aDockShowsItsGlassWhereItIsDrawn()
+{
+    Panel p;
+    p.panel->setGlassCornerRadius(22);
+    p.panel->reposition();
+    p.panel->orderFrontRegardless();
+    // At rest: the glass, where it also takes clicks.
+    const QRectF glass(136, 64, 528, 60);
+    QCOMPARE(p.recorded().drawnArea, drawn(glass, 22));
+    QCOMPARE(p.recorded().inputRegion, glass);
+
+    // Sliding out, the glass is drawn where the content is now; slid out and hidden, nothing is.
+    p.panel->setTucked(true, true);
+    QVariantAnimation* tuck = p.animation("tuck");
+    tuck->setCurrentTime(100);
+    const double slid = p.slider()->y();
+    QVERIFY(slid > 0 && slid < 72);
+    QCOMPARE(p.recorded().drawnArea, drawn(glass.translated(0, slid), 22));
+    tuck->setCurrentTime(tuck->duration());
+    QCOMPARE(p.slider()->opacity(), 0.0);
+    QCOMPARE(p.recorded().drawnArea, drawn(QRectF(), 22));
+    p.panel->setTucked(false, false);
+    QCOMPARE(p.recorded().drawnArea, drawn(glass, 22));
+
+    // Moving to another edge the window covers the display, but shows only the glass on its way.
+    const qsizetype before = p.recorded().drawnAreas.size();
+    p.panel->setDockEdge(Edge::left);
+    QCOMPARE(p.panel->geometry(), QRect(-28, -28, 856, 856));
+    QCoreApplication::processEvents();
+    QVERIFY(p.panel->movingEdge());
+    // Where the content still is on screen, now laid out for the left edge.
+    QCOMPARE(p.recorded().drawnArea,
+             drawn(QRectF(100 + 36 + 28, 668 + 36 + 28, 600 - 72 - 28, 160 - 72), 22));
+    p.clock.advance(0.8);
+    QVERIFY(!p.panel->movingEdge());
+    const QList<std::optional<Area>> during = p.recorded().drawnAreas.mid(before);
+    QVERIFY(!during.isEmpty());
+    for (const std::optional<Area>& area : during) {
+        QVERIFY(area);
+        QVERIFY2(area->rect.width() <= 600 && area->rect.height() <= 160,
+                 "the window showed more than its content");
+    }
+    QCOMPARE(p.recorded().drawnArea->rect, *p.recorded().inputRegion);
+}
+
+void FloatingPanelTest::aCentredPanelShowsItsCardWhileItDrawsIt()
+{
+    Panel gate(Placement::center, {400, 300}, true);
+    gate.panel->setGlassCornerRadius(26);
+    gate.panel->reposition();
+    // Fading in from nothing: nothing is drawn until the fade starts showing it.
+    gate.panel->popIn();
+    QCOMPARE(gate.recorded().drawnArea, drawn(QRectF(), 26));
+    QVariantAnimation* popIn = gate.animation("popIn");
+    popIn->setCurrentTime(popIn->duration() / 2);
+    // The card: the content within its margin of 36.
+    const std::optional<Area> card = drawn(QRectF(36, 36, 328, 228), 26);
+    QCOMPARE(gate.recorded().drawnArea, card);
+    popIn->setCurrentTime(popIn->duration());
+    QCOMPARE(gate.recorded().drawnArea, card);
+
+    // The view hides its card while it holds nothing back.
+    gate.content->setVisible(false);
+    QCOMPARE(gate.recorded().drawnArea, drawn(QRectF(), 26));
+    gate.content->setVisible(true);
+    QCOMPARE(gate.recorded().drawnArea, card);
+}
+
 void FloatingPanelTest::onlyTheLatestEdgeMoveFinishes()
 {
     Panel p;
@@ -224,11 +317,13 @@ void FloatingPanelTest::edgeJumpsWhenItCannotGlide_data()
     QTest::addColumn<bool>("tucked");
     QTest::addColumn<QSizeF>("content");
     QTest::addColumn<bool>("reduceMotion");
+    QTest::addColumn<bool>("compositing");
 
-    QTest::newRow("hidden") << false << false << QSizeF(600, 160) << false;
-    QTest::newRow("tucked") << true << true << QSizeF(600, 160) << false;
-    QTest::newRow("before the first size") << true << false << QSizeF(0, 0) << false;
-    QTest::newRow("reduce motion") << true << false << QSizeF(600, 160) << true;
+    QTest::newRow("hidden") << false << false << QSizeF(600, 160) << false << true;
+    QTest::newRow("tucked") << true << true << QSizeF(600, 160) << false << true;
+    QTest::newRow("before the first size") << true << false << QSizeF(0, 0) << false << true;
+    QTest::newRow("reduce motion") << true << false << QSizeF(600, 160) << true << true;
+    QTest::newRow("no compositor") << true << false << QSizeF(600, 160) << false << false;
 }
 
 void FloatingPanelTest::edgeJumpsWhenItCannotGlide()
@@ -237,9 +332,11 @@ void FloatingPanelTest::edgeJumpsWhenItCannotGlide()
     QFETCH(bool, tucked);
     QFETCH(QSizeF, content);
     QFETCH(bool, reduceMotion);
+    QFETCH(bool, compositing);
 
     Panel p(Placement::dock, content);
     p.panel->reduceMotion = [reduceMotion] { return reduceMotion; };
+    p.windowing.compositing = compositing;
     p.panel->reposition();
     if (shown)
         p.panel->orderFrontRegardless();
@@ -251,8 +348,11 @@ void FloatingPanelTest::edgeJumpsWhenItCannotGlide()
     QCOMPARE(p.edge.position(), Edge::left);
     QCOMPARE(springs.count(), 0);
     QCOMPARE(p.panel->isTucked(), tucked);
-    if (!content.isEmpty())
+    if (!content.isEmpty()) {
         QCOMPARE(p.panel->restingOrigin(), QPointF(-28, 0));
+        // The window never covers the display.
+        QCOMPARE(p.panel->geometry().size(), QSize(600, 800));
+    }
 }
 
 void FloatingPanelTest::reduceMotionTucksAtOnceAndStopsTheShake()
@@ -275,6 +375,30 @@ void FloatingPanelTest::reduceMotionTucksAtOnceAndStopsTheShake()
     // The pop-in still fades.
     gate.panel->hide();
     QCOMPARE(startsDuring(gate.animation("popIn"), [&] { gate.panel->popIn(); }), 1);
+}
+
+void FloatingPanelTest::withoutACompositorNothingSlidesOrFades()
+{
+    // What the window shows cannot follow the content frame by frame: it would flicker black.
+    Panel dock;
+    dock.windowing.compositing = false;
+    dock.panel->reposition();
+    dock.panel->orderFrontRegardless();
+    QCOMPARE(startsDuring(dock.animation("tuck"), [&] { dock.panel->setTucked(true, true); }), 0);
+    QCOMPARE(dock.slider()->opacity(), 0.0);
+    QCOMPARE(dock.recorded().drawnArea->rect, QRectF());
+    QCOMPARE(startsDuring(dock.animation("tuck"), [&] { dock.panel->setTucked(false, true); }), 0);
+    QCOMPARE(dock.recorded().drawnArea->rect, QRectF(136, 64, 528, 60));
+
+    // The gate rises into place, drawn in full from the start.
+    Panel gate(Placement::center, {400, 300}, true);
+    gate.windowing.compositing = false;
+    gate.panel->reposition();
+    QCOMPARE(startsDuring(gate.animation("popIn"), [&] { gate.panel->popIn(); }), 1);
+    QCOMPARE(gate.slider()->opacity(), 1.0);
+    QCOMPARE(gate.recorded().drawnArea->rect, QRectF(36, 36, 328, 228));
+    gate.animation("popIn")->setCurrentTime(100);
+    QCOMPARE(gate.slider()->opacity(), 1.0);
 }
 
 void FloatingPanelTest::escapeRunsOnCancel()

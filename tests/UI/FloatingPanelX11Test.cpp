@@ -1,5 +1,6 @@
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
+#include "Pelorin/Platform/Linux/XCompositorWatch.h"
 #include "Pelorin/Platform/Linux/XConnection.h"
 #include "Pelorin/Platform/Linux/XcbReply.h"
 #include "Pelorin/UI/DockEdge.h"
@@ -7,11 +8,14 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <xcb/shape.h>
@@ -29,14 +33,42 @@ bool xdotool(const QStringList& arguments)
     return process.waitForFinished(10000) && process.exitCode() == 0;
 }
 
-// A plain window that counts the presses it gets.
+// A plain window of one colour that counts the presses it gets: what shows through the panels.
 class Below final : public QRasterWindow {
 public:
+    static constexpr QRgb colour = 0xff3366cc;
     int presses = 0;
 
 protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(colour));
+    }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
+
+// Paints a dock's glass as the dock view does: white, rounded by 22, 36 inside the content's
+// edges and 28 more on the side away from the screen edge.
+const char* const paintedDock = R"(
+import QtQuick
+Item {
+    property string edge: "bottom"
+    Rectangle {
+        anchors.fill: parent
+        anchors.leftMargin: parent.edge === "right" ? 64 : 36
+        anchors.rightMargin: parent.edge === "left" ? 64 : 36
+        anchors.topMargin: parent.edge === "bottom" ? 64 : 36
+        anchors.bottomMargin: 36
+        radius: 22
+        color: "white"
+    }
+}
+)";
+
+bool isDark(QRgb pixel)
+{
+    return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlue(pixel) < 16;
+}
 
 // The hosted item: it counts the presses that reach the panel.
 class Hosted final : public QQuickItem {
@@ -59,6 +91,8 @@ private Q_SLOTS:
     void dockStandsOnTheBottomAndPassesClicksBesideItsGlass();
     void aPanelThatDoesNotJoinAllDesktopsStaysOnItsOwn();
     void theGateTakesKeyboardFocus();
+    void withoutACompositorAPanelShowsOnlyWhatItDraws();
+    void aCompositorBlendsThePanelsAndTheirShapesFollowIt();
 
 private:
     std::unique_ptr<FloatingPanel> makePanel(Edge edge, FloatingPanel::Placement placement,
@@ -66,13 +100,24 @@ private:
                                              Hosted** hosted = nullptr);
     QRect rootGeometry(xcb_window_t window);
     bool isViewable(xcb_window_t window);
-    QList<QRect> inputShape(xcb_window_t window);
+    std::unique_ptr<FloatingPanel> makePaintedDock(Edge edge, QSizeF size);
+    QList<QRect> shape(xcb_window_t window, xcb_shape_kind_t kind);
+    QList<QRect> inputShape(xcb_window_t window) { return shape(window, XCB_SHAPE_SK_INPUT); }
+    QRegion boundingShape(xcb_window_t window);
+    bool isBoundingShaped(xcb_window_t window);
     xcb_window_t parentOf(xcb_window_t window);
+    // The screen as the server shows it (what `import -window root` saves).
+    QImage screenshot();
+    // How many pixels of `area` are black now that were not in `before`.
+    int newlyDark(const QImage& before, const QImage& now, const QRect& area);
+    // The most pixels `newlyDark` finds in screenshots taken for `seconds`.
+    int mostlyDarkWhile(const QImage& before, const QRect& area, double seconds);
 
     std::unique_ptr<XConnection> m_x;
     std::unique_ptr<X11PanelWindowing> m_windowing;
     QQmlEngine m_engine;
     std::vector<std::unique_ptr<DockEdge>> m_edges;
+    QProcess m_compositor;
 };
 
 void FloatingPanelX11Test::initTestCase()
@@ -87,6 +132,10 @@ void FloatingPanelX11Test::initTestCase()
 
 void FloatingPanelX11Test::cleanup()
 {
+    if (m_compositor.state() != QProcess::NotRunning) {
+        m_compositor.terminate();
+        m_compositor.waitForFinished(5000);
+    }
     xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
 }
 
@@ -132,11 +181,37 @@ bool FloatingPanelX11Test::isViewable(xcb_window_t window)
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-QList<QRect> FloatingPanelX11Test::inputShape(xcb_window_t window)
+std::unique_ptr<FloatingPanel> FloatingPanelX11Test::makePaintedDock(Edge edge, QSizeF size)
+{
+    m_edges.push_back(std::make_unique<DockEdge>(edge));
+    auto panel = std::make_unique<FloatingPanel>(
+        m_engine, 3, FloatingPanel::Placement::dock, false, false, *m_edges.back(),
+        [size](QQmlEngine& engine, DockEdge& edge) -> QQuickItem* {
+            QQmlComponent component(&engine);
+            component.setData(paintedDock, QUrl());
+            auto* item = qobject_cast<QQuickItem*>(component.create());
+            if (!item)
+                return nullptr;
+            item->setImplicitWidth(size.width());
+            item->setImplicitHeight(size.height());
+            const auto follow = [item, &edge] {
+                item->setProperty("edge", Preferences::rawValue(edge.position()));
+            };
+            follow();
+            QObject::connect(&edge, &DockEdge::positionChanged, item, follow);
+            return item;
+        },
+        *m_windowing);
+    panel->setGlassCornerRadius(22);
+    panel->reposition();
+    return panel;
+}
+
+QList<QRect> FloatingPanelX11Test::shape(xcb_window_t window, xcb_shape_kind_t kind)
 {
     xcb_connection_t* c = m_x->connection();
-    XcbReply<xcb_shape_get_rectangles_reply_t> shape(xcb_shape_get_rectangles_reply(
-        c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr));
+    XcbReply<xcb_shape_get_rectangles_reply_t> shape(
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, kind), nullptr));
     QList<QRect> rectangles;
     if (!shape)
         return rectangles;
@@ -144,6 +219,49 @@ QList<QRect> FloatingPanelX11Test::inputShape(xcb_window_t window)
     for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(shape.get()); ++i)
         rectangles.append(QRect(data[i].x, data[i].y, data[i].width, data[i].height));
     return rectangles;
+}
+
+QRegion FloatingPanelX11Test::boundingShape(xcb_window_t window)
+{
+    QRegion region;
+    for (const QRect& rect : shape(window, XCB_SHAPE_SK_BOUNDING))
+        region += rect;
+    return region;
+}
+
+bool FloatingPanelX11Test::isBoundingShaped(xcb_window_t window)
+{
+    xcb_connection_t* c = m_x->connection();
+    XcbReply<xcb_shape_query_extents_reply_t> extents(
+        xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, window), nullptr));
+    return extents && extents->bounding_shaped;
+}
+
+QImage FloatingPanelX11Test::screenshot()
+{
+    xcb_connection_t* c = m_x->connection();
+    const xcb_screen_t* screen = m_x->screen();
+    const int width = screen->width_in_pixels;
+    const int height = screen->height_in_pixels;
+    XcbReply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x->root(), 0, 0,
+                                          uint16_t(width), uint16_t(height), ~0u),
+                            nullptr));
+    if (!image || image->depth != 24 || xcb_get_image_data_length(image.get()) < width * height * 4)
+        return {};
+    return QImage(xcb_get_image_data(image.get()), width, height, QImage::Format_RGB32).copy();
+}
+
+int FloatingPanelX11Test::newlyDark(const QImage& before, const QImage& now, const QRect& area)
+{
+    int dark = 0;
+    const QRect inside = area & now.rect() & before.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            dark += isDark(now.pixel(x, y)) && !isDark(before.pixel(x, y));
+    }
+    return dark;
 }
 
 xcb_window_t FloatingPanelX11Test::parentOf(xcb_window_t window)
@@ -177,14 +295,14 @@ void FloatingPanelX11Test::dockStandsOnTheBottomAndPassesClicksBesideItsGlass()
 
     // The input shape is the glass, in window coordinates; the window manager's frame takes it
     // over once it has mapped the panel.
-    const QRect glass = dock->glassFrame().translated(-QPointF(dock->position())).toAlignedRect();
+    const QRect glass = dock->glassFrame().translated(-*dock->restingOrigin()).toAlignedRect();
     QCOMPARE(inputShape(id), QList<QRect>{glass});
     const xcb_window_t frame = parentOf(id);
     if (frame != m_x->root())
         QTRY_COMPARE(inputShape(frame).value(0).size(), glass.size());
 
     // Beside the glass but inside the panel's window: the click reaches the window below.
-    const QPoint beside = dock->position() + QPoint(20, 30);
+    const QPoint beside = dock->restingOrigin()->toPoint() + QPoint(20, 30);
     QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(beside.x()),
                      QString::number(beside.y()), QStringLiteral("click"), QStringLiteral("1")}));
     QTRY_COMPARE(below.presses, 1);
@@ -240,6 +358,131 @@ void FloatingPanelX11Test::theGateTakesKeyboardFocus()
     QTRY_COMPARE(QGuiApplication::focusWindow(), gate.get());
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     QTRY_COMPARE(cancels, 1);
+}
+
+int FloatingPanelX11Test::mostlyDarkWhile(const QImage& before, const QRect& area, double seconds)
+{
+    // Screenshots as fast as they come, while the panel animates.
+    QElapsedTimer timer;
+    timer.start();
+    int most = 0;
+    while (timer.elapsed() < seconds * 1000) {
+        most = std::max(most, newlyDark(before, screenshot(), area));
+        QCoreApplication::processEvents();
+    }
+    return most;
+}
+
+void FloatingPanelX11Test::withoutACompositorAPanelShowsOnlyWhatItDraws()
+{
+    QVERIFY2(!XCompositorWatch(m_x.get()).isActive(), "a compositor runs in the session");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    Below below;
+    below.setGeometry(screen);
+    below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    QImage before;
+    QTRY_VERIFY((before = screenshot()).pixel(screen.center()) == Below::colour);
+
+    auto dock = makePaintedDock(Edge::bottom, {600, 160});
+    dock->orderFrontRegardless();
+    const auto id = xcb_window_t(dock->winId());
+    QTRY_VERIFY(isViewable(id));
+    const QRect window = rootGeometry(id);
+    const QRect glass = dock->glassFrame().translated(-*dock->restingOrigin()).toAlignedRect();
+
+    // The window's shape is the glass with its corners cut round; the window manager's frame
+    // takes it over.
+    QTRY_COMPARE(boundingShape(id).boundingRect(), glass);
+    QVERIFY(boundingShape(id).contains(glass.center()));
+    QVERIFY(!boundingShape(id).contains(glass.topLeft()));
+    QVERIFY(!boundingShape(id).contains(glass.bottomRight()));
+    const xcb_window_t frame = parentOf(id);
+    if (frame != m_x->root())
+        QTRY_COMPARE(boundingShape(frame).boundingRect().size(), glass.size());
+
+    // On screen: the glass, and around it the window below, not black.
+    QImage shot;
+    QTRY_COMPARE((shot = screenshot()).pixel(window.topLeft() + glass.center()), 0xffffffff);
+    QCOMPARE(shot.pixel(window.topLeft() + QPoint(20, 30)), Below::colour);
+    QCOMPARE(shot.pixel(window.topLeft() + glass.topLeft()), Below::colour);
+    QCOMPARE(newlyDark(before, shot, screen), 0);
+
+    // Tucked, it shows nothing at all, and nothing slides on the way.
+    dock->setTucked(true, true);
+    QTRY_VERIFY(isBoundingShaped(id) && boundingShape(id).isEmpty());
+    QTRY_COMPARE(screenshot().pixel(window.topLeft() + glass.center()), Below::colour);
+    QCOMPARE(newlyDark(before, screenshot(), screen), 0);
+    dock->setTucked(false, true);
+    QTRY_COMPARE(boundingShape(id).boundingRect(), glass);
+    QTRY_COMPARE(screenshot().pixel(window.topLeft() + glass.center()), 0xffffffff);
+
+    // To the left edge: no black on the way there.
+    dock->setDockEdge(Edge::left);
+    QCOMPARE(mostlyDarkWhile(before, screen, 0.5), 0);
+    const QRect left = dock->glassFrame().translated(-*dock->restingOrigin()).toAlignedRect();
+    QTRY_COMPARE(boundingShape(id).boundingRect(), left);
+    QTRY_COMPARE(screenshot().pixel(rootGeometry(id).topLeft() + left.center()), 0xffffffff);
+    QCOMPARE(newlyDark(before, screenshot(), screen), 0);
+}
+
+void FloatingPanelX11Test::aCompositorBlendsThePanelsAndTheirShapesFollowIt()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+        QFAIL("xcompmgr is missing; scripts/setup installs it");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    Below below;
+    below.setGeometry(screen);
+    below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    QImage before;
+    QTRY_VERIFY((before = screenshot()).pixel(screen.center()) == Below::colour);
+
+    auto dock = makePaintedDock(Edge::bottom, {600, 160});
+    dock->orderFrontRegardless();
+    const auto id = xcb_window_t(dock->winId());
+    QTRY_VERIFY(isViewable(id));
+    const QRect window = rootGeometry(id);
+    const QRect glass = dock->glassFrame().translated(-*dock->restingOrigin()).toAlignedRect();
+    QTRY_COMPARE(boundingShape(id).boundingRect(), glass);
+
+    XCompositorWatch watch(m_x.get());
+    int changes = 0;
+    watch.onChange = [&changes] { ++changes; };
+    QVERIFY(!watch.isActive());
+    // Its default mode blends windows with an alpha channel.
+    m_compositor.start(QStringLiteral("xcompmgr"), {});
+    QVERIFY(m_compositor.waitForStarted());
+    QTRY_VERIFY(watch.isActive());
+
+    // The shape is lifted: the compositor blends the whole window with what lies below.
+    QTRY_VERIFY(!isBoundingShaped(id));
+    QImage shot;
+    QTRY_COMPARE((shot = screenshot()).pixel(window.topLeft() + QPoint(20, 30)), Below::colour);
+    QTRY_COMPARE((shot = screenshot()).pixel(window.topLeft() + glass.center()), 0xffffffff);
+    QCOMPARE(newlyDark(before, shot, screen), 0);
+
+    // A tucked panel still shows nothing at all.
+    dock->setTucked(true, false);
+    QTRY_VERIFY(isBoundingShaped(id) && boundingShape(id).isEmpty());
+    dock->setTucked(false, false);
+    QTRY_VERIFY(!isBoundingShaped(id));
+
+    // The glide to another edge crosses the display, blended all the way.
+    dock->setDockEdge(Edge::left);
+    QVERIFY(dock->movingEdge());
+    QCOMPARE(mostlyDarkWhile(before, screen, 1.0), 0);
+    QVERIFY(!dock->movingEdge());
+    dock->setDockEdge(Edge::bottom);
+    QTRY_VERIFY(!dock->movingEdge());
+
+    // The compositor goes: the shape is back before black can show.
+    m_compositor.terminate();
+    QVERIFY(m_compositor.waitForFinished(5000));
+    QTRY_VERIFY(!watch.isActive());
+    QCOMPARE(changes, 2);
+    QTRY_COMPARE(boundingShape(id).boundingRect(), glass);
+    QTRY_COMPARE(newlyDark(before, screenshot(), screen), 0);
 }
 
 QTEST_MAIN(FloatingPanelX11Test)

@@ -1,11 +1,13 @@
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
 
+#include "Pelorin/Platform/Linux/RoundedRectShape.h"
 #include "Pelorin/Platform/Linux/XcbReply.h"
 #include "Pelorin/Platform/Log.h"
 
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
+#include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
 
@@ -15,11 +17,22 @@ namespace {
 
 constexpr uint32_t allDesktops = 0xFFFFFFFF;
 
+xcb_rectangle_t xcbRectangle(const QRect& rect)
+{
+    return {int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height())};
+}
+
+// A rectangle in a window's logical pixels, in the device pixels X counts.
+QRectF devicePixels(const QWindow& window, const QRectF& rect)
+{
+    const qreal ratio = window.devicePixelRatio();
+    return {rect.topLeft() * ratio, rect.size() * ratio};
+}
+
 } // namespace
 
 X11PanelWindowing::X11PanelWindowing(XConnection* x, QObject* parent)
-    : QObject(parent)
-    , m_x(x)
+    : QObject(parent), m_x(x), m_compositor(x)
 {
     if (!m_x)
         return;
@@ -28,6 +41,10 @@ X11PanelWindowing::X11PanelWindowing(XConnection* x, QObject* parent)
     m_hasShape = shape && shape->present;
     if (!m_hasShape)
         qCInfo(lcPanelWindowing) << "No shape extension; panels take clicks over their whole window";
+    m_compositor.onChange = [this] {
+        for (const Panel& panel : std::as_const(m_panels))
+            applyBoundingShape(panel);
+    };
     m_rootWatch = m_x->watchProperties(m_x->root(), {m_x->ewmh()->_NET_CURRENT_DESKTOP},
                                        [this](const QSet<xcb_atom_t>&) { desktopChanged(); });
     m_currentDesktop = currentDesktop();
@@ -76,14 +93,33 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
     if (joinsAllSpaces)
         states.append(ewmh->_NET_WM_STATE_STICKY);
     xcb_ewmh_set_wm_state(ewmh, panel.id, uint32_t(states.size()), states.data());
+    applyBoundingShape(panel);
     applyInputRegion(panel);
     m_mapWatches[&window] = m_x->watchEvents(
         panel.id, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
         [this, key = &window](const xcb_generic_event_t* event) {
-            if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY)
+            const auto found = m_panels.find(key);
+            if (found == m_panels.end())
                 return;
-            if (auto found = m_panels.find(key); found != m_panels.end())
+            switch (event->response_type & 0x7f) {
+            case XCB_MAP_NOTIFY:
+                applyBoundingShape(*found);
                 applyInputRegion(*found);
+                break;
+            case XCB_REPARENT_NOTIFY: {
+                const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+                const bool framed = reparent->parent != m_x->root();
+                found->frame = framed ? reparent->parent : xcb_window_t(XCB_WINDOW_NONE);
+                found->inFrame = framed ? QPoint(reparent->x, reparent->y) : QPoint();
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto* configure =
+                    reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                configured(*found, QSize(configure->width, configure->height));
+                break;
+            }
+            }
         });
     // A round trip, so the window is typed before Qt maps it.
     currentDesktop();
@@ -161,27 +197,122 @@ void X11PanelWindowing::setInputRegion(QWindow& window, std::optional<QRectF> re
     applyInputRegion(*found);
 }
 
+bool X11PanelWindowing::canShape(const Panel& panel) const
+{
+    return m_hasShape && m_x && m_x->isConnected() && panel.id != XCB_WINDOW_NONE && panel.window;
+}
+
 void X11PanelWindowing::applyInputRegion(const Panel& panel)
 {
-    if (!m_hasShape || !m_x || !m_x->isConnected() || panel.id == XCB_WINDOW_NONE || !panel.window)
+    if (!canShape(panel))
         return;
     xcb_connection_t* c = m_x->connection();
     if (!panel.inputRegion) {
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, panel.id, 0, 0, XCB_PIXMAP_NONE);
     } else {
-        // X counts device pixels; the region is in logical ones.
-        const qreal ratio = panel.window->devicePixelRatio();
-        const QRectF scaled(panel.inputRegion->topLeft() * ratio, panel.inputRegion->size() * ratio);
+        const QRectF scaled = devicePixels(*panel.window, *panel.inputRegion);
         QList<xcb_rectangle_t> rectangles;
-        if (!scaled.isEmpty()) {
-            const QRect pixels = scaled.toAlignedRect();
-            rectangles.append({int16_t(pixels.x()), int16_t(pixels.y()), uint16_t(pixels.width()),
-                               uint16_t(pixels.height())});
-        }
+        if (!scaled.isEmpty())
+            rectangles.append(xcbRectangle(scaled.toAlignedRect()));
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
                              panel.id, 0, 0, uint32_t(rectangles.size()), rectangles.data());
     }
     m_x->flush();
+}
+
+void X11PanelWindowing::setDrawnArea(QWindow& window, std::optional<DrawnArea> area)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || found->drawnArea == area)
+        return;
+    found->drawnArea = area;
+    applyBoundingShape(*found);
+}
+
+void X11PanelWindowing::applyBoundingShape(const Panel& panel)
+{
+    if (!canShape(panel))
+        return;
+    const bool drawsNothing = (panel.drawnArea && panel.drawnArea->rect.isEmpty())
+        || panel.resizingTo || panel.framesToWait > 0;
+    std::optional<QList<xcb_rectangle_t>> rectangles;
+    if (drawsNothing) {
+        rectangles.emplace();
+    } else if (panel.drawnArea && !m_compositor.isActive()) {
+        const qreal ratio = panel.window->devicePixelRatio();
+        rectangles.emplace();
+        for (const QRect& rect :
+             RoundedRectShape::rectangles(devicePixels(*panel.window, panel.drawnArea->rect),
+                                          panel.drawnArea->cornerRadius * ratio))
+            rectangles->append(xcbRectangle(rect));
+    }
+    // The window manager copies the panel's shape to its frame only once it hears of it, and
+    // the frame paints black wherever its shape runs ahead of the panel's: shape it first.
+    if (panel.frame != XCB_WINDOW_NONE)
+        shapeBounding(panel.frame, panel.inFrame, rectangles);
+    shapeBounding(panel.id, QPoint(), rectangles);
+    m_x->flush();
+}
+
+void X11PanelWindowing::shapeBounding(xcb_window_t window, QPoint offset,
+                                      const std::optional<QList<xcb_rectangle_t>>& rectangles)
+{
+    xcb_connection_t* c = m_x->connection();
+    if (!rectangles) {
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
+        return;
+    }
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         window, int16_t(offset.x()), int16_t(offset.y()),
+                         uint32_t(rectangles->size()), rectangles->data());
+}
+
+void X11PanelWindowing::willResize(QWindow& window, QSize size)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || size == window.size() || !window.isVisible())
+        return;
+    Panel& panel = *found;
+    panel.resizingTo = size * window.devicePixelRatio();
+    panel.framesToWait = 0;
+    const quint64 resize = ++panel.resize;
+    applyBoundingShape(panel);
+    // Shown again anyway should the server not report that size (a window manager may keep it
+    // from it) or no frame come.
+    QTimer::singleShot(500, this, [this, key = &window, resize] {
+        const auto found = m_panels.find(key);
+        if (found == m_panels.end() || found->resize != resize)
+            return;
+        found->resizingTo.reset();
+        repainted(*found);
+    });
+}
+
+void X11PanelWindowing::configured(Panel& panel, QSize size)
+{
+    if (!panel.resizingTo || *panel.resizingTo != size || !panel.window)
+        return;
+    panel.resizingTo.reset();
+    // The first frame to come may have been drawn before Qt heard of the new size.
+    panel.framesToWait = 2;
+    panel.window->requestUpdate();
+}
+
+void X11PanelWindowing::framePresented(QWindow& window)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || found->resizingTo || found->framesToWait == 0)
+        return;
+    if (--found->framesToWait > 0)
+        window.requestUpdate();
+    else
+        repainted(*found);
+}
+
+void X11PanelWindowing::repainted(Panel& panel)
+{
+    panel.framesToWait = 0;
+    applyBoundingShape(panel);
 }
 
 bool X11PanelWindowing::isOnCurrentDesktop(const QWindow& window) const

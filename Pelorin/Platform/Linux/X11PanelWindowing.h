@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelorin/Platform/Linux/XCompositorWatch.h"
 #include "Pelorin/Platform/Linux/XConnection.h"
 #include "Pelorin/Platform/PanelWindowing.h"
 
@@ -12,6 +13,12 @@
 // Panels on an EWMH window manager: typed _NET_WM_WINDOW_TYPE_DOCK, kept above and off the task
 // bar and pager, on the desktop that was current when first shown (or on all desktops), taking
 // clicks only in their input region (XShape input shape).
+//
+// Panels are windows with an alpha channel. While no compositor runs, the server paints their
+// transparent pixels black over whatever lies below, so each panel's bounding shape is then what
+// it draws; when a compositor starts, the shapes are lifted and it blends the panels (soft edges
+// and all), and when it stops they come back. A panel that draws nothing is shaped to nothing
+// either way.
 //
 // A panel that belongs to one desktop is also kept mapped only while that desktop is current:
 // some window managers put every dock window on all desktops, and the panel would otherwise show
@@ -26,6 +33,10 @@ public:
     void prepare(QWindow& window, int level, bool keyable, bool joinsAllSpaces) override;
     void orderFront(QWindow& window) override;
     void setInputRegion(QWindow& window, std::optional<QRectF> region) override;
+    void setDrawnArea(QWindow& window, std::optional<DrawnArea> area) override;
+    bool isCompositing() const override { return m_compositor.isActive(); }
+    void willResize(QWindow& window, QSize size) override;
+    void framePresented(QWindow& window) override;
     bool isOnCurrentDesktop(const QWindow& window) const override;
 
 private:
@@ -41,17 +52,34 @@ private:
         // Unmapped here because its desktop is not the current one.
         bool withheld = false;
         std::optional<QRectF> inputRegion;
+        std::optional<DrawnArea> drawnArea;
+        // While it changes size: the size the server is to report (device pixels), then how
+        // many frames to wait for. It shows nothing meanwhile: the server drops a window's
+        // pixels when it resizes it, and a frame already under way was drawn at the old size.
+        std::optional<QSize> resizingTo;
+        // The window manager's frame around it, and where the panel lies in it.
+        xcb_window_t frame = XCB_WINDOW_NONE;
+        QPoint inFrame;
+        int framesToWait = 0;
+        quint64 resize = 0;
     };
 
     std::optional<uint32_t> currentDesktop() const;
     void map(Panel& panel);
     void raiseAbove(const Panel& panel);
     void applyInputRegion(const Panel& panel);
+    void applyBoundingShape(const Panel& panel);
+    void shapeBounding(xcb_window_t window, QPoint offset,
+                       const std::optional<QList<xcb_rectangle_t>>& rectangles);
+    void configured(Panel& panel, QSize size);
+    void repainted(Panel& panel);
+    bool canShape(const Panel& panel) const;
     void desktopChanged();
     void syncQt() const;
 
     QPointer<XConnection> m_x;
     bool m_hasShape = false;
+    XCompositorWatch m_compositor;
     QHash<const QWindow*, Panel> m_panels;
     // Each panel's map events: the window manager frames a window when it maps it, and takes the
     // input shape over to the frame only from a shape change it hears of after that.
