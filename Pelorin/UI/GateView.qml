@@ -184,6 +184,11 @@ FocusScope {
                 text: root.gate.reason
                 onTextEdited: root.gate.reason = text
                 onAccepted: root.gate.switchToOwner()
+                // The field lets Return pass on after it switched; stop it here, or the card
+                // would take it for Stay once the switch waits and no reason is asked for.
+                Keys.priority: Keys.AfterItem
+                Keys.onReturnPressed: (event) => event.accepted = true
+                Keys.onEnterPressed: (event) => event.accepted = true
                 Layout.fillWidth: true
             }
 
