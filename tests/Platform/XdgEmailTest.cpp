@@ -24,11 +24,12 @@ struct StandIn {
         QFile script(bin.filePath(QStringLiteral("xdg-email")));
         if (!script.open(QIODevice::WriteOnly))
             qFatal("cannot write the stand-in");
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\0' \"$@\" > '%1'\n/bin/sleep %2\nexit %3\n")
-                         .arg(record)
-                         .arg(seconds)
-                         .arg(status)
-                         .toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s\\0' \"$@\" > '%1'\n/bin/sleep %2\nexit %3\n")
+                .arg(record)
+                .arg(seconds)
+                .arg(status)
+                .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -54,7 +55,8 @@ struct StandIn {
     }();
 };
 
-const Mail mail{{QStringLiteral("support@pelorin.app")}, hostile, QStringLiteral("line\n—\nläst"), {}};
+const Mail mail{
+    {QStringLiteral("support@pelorin.app")}, hostile, QStringLiteral("line\n—\nläst"), {}};
 
 } // namespace
 

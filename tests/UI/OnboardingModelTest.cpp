@@ -1,10 +1,10 @@
+#include "Pelorin/UI/OnboardingModel.h"
 #include "Pelorin/Core/LoginItem.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/UI/AppIconProvider.h"
-#include "Pelorin/UI/OnboardingModel.h"
 
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"

@@ -86,7 +86,8 @@ bool XdgEmail::hasMailApp()
     return true;
 }
 
-void XdgEmail::run(const QString& program, const Mail& mail, const std::function<void(bool)>& finish)
+void XdgEmail::run(const QString& program, const Mail& mail,
+                   const std::function<void(bool)>& finish)
 {
     auto* process = new QProcess(this);
     process->setProgram(program);
