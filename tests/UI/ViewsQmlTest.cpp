@@ -31,8 +31,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 // The view module is a static library: import its plugin so the engine registers its types.
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
