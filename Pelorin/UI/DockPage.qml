@@ -20,6 +20,8 @@ ColumnLayout {
     component SettingRow: RowLayout {
         property alias title: label.text
         spacing: 12
+        // A disabled switch of the style looks almost like an enabled one: the row fades whole.
+        opacity: enabled ? 1 : Looks.disabledOpacity
         Layout.fillWidth: true
         Text {
             id: label
@@ -100,10 +102,9 @@ ColumnLayout {
     }
     SettingRow {
         title: qsTr("Replace the system dock")
-        opacity: page.canReplaceDock ? 1 : 0.55
+        enabled: page.canReplaceDock
         Switch {
             objectName: "replaceDock"
-            enabled: page.canReplaceDock
             checked: page.replacesDock
             onToggled: {
                 page.setReplacesDock(checked)

@@ -36,6 +36,7 @@ FocusScope {
 
         implicitHeight: 34
         hoverEnabled: true
+        opacity: enabled ? 1 : Looks.disabledOpacity
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         background: Rectangle {
@@ -43,7 +44,6 @@ FocusScope {
             color: button.prominent ? button.tint : Qt.rgba(1, 1, 1, 0.55)
             border.width: button.prominent ? 0 : 1
             border.color: Qt.rgba(0, 0, 0, 0.14)
-            opacity: button.enabled ? 1 : 0.45
             scale: button.down ? 0.94 : 1
             Behavior on scale { NumberAnimation { duration: 120 } }
         }
@@ -54,6 +54,7 @@ FocusScope {
         id: textButton
         flat: true
         padding: 2
+        opacity: enabled ? 1 : Looks.disabledOpacity
         background: Item {}
         contentItem: Text {
             text: textButton.text
@@ -184,6 +185,11 @@ FocusScope {
                 text: root.gate.reason
                 onTextEdited: root.gate.reason = text
                 onAccepted: root.gate.switchToOwner()
+                // The field lets Return pass on after it switched; stop it here, or the card
+                // would take it for Stay once the switch waits and no reason is asked for.
+                Keys.priority: Keys.AfterItem
+                Keys.onReturnPressed: (event) => event.accepted = true
+                Keys.onEnterPressed: (event) => event.accepted = true
                 Layout.fillWidth: true
             }
 

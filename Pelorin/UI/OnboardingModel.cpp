@@ -21,6 +21,10 @@ OnboardingModel::OnboardingModel(ModeEngine& engine, Workspace& workspace, Login
 {
     for (const Mode& mode : Mode::starterTemplates())
         m_picked.append(mode.id);
+    // Until the desktop entries are read, no template app counts as installed: show the apps
+    // and their icons once they are.
+    connect(&m_workspace, &Workspace::installedAppsChanged, this,
+            &OnboardingModel::templatesChanged);
 }
 
 QString OnboardingModel::forwardTitle() const
@@ -113,6 +117,7 @@ void OnboardingModel::toggle(const QString& templateID)
     if (!m_picked.removeOne(templateID))
         m_picked.append(templateID);
     Q_EMIT pickedChanged();
+    Q_EMIT templatesChanged();
     if (forwardEnabled() != wasEnabled)
         Q_EMIT forwardEnabledChanged();
 }

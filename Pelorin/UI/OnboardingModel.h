@@ -28,7 +28,8 @@ class OnboardingModel : public QObject {
     Q_PROPERTY(bool forwardEnabled READ forwardEnabled NOTIFY forwardEnabledChanged)
     // One map per template, in template order: id, name, symbol, color, badge ("⌥1", or empty
     // when not picked), picked, icons (image URLs of at most five installed apps), more ("+2").
-    Q_PROPERTY(QVariantList templates READ templates NOTIFY pickedChanged)
+    // Announced again when the picks change and when the installed apps have been read.
+    Q_PROPERTY(QVariantList templates READ templates NOTIFY templatesChanged)
     // One map per picked mode, in picked order: id, name, symbol, color, badge.
     Q_PROPERTY(QVariantList summary READ summary NOTIFY pickedChanged)
     Q_PROPERTY(bool openAtLogin READ openAtLogin WRITE setOpenAtLogin NOTIFY openAtLoginChanged)
@@ -69,6 +70,7 @@ Q_SIGNALS:
     void stepChanged();
     void forwardEnabledChanged();
     void pickedChanged();
+    void templatesChanged();
     void openAtLoginChanged();
 
 private:

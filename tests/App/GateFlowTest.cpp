@@ -20,6 +20,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -190,6 +191,7 @@ private Q_SLOTS:
     void allowOnceUntilTheNextModeChange();
     void addingToTheModeLetsThrough();
     void switchingToTheOwnerReleasesTheGate();
+    void returnInTheCardsReasonFieldSwitches();
     void endingTheSessionUndoesTheGate();
     void tidyUp();
     void correctingTheChipReleasesTheGate();
@@ -700,6 +702,35 @@ void GateFlowTest::switchingToTheOwnerReleasesTheGate()
     QVERIFY(road.requests().contains(QStringLiteral("activate 200")));
     QCOMPARE(road.sentTypes(), QStringList{QStringLiteral("unveil")});
     QVERIFY(road.flow().veiledTabs().isEmpty());
+}
+
+// The card in the gate panel as the user meets it: typing goes to the reason field, and Return
+// there asks for the switch, which then waits; the same key must not also count as Stay.
+void GateFlowTest::returnInTheCardsReasonFieldSwitches()
+{
+    Road road;
+    road.controller->preferences().setStrictness(Preferences::Strictness::strict);
+    road.controller->focus().start(std::nullopt);
+    road.toFront(road.chat);
+    QVERIFY(road.gate().blocked());
+    FloatingPanel* panel = road.panel();
+    QVERIFY(panel->isVisible());
+    QTRY_VERIFY(panel->activeFocusItem());
+    QCOMPARE(panel->activeFocusItem()->objectName(), QStringLiteral("reason"));
+
+    for (const char key : QByteArrayLiteral("too short"))
+        QTest::keyClick(panel, key);
+    QCOMPARE(road.gate().reason(), QStringLiteral("too short"));
+    QTest::keyClick(panel, Qt::Key_Return);
+    QVERIFY(road.engine().pending());
+    QCOMPARE(road.engine().pending()->mode.id, QStringLiteral("social"));
+    QVERIFY(!road.flow().staying());
+    QVERIFY(road.gate().blocked());
+
+    // With the switch waiting, Return is Stay again: the switch is dropped.
+    QTest::keyClick(panel, Qt::Key_Return);
+    QVERIFY(!road.engine().pending());
+    QVERIFY(road.flow().staying());
 }
 
 void GateFlowTest::endingTheSessionUndoesTheGate()

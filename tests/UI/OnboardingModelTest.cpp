@@ -1,9 +1,10 @@
+#include "Pelorin/UI/OnboardingModel.h"
 #include "Pelorin/Core/LoginItem.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Platform/Defaults.h"
-#include "Pelorin/UI/OnboardingModel.h"
+#include "Pelorin/UI/AppIconProvider.h"
 
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"
@@ -160,6 +161,25 @@ private Q_SLOTS:
         QCOMPARE(badges, (QStringList{"⌥1", "", "⌥2", "", "", "", ""}));
         rig.model->forward();
         QCOMPARE(rig.model->forwardTitle(), QStringLiteral("Start Using Pelorin"));
+    }
+
+    // The onboarding can open while the desktop entries are still being read: the cards get
+    // their installed apps and icons as soon as the reading is done.
+    void iconsFollowTheAppIndex()
+    {
+        Rig rig;
+        rig.directory.setReady(false);
+        const auto writingIcons = [&rig] {
+            return rig.model->templates().at(0).toMap().value("icons").toStringList();
+        };
+        QVERIFY(writingIcons().isEmpty());
+        const QMetaObject* meta = rig.model->metaObject();
+        QSignalSpy announced(rig.model.get(),
+                             meta->property(meta->indexOfProperty("templates")).notifySignal());
+
+        rig.directory.setReady(true);
+        QCOMPARE(announced.count(), 1);
+        QVERIFY(writingIcons().contains(AppIconProvider::url(Mode::writing().apps.first())));
     }
 };
 

@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 // The view module is a static library: import its plugin so the engine registers its types.
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
@@ -162,6 +163,34 @@ private:
         return found;
     }
 
+    // How far apart the lightest and darkest grey drawn over `item` are (0 to 1): a disabled
+    // control shows much less of it than the same control enabled.
+    double contrast(QQuickItem* item)
+    {
+        const QImage image = m_window->grabWindow();
+        const qreal ratio = image.devicePixelRatio();
+        const QRect area = QRectF(item->mapRectToScene(item->boundingRect()).topLeft() * ratio,
+                                  item->size() * ratio)
+                               .toAlignedRect()
+                               .intersected(image.rect());
+        int lightest = 0;
+        int darkest = 255;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int grey = qGray(image.pixel(x, y));
+                lightest = qMax(lightest, grey);
+                darkest = qMin(darkest, grey);
+            }
+        }
+        return (lightest - darkest) / 255.0;
+    }
+
+    // Whether a control with `contrast` looks clearly fainter than one with `enabledContrast`.
+    static bool looksOff(double contrast, double enabledContrast)
+    {
+        return contrast < 0.7 * enabledContrast;
+    }
+
     void click(QQuickItem* item)
     {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -254,6 +283,7 @@ private Q_SLOTS:
         QVERIFY(reason->isVisible());
         auto* switchButton = child<QQuickItem>(view, "switch");
         QVERIFY(!switchButton->isEnabled());
+        const double disabledContrast = contrast(switchButton);
         // Typing goes to the reason field; Return there asks for the switch even while the
         // button is off (the controller refuses), and is not Stay.
         QVERIFY(reason->hasActiveFocus());
@@ -266,6 +296,11 @@ private Q_SLOTS:
         models.gate.setReason(QStringLiteral("a good reason"));
         QCOMPARE(reason->property("text").toString(), QStringLiteral("a good reason"));
         QVERIFY(switchButton->isEnabled());
+        // The button looked off while it was: its label faded, not only its background.
+        QVERIFY2(looksOff(disabledContrast, contrast(switchButton)),
+                 qPrintable(QStringLiteral("disabled %1, enabled %2")
+                                .arg(disabledContrast)
+                                .arg(contrast(switchButton))));
         click(child<QQuickItem>(view, "stay"));
         QCOMPARE(stays, 1);
 
@@ -295,6 +330,9 @@ private Q_SLOTS:
         auto* replace = child<QQuickItem>(view, "replaceDock");
         QVERIFY(replace->isEnabled()); // with or without another dock to hide
         QCOMPARE(replace->property("checked").toBool(), false);
+        // Beside the auto-hide switch, also off, the disabled one looks it.
+        const double autoHideContrast = contrast(child<QQuickItem>(view, "autoHide"));
+        QCOMPARE(looksOff(contrast(replace), autoHideContrast), !available);
 
         models.preferences.setAutoHide(true);
         QCOMPARE(child<QQuickItem>(view, "autoHide")->property("checked").toBool(), true);
@@ -306,6 +344,9 @@ private Q_SLOTS:
     void onboardingView()
     {
         Models& models = *m_models;
+        // The installed apps are still being read as the window opens.
+        models.directory.add(Mode::writing().apps.first(), QStringLiteral("Writer"));
+        models.directory.setReady(false);
         auto& onboarding = keep(new OnboardingModel(models.engine, models.workspace,
                                                     models.loginItem, models.defaults));
         QQuickItem* view = show("OnboardingView.qml",
@@ -313,6 +354,34 @@ private Q_SLOTS:
         auto* forward = child<QQuickItem>(view, "forward");
         click(forward);
         QCOMPARE(onboarding.step(), QStringLiteral("modes"));
+        // The icons drawn on the writing card.
+        const auto shownIcons = [&] {
+            int count = 0;
+            QList<QQuickItem*> items{child<QQuickItem>(view, "template:writing")};
+            while (!items.isEmpty()) {
+                QQuickItem* item = items.takeLast();
+                items += item->childItems();
+                if (item->inherits("QQuickImage") && item->isVisible()
+                    && item->property("status").toInt() == 1 /* Image.Ready */)
+                    ++count;
+            }
+            return count;
+        };
+        QCOMPARE(shownIcons(), 0);
+        models.directory.setReady(true);
+        QTRY_COMPARE(shownIcons(), 1);
+
+        // Nothing picked: Continue is off, and looks it.
+        const double enabledContrast = contrast(forward);
+        const QStringList starters = onboarding.picked();
+        for (const QString& id : starters)
+            onboarding.toggle(id);
+        QVERIFY(!forward->isEnabled());
+        QVERIFY(looksOff(contrast(forward), enabledContrast));
+        for (const QString& id : starters)
+            onboarding.toggle(id);
+        QVERIFY(QQuickTest::qWaitForPolish(m_window.get())); // the cards laid out anew
+
         click(child<QQuickItem>(view, "template:writing"));
         QVERIFY(!onboarding.picked().contains("writing"));
         click(forward);

@@ -8,14 +8,17 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
+
+#include <gio/gio.h>
 
 #include <memory>
 
 PELORIN_LOGGING_CATEGORY(lcXdgEmail, "XdgEmail")
 
-XdgEmail::XdgEmail(QObject* parent)
-    : QObject(parent)
+XdgEmail::XdgEmail(QObject* parent) : XdgEmail(&XdgEmail::hasMailApp, parent) {}
+
+XdgEmail::XdgEmail(MailAppCheck hasMailApp, QObject* parent)
+    : QObject(parent), m_hasMailApp(std::move(hasMailApp))
 {
 }
 
@@ -48,13 +51,44 @@ void XdgEmail::compose(const Mail& mail, std::function<void(bool composed)> done
         callback(composed);
     };
 
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (program.isEmpty()) {
-        qCInfo(lcXdgEmail) << "xdg-email is not installed";
-        QTimer::singleShot(0, this, [finish] { finish(false); });
-        return;
-    }
+    // What to compose with, found off the main thread; the answer comes back here.
+    struct Found {
+        QString program;
+        bool mailApp = false;
+    };
+    m_queue.run<Found>(
+        [check = m_hasMailApp] {
+            Found found;
+            found.program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+            found.mailApp = !found.program.isEmpty() && check && check();
+            return found;
+        },
+        this,
+        [this, mail, finish](const Found& found) {
+            if (found.program.isEmpty()) {
+                qCInfo(lcXdgEmail) << "xdg-email is not installed";
+                finish(false);
+            } else if (!found.mailApp) {
+                qCInfo(lcXdgEmail) << "No mail app is installed";
+                finish(false);
+            } else {
+                run(found.program, mail, finish);
+            }
+        });
+}
 
+bool XdgEmail::hasMailApp()
+{
+    GAppInfo* app = g_app_info_get_default_for_uri_scheme("mailto");
+    if (!app)
+        return false;
+    g_object_unref(app);
+    return true;
+}
+
+void XdgEmail::run(const QString& program, const Mail& mail,
+                   const std::function<void(bool)>& finish)
+{
     auto* process = new QProcess(this);
     process->setProgram(program);
     process->setArguments(arguments(mail));
