@@ -314,8 +314,9 @@ private Q_SLOTS:
     void onboardingView()
     {
         Models& models = *m_models;
-        auto& onboarding = keep(new OnboardingModel(models.engine, models.workspace,
-                                                    models.loginItem, models.defaults));
+        auto& onboarding =
+            keep(new OnboardingModel(models.engine, models.workspace, models.loginItem,
+                                     models.defaults, models.preferences));
         QQuickItem* view = show("OnboardingView.qml",
                                 {{"onboarding", QVariant::fromValue(&onboarding)}});
         auto* forward = child<QQuickItem>(view, "forward");
