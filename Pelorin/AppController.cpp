@@ -726,7 +726,8 @@ void AppController::showSettingsPage(const QString& pane)
 void AppController::showOnboarding()
 {
     if (!m_onboardingWindow) {
-        auto model = new OnboardingModel(*m_engine, *m_workspace, *m_loginItem, m_platform.defaults);
+        auto model = new OnboardingModel(*m_engine, *m_workspace, *m_loginItem, m_platform.defaults,
+                                         *m_preferences);
         QQuickView* window = makeWindow(QStringLiteral("OnboardingView"),
                                         {{QStringLiteral("onboarding"), QVariant::fromValue<QObject*>(model)}});
         model->setParent(window);

@@ -13,11 +13,6 @@ namespace {
 
 constexpr int maximumDigitKeys = 9;
 
-Shortcut digitShortcut(int index, int modifiers)
-{
-    return Shortcut{Shortcut::digitKeys().at(index), modifiers, QString::number(index + 1)};
-}
-
 } // namespace
 
 HotKeyCommands::HotKeyCommands(HotKeys& hotKeys, Preferences& preferences, ModeEngine& engine,
@@ -60,7 +55,7 @@ void HotKeyCommands::registerHotKeys()
         for (int i = 0; i < count; ++i) {
             // The mode is looked up when the key is pressed: a reordered list switches to
             // whatever mode stands at the position by then.
-            m_hotKeys.registerShortcut(digitShortcut(i, modeModifiers), [self, i] {
+            m_hotKeys.registerShortcut(Shortcut::digit(i, modeModifiers), [self, i] {
                 if (!self)
                     return;
                 const QList<Mode>& modes = self->m_engine.modes();
@@ -81,7 +76,7 @@ void HotKeyCommands::registerHotKeys()
     if (appModifiers != 0 && appModifiers != modeModifiers) {
         const int count = std::min<int>(maximumDigitKeys, int(installedApps().size()));
         for (int i = 0; i < count; ++i) {
-            m_hotKeys.registerShortcut(digitShortcut(i, appModifiers), [self, i] {
+            m_hotKeys.registerShortcut(Shortcut::digit(i, appModifiers), [self, i] {
                 if (!self)
                     return;
                 const QStringList apps = self->installedApps();

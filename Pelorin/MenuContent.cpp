@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
@@ -28,7 +29,7 @@ Row separator()
 }
 
 Row button(const QString& title, std::function<void()> action,
-           std::optional<QString> shortcut = std::nullopt)
+           std::optional<Shortcut> shortcut = std::nullopt)
 {
     Row row;
     row.title = title;
@@ -37,42 +38,42 @@ Row button(const QString& title, std::function<void()> action,
     return row;
 }
 
-void addRows(QMenu& menu, const QList<Row>& rows)
+// Whether `action` is the kind of entry `row` makes.
+bool sameKind(const QAction& action, const Row& row)
 {
-    for (const Row& row : rows) {
-        switch (row.kind) {
-        case Row::Kind::separator:
-            menu.addSeparator();
-            break;
-        case Row::Kind::submenu: {
-            QMenu* sub = menu.addMenu(row.title);
-            sub->setEnabled(row.enabled);
-            addRows(*sub, row.children);
-            break;
-        }
-        case Row::Kind::button:
-        case Row::Kind::disabledText: {
-            // A tab puts the shortcut text in the menu's shortcut column.
-            QString text = row.title;
-            text.replace(QLatin1Char('&'), QLatin1String("&&"));
-            if (row.shortcut)
-                text += QLatin1Char('\t') + *row.shortcut;
-            QAction* action = menu.addAction(text);
-            action->setEnabled(row.enabled && row.kind == Row::Kind::button);
-            if (!row.symbol.isEmpty()) {
-                const QColor color = menu.palette().color(QPalette::Text);
-                QIcon icon;
-                for (int size : {16, 24, 32})
-                    icon.addPixmap(QPixmap::fromImage(SymbolGlyphs::image(row.symbol, size, color)));
-                action->setIcon(icon);
-            }
-            if (row.action)
-                QObject::connect(action, &QAction::triggered, &menu, row.action);
-            break;
-        }
-        }
+    switch (row.kind) {
+    case Row::Kind::separator:
+        return action.isSeparator();
+    case Row::Kind::submenu:
+        return action.menu() != nullptr;
+    case Row::Kind::button:
+    case Row::Kind::disabledText:
+        return !action.isSeparator() && !action.menu();
     }
+    return false;
 }
+
+QString entryText(const Row& row)
+{
+    QString text = row.title;
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    // A tab puts the shortcut text in the menu's shortcut column.
+    if (row.shortcut)
+        text += QLatin1Char('\t') + row.shortcut->text();
+    return text;
+}
+
+// Removes an entry from `menu` for good; a sub-menu's entry goes with its menu.
+void discard(QMenu& menu, QAction* entry)
+{
+    menu.removeAction(entry);
+    if (QMenu* sub = entry->menu())
+        delete sub;
+    else
+        delete entry;
+}
+
+const char* const symbolProperty = "pelorinSymbol";
 
 } // namespace
 
@@ -92,10 +93,15 @@ MenuContent::MenuContent(ModeEngine& engine, FocusSession& focus, WindowTitles& 
     connect(&m_windowTitles, &WindowTitles::isTrustedChanged, this, &MenuContent::rowsChanged);
     connect(&m_windowTitles, &WindowTitles::frontChanged, this, &MenuContent::rowsChanged);
     connect(&m_preferences, &Preferences::modeModifiersChanged, this, &MenuContent::rowsChanged);
-    connect(this, &MenuContent::rowsChanged, this, &MenuContent::scheduleRebuild);
+    connect(&m_preferences, &Preferences::focusShortcutChanged, this, &MenuContent::rowsChanged);
+    connect(this, &MenuContent::rowsChanged, this, &MenuContent::scheduleSync);
 }
 
-MenuContent::~MenuContent() = default;
+MenuContent::~MenuContent()
+{
+    // The menu's entries go while the table of what they do is still here.
+    m_menu.reset();
+}
 
 QString MenuContent::prefix(const QString& title, int length)
 {
@@ -125,13 +131,14 @@ QList<Row> MenuContent::rows() const
     for (int index = 0; index < modes.size(); ++index) {
         const Mode& mode = modes.at(index);
         const bool isCurrent = mode.id == current.id;
-        Row row = button(mode.name + (isCurrent ? QStringLiteral(" \u2713") : QString()),
-                         [engine = &m_engine, id = mode.id] {
-                             // The mode as it is now, not as it was when the menu was made.
-                             if (const std::optional<Mode> target = engine->modeWithID(id))
-                                 engine->requestSwitch(*target);
-                         },
-                         m_preferences.modeShortcut(index));
+        Row row = button(
+            mode.name + (isCurrent ? QStringLiteral(" \u2713") : QString()),
+            [engine = &m_engine, id = mode.id] {
+                // The mode as it is now, not as it was when the menu was made.
+                if (const std::optional<Mode> target = engine->modeWithID(id))
+                    engine->requestSwitch(*target);
+            },
+            m_preferences.modeKey(index));
         row.checked = isCurrent;
         row.symbol = mode.symbol;
         rows.append(row);
@@ -139,8 +146,10 @@ QList<Row> MenuContent::rows() const
     rows.append(separator());
 
     if (m_focus.isOn()) {
-        rows.append(button(QStringLiteral("Stop Focus"), [focus = &m_focus] { focus->stop(); },
-                           QStringLiteral("\u2325F")));
+        // The focus key starts and stops a session; the row shows it as it is set now.
+        rows.append(button(
+            QStringLiteral("Stop Focus"), [focus = &m_focus] { focus->stop(); },
+            m_preferences.focusShortcut()));
     } else {
         Row start;
         start.kind = Row::Kind::submenu;
@@ -180,7 +189,8 @@ QList<Row> MenuContent::rows() const
             onEditModes();
     }));
     rows.append(button(QStringLiteral("Widgets\u2026"), show(SettingsPane::widgets)));
-    rows.append(button(QStringLiteral("Settings\u2026"), show(SettingsPane::general), QStringLiteral("Ctrl+,")));
+    rows.append(button(QStringLiteral("Settings\u2026"), show(SettingsPane::general),
+                       Shortcut{',', Shortcut::controlKey, QStringLiteral(",")}));
     rows.append(separator());
     rows.append(button(QStringLiteral("About Pelorin"), show(SettingsPane::about)));
     Row updates = button(QStringLiteral("Check for Updates\u2026"), [] { Updater::shared().checkForUpdates(); });
@@ -190,12 +200,15 @@ QList<Row> MenuContent::rows() const
     rows.append(button(QStringLiteral("Send Feedback\u2026"), [] {
         Feedback::compose(QStringLiteral("Pelorin feedback"), QString(), {});
     }));
-    rows.append(button(QStringLiteral("Quit Pelorin"), [this] {
-        if (onQuit)
-            onQuit();
-        else
-            QCoreApplication::quit();
-    }, QStringLiteral("Ctrl+Q")));
+    rows.append(button(
+        QStringLiteral("Quit Pelorin"),
+        [this] {
+            if (onQuit)
+                onQuit();
+            else
+                QCoreApplication::quit();
+        },
+        Shortcut{'q', Shortcut::controlKey, QStringLiteral("Q")}));
     return rows;
 }
 
@@ -203,28 +216,136 @@ QMenu* MenuContent::menu()
 {
     if (!m_menu) {
         m_menu = std::make_unique<QMenu>();
-        rebuild();
+        m_menu->installEventFilter(this);
+        sync(*m_menu, rows());
     }
     return m_menu.get();
 }
 
-void MenuContent::scheduleRebuild()
+void MenuContent::scheduleSync()
 {
     // Later, not now: the change may come from an item's own action, which must not be deleted
-    // while it runs; changes in a row are made into one rebuild.
-    if (!m_menu || m_rebuildScheduled)
+    // while it runs; changes in a row are made into one update.
+    if (!m_menu || m_syncScheduled)
         return;
-    m_rebuildScheduled = true;
+    m_syncScheduled = true;
     QTimer::singleShot(0, this, [this] {
-        m_rebuildScheduled = false;
-        rebuild();
+        m_syncScheduled = false;
+        sync(*m_menu, rows());
     });
 }
 
-void MenuContent::rebuild()
+void MenuContent::sync(QMenu& menu, const QList<Row>& rows)
 {
-    m_menu->clear();
-    // clear() leaves the sub-menus, which the menu owns as children.
-    qDeleteAll(m_menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
-    addRows(*m_menu, rows());
+    // Rows meet the entries in place; an entry of another kind is replaced, the new one going in
+    // before the old one leaves: a menu that becomes empty while it is open closes.
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row& row = rows.at(i);
+        const QList<QAction*> entries = menu.actions();
+        QAction* entry = i < entries.size() ? entries.at(i) : nullptr;
+        if (entry && sameKind(*entry, row)) {
+            update(*entry, row);
+            continue;
+        }
+        make(menu, row, entry);
+        if (entry)
+            discard(menu, entry);
+    }
+    const QList<QAction*> entries = menu.actions();
+    for (qsizetype i = entries.size() - 1; i >= rows.size(); --i)
+        discard(menu, entries.at(i));
+}
+
+QAction* MenuContent::make(QMenu& menu, const Row& row, QAction* before)
+{
+    QAction* action = nullptr;
+    switch (row.kind) {
+    case Row::Kind::separator:
+        return menu.insertSeparator(before);
+    case Row::Kind::submenu: {
+        auto* sub = new QMenu(row.title, &menu);
+        sub->installEventFilter(this);
+        action = menu.insertMenu(before, sub);
+        break;
+    }
+    case Row::Kind::button:
+    case Row::Kind::disabledText:
+        action = new QAction(&menu);
+        menu.insertAction(before, action);
+        connect(action, &QAction::triggered, this, [this, action] { run(action); });
+        connect(action, &QObject::destroyed, this, [this, action] { m_actions.remove(action); });
+        break;
+    }
+    update(*action, row);
+    return action;
+}
+
+void MenuContent::update(QAction& action, const Row& row)
+{
+    switch (row.kind) {
+    case Row::Kind::separator:
+        return;
+    case Row::Kind::submenu:
+        action.setText(row.title);
+        action.setEnabled(row.enabled);
+        sync(*action.menu(), row.children);
+        return;
+    case Row::Kind::button:
+    case Row::Kind::disabledText:
+        break;
+    }
+    action.setText(entryText(row));
+    action.setEnabled(row.enabled && row.kind == Row::Kind::button);
+    // Drawn again only when the symbol changes.
+    if (action.property(symbolProperty).toString() != row.symbol) {
+        action.setProperty(symbolProperty, row.symbol);
+        QIcon icon;
+        if (!row.symbol.isEmpty()) {
+            const QColor color = m_menu->palette().color(QPalette::Text);
+            for (int size : {16, 24, 32})
+                icon.addPixmap(QPixmap::fromImage(SymbolGlyphs::image(row.symbol, size, color)));
+        }
+        action.setIcon(icon);
+    }
+    m_actions.insert(&action, row.action);
+}
+
+void MenuContent::run(QAction* action)
+{
+    // A copy: the work may change the rows, and so what is stored for the entry.
+    const std::function<void()> work = m_actions.value(action);
+    if (work)
+        work();
+}
+
+bool MenuContent::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched)) {
+        const auto& press = *static_cast<QKeyEvent*>(event);
+        // Alt on its own would close the menu (as it leaves a menu bar), so Super+Alt+1 would
+        // never reach its row; Escape still closes it.
+        if (press.key() == Qt::Key_Alt || runShortcut(press))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool MenuContent::runShortcut(const QKeyEvent& event)
+{
+    const std::optional<Shortcut> pressed = Shortcut::fromKeyEvent(event);
+    if (!pressed || !m_menu)
+        return false;
+    for (const Row& row : rows()) {
+        if (row.kind != Row::Kind::button || !row.enabled || !row.shortcut || !row.action
+            || row.shortcut->keyCode != pressed->keyCode
+            || row.shortcut->modifiers != pressed->modifiers)
+            continue;
+        // As a click would: the menu closes, then the row's work runs.
+        for (QMenu* sub : m_menu->findChildren<QMenu*>())
+            sub->hide();
+        m_menu->hide();
+        row.action();
+        return true;
+    }
+    return false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Pelorin/Core/Shortcut.h"
 #include "Pelorin/UI/SettingsPane.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,13 +15,16 @@
 class FocusSession;
 class ModeEngine;
 class Preferences;
+class QAction;
+class QKeyEvent;
 class QMenu;
 class WindowTitles;
 
 // The tray icon's menu: the modes to switch to, focus sessions, the waiting switch, what is in
 // front, and the ways into the mode editor, settings, updates, feedback and quitting. `rows()`
-// describes it as plain records; `menu()` is the QMenu made from them, rebuilt whenever a value
-// the rows read changes. Main thread only.
+// describes it as plain records; `menu()` is the QMenu made from them, brought up to date in
+// place whenever a value the rows read changes, so an open menu stays open. While it is open,
+// the keys its rows show do what the rows do. Main thread only.
 class MenuContent final : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +32,7 @@ public:
         enum class Kind { button, submenu, separator, disabledText };
         Kind kind = Kind::button;
         QString title;
-        std::optional<QString> shortcut; // shown beside the title, e.g. "⌥1"
+        std::optional<Shortcut> shortcut; // shown beside the title ("Super+Alt+1")
         bool enabled = true;
         bool checked = false; // the current mode; its title carries the " ✓"
         QString symbol;       // a system symbol name drawn as the row's icon; empty: none
@@ -58,15 +63,26 @@ Q_SIGNALS:
     // A value the rows read has changed.
     void rowsChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void scheduleRebuild();
-    void rebuild();
+    void scheduleSync();
+    // Makes `menu` show `rows`, keeping the entries that are already there.
+    void sync(QMenu& menu, const QList<Row>& rows);
+    QAction* make(QMenu& menu, const Row& row, QAction* before);
+    void update(QAction& action, const Row& row);
+    void run(QAction* action);
+    // Runs the enabled row whose shortcut the key press makes, after closing the menu.
+    bool runShortcut(const QKeyEvent& event);
 
     ModeEngine& m_engine;
     FocusSession& m_focus;
     WindowTitles& m_windowTitles;
     Preferences& m_preferences;
     std::function<void(SettingsPane)> m_onShowSettings;
+    // What each entry of the menu does now.
+    QHash<QAction*, std::function<void()>> m_actions;
     std::unique_ptr<QMenu> m_menu;
-    bool m_rebuildScheduled = false;
+    bool m_syncScheduled = false;
 };

@@ -68,7 +68,7 @@ void HotKeys::fire(quint32 id)
 
 void HotKeys::markTaken(const Shortcut& shortcut)
 {
-    const QString text = Shortcut::symbols(shortcut.modifiers) + shortcut.key;
+    const QString text = shortcut.text();
     const auto at = std::lower_bound(m_taken.begin(), m_taken.end(), text);
     if (at != m_taken.end() && *at == text)
         return;

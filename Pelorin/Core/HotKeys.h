@@ -18,8 +18,8 @@ class GlobalKeyGrabber;
 // can mark them. One per process, main thread only.
 class HotKeys final : public QObject {
     Q_OBJECT
-    // The shown texts (modifier glyphs and key, like "⌥1") of the combinations refused since the
-    // last `unregisterAll()`; sorted, each once.
+    // The shown texts (`Shortcut::text()`, like "Super+Alt+1") of the combinations refused since
+    // the last `unregisterAll()`; sorted, each once.
     Q_PROPERTY(QStringList taken READ taken NOTIFY takenChanged)
 
 public:

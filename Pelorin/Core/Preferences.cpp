@@ -31,8 +31,9 @@ const QString lightAppearanceKey = QStringLiteral("dockAppearance");
 const QString darkAppearanceKey = QStringLiteral("dockAppearanceDark");
 const QString matchSystemKey = QStringLiteral("matchSystemAppearance");
 
-// Option-F. On Linux the key code is the X keysym (XK_f).
-const Shortcut defaultFocusShortcut{0x66, Shortcut::optionKey, QStringLiteral("F")};
+// Super+Alt+F (Alt with a letter or digit belongs to the app in front: its menus and tabs). The
+// key code is the X keysym (XK_f).
+const Shortcut defaultFocusShortcut{0x66, Preferences::defaultModifiers, QStringLiteral("F")};
 
 template <typename E>
 E readCase(const Defaults& defaults, const QString& key, E fallback)
@@ -49,7 +50,7 @@ int readMask(const Defaults& defaults, const QString& key, int fallback)
     return static_cast<int>(*value);
 }
 
-// The stored shortcut: no data gives option-F; JSON null (cleared by the user) and data that
+// The stored shortcut: no data gives Super+Alt+F; JSON null (cleared by the user) and data that
 // doesn't decode give nothing.
 std::optional<Shortcut> readShortcut(const Defaults& defaults)
 {
@@ -95,7 +96,7 @@ Preferences::Preferences(Defaults& defaults, SystemAppearance& system, QObject* 
     m_focusGlow = defaults.boolValue(focusGlowKey).value_or(false);
     m_sounds = defaults.boolValue(soundsKey).value_or(false);
     m_focusShortcut = readShortcut(defaults);
-    m_modeModifiers = readMask(defaults, modeModifiersKey, Shortcut::optionKey);
+    m_modeModifiers = readMask(defaults, modeModifiersKey, defaultModifiers);
     m_appModifiers = readMask(defaults, appModifiersKey, 0);
     m_tidyOnSwitch = defaults.boolValue(tidyOnSwitchKey).value_or(false);
     m_breakThrough = defaults.stringValue(breakThroughKey).value_or(QStringLiteral("urgent, asap"));
@@ -266,18 +267,30 @@ void Preferences::appearanceMayHaveChanged(const DockAppearance& before)
         Q_EMIT appearanceChanged();
 }
 
-std::optional<QString> Preferences::modeShortcut(int index) const
+std::optional<Shortcut> Preferences::modeKey(int index) const
 {
     if (index < 0 || index >= 9 || m_modeModifiers == 0)
         return std::nullopt;
-    return Shortcut::symbols(m_modeModifiers) + QString::number(index + 1);
+    return Shortcut::digit(index, m_modeModifiers);
+}
+
+std::optional<Shortcut> Preferences::appKey(int index) const
+{
+    if (index < 0 || index >= 9 || m_appModifiers == 0 || m_appModifiers == m_modeModifiers)
+        return std::nullopt;
+    return Shortcut::digit(index, m_appModifiers);
+}
+
+std::optional<QString> Preferences::modeShortcut(int index) const
+{
+    const std::optional<Shortcut> key = modeKey(index);
+    return key ? std::optional(key->text()) : std::nullopt;
 }
 
 std::optional<QString> Preferences::appShortcut(int index) const
 {
-    if (index < 0 || index >= 9 || m_appModifiers == 0 || m_appModifiers == m_modeModifiers)
-        return std::nullopt;
-    return Shortcut::symbols(m_appModifiers) + QString::number(index + 1);
+    const std::optional<Shortcut> key = appKey(index);
+    return key ? std::optional(key->text()) : std::nullopt;
 }
 
 void Preferences::storeBool(bool& field, bool value, const QString& key, Signal changed)

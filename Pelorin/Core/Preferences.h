@@ -71,6 +71,10 @@ public:
         return names<E>().value(name);
     }
 
+    // The modifiers of the mode keys and of the focus key until the user picks others: Super+Alt,
+    // since Alt with a letter or digit belongs to the app in front.
+    static constexpr int defaultModifiers = Shortcut::cmdKey | Shortcut::optionKey;
+
     // Reads every setting from `defaults` and starts following `system`.
     Preferences(Defaults& defaults, SystemAppearance& system, QObject* parent = nullptr);
 
@@ -127,11 +131,14 @@ public:
     DockAppearance appearance() const;
     void setAppearance(const DockAppearance& value);
 
-    // The label of the mode hot key for the mode at `index` (from 0): the modifier glyphs and
-    // index + 1; nothing from index 9 on or while `modeModifiers` is 0.
+    // The mode hot key for the mode at `index` (from 0): digit index + 1 with `modeModifiers`;
+    // nothing from index 9 on or while `modeModifiers` is 0.
+    std::optional<Shortcut> modeKey(int index) const;
+    // The app hot key for the app at `index` (from 0); nothing from index 9 on, while
+    // `appModifiers` is 0, or while it equals `modeModifiers`.
+    std::optional<Shortcut> appKey(int index) const;
+    // Their labels, like "Super+Alt+1" (`Shortcut::text()`).
     std::optional<QString> modeShortcut(int index) const;
-    // The label of the app hot key for the app at `index` (from 0); nothing from index 9 on,
-    // while `appModifiers` is 0, or while it equals `modeModifiers`.
     std::optional<QString> appShortcut(int index) const;
 
 Q_SIGNALS:
@@ -198,7 +205,7 @@ private:
     bool m_focusGlow = false;
     bool m_sounds = false;
     std::optional<Shortcut> m_focusShortcut;
-    int m_modeModifiers = Shortcut::optionKey;
+    int m_modeModifiers = defaultModifiers;
     int m_appModifiers = 0;
     bool m_tidyOnSwitch = false;
     QString m_breakThrough;

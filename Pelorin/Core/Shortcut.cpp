@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QKeyEvent>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -35,12 +36,17 @@ const QHash<int, QString>& keyNames()
 {
     static const QHash<int, QString> names = [] {
         QHash<int, QString> table{
-            {keysym::space, QStringLiteral("Space")}, {keysym::returnKey, QStringLiteral("↩")},
-            {keysym::tab, QStringLiteral("⇥")},       {keysym::left, QStringLiteral("←")},
-            {keysym::right, QStringLiteral("→")},     {keysym::up, QStringLiteral("↑")},
-            {keysym::down, QStringLiteral("↓")},      {keysym::home, QStringLiteral("↖")},
-            {keysym::end, QStringLiteral("↘")},       {keysym::pageUp, QStringLiteral("⇞")},
-            {keysym::pageDown, QStringLiteral("⇟")},
+            {keysym::space, QStringLiteral("Space")},
+            {keysym::returnKey, QStringLiteral("Return")},
+            {keysym::tab, QStringLiteral("Tab")},
+            {keysym::left, QStringLiteral("Left")},
+            {keysym::right, QStringLiteral("Right")},
+            {keysym::up, QStringLiteral("Up")},
+            {keysym::down, QStringLiteral("Down")},
+            {keysym::home, QStringLiteral("Home")},
+            {keysym::end, QStringLiteral("End")},
+            {keysym::pageUp, QStringLiteral("Page Up")},
+            {keysym::pageDown, QStringLiteral("Page Down")},
         };
         for (int n = 1; n <= 12; ++n)
             table.insert(keysym::f1 + n - 1, QStringLiteral("F%1").arg(n));
@@ -174,18 +180,25 @@ std::optional<Shortcut> Shortcut::fromJson(const QJsonValue& value)
     return Shortcut{*code, *mask, text.toString()};
 }
 
-QString Shortcut::symbols(int mask)
+QString Shortcut::text() const
 {
-    QString text;
-    if (mask & controlKey)
-        text += QStringLiteral("⌃");
-    if (mask & optionKey)
-        text += QStringLiteral("⌥");
-    if (mask & shiftKey)
-        text += QStringLiteral("⇧");
+    return name(modifiers, keyNames().value(keyCode, key));
+}
+
+QString Shortcut::name(int mask, const QString& key)
+{
+    QStringList parts;
     if (mask & cmdKey)
-        text += QStringLiteral("⌘");
-    return text;
+        parts.append(QStringLiteral("Super"));
+    if (mask & controlKey)
+        parts.append(QStringLiteral("Ctrl"));
+    if (mask & optionKey)
+        parts.append(QStringLiteral("Alt"));
+    if (mask & shiftKey)
+        parts.append(QStringLiteral("Shift"));
+    if (!key.isEmpty())
+        parts.append(key);
+    return parts.join(QLatin1Char('+'));
 }
 
 std::optional<Shortcut> Shortcut::fromKeyEvent(const QKeyEvent& event)
@@ -233,4 +246,9 @@ const QList<int>& Shortcut::digitKeys()
 {
     static const QList<int> keys{'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     return keys;
+}
+
+Shortcut Shortcut::digit(int index, int modifiers)
+{
+    return Shortcut{digitKeys().at(index), modifiers, QString::number(index + 1)};
 }

@@ -13,7 +13,7 @@ class QKeyEvent;
 // shown for the key.
 struct Shortcut {
     // Modifier mask bits.
-    static constexpr int cmdKey = 0x100;
+    static constexpr int cmdKey = 0x100; // Super (Mod4)
     static constexpr int shiftKey = 0x200;
     static constexpr int optionKey = 0x800; // Alt (Mod1)
     static constexpr int controlKey = 0x1000;
@@ -28,17 +28,25 @@ struct Shortcut {
     // option or command (a bare key or shift and a key), or for a key that shows no text.
     // `keyCode` is the key's keysym as it is typed with the modifiers held (a letter in lower
     // case, so option-T gives 0x74 whether or not shift is held too); `key` is the key's name
-    // for the keys that have one (Return "↩", F5 "F5"…), otherwise its character in upper case.
+    // for the keys that have one (Return "Return", F5 "F5"…), otherwise its character in upper
+    // case.
     static std::optional<Shortcut> fromKeyEvent(const QKeyEvent& event);
 
     // The keysyms of the main-row digit keys 1 to 9, in that order.
     static const QList<int>& digitKeys();
+    // The digit key at `index` (0 to 8) with `modifiers`, shown as its digit (index + 1).
+    static Shortcut digit(int index, int modifiers);
 
     // {"keyCode": integer, "modifiers": integer, "key": string}.
     QJsonObject toJson() const;
     // Needs all three keys with those types (integers that fit an int); otherwise nothing.
     static std::optional<Shortcut> fromJson(const QJsonValue& value);
 
-    // The glyphs of a modifier mask, in the order ⌃⌥⇧⌘; other bits are ignored.
-    static QString symbols(int mask);
+    // How the combination is shown: `name(modifiers, key)`, with a key that has a name (Return,
+    // Page Up…) named by its keysym, so older recordings that stored a glyph show the name too.
+    QString text() const;
+    // The one place a key combination is named for the user: the modifiers of `mask` as "Super",
+    // "Ctrl", "Alt" and "Shift", in that order, then `key`, joined with "+" ("Super+Alt+1",
+    // "Ctrl+Q"). Other bits are ignored; an empty `key` gives the modifiers alone.
+    static QString name(int mask, const QString& key);
 };

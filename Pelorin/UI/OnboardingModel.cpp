@@ -2,6 +2,7 @@
 
 #include "Pelorin/Core/LoginItem.h"
 #include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/UI/AppIconProvider.h"
@@ -15,9 +16,15 @@ const QString doneStep = QStringLiteral("done");
 } // namespace
 
 OnboardingModel::OnboardingModel(ModeEngine& engine, Workspace& workspace, LoginItem& loginItem,
-                                 Defaults& defaults, QObject* parent)
-    : QObject(parent), m_engine(engine), m_workspace(workspace), m_loginItem(loginItem),
-      m_defaults(defaults), m_steps{welcomeStep, modesStep, doneStep}
+                                 Defaults& defaults, const Preferences& preferences,
+                                 QObject* parent)
+    : QObject(parent),
+      m_engine(engine),
+      m_workspace(workspace),
+      m_loginItem(loginItem),
+      m_defaults(defaults),
+      m_preferences(preferences),
+      m_steps{welcomeStep, modesStep, doneStep}
 {
     for (const Mode& mode : Mode::starterTemplates())
         m_picked.append(mode.id);
@@ -42,9 +49,9 @@ bool OnboardingModel::forwardEnabled() const
     return step() != modesStep || !m_picked.isEmpty();
 }
 
-QString OnboardingModel::badge(int position)
+QString OnboardingModel::badge(int position) const
 {
-    return QStringLiteral("⌥%1").arg(position + 1);
+    return m_preferences.modeShortcut(position).value_or(QString());
 }
 
 QVariantList OnboardingModel::templates() const

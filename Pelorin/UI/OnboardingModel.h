@@ -13,6 +13,7 @@
 class Defaults;
 class LoginItem;
 class ModeEngine;
+class Preferences;
 class Workspace;
 
 // The first-run flow: a welcome, the choice of the first modes among the templates, and a
@@ -26,9 +27,10 @@ class OnboardingModel : public QObject {
     Q_PROPERTY(bool showsBack READ showsBack NOTIFY stepChanged)
     Q_PROPERTY(QString forwardTitle READ forwardTitle NOTIFY stepChanged)
     Q_PROPERTY(bool forwardEnabled READ forwardEnabled NOTIFY forwardEnabledChanged)
-    // One map per template, in template order: id, name, symbol, color, badge ("⌥1", or empty
-    // when not picked), picked, icons (image URLs of at most five installed apps), more ("+2").
-    // Announced again when the picks change and when the installed apps have been read.
+    // One map per template, in template order: id, name, symbol, color, badge (the mode key its
+    // place will have, "Super+Alt+1"; empty when not picked or without a key), picked, icons
+    // (image URLs of at most five installed apps), more ("+2"). Announced again when the picks
+    // change and when the installed apps have been read.
     Q_PROPERTY(QVariantList templates READ templates NOTIFY templatesChanged)
     // One map per picked mode, in picked order: id, name, symbol, color, badge.
     Q_PROPERTY(QVariantList summary READ summary NOTIFY pickedChanged)
@@ -36,7 +38,7 @@ class OnboardingModel : public QObject {
 
 public:
     OnboardingModel(ModeEngine& engine, Workspace& workspace, LoginItem& loginItem,
-                    Defaults& defaults, QObject* parent = nullptr);
+                    Defaults& defaults, const Preferences& preferences, QObject* parent = nullptr);
 
     // "welcome", "modes" or "done".
     QString step() const { return m_steps.at(m_step); }
@@ -74,12 +76,13 @@ Q_SIGNALS:
     void openAtLoginChanged();
 
 private:
-    static QString badge(int position);
+    QString badge(int position) const;
 
     ModeEngine& m_engine;
     Workspace& m_workspace;
     LoginItem& m_loginItem;
     Defaults& m_defaults;
+    const Preferences& m_preferences;
     QStringList m_steps;
     int m_step = 0;
     QStringList m_picked;

@@ -126,6 +126,7 @@ Item {
 
                                 RowLayout {
                                     spacing: 6
+                                    Layout.fillWidth: true
                                     SymbolIcon {
                                         name: card.modelData.symbol
                                         color: card.modelData.color
@@ -136,6 +137,7 @@ Item {
                                         textFormat: Text.PlainText
                                         font.pixelSize: 14
                                         font.weight: Font.DemiBold
+                                        elide: Text.ElideRight
                                         Layout.fillWidth: true
                                     }
                                     Rectangle {
@@ -227,7 +229,6 @@ Item {
                                 required property var modelData
                                 spacing: 10
                                 Text {
-                                    width: 30
                                     text: parent.modelData.badge
                                     textFormat: Text.PlainText
                                     color: Qt.rgba(0, 0, 0, 0.55)

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int option = Shortcut::optionKey;
 constexpr int control = Shortcut::controlKey;
+constexpr int superAlt = Shortcut::cmdKey | Shortcut::optionKey;
 
 Mode modeNamed(int index, QStringList apps = {})
 {
@@ -40,8 +41,18 @@ QList<Mode> modes(int count)
 
 int digit(int position) { return Shortcut::digitKeys().at(position); }
 
-struct Rig {
-    Rig()
+// The settings as stored before the rig reads them.
+struct Stored {
+    explicit Stored(const std::function<void(Defaults&)>& seed)
+    {
+        if (seed)
+            seed(defaults);
+    }
+    Defaults defaults{QString()};
+};
+
+struct Rig : Stored {
+    explicit Rig(const std::function<void(Defaults&)>& seed = {}) : Stored(seed)
     {
         engine = std::make_unique<ModeEngine>(store, defaults, clock);
         engine->entryDelay = [](const Mode&) { return 0.0; };
@@ -61,7 +72,6 @@ struct Rig {
     }
 
     SteppedClock clock;
-    Defaults defaults{QString()};
     FakeSystemAppearance appearance;
     Preferences preferences{defaults, appearance};
     ModeStore store{true};
@@ -80,6 +90,7 @@ class HotKeyCommandsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void defaultKeysUseSuperAltAndStoredOnesStayAsStored();
     void keyFamilies_data();
     void keyFamilies();
     void modeKeysSwitchByPositionAtPressTime();
@@ -88,6 +99,30 @@ private Q_SLOTS:
     void noKeyIsHeldWhileRecording();
     void aChangeReRegistersOnceAndAStaleNoticeIsDropped();
 };
+
+void HotKeyCommandsTest::defaultKeysUseSuperAltAndStoredOnesStayAsStored()
+{
+    using Held = QList<FakeGlobalKeyGrabber::Combination>;
+    {
+        Rig fresh;
+        fresh.engine->replaceModes(modes(2));
+        fresh.commands->registerHotKeys();
+        QCOMPARE(fresh.grabber.held().values(),
+                 (Held{{digit(0), superAlt}, {digit(1), superAlt}, {'f', superAlt}}));
+    }
+    // Alt alone, as an earlier version's defaults were stored: grabbed as stored.
+    Rig stored([](Defaults& defaults) {
+        defaults.setInteger(QStringLiteral("modeModifiers"), option);
+        defaults.setData(QStringLiteral("focusShortcut"),
+                         R"({"key":"F","keyCode":102,"modifiers":2048})");
+    });
+    stored.engine->replaceModes(modes(2));
+    stored.commands->registerHotKeys();
+    QCOMPARE(stored.grabber.held().values(),
+             (Held{{digit(0), option}, {digit(1), option}, {'f', option}}));
+    QVERIFY(stored.grabber.press('f', option));
+    QCOMPARE(stored.focusToggles, 1);
+}
 
 void HotKeyCommandsTest::keyFamilies_data()
 {
@@ -136,7 +171,7 @@ void HotKeyCommandsTest::modeKeysSwitchByPositionAtPressTime()
     rig.preferences.setFocusShortcut(std::nullopt);
     rig.commands->registerHotKeys();
 
-    QVERIFY(rig.grabber.press(digit(8), option));
+    QVERIFY(rig.grabber.press(digit(8), superAlt));
     QCOMPARE(rig.engine->current().id, QStringLiteral("mode-8"));
 
     // Reordered: position 1 now holds another mode, and the press follows the list.
@@ -144,7 +179,7 @@ void HotKeyCommandsTest::modeKeysSwitchByPositionAtPressTime()
     std::swap(reordered[1], reordered[2]);
     rig.engine->replaceModes(reordered);
     QCoreApplication::processEvents();
-    QVERIFY(rig.grabber.press(digit(1), option));
+    QVERIFY(rig.grabber.press(digit(1), superAlt));
     QCOMPARE(rig.engine->current().id, QStringLiteral("mode-2"));
 }
 
@@ -176,11 +211,12 @@ void HotKeyCommandsTest::focusKeyTogglesAndRepeatingAModeKeyIsTaken()
 {
     Rig rig;
     rig.engine->replaceModes(modes(2));
+    rig.preferences.setModeModifiers(option);
     rig.preferences.setFocusShortcut(Shortcut{digit(0), option, QStringLiteral("1")});
     rig.commands->registerHotKeys();
 
     // The mode key came first, so the focus key is the one reported taken.
-    QCOMPARE(rig.hotKeys.taken(), QStringList{Shortcut::symbols(option) + QStringLiteral("1")});
+    QCOMPARE(rig.hotKeys.taken(), QStringList{QStringLiteral("Alt+1")});
 
     rig.preferences.setFocusShortcut(Shortcut{'f', option, QStringLiteral("F")});
     QCoreApplication::processEvents();
@@ -199,7 +235,7 @@ void HotKeyCommandsTest::noKeyIsHeldWhileRecording()
 
     rig.commands->setRecordingShortcut(true);
     QVERIFY(rig.grabber.held().isEmpty());
-    QVERIFY(!rig.grabber.press(digit(0), option));
+    QVERIFY(!rig.grabber.press(digit(0), superAlt));
 
     // A change while recording still holds nothing.
     rig.preferences.setModeModifiers(control);

@@ -14,7 +14,9 @@
 #include "Support/SteppedClock.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -46,7 +48,7 @@ QList<Mode> numberedModes(int count)
 struct Setup {
     QList<Mode> modes = numberedModes(1);
     QString currentID = QStringLiteral("m1");
-    int modifiers = Shortcut::optionKey;
+    int modifiers = Preferences::defaultModifiers;
     bool trusted = false;
     bool hasFront = false;
     std::optional<QString> title = std::nullopt;
@@ -122,12 +124,34 @@ QStringList render(const QList<Row>& rows)
             break;
         }
         case Row::Kind::button:
-            lines.append(row.title + (row.shortcut ? QLatin1String(" [") + *row.shortcut + QLatin1Char(']') : QString())
+            lines.append(row.title
+                         + (row.shortcut
+                                ? QLatin1String(" [") + row.shortcut->text() + QLatin1Char(']')
+                                : QString())
                          + (row.enabled ? QString() : QStringLiteral(" (off)")));
             break;
         }
     }
     return lines;
+}
+
+// The texts of a menu's entries, separators left out.
+QStringList entryTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts.append(action->text());
+    }
+    return texts;
+}
+
+// On X11 a popup that lost its entries closes a moment later, not at once: give it that moment.
+// Offscreen it stays, so nothing to wait for.
+void settle()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QTest::qWait(300);
 }
 
 // The rows every menu ends with.
@@ -160,12 +184,16 @@ private Q_SLOTS:
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<QStringList>("head"); // the rows before the common tail
 
-        QTest::newRow("one mode, marked") << Setup{} << QStringList{"Mode 1 ✓ [⌥1]", "---", startFocus};
+        QTest::newRow("one mode, marked")
+            << Setup{} << QStringList{"Mode 1 ✓ [Super+Alt+1]", "---", startFocus};
+        QTest::newRow("stored Alt keys") << Setup{.modifiers = Shortcut::optionKey}
+                                         << QStringList{"Mode 1 ✓ [Alt+1]", "---", startFocus};
 
         QStringList ten;
         for (int i = 1; i <= 10; ++i)
-            ten.append(QStringLiteral("Mode %1%2").arg(i).arg(i == 1 ? QString::fromUtf8(" ✓") : QString())
-                       + (i < 10 ? QStringLiteral(" [⌥%1]").arg(i) : QString()));
+            ten.append(
+                QStringLiteral("Mode %1%2").arg(i).arg(i == 1 ? QString::fromUtf8(" ✓") : QString())
+                + (i < 10 ? QStringLiteral(" [Super+Alt+%1]").arg(i) : QString()));
         ten << "---" << startFocus;
         QTest::newRow("ten modes: the tenth has no shortcut") << Setup{.modes = numberedModes(10)} << ten;
 
@@ -213,10 +241,11 @@ private Q_SLOTS:
         rig.focus->start(std::nullopt);
         rig.engine->requestSwitch(rig.engine->modes().at(1));
         QVERIFY(rig.engine->pending());
-        QCOMPARE(render(rig.menu->rows()),
-                 QStringList({"Write ✓", "Play", "---", "Stop Focus [⌥F]", "---",
-                              "Stay in Write (cancel switch to Play)", "---", "(Reading window titles)"})
-                     + tail);
+        QCOMPARE(
+            render(rig.menu->rows()),
+            QStringList({"Write ✓", "Play", "---", "Stop Focus [Super+Alt+F]", "---",
+                         "Stay in Write (cancel switch to Play)", "---", "(Reading window titles)"})
+                + tail);
 
         // Choosing it keeps the current mode and takes the row away.
         rig.row(QStringLiteral("Stay in Write (cancel switch to Play)")).action();
@@ -295,6 +324,107 @@ private Q_SLOTS:
         QCOMPARE(menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1);
         QCOMPARE(texts().at(texts().size() - 1), QStringLiteral("Quit Pelorin\tCtrl+Q"));
         QVERIFY(!menu->actions().at(menu->actions().size() - 3)->isEnabled()); // Check for Updates…
+    }
+
+    // A tray menu that is open stays open while what it shows changes, and shows the change.
+    void anOpenMenuStaysOpenAndCurrent()
+    {
+        Setup setup{.modes = {makeMode("a", "Write"), makeMode("b", "Play", 30)},
+                    .currentID = "a",
+                    .trusted = true,
+                    .hasFront = true,
+                    .title = QStringLiteral("first.txt")};
+        Rig rig(setup);
+        QMenu* menu = rig.menu->menu();
+        menu->popup(QPoint(100, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QVERIFY(entryTexts(menu).contains("Now: Text Editor · first.txt"));
+
+        QSignalSpy hidden(menu, &QMenu::aboutToHide);
+        const QList<QAction*> entries = menu->actions();
+        rig.windows.retitle(0x100, QStringLiteral("second.txt"));
+        QTRY_VERIFY(entryTexts(menu).contains("Now: Text Editor · second.txt"));
+        // Changed in place: a menu whose entries all go, even for a moment, closes.
+        QCOMPARE(menu->actions(), entries);
+        settle();
+        QCOMPARE(hidden.count(), 0);
+
+        // Rows that come and go: the pending switch, the focus row turning from a sub-menu into
+        // a button.
+        rig.engine->requestSwitch(rig.engine->modes().at(1));
+        rig.focus->start(std::nullopt);
+        QTRY_VERIFY(entryTexts(menu).contains("Stay in Write (cancel switch to Play)"));
+        QCOMPARE(
+            entryTexts(menu).mid(0, 3),
+            QStringList({"Write ✓\tSuper+Alt+1", "Play\tSuper+Alt+2", "Stop Focus\tSuper+Alt+F"}));
+        QCOMPARE(menu->findChildren<QMenu*>().size(), 0);
+        settle();
+        QCOMPARE(hidden.count(), 0);
+
+        rig.engine->cancelSwitch();
+        rig.focus->stop();
+        rig.preferences->setModeModifiers(0);
+        QTRY_VERIFY(!entryTexts(menu).contains("Stay in Write (cancel switch to Play)"));
+        QCOMPARE(entryTexts(menu).mid(0, 3), QStringList({"Write ✓", "Play", "Start Focus"}));
+        QCOMPARE(render(rig.menu->rows()).size(), menu->actions().size());
+        settle();
+        QCOMPARE(hidden.count(), 0);
+        QVERIFY(menu->isVisible());
+
+        // The entries still do what their rows say.
+        menu->actions().at(1)->trigger();
+        QCOMPARE(rig.engine->pending()->mode.id, QStringLiteral("b"));
+        menu->hide();
+    }
+
+    void keysTheRowsShowWorkWhileTheMenuIsOpen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("done"); // what happened; "nothing": the menu stays open
+
+        const int superAlt = Qt::MetaModifier | Qt::AltModifier;
+        QTest::newRow("Ctrl+Q quits") << int(Qt::Key_Q) << int(Qt::ControlModifier) << "quit";
+        QTest::newRow("Ctrl+, opens the settings")
+            << int(Qt::Key_Comma) << int(Qt::ControlModifier) << "settings";
+        QTest::newRow("a mode key switches") << int(Qt::Key_2) << superAlt << "mode m2";
+        QTest::newRow("the focus key stops the session")
+            << int(Qt::Key_F) << superAlt << "focus off";
+        QTest::newRow("Ctrl+Shift+Q is another key")
+            << int(Qt::Key_Q) << int(Qt::ControlModifier | Qt::ShiftModifier) << "nothing";
+        QTest::newRow("Alt+2 is not the mode key")
+            << int(Qt::Key_2) << int(Qt::AltModifier) << "nothing";
+        QTest::newRow("the tenth mode has no key") << int(Qt::Key_0) << superAlt << "nothing";
+    }
+
+    void keysTheRowsShowWorkWhileTheMenuIsOpen()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, done);
+
+        Rig rig(Setup{.modes = numberedModes(10)});
+        rig.focus->start(std::nullopt);
+        QMenu* menu = rig.menu->menu();
+        QTRY_VERIFY(entryTexts(menu).contains("Stop Focus\tSuper+Alt+F"));
+        menu->popup(QPoint(100, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+
+        QTest::keyClick(menu, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QStringList happened;
+        if (rig.quits > 0)
+            happened.append("quit");
+        if (rig.shownPanes == QList<SettingsPane>{SettingsPane::general})
+            happened.append("settings");
+        if (rig.engine->current().id != QStringLiteral("m1"))
+            happened.append("mode " + rig.engine->current().id);
+        if (!rig.focus->isOn())
+            happened.append("focus off");
+        QCOMPARE(happened.join(", "), done == "nothing" ? QString() : done);
+        // A key that does a row's work closes the menu, as choosing the row would.
+        QCOMPARE(menu->isVisible(), done == "nothing");
+        menu->hide();
     }
 };
 

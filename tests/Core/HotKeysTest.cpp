@@ -76,7 +76,7 @@ void HotKeysTest::refusedCombinationsAreListedUntilUnregisterAll()
     m_hotKeys->registerShortcut(optionDigit(digit1), [&] { ++runs; });
     m_hotKeys->registerShortcut(optionDigit(digit2), [&] { ++runs; });
 
-    QCOMPARE(m_hotKeys->taken(), (QStringList{"⌃⌘F5", "⌥1"}));
+    QCOMPARE(m_hotKeys->taken(), (QStringList{"Alt+1", "Super+Ctrl+F5"}));
     QCOMPARE(changes.count(), 2);
     QCOMPARE(m_hotKeys->property("taken").toStringList(), m_hotKeys->taken());
     QCOMPARE(m_grabber->held().size(), 1);
@@ -97,7 +97,7 @@ void HotKeysTest::aDuplicateIsRefusedAndTheFirstKeepsItsAction()
     m_hotKeys->registerShortcut(optionDigit(digit1), [&] { ++first; });
     m_hotKeys->registerShortcut(optionDigit(digit1), [&] { ++second; });
 
-    QCOMPARE(m_hotKeys->taken(), QStringList{"⌥1"});
+    QCOMPARE(m_hotKeys->taken(), QStringList{"Alt+1"});
     QVERIFY(m_grabber->press(digit1, option));
     QCOMPARE(first, 1);
     QCOMPARE(second, 0);
@@ -147,7 +147,7 @@ void HotKeysTest::valuesNoKeyEventMakesAreRefused()
     m_hotKeys->registerShortcut(Shortcut{'y', -1, "Y"}, {});
     QVERIFY(m_grabber->requestedIDs().isEmpty());
     QCOMPARE(m_hotKeys->taken().size(), 2);
-    QVERIFY(m_hotKeys->taken().contains("⌥X"));
+    QVERIFY(m_hotKeys->taken().contains("Alt+X"));
 
     m_hotKeys->registerShortcut(optionDigit(digit1), {});
     QCOMPARE(m_grabber->requestedIDs(), QList<quint32>{3});

@@ -18,7 +18,8 @@ using DockPosition = Preferences::DockPosition;
 using DockDisplay = Preferences::DockDisplay;
 using Strictness = Preferences::Strictness;
 
-const Shortcut optionF{0x66, 2048, QStringLiteral("F")};
+// The default focus key: Super+Alt+F.
+const Shortcut superAltF{0x66, 0x900, QStringLiteral("F")};
 
 const DockAppearance& preset(const QString& name)
 {
@@ -79,8 +80,8 @@ void PreferencesTest::freshDefaults_data()
     row("magnify", true);
     row("focusGlow", false);
     row("sounds", false);
-    row("focusShortcut", QVariant::fromValue(std::optional<Shortcut>(optionF)));
-    row("modeModifiers", 2048);
+    row("focusShortcut", QVariant::fromValue(std::optional<Shortcut>(superAltF)));
+    row("modeModifiers", 0x900);
     row("appModifiers", 0);
     row("tidyOnSwitch", false);
     row("breakThrough", QStringLiteral("urgent, asap"));
@@ -143,10 +144,13 @@ void PreferencesTest::readingStoredValues_data()
     QTest::newRow("auto-hide, text") << "autoHide" << QJsonValue("true") << QByteArray("autoHide") << QVariant(false);
     QTest::newRow("matching, on") << "matchSystemAppearance" << QJsonValue(true) << QByteArray("matchSystem")
                                   << QVariant(true);
-    QTest::newRow("mode modifiers, text") << "modeModifiers" << QJsonValue("option") << QByteArray("modeModifiers")
-                                          << QVariant(2048);
-    QTest::newRow("mode modifiers, fraction") << "modeModifiers" << QJsonValue(256.5) << QByteArray("modeModifiers")
-                                              << QVariant(2048);
+    QTest::newRow("mode modifiers, text") << "modeModifiers" << QJsonValue("option")
+                                          << QByteArray("modeModifiers") << QVariant(0x900);
+    QTest::newRow("mode modifiers, fraction")
+        << "modeModifiers" << QJsonValue(256.5) << QByteArray("modeModifiers") << QVariant(0x900);
+    // Stored by the user (or an older version's Alt default): kept as stored.
+    QTest::newRow("mode modifiers, Alt")
+        << "modeModifiers" << QJsonValue(2048) << QByteArray("modeModifiers") << QVariant(2048);
     QTest::newRow("mode modifiers, off") << "modeModifiers" << QJsonValue(0) << QByteArray("modeModifiers")
                                          << QVariant(0);
     QTest::newRow("app modifiers, too large") << "appModifiers" << QJsonValue(1e12) << QByteArray("appModifiers")
@@ -159,12 +163,16 @@ void PreferencesTest::readingStoredValues_data()
                                           << QVariant(QString(""));
     QTest::newRow("focus shortcut, text instead of data")
         << "focusShortcut" << QJsonValue("option-F") << QByteArray("focusShortcut")
-        << QVariant::fromValue(std::optional<Shortcut>(optionF));
+        << QVariant::fromValue(std::optional<Shortcut>(superAltF));
     QTest::newRow("focus shortcut, undecodable data")
         << "focusShortcut" << data(R"({"keyCode":3,"modifiers":2048})") << QByteArray("focusShortcut")
         << QVariant::fromValue(std::optional<Shortcut>());
     QTest::newRow("focus shortcut, not JSON") << "focusShortcut" << data("\x01\x02") << QByteArray("focusShortcut")
                                               << QVariant::fromValue(std::optional<Shortcut>());
+    QTest::newRow("focus shortcut, Alt+F stored")
+        << "focusShortcut" << data(R"({"key":"F","keyCode":102,"modifiers":2048})")
+        << QByteArray("focusShortcut")
+        << QVariant::fromValue(std::optional<Shortcut>(Shortcut{102, 2048, "F"}));
     QTest::newRow("focus shortcut, stored")
         << "focusShortcut" << data(R"({"key":"T","keyCode":116,"modifiers":6144})") << QByteArray("focusShortcut")
         << QVariant::fromValue(std::optional<Shortcut>(Shortcut{116, 6144, "T"}));
@@ -252,7 +260,8 @@ void PreferencesTest::changesAreToldOnceAndSurviveARestart_data()
     row("magnify", false);
     row("focusGlow", true);
     row("sounds", true);
-    row("focusShortcut", QVariant::fromValue(std::optional<Shortcut>(Shortcut{0xff0d, 0x1100, "↩"})));
+    row("focusShortcut",
+        QVariant::fromValue(std::optional<Shortcut>(Shortcut{0xff0d, 0x1100, "Return"})));
     row("modeModifiers", 0x1800);
     row("appModifiers", 0x900);
     row("tidyOnSwitch", true);
@@ -309,9 +318,8 @@ void PreferencesTest::clearedFocusShortcutStaysClearedUntilTheKeyGoes()
     }
     Defaults defaults(file);
     Preferences afterRemoval(defaults, *m_system);
-    QCOMPARE(afterRemoval.focusShortcut(), std::optional<Shortcut>(optionF));
-    QCOMPARE(Shortcut::symbols(afterRemoval.focusShortcut()->modifiers) + afterRemoval.focusShortcut()->key,
-             QStringLiteral("⌥F"));
+    QCOMPARE(afterRemoval.focusShortcut(), std::optional<Shortcut>(superAltF));
+    QCOMPARE(afterRemoval.focusShortcut()->text(), QStringLiteral("Super+Alt+F"));
 }
 
 void PreferencesTest::lookInEffect_data()
@@ -412,13 +420,18 @@ void PreferencesTest::hotKeyLabels_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("modeLabel"); // empty: nothing
     QTest::addColumn<QString>("appLabel");
-    QTest::newRow("first, app keys off") << 2048 << 0 << 0 << "⌥1" << "";
-    QTest::newRow("ninth") << 2048 << 0x1100 << 8 << "⌥9" << "⌃⌘9";
+    QTest::newRow("first, app keys off") << 0x900 << 0 << 0 << "Super+Alt+1"
+                                         << "";
+    QTest::newRow("ninth") << 2048 << 0x1100 << 8 << "Alt+9"
+                           << "Super+Ctrl+9";
     QTest::newRow("tenth") << 2048 << 0x1100 << 9 << "" << "";
     QTest::newRow("before the first") << 2048 << 0x1100 << -1 << "" << "";
-    QTest::newRow("mode keys off") << 0 << 0x1100 << 0 << "" << "⌃⌘1";
-    QTest::newRow("app keys equal mode keys") << 0x900 << 0x900 << 2 << "⌥⌘3" << "";
-    QTest::newRow("all four") << 0x1b00 << 0x100 << 4 << "⌃⌥⇧⌘5" << "⌘5";
+    QTest::newRow("mode keys off") << 0 << 0x1100 << 0 << ""
+                                   << "Super+Ctrl+1";
+    QTest::newRow("app keys equal mode keys") << 0x900 << 0x900 << 2 << "Super+Alt+3"
+                                              << "";
+    QTest::newRow("all four") << 0x1b00 << 0x100 << 4 << "Super+Ctrl+Alt+Shift+5"
+                              << "Super+5";
 }
 
 void PreferencesTest::hotKeyLabels()

@@ -21,8 +21,8 @@ class ShortcutTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void symbols_data();
-    void symbols();
+    void text_data();
+    void text();
     void jsonRoundTrip();
     void unreadableJson_data();
     void unreadableJson();
@@ -32,23 +32,33 @@ private Q_SLOTS:
     void recordingGivesTheKeysTheCommandsUse();
 };
 
-void ShortcutTest::symbols_data()
+void ShortcutTest::text_data()
 {
-    QTest::addColumn<int>("mask");
-    QTest::addColumn<QString>("glyphs");
-    QTest::newRow("none") << 0 << QString();
-    QTest::newRow("option") << 0x800 << QStringLiteral("⌥");
-    QTest::newRow("control option command") << 0x1900 << QStringLiteral("⌃⌥⌘");
-    QTest::newRow("all four") << 0x1b00 << QStringLiteral("⌃⌥⇧⌘");
-    QTest::newRow("shift command") << 0x300 << QStringLiteral("⇧⌘");
-    QTest::newRow("other bits ignored") << (0x100 | 0x1 | 0x400 | 0x10000) << QStringLiteral("⌘");
+    QTest::addColumn<Shortcut>("shortcut");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Super+Alt and a digit")
+        << Shortcut{'1', 0x900, "1"} << QStringLiteral("Super+Alt+1");
+    QTest::newRow("control and a letter") << Shortcut{'q', 0x1000, "Q"} << QStringLiteral("Ctrl+Q");
+    QTest::newRow("all four, in order")
+        << Shortcut{'k', 0x1b00, "K"} << QStringLiteral("Super+Ctrl+Alt+Shift+K");
+    QTest::newRow("other bits ignored")
+        << Shortcut{'t', 0x800 | 0x1 | 0x400 | 0x10000, "T"} << QStringLiteral("Alt+T");
+    QTest::newRow("no modifiers") << Shortcut{0xffc2, 0, "F5"} << QStringLiteral("F5");
+    QTest::newRow("a named key") << Shortcut{0xff56, 0x800, "Page Down"}
+                                 << QStringLiteral("Alt+Page Down");
+    // Recorded by an older version, which stored glyphs for these keys.
+    QTest::newRow("a stored glyph shows the key's name")
+        << Shortcut{0xff0d, 0x100, "↩"} << QStringLiteral("Super+Return");
+    QTest::newRow("a stored arrow") << Shortcut{0xff52, 0x1000, "↑"} << QStringLiteral("Ctrl+Up");
 }
 
-void ShortcutTest::symbols()
+void ShortcutTest::text()
 {
-    QFETCH(int, mask);
-    QFETCH(QString, glyphs);
-    QCOMPARE(Shortcut::symbols(mask), glyphs);
+    QFETCH(Shortcut, shortcut);
+    QFETCH(QString, text);
+    QCOMPARE(shortcut.text(), text);
+    QCOMPARE(Shortcut::name(0x1900, QString()), QStringLiteral("Super+Ctrl+Alt"));
+    QCOMPARE(Shortcut::name(0, QString()), QString());
 }
 
 void ShortcutTest::jsonRoundTrip()
@@ -125,15 +135,15 @@ void ShortcutTest::fromKeyEvent_data()
     QTest::newRow("control-F5 from X") << press << int(Qt::Key_F5) << ctrl << 0xffc2u << ""
                                        << std::optional(Shortcut{0xffc2, 0x1000, "F5"});
     QTest::newRow("command-return") << press << int(Qt::Key_Return) << meta << 0xff0du << "\r"
-                                    << std::optional(Shortcut{0xff0d, 0x100, "↩"});
+                                    << std::optional(Shortcut{0xff0d, 0x100, "Return"});
     QTest::newRow("control-shift-tab is Tab")
         << press << int(Qt::Key_Backtab) << (ctrl | shift) << 0xfe20u << ""
-        << std::optional(Shortcut{0xff09, 0x1200, "⇥"});
+        << std::optional(Shortcut{0xff09, 0x1200, "Tab"});
     QTest::newRow("option-page down") << press << int(Qt::Key_PageDown) << alt << 0u << ""
-                                      << std::optional(Shortcut{0xff56, 0x800, "⇟"});
+                                      << std::optional(Shortcut{0xff56, 0x800, "Page Down"});
     QTest::newRow("all four modifiers")
         << press << int(Qt::Key_Up) << (ctrl | alt | shift | meta) << 0xff52u << ""
-        << std::optional(Shortcut{0xff52, 0x1b00, "↑"});
+        << std::optional(Shortcut{0xff52, 0x1b00, "Up"});
     QTest::newRow("shift and a digit type its symbol")
         << press << int(Qt::Key_Exclam) << (ctrl | alt | shift) << 0x21u << "!"
         << std::optional(Shortcut{0x21, 0x1a00, "!"});
@@ -184,19 +194,20 @@ void ShortcutTest::fromKeyEvent()
 
 void ShortcutTest::recordingGivesTheKeysTheCommandsUse()
 {
-    // The recorder and the built-in combinations (digit keys, the default option-F) must agree,
+    // The recorder and the built-in combinations (digit keys, the default Super+Alt+F) must agree,
     // or a recorded shortcut would not match the one registered from the defaults.
+    constexpr int superAlt = Shortcut::cmdKey | Shortcut::optionKey;
     const QList<int>& digits = Shortcut::digitKeys();
     QCOMPARE(digits.size(), 9);
     for (int i = 0; i < 9; ++i) {
         const QString digit = QString::number(i + 1);
-        const QKeyEvent event(QEvent::KeyPress, Qt::Key_1 + i, Qt::AltModifier, 0, 0x31 + i, 0,
-                              digit);
-        QCOMPARE(Shortcut::fromKeyEvent(event),
-                 (Shortcut{digits.at(i), Shortcut::optionKey, digit}));
+        const QKeyEvent event(QEvent::KeyPress, Qt::Key_1 + i, Qt::MetaModifier | Qt::AltModifier,
+                              0, 0x31 + i, 0, digit);
+        QCOMPARE(Shortcut::fromKeyEvent(event), Shortcut::digit(i, superAlt));
     }
-    const QKeyEvent optionF(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier, 0, 0x66, 0, "f");
-    QCOMPARE(Shortcut::fromKeyEvent(optionF), (Shortcut{0x66, Shortcut::optionKey, "F"}));
+    const QKeyEvent superAltF(QEvent::KeyPress, Qt::Key_F, Qt::MetaModifier | Qt::AltModifier, 0,
+                              0x66, 0, "f");
+    QCOMPARE(Shortcut::fromKeyEvent(superAltF), (Shortcut{0x66, superAlt, "F"}));
 }
 
 QTEST_GUILESS_MAIN(ShortcutTest)

@@ -275,7 +275,7 @@ void XcbKeyGrabberTest::aCombinationAnotherClientHoldsIsTaken()
     QSignalSpy changes(m_hotKeys.get(), &HotKeys::takenChanged);
     int runs = 0;
     m_hotKeys->registerShortcut(Shortcut{int(keysymK), controlOption, "K"}, [&] { ++runs; });
-    QCOMPARE(m_hotKeys->taken(), QStringList{"⌃⌥K"});
+    QCOMPARE(m_hotKeys->taken(), QStringList{"Ctrl+Alt+K"});
     QCOMPARE(changes.count(), 1);
     // All or nothing: the variants that were free are not kept either.
     other.ungrab(k, mask);
@@ -309,7 +309,7 @@ void XcbKeyGrabberTest::twoKeysymsOfOneKeyAreOneCombination()
     m_hotKeys->registerShortcut(Shortcut{int(keysymK), controlOption, "K"}, [&] { ++runs; });
     m_hotKeys->registerShortcut(Shortcut{int(keysymK), controlOption, "K"}, [&] { runs += 10; });
     m_hotKeys->registerShortcut(Shortcut{'K', controlOption, "K"}, [&] { runs += 100; });
-    QCOMPARE(m_hotKeys->taken(), QStringList{"⌃⌥K"});
+    QCOMPARE(m_hotKeys->taken(), QStringList{"Ctrl+Alt+K"});
     QVERIFY(pressAndSettle({"key", "ctrl+alt+k"}));
     QCOMPARE(runs, 1);
 }
@@ -320,7 +320,7 @@ void XcbKeyGrabberTest::aKeyTheKeyboardLacksIsTaken()
     const int snowman = 0x01002603;
     QSignalSpy changes(m_hotKeys.get(), &HotKeys::takenChanged);
     m_hotKeys->registerShortcut(Shortcut{snowman, controlOption, QStringLiteral("☃")}, {});
-    QCOMPARE(m_hotKeys->taken(), QStringList{QStringLiteral("⌃⌥☃")});
+    QCOMPARE(m_hotKeys->taken(), QStringList{QStringLiteral("Ctrl+Alt+☃")});
     QCOMPARE(changes.count(), 1);
     QCOMPARE(m_grabber->grab(100, snowman, controlOption), GlobalKeyGrabber::GrabResult::refused);
 }
@@ -389,7 +389,7 @@ void XcbKeyGrabberTest::aRecordedShortcutFiresWhenPressed()
     QCOMPARE(window.recorded,
              (QList<Shortcut>{
                  {0x74, Shortcut::optionKey, "T"},
-                 {0xff09, Shortcut::controlKey | Shortcut::shiftKey, "⇥"},
+                 {0xff09, Shortcut::controlKey | Shortcut::shiftKey, "Tab"},
                  {'!', Shortcut::controlKey | Shortcut::optionKey | Shortcut::shiftKey, "!"}}));
     window.close();
 

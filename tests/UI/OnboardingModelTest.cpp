@@ -2,6 +2,7 @@
 #include "Pelorin/Core/LoginItem.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/UI/AppIconProvider.h"
@@ -10,6 +11,7 @@
 #include "Support/FakeAppWindows.h"
 #include "Support/FakeLaunchAtLogin.h"
 #include "Support/FakeRunningApps.h"
+#include "Support/FakeSystemAppearance.h"
 #include "Support/SteppedClock.h"
 
 #include <QSignalSpy>
@@ -47,7 +49,8 @@ struct Rig {
         engine = std::make_unique<ModeEngine>(store, defaults, clock);
         workspace = std::make_unique<Workspace>(apps, windows, directory);
         loginItem = std::make_unique<LoginItem>(launch);
-        model = std::make_unique<OnboardingModel>(*engine, *workspace, *loginItem, defaults);
+        model = std::make_unique<OnboardingModel>(*engine, *workspace, *loginItem, defaults,
+                                                  preferences);
         model->onFinish = [this] { ++finished; };
     }
 
@@ -55,6 +58,8 @@ struct Rig {
                                   Mode::study().apps.first(), QStringLiteral("unrelated")};
     SteppedClock clock;
     Defaults defaults{QString()};
+    FakeSystemAppearance appearance;
+    Preferences preferences{defaults, appearance};
     ModeStore store{true};
     std::unique_ptr<ModeEngine> engine;
     FakeRunningApps apps;
@@ -153,12 +158,19 @@ private Q_SLOTS:
 
         // Unpicking renumbers the later picks; the cards keep template order.
         rig.model->toggle("building");
-        const QVariantList cards = rig.model->templates();
-        QCOMPARE(cards.size(), Mode::templates().size());
-        QStringList badges;
-        for (const QVariant& card : cards)
-            badges.append(card.toMap().value("badge").toString());
-        QCOMPARE(badges, (QStringList{"⌥1", "", "⌥2", "", "", "", ""}));
+        QCOMPARE(rig.model->templates().size(), Mode::templates().size());
+        const auto badges = [&rig] {
+            QStringList badges;
+            for (const QVariant& card : rig.model->templates())
+                badges.append(card.toMap().value("badge").toString());
+            return badges;
+        };
+        QCOMPARE(badges(), (QStringList{"Super+Alt+1", "", "Super+Alt+2", "", "", "", ""}));
+        // The badges show the mode keys as they are set.
+        rig.preferences.setModeModifiers(Shortcut::controlKey);
+        QCOMPARE(badges(), (QStringList{"Ctrl+1", "", "Ctrl+2", "", "", "", ""}));
+        rig.preferences.setModeModifiers(0);
+        QCOMPARE(badges(), (QStringList{"", "", "", "", "", "", ""}));
         rig.model->forward();
         QCOMPARE(rig.model->forwardTitle(), QStringLiteral("Start Using Pelorin"));
     }

@@ -347,8 +347,9 @@ private Q_SLOTS:
         // The installed apps are still being read as the window opens.
         models.directory.add(Mode::writing().apps.first(), QStringLiteral("Writer"));
         models.directory.setReady(false);
-        auto& onboarding = keep(new OnboardingModel(models.engine, models.workspace,
-                                                    models.loginItem, models.defaults));
+        auto& onboarding =
+            keep(new OnboardingModel(models.engine, models.workspace, models.loginItem,
+                                     models.defaults, models.preferences));
         QQuickItem* view = show("OnboardingView.qml",
                                 {{"onboarding", QVariant::fromValue(&onboarding)}});
         auto* forward = child<QQuickItem>(view, "forward");
