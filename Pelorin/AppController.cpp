@@ -72,9 +72,6 @@ namespace {
 // Window levels: the docks float above ordinary windows, the gate above the docks.
 constexpr int floatingLevel = 3;
 constexpr int modalPanelLevel = 8;
-// How round the dock's bar (DockView) and the gate's card (GateView) are drawn.
-constexpr double dockCornerRadius = 22;
-constexpr double gateCornerRadius = 26;
 
 const QString onboardingDoneKey = QStringLiteral("onboardingDone");
 constexpr double budgetUsedUpDelay = 30;
@@ -569,7 +566,6 @@ std::unique_ptr<DockPanel> AppController::makeDockPanel(bool joinsAllSpaces)
                                                  false, joinsAllSpaces, *edge, std::move(content),
                                                  m_platform.panelWindowing, m_platform.clock);
     edge->setParent(panel.get());
-    panel->setGlassCornerRadius(dockCornerRadius);
     return panel;
 }
 
@@ -628,7 +624,6 @@ void AppController::buildGatePanel()
                                                  std::move(content), m_platform.panelWindowing,
                                                  m_platform.clock);
     edge->setParent(panel.get());
-    panel->setGlassCornerRadius(gateCornerRadius);
     panel->onCancel = [self] {
         if (self)
             self->stay();

@@ -7,6 +7,8 @@ Item {
     id: root
 
     required property DockViewModel dock
+    // How round the bar is; the panel shapes its window to the bar by it.
+    readonly property real glassRadius: 22
 
     implicitWidth: bar.width + dock.marginLeft + dock.marginRight
     implicitHeight: bar.height + dock.marginTop + dock.marginBottom
@@ -18,7 +20,7 @@ Item {
         y: root.dock.marginTop
         width: sections.implicitWidth + 2 * (root.dock.vertical ? 8 : 12)
         height: sections.implicitHeight + 2 * (root.dock.vertical ? 12 : 8)
-        radius: 22
+        radius: root.glassRadius
         color: root.dock.barColor
         border.color: Qt.rgba(1, 1, 1, 0.6)
         border.width: 1

@@ -86,6 +86,10 @@ FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement,
     connect(m_slider, &QQuickItem::heightChanged, m_aligned,
             [this] { m_aligned->setSize(m_slider->size()); });
     if (hosted) {
+        // A view whose glass has round corners says how round in its "glassRadius".
+        const QVariant radius = hosted->property("glassRadius");
+        if (radius.isValid())
+            m_glassCornerRadius = radius.toDouble();
         connect(hosted, &QQuickItem::implicitWidthChanged, this, &FloatingPanel::contentReported);
         connect(hosted, &QQuickItem::implicitHeightChanged, this, &FloatingPanel::contentReported);
         // The window shows what the content draws where it is now drawn: at rest, sliding while

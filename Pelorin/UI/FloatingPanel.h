@@ -73,7 +73,8 @@ public:
     // How far a tucked dock's content slides toward its edge.
     double tuckDistance() const;
 
-    // The corner radius of the glass the hosted view draws; 0 (square) unless set.
+    // The corner radius of the glass the hosted view draws: its "glassRadius" property, else 0
+    // (square) unless set.
     double glassCornerRadius() const { return m_glassCornerRadius; }
     void setGlassCornerRadius(double radius);
 

@@ -11,6 +11,8 @@ FocusScope {
     required property GateViewModel gate
 
     readonly property color secondaryColor: Qt.rgba(0, 0, 0, 0.55)
+    // How round the card is; the panel shapes its window to the card by it.
+    readonly property real glassRadius: 26
 
     visible: gate.isShown
     focus: true
@@ -71,7 +73,7 @@ FocusScope {
         y: 36
         width: 380
         height: column.implicitHeight + 44
-        radius: 26
+        radius: root.glassRadius
         color: Qt.rgba(0.97, 0.97, 0.98, 0.96)
         border.color: Qt.rgba(0, 0, 0, 0.08)
 

@@ -54,6 +54,8 @@ struct Panel {
                 auto* item = new QQuickItem;
                 item->setImplicitWidth(size.width());
                 item->setImplicitHeight(size.height());
+                // As the views say how round their glass is.
+                item->setProperty("glassRadius", 22.0);
                 content = item;
                 return item;
             },
@@ -193,7 +195,7 @@ void FloatingPanelTest::tuckSlidesOnceAndTakesNoClicks()
 void FloatingPanelTest::aDockShowsItsGlassWhereItIsDrawn()
 {
     Panel p;
-    p.panel->setGlassCornerRadius(22);
+    QCOMPARE(p.panel->glassCornerRadius(), 22.0);
     p.panel->reposition();
     p.panel->orderFrontRegardless();
     // At rest: the glass, where it also takes clicks.
