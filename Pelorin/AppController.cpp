@@ -93,7 +93,7 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_loginItem = std::make_unique<LoginItem>(platform.launchAtLogin);
     m_preferences = std::make_unique<Preferences>(defaults, platform.systemAppearance);
     m_bridge = std::make_unique<BrowserBridge>(platform.bridgeListener, platform.processInfo,
-                                               platform.urlOpener);
+                                               platform.urlOpener, clock);
     m_windowTitles = std::make_unique<WindowTitles>(platform.runningApps, platform.appWindows, clock);
     m_focus = std::make_unique<FocusSession>(defaults, clock);
     m_dockReplacement = std::make_unique<DockReplacement>(platform.systemDock, defaults, clock);

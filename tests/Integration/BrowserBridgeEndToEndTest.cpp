@@ -5,6 +5,7 @@
 #include "Pelorin/Core/BrowserBridge.h"
 #include "Pelorin/Core/NativeHostManifest.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
+#include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Linux/UnixSocketListener.h"
 
 #include "Support/FakeUrlOpener.h"
@@ -175,7 +176,8 @@ void BrowserBridgeEndToEndTest::extensionTalksToPelorin()
     UnixSocketListener listener;
     ProcProcessInfo processes;
     FakeUrlOpener opener;
-    BrowserBridge bridge(listener, processes, opener);
+    SystemClock clock;
+    BrowserBridge bridge(listener, processes, opener, clock);
     QList<BrowserBridge::Tab> tabs;
     QList<QPair<qint64, qint64>> asks;
     bridge.onTab = [&](const BrowserBridge::Tab& tab) { tabs.append(tab); };
