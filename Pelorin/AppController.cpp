@@ -21,6 +21,7 @@
 #include "Pelorin/Core/ModeContext.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Core/ModesNotice.h"
 #include "Pelorin/Core/ModeSuggestions.h"
 #include "Pelorin/Core/ModeWallpaper.h"
 #include "Pelorin/Core/SessionRecap.h"
@@ -305,6 +306,21 @@ void AppController::applicationDidFinishLaunching(const QStringList& arguments)
         Feedback::offerCrashReport();
 
     start(arguments);
+    showModesNotice();
+}
+
+void AppController::showModesNotice()
+{
+    const std::optional<ModesNotice::Text> notice = ModesNotice::atLaunch(*m_engine);
+    if (!notice)
+        return;
+    // Not modal: Pelorin goes on working with the built-in modes meanwhile.
+    auto* alert =
+        new QMessageBox(QMessageBox::Warning, notice->title, notice->message, QMessageBox::Ok);
+    alert->setObjectName(QStringLiteral("ModesNotice"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setModal(false);
+    alert->show();
 }
 
 void AppController::start(const QStringList& arguments)

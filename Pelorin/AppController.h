@@ -185,6 +185,8 @@ private:
     void installCallbacks();
     void buildGatePanel();
     void buildDesktopPanel();
+    // Tells the user, once, that their saved modes couldn't be read.
+    void showModesNotice();
     std::unique_ptr<DockPanel> makeDockPanel(bool joinsAllSpaces);
     bool isQuietBeforeOnboarding() const;
     void playCardCue();
