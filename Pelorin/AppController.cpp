@@ -116,7 +116,15 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_spaces = std::make_unique<Spaces>(platform.displaySpaces);
     m_settingsSelection = std::make_unique<SettingsSelection>();
     m_settingsSelection->select(SettingsPane::general);
-    m_gateFlow = std::make_unique<GateFlow>(*this, platform.runningApps, clock);
+    m_gateFlow = std::make_unique<GateFlow>(
+        GateFlow::Parts{*m_engine, *m_workspace, *m_gate, *m_preferences, *m_bridge,
+                        *m_windowTitles, *m_focus, *m_focusGlow, *m_budget, platform.runningApps,
+                        clock, [this]() -> Classifier& { return classifier(); },
+                        [this]() -> ModeSuggestions& { return suggestions(); },
+                        [this]() -> SessionRecap& { return recap(); },
+                        [this]() -> ModeContext& { return context(); },
+                        [this]() -> Sounds& { return sounds(); }, [this] { return isFirstRun(); },
+                        [this](const QString& bundleID) { return appName(bundleID); }});
 
     Feedback::setComposer(&platform.mailComposer);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppController::applicationWillTerminate);
