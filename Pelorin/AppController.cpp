@@ -22,6 +22,7 @@
 #include "Pelorin/Core/ModeContext.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Core/ModesNotice.h"
 #include "Pelorin/Core/ModeSuggestions.h"
 #include "Pelorin/Core/ModeWallpaper.h"
 #include "Pelorin/Core/SessionRecap.h"
@@ -94,7 +95,7 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_loginItem = std::make_unique<LoginItem>(platform.launchAtLogin);
     m_preferences = std::make_unique<Preferences>(defaults, platform.systemAppearance);
     m_bridge = std::make_unique<BrowserBridge>(platform.bridgeListener, platform.processInfo,
-                                               platform.urlOpener);
+                                               platform.urlOpener, clock);
     m_windowTitles = std::make_unique<WindowTitles>(platform.runningApps, platform.appWindows, clock);
     m_focus = std::make_unique<FocusSession>(defaults, clock);
     m_dockReplacement = std::make_unique<DockReplacement>(platform.systemDock, defaults, clock);
@@ -117,7 +118,15 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_spaces = std::make_unique<Spaces>(platform.displaySpaces);
     m_settingsSelection = std::make_unique<SettingsSelection>();
     m_settingsSelection->select(SettingsPane::general);
-    m_gateFlow = std::make_unique<GateFlow>(*this, platform.runningApps, clock);
+    m_gateFlow = std::make_unique<GateFlow>(
+        GateFlow::Parts{*m_engine, *m_workspace, *m_gate, *m_preferences, *m_bridge,
+                        *m_windowTitles, *m_focus, *m_focusGlow, *m_budget, platform.runningApps,
+                        clock, [this]() -> Classifier& { return classifier(); },
+                        [this]() -> ModeSuggestions& { return suggestions(); },
+                        [this]() -> SessionRecap& { return recap(); },
+                        [this]() -> ModeContext& { return context(); },
+                        [this]() -> Sounds& { return sounds(); }, [this] { return isFirstRun(); },
+                        [this](const QString& bundleID) { return appName(bundleID); }});
 
     Feedback::setComposer(&platform.mailComposer);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppController::applicationWillTerminate);
@@ -307,6 +316,21 @@ void AppController::applicationDidFinishLaunching(const QStringList& arguments)
         Feedback::offerCrashReport();
 
     start(arguments);
+    showModesNotice();
+}
+
+void AppController::showModesNotice()
+{
+    const std::optional<ModesNotice::Text> notice = ModesNotice::atLaunch(*m_engine);
+    if (!notice)
+        return;
+    // Not modal: Pelorin goes on working with the built-in modes meanwhile.
+    auto* alert =
+        new QMessageBox(QMessageBox::Warning, notice->title, notice->message, QMessageBox::Ok);
+    alert->setObjectName(QStringLiteral("ModesNotice"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setModal(false);
+    alert->show();
 }
 
 void AppController::start(const QStringList& arguments)

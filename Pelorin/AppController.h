@@ -56,7 +56,6 @@ struct PlatformServices;
 // them, shows the docks and starts the timers. Main thread only; exactly one exists.
 class AppController final : public QObject {
     Q_OBJECT
-    friend class GateFlow;
     // What the views reach through the controller.
     Q_PROPERTY(QObject* engine READ engineObject CONSTANT)
     Q_PROPERTY(QObject* workspace READ workspaceObject CONSTANT)
@@ -185,6 +184,8 @@ private:
     void installCallbacks();
     void buildGatePanel();
     void buildDesktopPanel();
+    // Tells the user, once, that their saved modes couldn't be read.
+    void showModesNotice();
     std::unique_ptr<DockPanel> makeDockPanel(bool joinsAllSpaces);
     bool isQuietBeforeOnboarding() const;
     void playCardCue();

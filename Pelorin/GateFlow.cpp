@@ -1,6 +1,5 @@
 #include "Pelorin/GateFlow.h"
 
-#include "Pelorin/AppController.h"
 #include "Pelorin/Core/DriftBudget.h"
 #include "Pelorin/Core/FocusGlow.h"
 #include "Pelorin/Core/FocusSession.h"
@@ -37,14 +36,17 @@ bool isSharedOrIn(const QString& bundleID, const Mode& mode)
 
 } // namespace
 
-GateFlow::GateFlow(AppController& app, RunningApps& runningApps, Clock& clock, QObject* parent)
-    : QObject(parent), m_app(app), m_runningApps(runningApps), m_clock(clock)
+GateFlow::GateFlow(Parts parts, QObject* parent)
+    : QObject(parent),
+      m_parts(std::move(parts)),
+      m_runningApps(m_parts.runningApps),
+      m_clock(m_parts.clock)
 {
     // A browser that went away is never consulted again; its last tab goes with it.
-    BrowserBridge& bridge = m_app.bridge();
+    BrowserBridge& bridge = m_parts.bridge;
     connect(&bridge, &BrowserBridge::browsersChanged, this, [this] {
         for (auto it = m_activeTabs.begin(); it != m_activeTabs.end();) {
-            if (m_app.bridge().browser(it.key()))
+            if (m_parts.bridge.browser(it.key()))
                 ++it;
             else
                 it = m_activeTabs.erase(it);
@@ -66,19 +68,19 @@ FloatingPanel* GateFlow::panel() const
 
 bool GateFlow::isQuiet() const
 {
-    return m_app.isFirstRun();
+    return m_parts.isFirstRun();
 }
 
 void GateFlow::clearGate()
 {
-    m_app.gate().setBlocked(std::nullopt);
+    m_parts.gate.setBlocked(std::nullopt);
     if (m_panel)
         m_panel->hide();
 }
 
 std::optional<qint64> GateFlow::browserPid(qint64 browser) const
 {
-    const std::optional<BrowserBridge::Browser> found = m_app.bridge().browser(browser);
+    const std::optional<BrowserBridge::Browser> found = m_parts.bridge.browser(browser);
     if (!found || !found->app)
         return std::nullopt;
     return found->app->pid;
@@ -86,9 +88,10 @@ std::optional<qint64> GateFlow::browserPid(qint64 browser) const
 
 bool GateFlow::browserIsFront(qint64 browser, const std::optional<RunningApps::App>& front) const
 {
+    // Both must be known: a connection that never named its browser is no browser in front,
+    // whatever is (or isn't) in front.
     const std::optional<qint64> pid = browserPid(browser);
-    const std::optional<qint64> frontPid = front ? std::optional<qint64>(front->pid) : std::nullopt;
-    return pid == frontPid;
+    return pid && front && *pid == front->pid;
 }
 
 std::optional<RunningApps::App> GateFlow::runningApp(qint64 pid) const
@@ -115,7 +118,7 @@ RunningApps::App GateFlow::heldRunningApp(const Gate::Blocked& blocked) const
 
 std::optional<Tab> GateFlow::activeTabOfBrowser(qint64 pid) const
 {
-    for (const BrowserBridge::Browser& browser : m_app.bridge().browsers()) {
+    for (const BrowserBridge::Browser& browser : m_parts.bridge.browsers()) {
         if (!browser.app || browser.app->pid != pid)
             continue;
         const auto tab = m_activeTabs.constFind(browser.id);
@@ -138,8 +141,8 @@ void GateFlow::appDidActivate(const RunningApps::App& app)
     if (app.bundleID.isEmpty())
         return;
     const QString& bundleID = app.bundleID;
-    Gate& gate = m_app.gate();
-    ModeEngine& engine = m_app.engine();
+    Gate& gate = m_parts.gate;
+    ModeEngine& engine = m_parts.engine;
 
     // Leaving the held app (or the held tab's browser) takes the gate down.
     if (const std::optional<Gate::Blocked>& held = gate.blocked()) {
@@ -159,7 +162,7 @@ void GateFlow::appDidActivate(const RunningApps::App& app)
         const std::optional<Mode> owner = engine.owner(bundleID);
         // During a focus session an app another mode lists meets the gate at once; otherwise
         // its window is classified when it is reported.
-        if (owner && m_app.focus().isOn())
+        if (owner && m_parts.focus.isOn())
             present(heldApp(app, bundleID, *owner, std::nullopt));
     }
 
@@ -175,8 +178,8 @@ Gate::Blocked GateFlow::heldApp(const RunningApps::App& app, const QString& bund
     held.kind = Gate::Blocked::Kind::app;
     held.bundleID = bundleID;
     held.pid = app.pid;
-    held.name = app.localizedName.isEmpty() ? m_app.appName(bundleID) : app.localizedName;
-    held.icon = m_app.workspace().icon(bundleID).value_or(QIcon());
+    held.name = app.localizedName.isEmpty() ? m_parts.appName(bundleID) : app.localizedName;
+    held.icon = m_parts.workspace.icon(bundleID).value_or(QIcon());
     held.owner = owner;
     held.note = note;
     return held;
@@ -201,11 +204,11 @@ void GateFlow::tabDidChange(const Tab& tab)
         return; // a tab of a browser in the background is only remembered
 
     if (const std::optional<QString> site = tab.site()) {
-        const Mode& current = m_app.engine().current();
+        const Mode& current = m_parts.engine.current();
         const bool belongs = Mode::site(*site, current.sites)
-            || m_app.classifier().modeIDForSite(*site) == std::optional<QString>(current.id);
+            || m_parts.classifier().modeIDForSite(*site) == std::optional<QString>(current.id);
         if (belongs)
-            m_app.context().saw(tab);
+            m_parts.context().saw(tab);
     }
     judge(tab);
 }
@@ -221,7 +224,7 @@ void GateFlow::browserAsked(qint64 browser, qint64 tabID)
 
 void GateFlow::focusDidChange(bool isOn)
 {
-    Sounds& sounds = m_app.sounds();
+    Sounds& sounds = m_parts.sounds();
     if (sounds.preferences().sounds())
         sounds.preview(isOn ? Sounds::Cue::focusStart : Sounds::Cue::focusEnd);
 
@@ -232,7 +235,7 @@ void GateFlow::focusDidChange(bool isOn)
         for (const Veiled& entry : veiled)
             unveil(entry.tab, false);
         // A switch that waited only because of the session happens now.
-        ModeEngine& engine = m_app.engine();
+        ModeEngine& engine = m_parts.engine;
         if (const std::optional<ModeEngine::PendingSwitch> pending = engine.pending()) {
             const double delay =
                 engine.entryDelay ? engine.entryDelay(pending->mode) : pending->mode.entryDelay;
@@ -247,13 +250,13 @@ void GateFlow::focusDidChange(bool isOn)
     // What is already in front meets the gate as the session begins.
     if (const std::optional<RunningApps::App> front = m_runningApps.frontmostApplication())
         appDidActivate(*front);
-    if (const std::optional<WindowTitles::Front> window = m_app.windowTitles().front())
+    if (const std::optional<WindowTitles::Front> window = m_parts.windowTitles.front())
         windowDidChange(*window);
 }
 
 void GateFlow::modeDidChange()
 {
-    const Mode& current = m_app.engine().current();
+    const Mode& current = m_parts.engine.current();
 
     m_allowedOnce.clear();
     m_sitesAllowedOnce.clear();
@@ -263,7 +266,7 @@ void GateFlow::modeDidChange()
         m_lastAllowedApp.reset();
 
     // A held subject that fits the new mode is let back to the front.
-    if (const std::optional<Gate::Blocked> held = m_app.gate().blocked(); held && fits(*held)) {
+    if (const std::optional<Gate::Blocked> held = m_parts.gate.blocked(); held && fits(*held)) {
         clearGate();
         if (held->kind == Gate::Blocked::Kind::app) {
             m_runningApps.activate(heldRunningApp(*held), false);
@@ -281,26 +284,26 @@ void GateFlow::modeDidChange()
     for (Veiled& entry : m_veiledTabs)
         entry.asked = false;
 
-    if (m_app.focus().isOn()) {
+    if (m_parts.focus.isOn()) {
         if (const std::optional<RunningApps::App> front = m_runningApps.frontmostApplication())
             appDidActivate(*front);
-        if (const std::optional<WindowTitles::Front> window = m_app.windowTitles().front())
+        if (const std::optional<WindowTitles::Front> window = m_parts.windowTitles.front())
             windowDidChange(*window);
     } else if (m_lastSubject) {
         // Only the verdict chip is refreshed: nothing is held back or veiled.
-        m_app.classifier().judge(*m_lastSubject, [](const std::optional<Verdict>&) {});
+        m_parts.classifier().judge(*m_lastSubject, [](const std::optional<Verdict>&) {});
     }
 }
 
 void GateFlow::correctFront(const std::optional<QString>& modeID)
 {
-    Classifier& classifier = m_app.classifier();
+    Classifier& classifier = m_parts.classifier();
     const std::optional<Classifier::Judgement> front = classifier.front();
     if (!front)
         return;
     classifier.correct(front->subject, modeID);
-    const std::optional<Gate::Blocked>& held = m_app.gate().blocked();
-    if (modeID && *modeID == m_app.engine().current().id && held
+    const std::optional<Gate::Blocked>& held = m_parts.gate.blocked();
+    if (modeID && *modeID == m_parts.engine.current().id && held
         && held->key() == front->subject.key())
         letThrough(*held);
 }
@@ -309,23 +312,23 @@ void GateFlow::correctFront(const std::optional<QString>& modeID)
 
 std::optional<Mode> GateFlow::certainMode()
 {
-    const std::optional<Classifier::Judgement>& front = m_app.classifier().front();
+    const std::optional<Classifier::Judgement>& front = m_parts.classifier().front();
     if (!front || !front->verdict || front->verdict->certainty != Verdict::Certainty::certain
         || !front->verdict->modeID)
         return std::nullopt;
-    return m_app.engine().modeWithID(*front->verdict->modeID);
+    return m_parts.engine.modeWithID(*front->verdict->modeID);
 }
 
 bool GateFlow::isDrifting()
 {
-    const std::optional<Classifier::Judgement>& front = m_app.classifier().front();
+    const std::optional<Classifier::Judgement>& front = m_parts.classifier().front();
     return front && front->verdict && front->verdict->certainty == Verdict::Certainty::certain
-        && front->verdict->modeID && *front->verdict->modeID != m_app.engine().current().id;
+        && front->verdict->modeID && *front->verdict->modeID != m_parts.engine.current().id;
 }
 
 std::optional<Mode> GateFlow::budgetSpending()
 {
-    const Mode& current = m_app.engine().current();
+    const Mode& current = m_parts.engine.current();
     if (current.dailyBudget > 0)
         return current;
     return certainMode();
@@ -336,7 +339,7 @@ std::optional<ModeSuggestions::Front> GateFlow::suggestionFront()
     const std::optional<Mode> owner = certainMode();
     if (!owner)
         return std::nullopt;
-    const Subject& subject = m_app.classifier().front()->subject;
+    const Subject& subject = m_parts.classifier().front()->subject;
     if (subject.kind == Subject::Kind::app)
         return ModeSuggestions::Front{subject.bundleID, subject.name, subject.bundleID, *owner};
     return ModeSuggestions::Front{subject.host, subject.host, std::nullopt, *owner};
@@ -351,7 +354,7 @@ void GateFlow::judge(const Tab& tab)
     m_pendingAsk.reset();
 
     const std::optional<QString> site = tab.site();
-    Gate& gate = m_app.gate();
+    Gate& gate = m_parts.gate;
     if (const std::optional<Gate::Blocked>& held = gate.blocked();
         held && held->kind == Gate::Blocked::Kind::site && held->tab
         && held->tab->browser == tab.browser
@@ -359,14 +362,18 @@ void GateFlow::judge(const Tab& tab)
         clearGate();
 
     if (!site) {
+        // A page whose address can't be read may be any site: during a focus session it stays
+        // covered until the tab shows a site that may pass.
+        if (tab.urlUnreadable && m_parts.focus.isOn())
+            veilUnknown(tab);
         // Nothing on the chip, and nothing a later judgement could put back on it.
-        m_app.classifier().setFront(std::nullopt);
+        m_parts.classifier().setFront(std::nullopt);
         m_lastSubject.reset();
         return;
     }
 
-    ModeEngine& engine = m_app.engine();
-    if (!m_app.focus().isOn()) {
+    ModeEngine& engine = m_parts.engine;
+    if (!m_parts.focus.isOn()) {
         unveil(tab, true);
     } else if (Mode::site(*site, engine.current().sites) || m_sitesAllowedOnce.contains(*site)) {
         unveil(tab, false);
@@ -396,19 +403,20 @@ void GateFlow::classify(const Subject& subject, const std::optional<Tab>& tab)
 {
     m_lastSubject = subject;
     const QPointer<GateFlow> self(this);
-    m_app.classifier().judge(subject, [self, subject, tab](const std::optional<Verdict>& verdict) {
-        if (!self)
-            return;
-        self->m_app.focusGlow().update();
-        self->m_app.suggestions().update();
-        if (!verdict || verdict->source == Verdict::Source::rule)
-            return;
-        // A verdict that arrives after the user moved on is not acted on.
-        const std::optional<Classifier::Judgement>& front = self->m_app.classifier().front();
-        if (!front || front->subject.key() != subject.key())
-            return;
-        self->act(*verdict, subject, tab);
-    });
+    m_parts.classifier().judge(
+        subject, [self, subject, tab](const std::optional<Verdict>& verdict) {
+            if (!self)
+                return;
+            self->m_parts.focusGlow.update();
+            self->m_parts.suggestions().update();
+            if (!verdict || verdict->source == Verdict::Source::rule)
+                return;
+            // A verdict that arrives after the user moved on is not acted on.
+            const std::optional<Classifier::Judgement>& front = self->m_parts.classifier().front();
+            if (!front || front->subject.key() != subject.key())
+                return;
+            self->act(*verdict, subject, tab);
+        });
 }
 
 void GateFlow::act(const Verdict& verdict, const Subject& subject, const std::optional<Tab>& tab)
@@ -416,7 +424,7 @@ void GateFlow::act(const Verdict& verdict, const Subject& subject, const std::op
     if (isQuiet())
         return;
     const std::optional<RunningApps::App> front = m_runningApps.frontmostApplication();
-    ModeEngine& engine = m_app.engine();
+    ModeEngine& engine = m_parts.engine;
     const std::optional<Mode> mode =
         verdict.modeID ? engine.modeWithID(*verdict.modeID) : std::nullopt;
     if (!mode)
@@ -433,7 +441,7 @@ void GateFlow::act(const Verdict& verdict, const Subject& subject, const std::op
         return;
 
     if (subject.kind == Subject::Kind::app) {
-        if (!m_allowedOnce.contains(subject.bundleID) && appInFront && m_app.focus().isOn())
+        if (!m_allowedOnce.contains(subject.bundleID) && appInFront && m_parts.focus.isOn())
             present(heldApp(*front, subject.bundleID, *mode, verdict.what));
         return;
     }
@@ -452,11 +460,11 @@ void GateFlow::act(const Verdict& verdict, const Subject& subject, const std::op
 void GateFlow::showGate(const QString& site, const Tab& tab, const Mode& owner,
                         const std::optional<QString>& note)
 {
-    if (!m_app.focus().isOn())
+    if (!m_parts.focus.isOn())
         return;
     veil(tab, site, owner, note);
 
-    const std::optional<Gate::Blocked>& held = m_app.gate().blocked();
+    const std::optional<Gate::Blocked>& held = m_parts.gate.blocked();
     if (held && held->kind == Gate::Blocked::Kind::site && held->host == site && held->tab
         && sameTab(*held->tab, tab))
         return; // the panel already shows this tab
@@ -486,7 +494,18 @@ void GateFlow::veil(const Tab& tab, const QString& site, const Mode& owner,
     }
     removeVeils(tab);
     m_veiledTabs.append(Veiled{tab, site, owner, note, asked});
-    m_app.bridge().veil(tab, site, owner);
+    m_parts.bridge.veil(tab, site, owner);
+}
+
+void GateFlow::veilUnknown(const Tab& tab)
+{
+    // No site and no mode: the gate has nothing to offer for it, so it is never asked for; a
+    // later report of a site that may pass lifts the veil as for any other site.
+    Mode nobody;
+    nobody.tint = Tint::graphite;
+    removeVeils(tab);
+    m_veiledTabs.append(Veiled{tab, QString(), nobody, std::nullopt, false});
+    m_parts.bridge.veil(tab, QString(), nobody);
 }
 
 void GateFlow::removeVeils(const Tab& tab)
@@ -501,7 +520,7 @@ void GateFlow::unveil(const Tab& tab, bool always)
     if (!always && !veiled)
         return;
     removeVeils(tab);
-    m_app.bridge().send(QJsonObject{{QStringLiteral("type"), QStringLiteral("unveil")},
+    m_parts.bridge.send(QJsonObject{{QStringLiteral("type"), QStringLiteral("unveil")},
                                     {QStringLiteral("tabId"), tab.tabID}},
                         tab.browser);
 }
@@ -535,7 +554,7 @@ void GateFlow::ask(const Tab& tab)
 
 void GateFlow::present(const Gate::Blocked& blocked)
 {
-    Gate& gate = m_app.gate();
+    Gate& gate = m_parts.gate;
     const bool wasEmpty = !gate.blocked();
     gate.setBlocked(blocked);
     qCDebug(lcGate) << "holding" << Log::priv(blocked.key()) << "of" << Log::priv(blocked.owner.name);
@@ -545,12 +564,12 @@ void GateFlow::present(const Gate::Blocked& blocked)
         m_panel->requestActivate();
     }
     if (wasEmpty)
-        m_app.sounds().play(Sounds::Cue::gate);
+        m_parts.sounds().play(Sounds::Cue::gate);
 }
 
 bool GateFlow::fits(const Gate::Blocked& blocked) const
 {
-    const Mode& current = m_app.engine().current();
+    const Mode& current = m_parts.engine.current();
     if (blocked.kind == Gate::Blocked::Kind::site)
         return Mode::site(blocked.host, current.sites);
     return isSharedOrIn(blocked.bundleID, current);
@@ -558,7 +577,7 @@ bool GateFlow::fits(const Gate::Blocked& blocked) const
 
 void GateFlow::letThrough(const Gate::Blocked& blocked)
 {
-    ModeEngine& engine = m_app.engine();
+    ModeEngine& engine = m_parts.engine;
     if (engine.pending() && engine.pending()->mode.id == blocked.owner.id)
         engine.cancelSwitch();
     clearGate();
@@ -577,14 +596,14 @@ void GateFlow::letThrough(const Gate::Blocked& blocked)
 
 void GateFlow::stay()
 {
-    const std::optional<Gate::Blocked> held = m_app.gate().blocked();
+    const std::optional<Gate::Blocked> held = m_parts.gate.blocked();
     if (!held || m_staying)
         return;
-    ModeEngine& engine = m_app.engine();
+    ModeEngine& engine = m_parts.engine;
     if (engine.pending() && engine.pending()->mode.id == held->owner.id)
         engine.cancelSwitch();
     m_staying = true;
-    SessionRecap& recap = m_app.recap();
+    SessionRecap& recap = m_parts.recap();
     recap.countStopped();
     recap.stayedAt = m_clock.now();
     if (m_panel)
@@ -596,7 +615,7 @@ void GateFlow::stay()
         if (!self)
             return;
         self->m_staying = false;
-        const std::optional<Gate::Blocked>& now = self->m_app.gate().blocked();
+        const std::optional<Gate::Blocked>& now = self->m_parts.gate.blocked();
         if (!now || now->key() != copy.key())
             return; // answered otherwise meanwhile
         self->sendBack(copy);
@@ -605,13 +624,13 @@ void GateFlow::stay()
 
 void GateFlow::sendBack(const Gate::Blocked& blocked)
 {
-    m_app.gate().setBlocked(std::nullopt);
-    const Mode& current = m_app.engine().current();
+    m_parts.gate.setBlocked(std::nullopt);
+    const Mode& current = m_parts.engine.current();
     if (blocked.kind == Gate::Blocked::Kind::site) {
         if (blocked.tab) {
             const Tab& tab = *blocked.tab;
             removeVeils(tab);
-            m_app.bridge().send(QJsonObject{{QStringLiteral("type"), QStringLiteral("back")},
+            m_parts.bridge.send(QJsonObject{{QStringLiteral("type"), QStringLiteral("back")},
                                             {QStringLiteral("tabId"), tab.tabID},
                                             {QStringLiteral("site"), blocked.host},
                                             {QStringLiteral("owner"), blocked.owner.name},
@@ -650,16 +669,16 @@ void GateFlow::sendBack(const Gate::Blocked& blocked)
 
 void GateFlow::switchToBlockedOwner()
 {
-    const std::optional<Gate::Blocked> held = m_app.gate().blocked();
+    const std::optional<Gate::Blocked> held = m_parts.gate.blocked();
     if (!held)
         return;
-    ModeEngine& engine = m_app.engine();
-    const bool strictOrUsedUp = m_app.preferences().strictness() == Preferences::Strictness::strict
-        || m_app.budget().isUsedUp(held->owner);
+    ModeEngine& engine = m_parts.engine;
+    const bool strictOrUsedUp = m_parts.preferences.strictness() == Preferences::Strictness::strict
+        || m_parts.budget.isUsedUp(held->owner);
     const double delay = engine.entryDelay ? engine.entryDelay(held->owner) : held->owner.entryDelay;
     const bool pendingForOwner = engine.pending() && engine.pending()->mode.id == held->owner.id;
     if (strictOrUsedUp && delay > 0 && !pendingForOwner
-        && !Gate::reasonIsLongEnough(m_app.gate().reason())) {
+        && !Gate::reasonIsLongEnough(m_parts.gate.reason())) {
         if (m_panel)
             m_panel->shake();
         return;
@@ -669,7 +688,7 @@ void GateFlow::switchToBlockedOwner()
 
 void GateFlow::allowOnce()
 {
-    const std::optional<Gate::Blocked> held = m_app.gate().blocked();
+    const std::optional<Gate::Blocked> held = m_parts.gate.blocked();
     if (!held)
         return;
     if (held->kind == Gate::Blocked::Kind::site)
@@ -681,10 +700,10 @@ void GateFlow::allowOnce()
 
 void GateFlow::addBlockedToCurrentMode()
 {
-    const std::optional<Gate::Blocked> held = m_app.gate().blocked();
+    const std::optional<Gate::Blocked> held = m_parts.gate.blocked();
     if (!held)
         return;
-    ModeEngine& engine = m_app.engine();
+    ModeEngine& engine = m_parts.engine;
     if (held->kind == Gate::Blocked::Kind::site)
         engine.addSite(held->host, engine.current());
     else
@@ -694,8 +713,8 @@ void GateFlow::addBlockedToCurrentMode()
 
 void GateFlow::tidyUp()
 {
-    ModeEngine& engine = m_app.engine();
-    Workspace& workspace = m_app.workspace();
+    ModeEngine& engine = m_parts.engine;
+    Workspace& workspace = m_parts.workspace;
     const QStringList running = workspace.runningApps();
     for (const QString& bundleID : running) {
         const Mode& current = engine.current();

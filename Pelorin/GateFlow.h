@@ -16,10 +16,19 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-class AppController;
+class DriftBudget;
 class FloatingPanel;
+class FocusGlow;
+class FocusSession;
+class ModeContext;
+class ModeEngine;
+class Preferences;
+class SessionRecap;
+class Sounds;
+class Workspace;
 
 // The road of the subject in front into the controller: the app that came to the front, its
 // window and the active tab of a browser are judged; during a focus session an app or site of
@@ -39,7 +48,32 @@ public:
         bool operator==(const Veiled&) const = default;
     };
 
-    GateFlow(AppController& app, RunningApps& runningApps, Clock& clock, QObject* parent = nullptr);
+    // What the road reads and moves. The parts its owner makes on first use come through
+    // functions that make them; every part outlives the road.
+    struct Parts {
+        ModeEngine& engine;
+        Workspace& workspace;
+        Gate& gate;
+        Preferences& preferences;
+        BrowserBridge& bridge;
+        WindowTitles& windowTitles;
+        FocusSession& focus;
+        FocusGlow& focusGlow;
+        DriftBudget& budget;
+        RunningApps& runningApps;
+        Clock& clock;
+        std::function<Classifier&()> classifier;
+        std::function<ModeSuggestions&()> suggestions;
+        std::function<SessionRecap&()> recap;
+        std::function<ModeContext&()> context;
+        std::function<Sounds&()> sounds;
+        // Nothing is judged on a fresh installation until the onboarding is done.
+        std::function<bool()> isFirstRun;
+        // The display name of an app, for a held app that has none of its own.
+        std::function<QString(const QString& bundleID)> appName;
+    };
+
+    explicit GateFlow(Parts parts, QObject* parent = nullptr);
     ~GateFlow() override;
 
     // The panel that shows the gate; none until it is built.
@@ -123,10 +157,12 @@ private:
     std::optional<Mode> certainMode();
     Gate::Blocked heldApp(const RunningApps::App& app, const QString& bundleID, const Mode& owner,
                           const std::optional<QString>& note) const;
+    // Covers a tab whose page can't be told: it belongs to no mode, so nothing may pass it.
+    void veilUnknown(const BrowserBridge::Tab& tab);
     void removeVeils(const BrowserBridge::Tab& tab);
     void sendBack(const Gate::Blocked& blocked);
 
-    AppController& m_app;
+    Parts m_parts;
     RunningApps& m_runningApps;
     Clock& m_clock;
     QPointer<FloatingPanel> m_panel;

@@ -72,9 +72,12 @@ function onPelorinMessage(message) {
     switch (message.type) {
     case 'veil':
         if (Number.isInteger(message.tabId) && typeof message.site === 'string') {
+            // A page Pelorin can't tell a site of comes without a mode.
+            const mode = String(message.mode ?? '');
             veil(message.tabId, {
                 site: message.site,
-                text: `This site belongs to \u201c${String(message.mode ?? '')}\u201d.`,
+                text: mode ? `This site belongs to \u201c${mode}\u201d.`
+                           : 'Pelorin can\u2019t tell which site this page is on.',
                 color: message.color,
             });
         }
@@ -179,17 +182,30 @@ async function back(message) {
     });
 }
 
-async function inject(tabId, func, args) {
+// `immediately`: into the page that is loading, before its own content arrives.
+async function inject(tabId, func, args, immediately = false) {
     try {
-        await chrome.scripting.executeScript({ target: { tabId }, func, args });
+        await chrome.scripting.executeScript({
+            target: { tabId }, func, args, injectImmediately: immediately,
+        });
     } catch (error) {
         // The tab is gone or shows a page that extensions can't reach.
     }
 }
 
 // Runs in the page. Covers it with a panel in the mode's colour that names the site; the
-// panel lives in a shadow root so that the page's styles don't reach it.
+// panel lives in a shadow root so that the page's styles don't reach it. In a page that has just
+// begun to load it waits for the document's root element.
 function showVeil(shown) {
+    if (!document.documentElement) {
+        new MutationObserver((changes, observer) => {
+            if (document.documentElement) {
+                observer.disconnect();
+                showVeil(shown);
+            }
+        }).observe(document, { childList: true });
+        return;
+    }
     const id = 'pelorin-veil';
     let host = document.getElementById(id);
     if (!host) {
@@ -259,14 +275,30 @@ function open(urls) {
 
 chrome.tabs.onActivated.addListener(() => reportActiveTab());
 chrome.windows.onFocusChanged.addListener(() => reportActiveTab());
+// A veiled tab that loads a page of the same site is covered again as soon as the new page
+// exists, before any of it shows; once it has loaded the veil is put back once more, in case the
+// page replaced its document meanwhile.
+function coverAgain(tabId, url, immediately) {
+    const shown = veils.get(tabId);
+    if (!shown) {
+        return;
+    }
+    // A page of no known site stays covered until Pelorin, told of the new page, says otherwise.
+    if (shown.site === '' || siteOf(url) === shown.site) {
+        inject(tabId, showVeil, [shown], immediately);
+    } else {
+        veils.delete(tabId);
+    }
+}
+
+chrome.webNavigation.onCommitted.addListener((details) => {
+    if (details.frameId === 0) {
+        coverAgain(details.tabId, details.url, true);
+    }
+});
 chrome.tabs.onUpdated.addListener((tabId, change, tab) => {
-    if (change.status === 'complete' && veils.has(tabId)) {
-        const shown = veils.get(tabId);
-        if (siteOf(tab.url) === shown.site) {
-            inject(tabId, showVeil, [shown]);
-        } else {
-            veils.delete(tabId);
-        }
+    if (change.status === 'complete') {
+        coverAgain(tabId, tab.url, false);
     }
     if (tab.active && (change.url !== undefined || change.title !== undefined
                        || change.status === 'complete')) {

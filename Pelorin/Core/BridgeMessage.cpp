@@ -41,17 +41,6 @@ QList<qint32> pidList(const QJsonValue& value)
     return pids;
 }
 
-std::optional<QUrl> address(const QJsonValue& value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    const QString text = value.toString();
-    const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid())
-        return std::nullopt;
-    return url;
-}
-
 } // namespace
 
 std::optional<BridgeMessage> BridgeMessage::parse(const QByteArray& line)
@@ -84,7 +73,62 @@ std::optional<BridgeMessage> BridgeMessage::parse(const QByteArray& line)
         return message;
     }
     message.type = Type::tab;
-    message.url = address(object.value(QLatin1String("url")));
+    if (const QJsonValue url = object.value(QLatin1String("url")); url.isString()) {
+        // An empty text names no page at all.
+        message.url = readAddress(url.toString());
+        message.urlUnreadable = !message.url && !url.toString().trimmed().isEmpty();
+    }
     message.title = object.value(QLatin1String("title")).toString();
     return message;
+}
+
+std::optional<QUrl> BridgeMessage::readAddress(const QString& text)
+{
+    // The page's address as the browser navigates to it. A stricter reading than the browser's
+    // would take an address it refuses for no address at all, and one that reads the authority
+    // differently (a backslash is a slash to a browser, not to QUrl) would judge another host.
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    QString address;
+    address.reserve(end - begin);
+    for (qsizetype i = begin; i < end; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            address.append(c);
+    }
+    if (address.isEmpty())
+        return std::nullopt;
+
+    const qsizetype colon = address.indexOf(QLatin1Char(':'));
+    const QString scheme = colon > 0 ? address.left(colon).toLower() : QString();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        qsizetype stop = address.size();
+        for (const QChar mark : {QLatin1Char('?'), QLatin1Char('#')}) {
+            const qsizetype at = address.indexOf(mark, colon + 1);
+            if (at >= 0 && at < stop)
+                stop = at;
+        }
+        for (qsizetype i = colon + 1; i < stop; ++i) {
+            if (address.at(i) == QLatin1Char('\\'))
+                address[i] = QLatin1Char('/');
+        }
+        qsizetype host = colon + 1;
+        while (host < address.size() && address.at(host) == QLatin1Char('/'))
+            ++host;
+        address.replace(colon + 1, host - colon - 1, QStringLiteral("//"));
+    }
+
+    const QUrl url(address, QUrl::TolerantMode);
+    // A browser reports where a tab is as a whole address, scheme first.
+    if (!url.isValid() || url.isRelative())
+        return std::nullopt;
+    // A browser goes to no http or https address without a host.
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && url.host(QUrl::FullyEncoded).isEmpty())
+        return std::nullopt;
+    return url;
 }

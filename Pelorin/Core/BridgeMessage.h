@@ -17,8 +17,11 @@ struct BridgeMessage {
     QList<qint32> pids;
     // tab, ask: the browser's id of the tab.
     qint64 tabID = 0;
-    // tab: the page's address; nothing when missing, not text or not an address.
+    // tab: the page's address, read as a browser reads what it is given; nothing when missing,
+    // not text, or an address that still can't be read.
     std::optional<QUrl> url;
+    // tab: "url" was text that can't be read as an address. Such a page is of no known site.
+    bool urlUnreadable = false;
     // tab: empty when missing or not text.
     QString title;
 
@@ -28,4 +31,9 @@ struct BridgeMessage {
     // object, an empty one, no text "type", another "type", or a "tab" or "ask" without a
     // whole-number "tabId".
     static std::optional<BridgeMessage> parse(const QByteArray& line);
+    // `text` read as a browser's address bar would: surrounding blanks and controls dropped, tabs
+    // and line breaks removed, and for http and https any run of slashes or backslashes after the
+    // scheme taken as "//" and a backslash before the query as a slash; then parsed tolerantly.
+    // Nothing when it still isn't a valid address.
+    static std::optional<QUrl> readAddress(const QString& text);
 };

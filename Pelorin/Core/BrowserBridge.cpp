@@ -17,11 +17,17 @@
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 PELORIN_LOGGING_CATEGORY(lcBridge, "BrowserBridge")
 
 BrowserBridge::BrowserBridge(LocalListener& listener, ProcessInfo& processes, UrlOpener& opener,
-                             QObject* parent)
-    : QObject(parent), m_listener(listener), m_processes(processes), m_opener(opener)
+                             Clock& clock, QObject* parent)
+    : QObject(parent),
+      m_listener(listener),
+      m_processes(processes),
+      m_opener(opener),
+      m_clock(clock)
 {
     connect(&m_listener, &LocalListener::connected, this, &BrowserBridge::accept);
 }
@@ -114,7 +120,7 @@ void BrowserBridge::veil(const Tab& tab, const QString& site, const Mode& owner)
 void BrowserBridge::send(const QJsonObject& message, qint64 id)
 {
     const auto it = m_connections.find(id);
-    if (it == m_connections.end())
+    if (it == m_connections.end() || it->second.closing)
         return;
     QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact);
     if (line.size() > BridgeLineBuffer::maxLine) {
@@ -161,17 +167,93 @@ void BrowserBridge::accept(LocalConnection* socket)
         return;
     }
 
+    if (!makeRoom()) {
+        if (!m_saidFull)
+            qCWarning(lcBridge) << "The bridge already serves" << maxConnections
+                                << "browsers; ending new connections";
+        m_saidFull = true;
+        socket->close();
+        socket->deleteLater();
+        return;
+    }
+    m_saidFull = false;
+
     const qint64 id = m_nextID++;
-    m_connections.emplace(id, Connection{socket, peer->pid, {}});
+    Connection& connection = m_connections[id];
+    connection.socket = socket;
+    connection.pid = peer->pid;
+    const QPointer<BrowserBridge> self(this);
+    connection.helloTimeout = m_clock.after(helloTimeout, [self, id] {
+        if (!self)
+            return;
+        qCInfo(lcBridge) << "A bridge connection didn't say hello in time; ending it";
+        self->end(id);
+    });
     connect(socket, &LocalConnection::received, this,
             [this, id](const QByteArray& bytes) { received(bytes, id); });
     connect(socket, &LocalConnection::closed, this, [this, id] { drop(id); });
 }
 
+int BrowserBridge::connectionCount() const
+{
+    return int(std::count_if(m_connections.cbegin(), m_connections.cend(),
+                             [](const auto& entry) { return !entry.second.closing; }));
+}
+
+qsizetype BrowserBridge::bufferedBytes() const
+{
+    qsizetype total = 0;
+    for (const auto& [id, connection] : m_connections)
+        total += connection.buffer.pending();
+    return total;
+}
+
+bool BrowserBridge::makeRoom()
+{
+    if (connectionCount() < maxConnections)
+        return true;
+    // Ids grow with time: the first silent one found is the oldest.
+    for (const auto& [id, connection] : m_connections) {
+        if (!connection.closing && !connection.greeted) {
+            end(id);
+            return true;
+        }
+    }
+    return false;
+}
+
+void BrowserBridge::end(qint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end() || it->second.closing)
+        return;
+    Connection& connection = it->second;
+    connection.closing = true;
+    connection.helloTimeout.reset();
+    connection.buffer = BridgeLineBuffer();
+    // May drop the connection at once.
+    connection.socket->close();
+}
+
+void BrowserBridge::boundBuffers()
+{
+    while (bufferedBytes() > maxBuffered) {
+        auto largest = m_connections.end();
+        for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+            if (largest == m_connections.end()
+                || it->second.buffer.pending() > largest->second.buffer.pending())
+                largest = it;
+        }
+        qCWarning(lcBridge) << "The bridge connections hold more than" << maxBuffered
+                            << "bytes without a newline; ending the one holding the most";
+        end(largest->first);
+    }
+}
+
 void BrowserBridge::received(const QByteArray& bytes, qint64 id)
 {
     const auto it = m_connections.find(id);
-    if (it == m_connections.end())
+    if (it == m_connections.end() || it->second.closing)
         return;
     const QList<QByteArray> lines = it->second.buffer.append(bytes);
     const bool overflowed = it->second.buffer.hasOverflowed();
@@ -180,25 +262,32 @@ void BrowserBridge::received(const QByteArray& bytes, qint64 id)
     // after each line.
     const QPointer<BrowserBridge> self(this);
     for (const QByteArray& line : lines) {
-        if (!self || !m_connections.contains(id))
+        if (!self)
+            return;
+        const auto again = m_connections.find(id);
+        if (again == m_connections.end() || again->second.closing)
             return;
         if (const std::optional<BridgeMessage> message = BridgeMessage::parse(line))
             handle(*message, id);
     }
-    if (!overflowed || !self)
+    if (!self)
         return;
-    if (const auto again = m_connections.find(id); again != m_connections.end()) {
+    if (overflowed && m_connections.contains(id)) {
         qCWarning(lcBridge) << "A bridge connection sent more than" << BridgeLineBuffer::maxLine
                             << "bytes without a newline; closing it";
-        again->second.socket->close();
+        end(id);
     }
+    boundBuffers();
 }
 
 void BrowserBridge::handle(const BridgeMessage& message, qint64 id)
 {
     switch (message.type) {
     case BridgeMessage::Type::hello: {
-        const std::optional<App> app = appFor(m_connections.at(id).pid, message.pids);
+        Connection& connection = m_connections.at(id);
+        connection.greeted = true;
+        connection.helloTimeout.reset();
+        const std::optional<App> app = appFor(connection.pid, message.pids);
         m_browsers.removeIf([id](const Browser& entry) { return entry.id == id; });
         m_browsers.append(Browser{id, app});
         Q_EMIT browsersChanged();
@@ -206,7 +295,7 @@ void BrowserBridge::handle(const BridgeMessage& message, qint64 id)
     }
     case BridgeMessage::Type::tab:
         if (const auto callback = onTab)
-            callback(Tab{id, message.tabID, message.url, message.title});
+            callback(Tab{id, message.tabID, message.url, message.title, message.urlUnreadable});
         return;
     case BridgeMessage::Type::ask:
         if (const auto callback = onAsk)

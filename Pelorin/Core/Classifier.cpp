@@ -239,7 +239,7 @@ std::optional<Classifier::Verdict> Classifier::cachedVerdict(const Subject& subj
     if (it != m_cache.end()) {
         if (!it->modeID || m_engine.modeWithID(*it->modeID))
             result = *it;
-        else
+        else if (!namesUnknownMode(*it))
             m_cache.erase(it); // its mode is gone; the file loses it at the next save
     }
     record(timer.nsecsElapsed(), m_cacheTimes, QStringLiteral("cache"));
@@ -271,7 +271,8 @@ void Classifier::finishModelVerdict(const QString& key, const std::optional<Verd
     if (mine != m_cache.constEnd() && mine->source == Verdict::Source::you) {
         // The user corrected the subject while the model worked.
         result = *mine;
-    } else if (answer && answer->certainty != Verdict::Certainty::unsure) {
+    } else if (answer && answer->certainty != Verdict::Certainty::unsure
+               && (mine == m_cache.constEnd() || !namesUnknownMode(*mine))) {
         m_cache.insert(key, *answer);
         saveCache();
     }
@@ -400,14 +401,27 @@ void Classifier::saveCache()
     });
 }
 
-void Classifier::record(qint64 nanoseconds, QList<qint64>& times, const QString& label)
+bool Classifier::namesUnknownMode(const Verdict& verdict) const
 {
-    times.append(nanoseconds);
-    const qsizetype count = times.size();
-    if (count % 20 != 0)
+    // While the saved modes can't be read, a mode the verdict names may well exist: it is only
+    // not known in this run.
+    return m_engine.modesUnreadable() && verdict.modeID && !m_engine.modeWithID(*verdict.modeID);
+}
+
+void Classifier::record(qint64 nanoseconds, Timings& times, const QString& label)
+{
+    if (times.recent.size() == timingWindow)
+        times.recent.removeFirst();
+    times.recent.append(nanoseconds);
+    ++times.count;
+    // Every 20th while the window fills, then once a window: a flood of reports costs a sort of
+    // at most `timingWindow` durations now and then, and few log lines.
+    const qint64 every = times.count < timingWindow ? 20 : timingWindow;
+    if (times.count % every != 0)
         return;
-    QList<qint64> sorted = times;
+    QList<qint64> sorted = times.recent;
     std::sort(sorted.begin(), sorted.end());
+    const qsizetype count = sorted.size();
     const qint64 p95 = sorted.at((count - 1) * 95 / 100);
     qCInfo(lcClassifier).noquote()
         << QStringLiteral("%1 p95 %2 over %3").arg(label, milliseconds(p95)).arg(count);

@@ -134,8 +134,18 @@ private:
 
     void loadCache();
     void saveCache();
-    // Appends `nanoseconds` to `times` and logs their 95th percentile at every 20th entry.
-    static void record(qint64 nanoseconds, QList<qint64>& times, const QString& label);
+    // Durations of one kind of answer: the latest `timingWindow` of them, and how many there were.
+    struct Timings {
+        QList<qint64> recent; // nanoseconds, on the monotonic clock, oldest first
+        qint64 count = 0;
+    };
+    // The durations a 95th percentile covers: enough for a steady figure, few enough to sort.
+    static constexpr qsizetype timingWindow = 1000;
+    // Adds `nanoseconds` to `times` and logs the 95th percentile of the window at every 20th
+    // entry while it fills, then at every `timingWindow`th.
+    static void record(qint64 nanoseconds, Timings& times, const QString& label);
+    // A verdict for a mode that may exist but isn't known in this run: it is kept as it is.
+    bool namesUnknownMode(const Verdict& verdict) const;
 
     ModeEngine& m_engine;
     std::function<QString(const QString&)> m_appName;
@@ -146,8 +156,8 @@ private:
     QHash<QString, Verdict> m_cache;
     // Subject key to the callers waiting for the model's answer on it.
     QHash<QString, QList<Done>> m_inFlight;
-    QList<qint64> m_cacheTimes; // nanoseconds, on the monotonic clock
-    QList<qint64> m_modelTimes;
+    Timings m_cacheTimes;
+    Timings m_modelTimes;
 
     QString m_path; // of Verdicts.json; empty when the data folder can't be had
     // The file is there but couldn't be read: it is kept as it is and never written over.

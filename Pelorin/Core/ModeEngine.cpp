@@ -65,6 +65,7 @@ ModeEngine::ModeEngine(ModeStore& store, Defaults& defaults, Clock& clock, QObje
         qCWarning(lcModeEngine)
             << "Saved modes could not be read; starting from the built-in modes";
         m_hadSavedModes = true;
+        m_modesUnreadable = true;
         modes = Mode::starterTemplates();
     } else {
         m_hadSavedModes = loaded.modes.has_value();
@@ -93,6 +94,11 @@ ModeEngine::ModeEngine(ModeStore& store, Defaults& defaults, Clock& clock, QObje
 }
 
 ModeEngine::~ModeEngine() = default;
+
+QString ModeEngine::storePath() const
+{
+    return m_store.path();
+}
 
 void ModeEngine::setModes(const QList<Mode>& modes)
 {

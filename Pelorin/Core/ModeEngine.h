@@ -43,6 +43,11 @@ public:
     // True when the store gave back saved modes at start (or could not be read, so that they may
     // exist); false when the default modes were seeded.
     bool hadSavedModes() const { return m_hadSavedModes; }
+    // The saved modes couldn't be read at launch: this run works from the built-in modes, and
+    // modes named elsewhere (verdicts, budgets) may exist without being known here.
+    bool modesUnreadable() const { return m_modesUnreadable; }
+    // The file the saved modes are kept in; empty when they are kept in memory only.
+    QString storePath() const;
 
     // Called after every commit with the new current mode.
     std::function<void(const Mode&)> onChange;
@@ -105,6 +110,7 @@ private:
     Mode m_current;
     std::optional<PendingSwitch> m_pending;
     bool m_hadSavedModes = false;
+    bool m_modesUnreadable = false;
     Clock::Handle m_timer;
     // Bumped whenever the wait is re-armed or dropped, so that an older wake-up never commits.
     quint64 m_generation = 0;

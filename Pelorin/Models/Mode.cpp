@@ -3,6 +3,9 @@
 #include "Pelorin/Models/LinuxAppIds.h"
 
 #include <QHash>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -167,9 +170,27 @@ size_t hashList(size_t seed, const QList<T>& list)
 
 } // namespace
 
-bool Mode::site(const QString& host, const QStringList& sites)
+namespace {
+
+// A name with letters beyond ASCII in the form browsers send it in ("xn--…"), so that a site
+// listed in either form matches a host given in either form.
+QString asciiForm(const QString& name)
 {
-    for (const QString& site : sites) {
+    const bool ascii =
+        std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return name;
+    const QString ace = QString::fromLatin1(QUrl::toAce(name));
+    return ace.isEmpty() ? name : ace.toLower();
+}
+
+} // namespace
+
+bool Mode::site(const QString& givenHost, const QStringList& sites)
+{
+    const QString host = asciiForm(givenHost);
+    for (const QString& listed : sites) {
+        const QString site = asciiForm(listed);
         if (host == site)
             return true;
         // One or more labels deeper: "<labels>." followed by the site.

@@ -25,7 +25,8 @@ struct Mode {
 
     bool operator==(const Mode&) const = default;
 
-    // Whether `host` equals one of `sites` or ends with "." followed by one (exact, no folding).
+    // Whether `host` equals one of `sites` or ends with "." followed by one (exact, no folding;
+    // international names compare in their "xn--" form).
     static bool site(const QString& host, const QStringList& sites);
 
     // The seven built-in templates: writing, building, social, meeting, design, study, founder.

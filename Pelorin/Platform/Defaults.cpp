@@ -209,9 +209,16 @@ void Defaults::writeNow()
     m_writeScheduled = false;
     const QByteArray bytes = QJsonDocument(m_values).toJson(QJsonDocument::Indented);
     m_queue->post([path = m_path, bytes] {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        // The settings hold usage figures and choices that are nobody else's business: the file
+        // and its folder are the user's alone, as Pelorin's data folder is.
+        constexpr auto ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        constexpr auto ownerFile = QFile::ReadOwner | QFile::WriteOwner;
+        const QString folder = QFileInfo(path).absolutePath();
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, ownerFolder);
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerFile)
+            || file.write(bytes) != bytes.size() || !file.commit())
             qCWarning(lcDefaults) << "Could not write the settings file:" << file.errorString();
     });
 }

@@ -1,5 +1,5 @@
-// The controller on test doubles: the settings window's closing steps and the onboarding window's
-// record that it was shown.
+// The controller on test doubles: the settings window's closing steps, the onboarding window's
+// record that it was shown, and the notice about saved modes that can't be read.
 
 #include "Pelorin/AppController.h"
 
@@ -7,12 +7,17 @@
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Widgets/Widgets.h"
+#include "Pelorin/Platform/ApplicationSupport.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/UI/SettingsSelection.h"
 
 #include "Support/FakePlatform.h"
 #include "Support/TempHome.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -32,6 +37,7 @@ private Q_SLOTS:
 
     void closingTheSettingsWindowUndoesWhatItHeld();
     void closingTheOnboardingCountsAsDone();
+    void unreadableModesAreAnnouncedOnce();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -81,6 +87,44 @@ void AppControllerWindowsTest::closingTheOnboardingCountsAsDone()
 
     controller.onboardingWindow()->close();
     QCOMPARE(platform.defaults.boolValue(QStringLiteral("onboardingDone")), std::optional(true));
+}
+
+void AppControllerWindowsTest::unreadableModesAreAnnouncedOnce()
+{
+    const QString store = ApplicationSupport::filePath(QStringLiteral("Modes.store"));
+    QFile file(store);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\x5a'));
+    file.close();
+    const auto notices = [] {
+        QList<QMessageBox*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->objectName() == QLatin1String("ModesNotice") && box->isVisible())
+                found.append(box);
+        }
+        return found;
+    };
+
+    {
+        FakePlatform platform;
+        AppController controller(platform.services);
+        controller.applicationDidFinishLaunching({QStringLiteral("pelorin")});
+        const QList<QMessageBox*> shown = notices();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first()->text().contains(QDir::toNativeSeparators(store)),
+                 qPrintable(shown.first()->text()));
+        QVERIFY(!shown.first()->isModal());
+        shown.first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Readable modes bring no notice.
+    QFile::remove(store);
+    FakePlatform platform;
+    AppController controller(platform.services);
+    controller.applicationDidFinishLaunching({QStringLiteral("pelorin")});
+    QVERIFY(notices().isEmpty());
 }
 
 QTEST_MAIN(AppControllerWindowsTest)

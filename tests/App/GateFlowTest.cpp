@@ -196,6 +196,9 @@ private Q_SLOTS:
     void tidyUp();
     void correctingTheChipReleasesTheGate();
     void closedBrowsersAreForgotten();
+    void hostileAddressesNeverPass_data();
+    void hostileAddressesNeverPass();
+    void aTabFromAnUnnamedBrowserIsNotJudged();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -821,6 +824,81 @@ void GateFlowTest::closedBrowsersAreForgotten()
     QCOMPARE(road.flow().activeTabs().size(), 1);
     road.host->hangUp();
     QVERIFY(road.flow().activeTabs().isEmpty());
+}
+
+// Addresses a browser would still go to, reported through the bridge during a focus session: a
+// listed site is veiled for its mode whatever the odd characters around it, and an address that
+// can't be read is veiled for no mode, until the tab shows a site that may pass.
+void GateFlowTest::hostileAddressesNeverPass_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("veiledFor"); // the owner's name; "" for no mode; "-" not veiled
+
+    const QString social = QStringLiteral("Social");
+    const QString unknown = QStringLiteral("");
+    QTest::newRow("| in the path") << "https://social.example/a|b" << social;
+    QTest::newRow("{ } in the path") << "https://social.example/{a}" << social;
+    QTest::newRow("^ in the path") << "https://social.example/a^b" << social;
+    QTest::newRow("backtick in the path") << "https://social.example/a`b" << social;
+    QTest::newRow("space in the path") << "https://social.example/a b" << social;
+    QTest::newRow("| in the query") << "https://social.example/?q=a|b" << social;
+    QTest::newRow("userinfo") << "https://docs.example@social.example/" << social;
+    QTest::newRow("backslash ends the host") << "https://social.example\\@docs.example/" << social;
+    QTest::newRow("backslashes for slashes") << "https:\\\\social.example\\feed" << social;
+    QTest::newRow("no slashes") << "https:social.example/" << social;
+    QTest::newRow("blanks around") << " \thttps://social.example/\n" << social;
+    QTest::newRow("international name") << "https://b\u00fccher.example/" << social;
+    QTest::newRow("international name, ascii form") << "https://xn--bcher-kva.example/" << social;
+    const QString longPath(100 * 1024, QLatin1Char('a'));
+    QTest::newRow("100 KB") << QStringLiteral("https://social.example/") + longPath << social;
+    QTest::newRow("| in the host") << "https://social.example|x/" << unknown;
+    QTest::newRow("{ in the host") << "https://social{.example/" << unknown;
+    QTest::newRow("space in the host") << "https://social .example/" << unknown;
+    QTest::newRow("%40 in the host") << "https://docs.example%40social.example/" << unknown;
+    QTest::newRow("not an address") << "social example" << unknown;
+    QTest::newRow("the current mode's site") << "https://docs.example/a|b" << QStringLiteral("-");
+}
+
+void GateFlowTest::hostileAddressesNeverPass()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, veiledFor);
+
+    Road road([](QList<Mode>& modes, Defaults&) {
+        modes[1].sites.append(QStringLiteral("b\u00fccher.example"));
+    });
+    road.connectBrowser();
+    road.toFront(road.browser);
+    road.controller->focus().start(std::nullopt);
+    road.sentTypes();
+
+    road.report(5, url);
+    if (veiledFor == QLatin1String("-")) {
+        QCOMPARE(road.sentTypes(), QStringList());
+        return;
+    }
+    QCOMPARE(road.sentTypes(), QStringList{QStringLiteral("veil")});
+    QCOMPARE(road.lastSent().value(QStringLiteral("mode")).toString(), veiledFor);
+    QCOMPARE(road.flow().veiledTabs().size(), 1);
+
+    // No gate is offered for a page of no mode; a site that may pass lifts the veil.
+    road.platform.clock.advance(1.5);
+    QCOMPARE(road.gate().blocked().has_value(), !veiledFor.isEmpty());
+    road.report(5, QStringLiteral("https://docs.example/"));
+    QVERIFY(road.sentTypes().contains(QStringLiteral("unveil")));
+    QVERIFY(road.flow().veiledTabs().isEmpty());
+}
+
+// A connection that never said which browser it is can't be the browser in front, not even when
+// no app is known to be in front.
+void GateFlowTest::aTabFromAnUnnamedBrowserIsNotJudged()
+{
+    Road road;
+    road.platform.runningApps.clearFront();
+    road.host = road.platform.bridgeListener.connectPeer(LocalConnection::Peer{hostPid, ourUID});
+    road.report(5, QStringLiteral("https://social.example/"));
+    QCOMPARE(road.sentTypes(), QStringList());
+    QCOMPARE(road.flow().lastSubject(), std::nullopt);
 }
 
 QTEST_MAIN(GateFlowTest)

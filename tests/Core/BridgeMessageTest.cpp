@@ -24,6 +24,13 @@ BridgeMessage tab(qint64 tabID, std::optional<QUrl> url = {}, const QString& tit
     return message;
 }
 
+BridgeMessage unreadable(qint64 tabID)
+{
+    BridgeMessage message = tab(tabID);
+    message.urlUnreadable = true;
+    return message;
+}
+
 BridgeMessage ask(qint64 tabID)
 {
     BridgeMessage message;
@@ -77,7 +84,13 @@ void BridgeMessageTest::parse_data()
     QTest::newRow("url empty") << QByteArray(R"({"type":"tab","tabId":5,"url":""})")
                                << std::optional(tab(5));
     QTest::newRow("url not an address")
-        << QByteArray(R"({"type":"tab","tabId":5,"url":"a b"})") << std::optional(tab(5));
+        << QByteArray(R"({"type":"tab","tabId":5,"url":"a b"})") << std::optional(unreadable(5));
+    QTest::newRow("url with a bar in its host")
+        << QByteArray(R"({"type":"tab","tabId":5,"url":"https://a.example|b/"})")
+        << std::optional(unreadable(5));
+    QTest::newRow("url read as a browser reads it")
+        << QByteArray(R"({"type":"tab","tabId":5,"url":" https:\\\\example.com\\a?b=1\t"})")
+        << std::optional(tab(5, page));
     QTest::newRow("tabId written 3.0")
         << QByteArray(R"({"type":"tab","tabId":3.0})") << std::optional(tab(3));
     QTest::newRow("tabId 3.5") << QByteArray(R"({"type":"tab","tabId":3.5})") << ignored;

@@ -3,6 +3,7 @@
 #include "Support/FakeLocalListener.h"
 #include "Support/FakeProcessInfo.h"
 #include "Support/FakeUrlOpener.h"
+#include "Support/SteppedClock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(std::optional<BrowserBridge::App>)
@@ -49,7 +51,7 @@ struct Rig {
         processes.add(browserPid, session, QStringLiteral("/usr/lib/chromium/chromium"));
         processes.add(hostPid, browserPid, QStringLiteral("/opt/pelorin/bin/pelorin-bridge"));
         processes.add(strangerPid, session, QStringLiteral("/usr/bin/xterm"));
-        bridge = std::make_unique<BrowserBridge>(listener, processes, opener);
+        bridge = std::make_unique<BrowserBridge>(listener, processes, opener, clock);
         bridge->onTab = [this](const BrowserBridge::Tab& tab) { tabs.append(tab); };
         bridge->onAsk = [this](qint64 browser, qint64 tabID) { asks.append({browser, tabID}); };
     }
@@ -71,6 +73,7 @@ struct Rig {
     FakeLocalListener listener;
     FakeProcessInfo processes;
     FakeUrlOpener opener;
+    SteppedClock clock;
     std::unique_ptr<BrowserBridge> bridge;
     QList<BrowserBridge::Tab> tabs;
     QList<QPair<qint64, qint64>> asks;
@@ -100,6 +103,8 @@ private Q_SLOTS:
     void aClosedConnectionIsForgotten();
     void tooManyBytesWithoutNewlineCloseTheConnection();
     void aCallbackMayDestroyTheBridge();
+    void silentConnectionsAreCappedAndTimedOut();
+    void bytesWaitingOverAllConnectionsAreBounded();
     void outgoingMessages();
     void openPrefersTheOldestBrowser();
 };
@@ -392,6 +397,71 @@ void BrowserBridgeTest::tooManyBytesWithoutNewlineCloseTheConnection()
     host->receive(" ");
     QVERIFY(host->isClosed());
     QVERIFY(rig.bridge->browsers().isEmpty());
+}
+
+// A flood of connections that never say hello holds neither descriptors nor places: at most
+// `maxConnections` are open at once, each for a few seconds, and a browser still gets in.
+void BrowserBridgeTest::silentConnectionsAreCappedAndTimedOut()
+{
+    constexpr int cap = BrowserBridge::maxConnections;
+    Rig rig;
+    const auto browser = rig.connectHost();
+    browser->receive(line(R"({"type":"hello","pids":[100]})"));
+
+    QList<QPointer<FakeLocalConnection>> silent;
+    for (int i = 0; i < 1000; ++i)
+        silent.append(rig.connectHost());
+    QCOMPARE(rig.bridge->connectionCount(), cap);
+    const auto open = [](const QList<QPointer<FakeLocalConnection>>& peers) {
+        return std::count_if(peers.cbegin(), peers.cend(),
+                             [](const auto& peer) { return peer && !peer->isClosed(); });
+    };
+    QCOMPARE(open(silent), cap - 1);
+    QVERIFY(!silent.last()->isClosed()); // the oldest silent ones made room
+
+    // A browser connecting now gets in and stays; the silent ones are ended once their time is up.
+    const auto late = rig.connectHost();
+    rig.clock.advance(BrowserBridge::helloTimeout - 1);
+    late->receive(line(R"({"type":"hello","pids":[100]})"));
+    rig.clock.advance(1);
+    QCOMPARE(open(silent), 0);
+    QVERIFY(!browser->isClosed());
+    QVERIFY(!late->isClosed());
+    QCOMPARE(rig.browserIDs().size(), 2);
+
+    // With every place taken by a browser, a new connection is ended at once.
+    QList<QPointer<FakeLocalConnection>> browsers;
+    for (int i = 2; i < cap; ++i) {
+        browsers.append(rig.connectHost());
+        browsers.last()->receive(line(R"({"type":"hello","pids":[100]})"));
+    }
+    const auto extra = rig.connectHost();
+    QVERIFY(extra.isNull() || extra->isClosed());
+    QCOMPARE(rig.bridge->connectionCount(), cap);
+    QCOMPARE(open(browsers), cap - 2);
+}
+
+// Hosts that send half a line and stop can make the bridge hold only so much: past the bound the
+// connection holding the most is ended, and a browser sending whole lines goes on.
+void BrowserBridgeTest::bytesWaitingOverAllConnectionsAreBounded()
+{
+    Rig rig;
+    const auto browser = rig.connectHost();
+    browser->receive(line(R"({"type":"hello","pids":[100]})"));
+    QList<QPointer<FakeLocalConnection>> stuck;
+    for (int i = 1; i < BrowserBridge::maxConnections; ++i) {
+        stuck.append(rig.connectHost());
+        stuck.last()->receive(line(R"({"type":"hello","pids":[100]})"));
+        stuck.last()->receive(QByteArray(BridgeLineBuffer::maxLine, ' '));
+        QVERIFY(rig.bridge->bufferedBytes() <= BrowserBridge::maxBuffered);
+    }
+    const qsizetype ended = std::count_if(
+        stuck.cbegin(), stuck.cend(), [](const auto& peer) { return !peer || peer->isClosed(); });
+    QCOMPARE(ended, stuck.size() - BrowserBridge::maxBuffered / BridgeLineBuffer::maxLine);
+
+    browser->receive(tabLine(7));
+    QVERIFY(!browser->isClosed());
+    QCOMPARE(rig.tabs.last().tabID, 7);
 }
 
 void BrowserBridgeTest::aCallbackMayDestroyTheBridge()

@@ -188,6 +188,8 @@ private Q_SLOTS:
     void anUnreadableFileIsNeverWrittenOver_data();
     void anUnreadableFileIsNeverWrittenOver();
     void everyTwentiethLookupLogsItsP95();
+    void aFloodOfLookupsKeepsABoundedWindow();
+    void verdictsOfModesThatCantBeReadAreKept();
 
 private:
     QTemporaryDir m_home;
@@ -615,6 +617,73 @@ void ClassifierTest::everyTwentiethLookupLogsItsP95()
     QCOMPARE(lines.count(), 2);
     QCOMPARE(line.match(lines.at(0)).captured(1), QStringLiteral("20"));
     QCOMPARE(line.match(lines.at(1)).captured(1), QStringLiteral("40"));
+}
+
+// A flood of tab reports: the p95 covers the latest lookups only, and is logged now and then.
+void ClassifierTest::aFloodOfLookupsKeepsABoundedWindow()
+{
+    ClassifierLog log;
+    Rig rig;
+    const QRegularExpression line(QStringLiteral("^cache p95 \\d+\\.\\d\\dms over (\\d+)$"));
+    for (int lookup = 0; lookup < 5000; ++lookup)
+        rig.judge(game);
+    const QStringList lines = log.lines(QtInfoMsg);
+    // Every 20th up to the first 1,000, then one a thousand.
+    QCOMPARE(lines.count(), 50 + 4);
+    QCOMPARE(line.match(lines.last()).captured(1), QStringLiteral("1000"));
+}
+
+// While the saved modes can't be read, verdicts for the user's own modes (unknown in this run)
+// survive lookups, model answers and the saves that other verdicts cause.
+void ClassifierTest::verdictsOfModesThatCantBeReadAreKept()
+{
+    const QJsonObject stored{
+        {QStringLiteral("game"),
+         QJsonObject{{QStringLiteral("modeID"), QStringLiteral("my-own")},
+                     {QStringLiteral("certainty"), QStringLiteral("certain")},
+                     {QStringLiteral("what"), QStringLiteral("Puzzle")},
+                     {QStringLiteral("source"), QStringLiteral("you")}}},
+        {QStringLiteral("news.example.org"),
+         QJsonObject{{QStringLiteral("modeID"), QStringLiteral("my-reading")},
+                     {QStringLiteral("certainty"), QStringLiteral("likely")},
+                     {QStringLiteral("what"), QStringLiteral("News")},
+                     {QStringLiteral("source"), QStringLiteral("model")}}},
+    };
+    writeVerdictFile(QJsonDocument(stored).toJson(QJsonDocument::Compact));
+    QTemporaryDir dir;
+    const QString storePath = dir.filePath(QStringLiteral("Modes.store"));
+    {
+        QFile file(storePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    ModeStore unreadable(false, storePath);
+    SteppedClock clock;
+    Defaults defaults{QString()};
+    ModeEngine engine(unreadable, defaults, clock);
+    QVERIFY(engine.modesUnreadable());
+    FakeLanguageModel model;
+    model.available = true;
+    {
+        Classifier classifier(
+            engine, [](const QString& id) { return id; }, &model);
+        const Subject news = Subject::site(QStringLiteral("news.example.org"), QString());
+        for (const Subject& subject : {game, news}) {
+            classifier.judge(subject, [](std::optional<Verdict>) {});
+            QCOMPARE(model.open.size(), 1);
+            model.answer(
+                0,
+                Answer{engine.modes().first().id, QStringLiteral("certain"), QStringLiteral("X")});
+        }
+        classifier.correct(Subject::app(QStringLiteral("editor"), QStringLiteral("Editor")),
+                           engine.modes().first().id);
+    } // written out
+
+    const QJsonObject saved = storedVerdicts();
+    QCOMPARE(saved.value(QStringLiteral("game")), stored.value(QStringLiteral("game")));
+    QCOMPARE(saved.value(QStringLiteral("news.example.org")),
+             stored.value(QStringLiteral("news.example.org")));
+    QVERIFY(saved.contains(QStringLiteral("editor")));
 }
 
 QTEST_GUILESS_MAIN(ClassifierTest)

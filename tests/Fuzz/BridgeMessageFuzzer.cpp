@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (const std::optional<BridgeMessage> message = BridgeMessage::parse(line)) {
                 if (message->type != BridgeMessage::Type::hello && !message->pids.isEmpty())
                     __builtin_trap();
-                if (message->url && !message->url->isValid())
+                if (message->url && (!message->url->isValid() || message->urlUnreadable))
                     __builtin_trap();
             }
         }

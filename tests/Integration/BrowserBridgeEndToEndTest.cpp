@@ -1,10 +1,12 @@
 // A real Chromium loads the companion extension, starts pelorin-bridge through the host
 // manifest, and talks to BrowserBridge over the socket: hello, the active tab, a veil that
-// reaches the page, the veil's question, unveil and open.
+// reaches the page, the veil's question, unveil, open, and a veil that holds while its page
+// reloads.
 
 #include "Pelorin/Core/BrowserBridge.h"
 #include "Pelorin/Core/NativeHostManifest.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
+#include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Linux/UnixSocketListener.h"
 
 #include "Support/FakeUrlOpener.h"
@@ -54,6 +56,31 @@ function check() {
 }
 new MutationObserver(check).observe(document.documentElement, { childList: true, subtree: true });
 </script></body></html>
+)";
+
+// A page that never finishes loading (its image is never served). Once veiled it reloads
+// itself, and reports whether the veil covers it in each load, and how far that load had come.
+const QByteArray heldPage = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>Held page</title>
+<script>
+const load = sessionStorage.getItem('reloaded') === '1' ? 'second' : 'first';
+let shown = null;
+function check() {
+    const host = document.getElementById('pelorin-veil');
+    const now = host && host.shadowRoot && host.shadowRoot.textContent ? 'on' : 'off';
+    if (now === shown)
+        return;
+    shown = now;
+    fetch('/held-veil?state=' + now + '&load=' + load + '&ready=' + document.readyState);
+    if (now === 'on' && load === 'first') {
+        sessionStorage.setItem('reloaded', '1');
+        location.reload();
+    }
+}
+new MutationObserver(check).observe(document, { childList: true, subtree: true });
+check();
+</script></head>
+<body><p>Held</p><img src="/stall.png"></body></html>
 )";
 
 } // namespace
@@ -175,7 +202,8 @@ void BrowserBridgeEndToEndTest::extensionTalksToPelorin()
     UnixSocketListener listener;
     ProcProcessInfo processes;
     FakeUrlOpener opener;
-    BrowserBridge bridge(listener, processes, opener);
+    SystemClock clock;
+    BrowserBridge bridge(listener, processes, opener, clock);
     QList<BrowserBridge::Tab> tabs;
     QList<QPair<qint64, qint64>> asks;
     bridge.onTab = [&](const BrowserBridge::Tab& tab) { tabs.append(tab); };
@@ -234,6 +262,37 @@ void BrowserBridgeEndToEndTest::extensionTalksToPelorin()
     QVERIFY2(waitFor([&] { return server.requests.contains(QUrl(QStringLiteral("/opened"))); }),
              qPrintable(browserLog()));
     QVERIFY(opener.opened.isEmpty());
+
+    // A veiled page that reloads is covered again while it loads, not only once it has loaded
+    // (this one never finishes).
+    server.setPage(QStringLiteral("/held"), heldPage);
+    server.stall(QStringLiteral("/stall.png"));
+    const QUrl held = server.url(QStringLiteral("/held"));
+    bridge.open({held});
+    auto reportedHeld = [&] {
+        for (const BrowserBridge::Tab& entry : tabs) {
+            if (entry.url == held)
+                return std::optional(entry);
+        }
+        return std::optional<BrowserBridge::Tab>();
+    };
+    QVERIFY2(waitFor([&] { return reportedHeld().has_value(); }), qPrintable(browserLog()));
+    const BrowserBridge::Tab heldTab = *reportedHeld();
+    bridge.veil(heldTab, *heldTab.site(), owner);
+    // Whether the page reported the veil in its first or second load.
+    auto veiledIn = [&server](const char* load) {
+        for (const QUrl& request : server.requests) {
+            const QUrlQuery query(request);
+            if (request.path() == QLatin1String("/held-veil")
+                && query.queryItemValue(QStringLiteral("state")) == QLatin1String("on")
+                && query.queryItemValue(QStringLiteral("load")) == QLatin1String(load))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY2(waitFor([&] { return veiledIn("first"); }), qPrintable(server.describe()));
+    QVERIFY2(waitFor([&] { return veiledIn("second"); }),
+             qPrintable(server.describe() + QLatin1Char('\n') + browserLog()));
 
     // When the browser quits, its host leaves and the connection is forgotten.
     m_process.terminate();

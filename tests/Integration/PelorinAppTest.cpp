@@ -1,6 +1,6 @@
 // The program as the user starts it, in the headless session: the first run opens the
 // onboarding, a settings page can be asked for on the command line, the dock stands at the
-// bottom edge, and SIGTERM quits through the quit steps.
+// bottom edge, SIGTERM quits through the quit steps, and losing the session bus doesn't end it.
 
 #include <QDir>
 #include <QFile>
@@ -73,10 +73,14 @@ private Q_SLOTS:
     void aFirstRunOpensTheOnboarding();
     void theDockStandsAtTheBottomEdgeAndSettingsOpenOnTheAskedPage();
     void sigtermQuitsThroughTheQuitSteps();
+    void losingTheSessionBusLeavesItRunning();
 
 private:
     void markOnboardingDone();
-    void launch(const QStringList& arguments = {});
+    // `extra` is added to the environment; with `logFile`, standard error goes there.
+    void launch(const QStringList& arguments = {},
+                const QProcessEnvironment& extra = QProcessEnvironment(),
+                const QString& logFile = QString());
     std::optional<Window> waitForWindow(const std::function<bool(const Window&)>& matches);
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -105,7 +109,8 @@ void PelorinAppTest::markOnboardingDone()
     defaults.write("{\n    \"onboardingDone\": true\n}\n");
 }
 
-void PelorinAppTest::launch(const QStringList& arguments)
+void PelorinAppTest::launch(const QStringList& arguments, const QProcessEnvironment& extra,
+                            const QString& logFile)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), m_home->path());
@@ -113,8 +118,14 @@ void PelorinAppTest::launch(const QStringList& arguments)
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home->filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(extra);
     m_pelorin.setProcessEnvironment(environment);
-    m_pelorin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (logFile.isEmpty()) {
+        m_pelorin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    } else {
+        m_pelorin.setProcessChannelMode(QProcess::SeparateChannels);
+        m_pelorin.setStandardErrorFile(logFile);
+    }
     m_pelorin.setStandardOutputFile(QProcess::nullDevice());
     m_pelorin.setStandardInputFile(QProcess::nullDevice());
     m_pelorin.start(QStringLiteral(PELORIN_APP_PATH), arguments);
@@ -177,6 +188,42 @@ void PelorinAppTest::sigtermQuitsThroughTheQuitSteps()
     QCOMPARE(m_pelorin.exitCode(), 0);
     // The modes seeded at start were written out before the process ended.
     QVERIFY(QFile::exists(m_home->filePath(QStringLiteral("data/Pelorin/Modes.store"))));
+}
+
+void PelorinAppTest::losingTheSessionBusLeavesItRunning()
+{
+    // A bus of this test's own, so that the session's bus stays up for everyone else.
+    const QString address = QStringLiteral("unix:path=") + m_home->filePath(QStringLiteral("bus"));
+    QProcess bus;
+    bus.setStandardOutputFile(QProcess::nullDevice());
+    bus.setStandardErrorFile(QProcess::nullDevice());
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"),
+               QStringLiteral("--nopidfile"), QStringLiteral("--address=") + address});
+    QVERIFY(bus.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(m_home->filePath(QStringLiteral("bus"))); },
+                            10000));
+
+    markOnboardingDone();
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    const QString log = m_home->filePath(QStringLiteral("pelorin.log"));
+    launch({}, extra, log);
+    QVERIFY(waitForWindow(
+        [](const Window& w) { return w.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK"); }));
+    QTest::qWait(1000); // the program's bus connections settle
+
+    bus.terminate();
+    QVERIFY(bus.waitForFinished(10000));
+    const auto logText = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return logText().contains(QLatin1String("session bus went away")); }, 10000),
+             qPrintable(logText().right(3000)));
+    QTest::qWait(2000);
+    QVERIFY2(m_pelorin.state() == QProcess::Running, qPrintable(logText().right(3000)));
 }
 
 QTEST_MAIN(PelorinAppTest)

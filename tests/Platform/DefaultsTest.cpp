@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void damagedFileIsSetAsideNotOverwritten();
     void memoryOnlyWritesNothing();
     void changedIsEmittedOnlyForRealChanges();
+    void theFileAndItsFolderAreTheUsersAlone();
 };
 
 void DefaultsTest::typedReadsTellAbsentFromWrongType()
@@ -131,6 +133,46 @@ void DefaultsTest::changedIsEmittedOnlyForRealChanges()
     d.setInteger(QStringLiteral("modeModifiers"), 0);
     d.remove(QStringLiteral("modeModifiers"));
     QCOMPARE(spy.count(), 3);
+}
+
+namespace {
+
+// The owner's, group's and others' bits alone.
+QFile::Permissions modeOf(const QString& path)
+{
+    return QFile::permissions(path)
+        & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+           | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+           | QFile::ExeOther);
+}
+
+} // namespace
+
+// Usage figures live in the settings: no other user may read them, whether the folder and file
+// are new or were left open by an earlier version.
+void DefaultsTest::theFileAndItsFolderAreTheUsersAlone()
+{
+    constexpr auto folderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    constexpr auto fileMode = QFile::ReadOwner | QFile::WriteOwner;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Pelorin/app.pelorin.Pelorin.json"));
+    {
+        Defaults d(path);
+        d.setString(QStringLiteral("currentModeID"), QStringLiteral("writing"));
+        d.sync();
+    }
+    QCOMPARE(modeOf(QFileInfo(path).absolutePath()), folderMode);
+    QCOMPARE(modeOf(path), fileMode);
+
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(QFileInfo(path).absolutePath(),
+                                  open | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(path, open));
+    Defaults d(path);
+    d.setString(QStringLiteral("currentModeID"), QStringLiteral("reading"));
+    d.sync();
+    QCOMPARE(modeOf(QFileInfo(path).absolutePath()), folderMode);
+    QCOMPARE(modeOf(path), fileMode);
 }
 
 QTEST_GUILESS_MAIN(DefaultsTest)

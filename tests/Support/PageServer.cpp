@@ -34,6 +34,11 @@ void PageServer::setPage(const QString& path, const QByteArray& body)
     m_pages.insert(path, body);
 }
 
+void PageServer::stall(const QString& path)
+{
+    m_stalled.append(path);
+}
+
 qsizetype PageServer::find(const QString& path, const QString& query, qsizetype from) const
 {
     for (qsizetype i = from; i < requests.size(); ++i) {
@@ -61,6 +66,8 @@ void PageServer::serve(QTcpSocket* socket)
     m_pending.remove(socket);
     const QUrl target(QString::fromLatin1(requestLine.value(1)));
     requests.append(target);
+    if (m_stalled.contains(target.path()))
+        return; // the socket stays open, unanswered
 
     const auto page = m_pages.constFind(target.path());
     const QByteArray status = page != m_pages.cend() ? "200 OK" : "204 No Content";

@@ -25,6 +25,9 @@ public:
 
     // Serves `body` as the HTML page at `path`.
     void setPage(const QString& path, const QByteArray& body);
+    // Records requests for `path` and never answers them, so a page that asks for it never
+    // finishes loading.
+    void stall(const QString& path);
 
     // The position of the first request for `path` (with `query`, when given) at or after `from`;
     // -1 when there is none yet.
@@ -40,4 +43,5 @@ private:
     QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_pending;
     QHash<QString, QByteArray> m_pages;
+    QList<QString> m_stalled;
 };

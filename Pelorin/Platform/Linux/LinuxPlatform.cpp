@@ -9,6 +9,7 @@
 #include "Pelorin/Platform/Linux/EwmhWindowList.h"
 #include "Pelorin/Platform/Linux/GSettingsSystemDock.h"
 #include "Pelorin/Platform/Linux/GioAppDirectory.h"
+#include "Pelorin/Platform/Linux/GioSessionBus.h"
 #include "Pelorin/Platform/Linux/GioTrashFolder.h"
 #include "Pelorin/Platform/Linux/GioUrlOpener.h"
 #include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
@@ -45,6 +46,8 @@ struct LinuxPlatform::Parts {
     {
     }
 
+    // First: GIO must not end the process when the session bus goes away.
+    GioSessionBus sessionBus;
     SigtermPipe terminationSignal;
     Defaults defaults;
     DesktopEntryIndex entries;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class ModeEngine;
+
+// What the user is told at launch when their saved modes couldn't be read: that Pelorin runs on
+// the built-in modes for now, and where their own modes are kept.
+class ModesNotice {
+public:
+    struct Text {
+        QString title;
+        QString message;
+
+        bool operator==(const Text&) const = default;
+    };
+
+    // Nothing when the saved modes were read (or there were none).
+    static std::optional<Text> atLaunch(const ModeEngine& engine);
+};
