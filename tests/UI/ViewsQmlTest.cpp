@@ -330,9 +330,13 @@ private Q_SLOTS:
         auto* replace = child<QQuickItem>(view, "replaceDock");
         QVERIFY(replace->isEnabled()); // with or without another dock to hide
         QCOMPARE(replace->property("checked").toBool(), false);
-        // Beside the auto-hide switch, also off, the disabled one looks it.
+        // Beside the auto-hide switch, also off, it looks alike; once its row is disabled (as
+        // while the page has no controller), it looks disabled.
         const double autoHideContrast = contrast(child<QQuickItem>(view, "autoHide"));
-        QCOMPARE(looksOff(contrast(replace), autoHideContrast), !available);
+        QVERIFY(!looksOff(contrast(replace), autoHideContrast));
+        replace->parentItem()->setEnabled(false);
+        QVERIFY(looksOff(contrast(replace), autoHideContrast));
+        replace->parentItem()->setEnabled(true);
 
         models.preferences.setAutoHide(true);
         QCOMPARE(child<QQuickItem>(view, "autoHide")->property("checked").toBool(), true);
