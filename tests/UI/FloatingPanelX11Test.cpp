@@ -112,6 +112,16 @@ private:
     int newlyDark(const QImage& before, const QImage& now, const QRect& area);
     // The most pixels `newlyDark` finds in screenshots taken for `seconds`.
     int mostlyDarkWhile(const QImage& before, const QRect& area, double seconds);
+    // A painted dock resting on the bottom edge over a window that covers the screen.
+    struct DockOverBelow {
+        Below below;
+        QImage before; // the screen before the dock came
+        std::unique_ptr<FloatingPanel> dock;
+        xcb_window_t id = XCB_WINDOW_NONE;
+        QRect window; // the dock's window on the root
+        QRect glass;  // its glass at rest, in window coordinates
+    };
+    void showDockOverBelow(DockOverBelow& scene);
 
     std::unique_ptr<XConnection> m_x;
     std::unique_ptr<X11PanelWindowing> m_windowing;
@@ -373,27 +383,41 @@ int FloatingPanelX11Test::mostlyDarkWhile(const QImage& before, const QRect& are
     return most;
 }
 
+void FloatingPanelX11Test::showDockOverBelow(DockOverBelow& scene)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    scene.below.setGeometry(screen);
+    scene.below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.below));
+    QTRY_VERIFY((scene.before = screenshot()).pixel(screen.center()) == Below::colour);
+
+    scene.dock = makePaintedDock(Edge::bottom, {600, 160});
+    scene.dock->orderFrontRegardless();
+    scene.id = xcb_window_t(scene.dock->winId());
+    QTRY_VERIFY(isViewable(scene.id));
+    scene.window = rootGeometry(scene.id);
+    scene.glass = scene.dock->glassFrame()
+                      .translated(-*scene.dock->restingOrigin())
+                      .toAlignedRect();
+    QTRY_COMPARE(boundingShape(scene.id).boundingRect(), scene.glass);
+}
+
 void FloatingPanelX11Test::withoutACompositorAPanelShowsOnlyWhatItDraws()
 {
     QVERIFY2(!XCompositorWatch(m_x.get()).isActive(), "a compositor runs in the session");
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    Below below;
-    below.setGeometry(screen);
-    below.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&below));
-    QImage before;
-    QTRY_VERIFY((before = screenshot()).pixel(screen.center()) == Below::colour);
-
-    auto dock = makePaintedDock(Edge::bottom, {600, 160});
-    dock->orderFrontRegardless();
-    const auto id = xcb_window_t(dock->winId());
-    QTRY_VERIFY(isViewable(id));
-    const QRect window = rootGeometry(id);
-    const QRect glass = dock->glassFrame().translated(-*dock->restingOrigin()).toAlignedRect();
+    DockOverBelow scene;
+    showDockOverBelow(scene);
+    if (QTest::currentTestFailed())
+        return;
+    FloatingPanel* dock = scene.dock.get();
+    const xcb_window_t id = scene.id;
+    const QRect window = scene.window;
+    const QRect glass = scene.glass;
+    const QImage& before = scene.before;
 
     // The window's shape is the glass with its corners cut round; the window manager's frame
     // takes it over.
-    QTRY_COMPARE(boundingShape(id).boundingRect(), glass);
     QVERIFY(boundingShape(id).contains(glass.center()));
     QVERIFY(!boundingShape(id).contains(glass.topLeft()));
     QVERIFY(!boundingShape(id).contains(glass.bottomRight()));
@@ -431,20 +455,15 @@ void FloatingPanelX11Test::aCompositorBlendsThePanelsAndTheirShapesFollowIt()
     if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
         QFAIL("xcompmgr is missing; scripts/setup installs it");
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    Below below;
-    below.setGeometry(screen);
-    below.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&below));
-    QImage before;
-    QTRY_VERIFY((before = screenshot()).pixel(screen.center()) == Below::colour);
-
-    auto dock = makePaintedDock(Edge::bottom, {600, 160});
-    dock->orderFrontRegardless();
-    const auto id = xcb_window_t(dock->winId());
-    QTRY_VERIFY(isViewable(id));
-    const QRect window = rootGeometry(id);
-    const QRect glass = dock->glassFrame().translated(-*dock->restingOrigin()).toAlignedRect();
-    QTRY_COMPARE(boundingShape(id).boundingRect(), glass);
+    DockOverBelow scene;
+    showDockOverBelow(scene);
+    if (QTest::currentTestFailed())
+        return;
+    FloatingPanel* dock = scene.dock.get();
+    const xcb_window_t id = scene.id;
+    const QRect window = scene.window;
+    const QRect glass = scene.glass;
+    const QImage& before = scene.before;
 
     XCompositorWatch watch(m_x.get());
     int changes = 0;
