@@ -1,9 +1,5 @@
 #include "Pelorin/AppController.h"
 
-#include "Pelorin/DockPanels.h"
-#include "Pelorin/GateFlow.h"
-#include "Pelorin/HotKeyCommands.h"
-#include "Pelorin/TrashAlert.h"
 #include "Pelorin/Core/AgentPings.h"
 #include "Pelorin/Core/AppBadges.h"
 #include "Pelorin/Core/Classifier.h"
@@ -22,30 +18,35 @@
 #include "Pelorin/Core/ModeContext.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
-#include "Pelorin/Core/ModesNotice.h"
 #include "Pelorin/Core/ModeSuggestions.h"
 #include "Pelorin/Core/ModeWallpaper.h"
+#include "Pelorin/Core/ModesNotice.h"
 #include "Pelorin/Core/SessionRecap.h"
 #include "Pelorin/Core/Sounds.h"
 #include "Pelorin/Core/Spaces.h"
 #include "Pelorin/Core/Trash.h"
 #include "Pelorin/Core/Updater.h"
-#include "Pelorin/Core/WindowPreviews.h"
+#include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/Core/Widgets/WordCount.h"
-#include "Pelorin/Core/Widgets/OnAir.h"
+#include "Pelorin/Core/WindowPreviews.h"
 #include "Pelorin/Core/Workspace.h"
+#include "Pelorin/DockPanels.h"
+#include "Pelorin/GateFlow.h"
+#include "Pelorin/HotKeyCommands.h"
 #include "Pelorin/Platform/AppDirectory.h"
 #include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/Platform/ScreenSource.h"
 #include "Pelorin/Platform/TerminationSignal.h"
 #include "Pelorin/Platform/UrlOpener.h"
-#include "Pelorin/Platform/Log.h"
+#include "Pelorin/TrashAlert.h"
 #include "Pelorin/UI/AppIconProvider.h"
 #include "Pelorin/UI/DesktopWidgetsPanel.h"
 #include "Pelorin/UI/DockEdge.h"
+#include "Pelorin/UI/DockParts.h"
 #include "Pelorin/UI/DockViewModel.h"
 #include "Pelorin/UI/FloatingPanel.h"
 #include "Pelorin/UI/GateViewModel.h"
@@ -565,6 +566,39 @@ QList<DockPanel*> AppController::dockPanels() const
     return m_docks ? m_docks->dockPanels() : QList<DockPanel*>();
 }
 
+DockParts AppController::dockParts()
+{
+    const QPointer<AppController> self(this);
+    return DockParts{*m_engine,
+                     *m_workspace,
+                     *m_preferences,
+                     classifier(),
+                     *m_focus,
+                     *m_budget,
+                     *m_dockReplacement,
+                     *m_trash,
+                     *m_minimizedWindows,
+                     *m_badges,
+                     *m_windowPreviews,
+                     *m_widgets,
+                     *m_focusGlow,
+                     recap(),
+                     suggestions(),
+                     *m_heldMessages,
+                     *m_undo,
+                     context(),
+                     *m_agentPings,
+                     m_platform,
+                     [self](const QString& bundleID) {
+                         if (self)
+                             self->openApp(bundleID);
+                     },
+                     [self](const std::optional<QString>& modeID) {
+                         if (self)
+                             self->correctFront(modeID);
+                     }};
+}
+
 std::unique_ptr<DockPanel> AppController::makeDockPanel(bool joinsAllSpaces)
 {
     auto edge = new DockEdge(m_preferences->dockPosition());
@@ -572,12 +606,7 @@ std::unique_ptr<DockPanel> AppController::makeDockPanel(bool joinsAllSpaces)
     FloatingPanel::Content content = [self](QQmlEngine& engine, DockEdge& edge) -> QQuickItem* {
         if (!self)
             return nullptr;
-        auto model = new DockViewModel(*self->m_engine, *self->m_workspace, *self->m_preferences,
-                                       edge, self->m_platform.clock);
-        model->openApp = [self](const QString& bundleID) {
-            if (self)
-                self->openApp(bundleID);
-        };
+        auto model = new DockViewModel(self->dockParts(), edge);
         QQuickItem* item = self->createView(engine, QStringLiteral("DockView"),
                                             {{QStringLiteral("dock"), QVariant::fromValue<QObject*>(model)}});
         if (item)

@@ -49,6 +49,7 @@ class Trash;
 class WindowPreviews;
 class Widgets;
 class Workspace;
+struct DockParts;
 struct PlatformServices;
 
 // The owner of every long-lived part of the running program. It makes them in a fixed order and
@@ -115,6 +116,8 @@ public:
     GateFlow& gateFlow() { return *m_gateFlow; }
     // Nothing is judged on a fresh installation until the onboarding is done.
     bool isFirstRun() const;
+    // What a dock bar reads and acts on.
+    DockParts dockParts();
     // The dock panels of the latest layout, in the order of the dock screens.
     QList<DockPanel*> dockPanels() const;
 

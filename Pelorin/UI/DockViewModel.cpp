@@ -4,8 +4,10 @@
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/UI/AppIconProvider.h"
 #include "Pelorin/UI/DockEdge.h"
+#include "Pelorin/UI/DockHover.h"
 
 namespace {
 
@@ -27,10 +29,15 @@ QColor itemForeground(bool onTint)
 
 } // namespace
 
-DockViewModel::DockViewModel(ModeEngine& engine, Workspace& workspace, Preferences& preferences,
-                             DockEdge& edge, Clock& clock, QObject* parent)
-    : QObject(parent), m_engine(engine), m_workspace(workspace), m_preferences(preferences),
-      m_edge(edge), m_clock(clock)
+DockViewModel::DockViewModel(const DockParts& parts, DockEdge& edge, QObject* parent)
+    : QObject(parent),
+      m_parts(parts),
+      m_engine(parts.engine),
+      m_workspace(parts.workspace),
+      m_preferences(parts.preferences),
+      m_edge(edge),
+      m_clock(parts.platform.clock),
+      m_hover(new DockHover(this))
 {
     connect(&m_engine, &ModeEngine::modesChanged, this, [this] {
         rebuildModes();
@@ -57,6 +64,19 @@ DockViewModel::DockViewModel(ModeEngine& engine, Workspace& workspace, Preferenc
 }
 
 DockViewModel::~DockViewModel() = default;
+
+QString DockViewModel::position() const
+{
+    switch (m_edge.position()) {
+    case Preferences::DockPosition::left:
+        return QStringLiteral("left");
+    case Preferences::DockPosition::right:
+        return QStringLiteral("right");
+    case Preferences::DockPosition::bottom:
+        break;
+    }
+    return QStringLiteral("bottom");
+}
 
 void DockViewModel::rebuildModes()
 {
@@ -203,6 +223,6 @@ void DockViewModel::switchTo(const QString& modeID)
 
 void DockViewModel::open(const QString& bundleID)
 {
-    if (openApp)
-        openApp(bundleID);
+    if (m_parts.openApp)
+        m_parts.openApp(bundleID);
 }

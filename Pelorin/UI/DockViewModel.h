@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pelorin/Platform/Clock.h"
+#include "Pelorin/UI/DockParts.h"
 
 #include <QColor>
 #include <QObject>
@@ -11,9 +12,7 @@
 #include <functional>
 
 class DockEdge;
-class ModeEngine;
-class Preferences;
-class Workspace;
+class DockHover;
 
 // What one dock bar shows: the mode pill (every mode, the current one highlighted, a waiting
 // switch with its countdown) and the current mode's installed apps with their running dots,
@@ -32,6 +31,10 @@ class DockViewModel : public QObject {
     Q_PROPERTY(QVariantList apps READ apps NOTIFY appsChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY appsChanged)
     Q_PROPERTY(bool vertical READ vertical NOTIFY edgeChanged)
+    // The screen edge the dock stands on: "bottom", "left" or "right".
+    Q_PROPERTY(QString position READ position NOTIFY edgeChanged)
+    // The app icon under the pointer in this dock, shared by its app buttons.
+    Q_PROPERTY(DockHover* hover READ hover CONSTANT)
     Q_PROPERTY(int iconSize READ iconSize NOTIFY iconSizeChanged)
     Q_PROPERTY(QColor modeColor READ modeColor NOTIFY modesChanged)
     Q_PROPERTY(QColor barColor READ barColor NOTIFY modesChanged)
@@ -45,9 +48,14 @@ public:
     static constexpr int outerMargin = 36;
     static constexpr int awayMargin = 28;
 
-    DockViewModel(ModeEngine& engine, Workspace& workspace, Preferences& preferences,
-                  DockEdge& edge, Clock& clock, QObject* parent = nullptr);
+    DockViewModel(const DockParts& parts, DockEdge& edge, QObject* parent = nullptr);
     ~DockViewModel() override;
+
+    // What the dock's items read and act on; the objects behind them take it from here.
+    const DockParts& parts() const { return m_parts; }
+    DockEdge& edge() const { return m_edge; }
+    DockHover* hover() const { return m_hover; }
+    QString position() const;
 
     const QVariantList& modes() const { return m_modes; }
     const QString& pendingLabel() const { return m_pendingLabel; }
@@ -64,9 +72,6 @@ public:
 
     // The current mode's apps for which the workspace finds a location, in the mode's order.
     QStringList installedApps() const;
-
-    // Opens an app; unset: nothing.
-    std::function<void(const QString& bundleID)> openApp;
 
     // Asks the engine to switch to the mode with this id (which also cuts or cancels a wait).
     Q_INVOKABLE void switchTo(const QString& modeID);
@@ -85,11 +90,13 @@ private:
     void followPending();
     void refreshPendingLabel();
 
+    DockParts m_parts;
     ModeEngine& m_engine;
     Workspace& m_workspace;
     Preferences& m_preferences;
     DockEdge& m_edge;
     Clock& m_clock;
+    DockHover* m_hover;
     QVariantList m_modes;
     QString m_pendingLabel;
     QVariantList m_apps;

@@ -6,11 +6,7 @@
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockViewModel.h"
 
-#include "Support/FakeAppDirectory.h"
-#include "Support/FakeAppWindows.h"
-#include "Support/FakeRunningApps.h"
-#include "Support/FakeSystemAppearance.h"
-#include "Support/SteppedClock.h"
+#include "Support/DockRig.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -32,21 +28,11 @@ Mode makeMode(const QString& id, const QStringList& apps = {}, double entryDelay
 
 // A dock model over an engine with saved modes and a workspace whose installed and running apps
 // the test sets.
-struct Rig {
+struct Rig : DockRig {
     explicit Rig(const QList<Mode>& modes, const QStringList& installed,
                  const QList<RunningApps::App>& running = {})
+        : DockRig(modes, installed, running), model(std::make_unique<DockViewModel>(parts(), edge))
     {
-        for (const char* flag : {"sitesSeeded", "widgetsSeeded", "budgetsSeeded"})
-            defaults.setBool(QString::fromLatin1(flag), true);
-        store.save(modes);
-        engine = std::make_unique<ModeEngine>(store, defaults, clock);
-        for (const QString& bundleID : installed)
-            directory.add(bundleID, bundleID);
-        apps.setCurrentProcess(1);
-        apps.setApps(running);
-        workspace = std::make_unique<Workspace>(apps, windows, directory);
-        preferences = std::make_unique<Preferences>(defaults, appearance);
-        model = std::make_unique<DockViewModel>(*engine, *workspace, *preferences, edge, clock);
     }
 
     QStringList appIDs() const
@@ -59,16 +45,8 @@ struct Rig {
     QVariantMap app(int index) const { return model->apps().at(index).toMap(); }
     QVariantMap mode(int index) const { return model->modes().at(index).toMap(); }
 
-    SteppedClock clock;
-    Defaults defaults{QString()};
-    ModeStore store{true};
-    std::unique_ptr<ModeEngine> engine;
-    FakeRunningApps apps;
-    FakeAppWindows windows;
-    FakeAppDirectory directory;
-    std::unique_ptr<Workspace> workspace;
-    FakeSystemAppearance appearance;
-    std::unique_ptr<Preferences> preferences;
+    FakeRunningApps& apps = platform.runningApps;
+    SteppedClock& clock = platform.clock;
     DockEdge edge{Preferences::DockPosition::bottom};
     std::unique_ptr<DockViewModel> model;
 };
@@ -89,7 +67,7 @@ private Q_SLOTS:
         QVERIFY(rig.model->emptyText().isEmpty());
 
         // A switch shows the new mode's apps.
-        rig.engine->replaceModes({makeMode("b", {"files", "term"})});
+        rig.engine.replaceModes({makeMode("b", {"files", "term"})});
         QCOMPARE(rig.appIDs(), (QStringList{"files", "term"}));
     }
 
@@ -137,6 +115,7 @@ private Q_SLOTS:
         QCOMPARE(rig.mode(0).value("isCurrent").toBool(), true);
         QVERIFY(rig.model->pendingLabel().isEmpty());
 
+        const int othersScheduled = rig.clock.scheduledCount();
         rig.model->switchTo("b");
         QCOMPARE(rig.mode(1).value("isPending").toBool(), true);
         QCOMPARE(rig.mode(1).value("isCurrent").toBool(), false);
@@ -155,34 +134,32 @@ private Q_SLOTS:
 
         // The commit ends the countdown and its ticking.
         rig.clock.advance(3);
-        QCOMPARE(rig.engine->current().id, QStringLiteral("b"));
+        QCOMPARE(rig.engine.current().id, QStringLiteral("b"));
         QCOMPARE(rig.mode(1).value("isCurrent").toBool(), true);
         QCOMPARE(rig.mode(1).value("isPending").toBool(), false);
         QVERIFY(rig.model->pendingLabel().isEmpty());
-        QCOMPARE(rig.clock.scheduledCount(), 0);
+        QCOMPARE(rig.clock.scheduledCount(), othersScheduled);
     }
 
     void cancellingStopsTheCountdown()
     {
         Rig rig({makeMode("a"), makeMode("b", {}, 10)}, {});
+        const int othersScheduled = rig.clock.scheduledCount();
         rig.model->switchTo("b");
         rig.model->switchTo("a"); // the current mode cancels the wait
-        QVERIFY(!rig.engine->pending());
+        QVERIFY(!rig.engine.pending());
         QVERIFY(rig.model->pendingLabel().isEmpty());
         QCOMPARE(rig.mode(1).value("isPending").toBool(), false);
-        QCOMPARE(rig.clock.scheduledCount(), 0);
+        QCOMPARE(rig.clock.scheduledCount(), othersScheduled);
         rig.model->switchTo("no such mode");
-        QCOMPARE(rig.engine->current().id, QStringLiteral("a"));
+        QCOMPARE(rig.engine.current().id, QStringLiteral("a"));
     }
 
     void openingAnAppCallsBack()
     {
         Rig rig({makeMode("a", {"term"})}, {"term"});
-        rig.model->open("term"); // unset: nothing
-        QStringList opened;
-        rig.model->openApp = [&](const QString& bundleID) { opened.append(bundleID); };
         rig.model->open("term");
-        QCOMPARE(opened, QStringList{"term"});
+        QCOMPARE(rig.opened, QStringList{"term"});
     }
 
     void marginsAndSizeFollowEdgeAndSetting()
@@ -202,9 +179,9 @@ private Q_SLOTS:
 
         QCOMPARE(rig.model->iconSize(), 44);
         QSignalSpy size(rig.model.get(), &DockViewModel::iconSizeChanged);
-        rig.preferences->setDockSize(Preferences::DockSize::small);
+        rig.preferences.setDockSize(Preferences::DockSize::small);
         QCOMPARE(rig.model->iconSize(), 36);
-        rig.preferences->setDockSize(Preferences::DockSize::large);
+        rig.preferences.setDockSize(Preferences::DockSize::large);
         QCOMPARE(rig.model->iconSize(), 56);
         QCOMPARE(size.count(), 2);
     }

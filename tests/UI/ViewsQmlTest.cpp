@@ -15,6 +15,7 @@
 #include "Pelorin/UI/OnboardingModel.h"
 #include "Pelorin/UI/SettingsSelection.h"
 
+#include "Support/DockRig.h"
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"
 #include "Support/FakeInputIdleTime.h"
@@ -70,40 +71,22 @@ Mode makeMode(const QString& id, const QString& name, const QStringList& apps, d
     return mode;
 }
 
-// The saved modes and installed apps, in place before the models are made.
-struct Stored {
-    Stored()
+// Every model the views read, over doubles, with two saved modes and two installed apps.
+struct Models : DockRig {
+    Models()
+        : DockRig({makeMode("write", "Writing <b>", {"term", "editor"}),
+                   makeMode("build", "Building", {"editor"}, 10)},
+                  {"term", "editor"}, {makeRunningApp(10, "editor")},
+                  {{"term", "Terminal"}, {"editor", "Editor"}})
     {
-        for (const char* flag : {"sitesSeeded", "widgetsSeeded", "budgetsSeeded"})
-            defaults.setBool(QString::fromLatin1(flag), true);
-        store.save({makeMode("write", "Writing <b>", {"term", "editor"}),
-                    makeMode("build", "Building", {"editor"}, 10)});
-        directory.add("term", "Terminal");
-        directory.add("editor", "Editor");
-        apps.setApps({makeRunningApp(10, "editor")});
     }
 
-    Defaults defaults{QString()};
-    ModeStore store{true};
-    FakeRunningApps apps;
-    FakeAppDirectory directory;
-};
-
-// Every model the views read, over doubles.
-struct Models : Stored {
-    SteppedClock clock;
-    FakeAppWindows windows;
-    FakeSystemAppearance appearance;
-    FakeSystemDock systemDock;
-    FakeLaunchAtLogin launch;
-    FakeInputIdleTime idle;
-    ModeEngine engine{store, defaults, clock};
-    Workspace workspace{apps, windows, directory};
-    Preferences preferences{defaults, appearance};
-    DockReplacement replacement{systemDock, defaults, clock};
-    DriftBudget budget{defaults, clock, idle};
+    SteppedClock& clock = platform.clock;
+    Defaults& defaults = platform.defaults;
+    FakeAppDirectory& directory = platform.appDirectory;
+    DockReplacement& replacement = dockReplacement;
     Gate gate;
-    LoginItem loginItem{launch};
+    LoginItem loginItem{platform.launchAtLogin};
     DockEdge edge{Preferences::DockPosition::bottom};
     SettingsSelection selection;
     StubController controller{preferences, replacement};
@@ -240,10 +223,8 @@ private Q_SLOTS:
         QFETCH(Preferences::DockPosition, position);
         Models& models = *m_models;
         models.edge.setPosition(position);
-        auto& dock = keep(new DockViewModel(models.engine, models.workspace, models.preferences,
-                                            models.edge, models.clock));
-        QStringList opened;
-        dock.openApp = [&](const QString& bundleID) { opened.append(bundleID); };
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        const QStringList& opened = models.opened;
         QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
 
         auto* bar = child<QQuickItem>(view, "bar");
