@@ -426,3 +426,16 @@ void Classifier::record(qint64 nanoseconds, Timings& times, const QString& label
     qCInfo(lcClassifier).noquote()
         << QStringLiteral("%1 p95 %2 over %3").arg(label, milliseconds(p95)).arg(count);
 }
+
+QString Classifier::Judgement::chipKey(const QString& current) const
+{
+    if (!verdict)
+        return QStringLiteral("classifying");
+    const auto flag = [](bool value) {
+        return value ? QStringLiteral("true") : QStringLiteral("false");
+    };
+    return QStringList{verdict->modeID.value_or(QStringLiteral("-")),
+                       flag(verdict->certainty == Verdict::Certainty::certain),
+                       flag(verdict->modeID && *verdict->modeID == current), verdict->what}
+        .join(QLatin1Char('|'));
+}

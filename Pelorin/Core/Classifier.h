@@ -90,6 +90,12 @@ public:
         Subject subject;
         std::optional<Verdict> verdict; // none: being classified
         bool operator==(const Judgement&) const = default;
+
+        // The identity of the dock's verdict chip while `current` is the current mode's id:
+        // "classifying", or the verdict's mode ("-" for none), whether it is certain, whether
+        // its mode is the current one and what it says, joined by "|". A new key replaces the
+        // chip.
+        QString chipKey(const QString& current) const;
     };
 
     using Done = std::function<void(std::optional<Verdict>)>;

@@ -22,4 +22,6 @@ public:
 Q_SIGNALS:
     // A display was added or removed, or one changed its geometry or usable area.
     void screensChanged();
+    // The desktop's wish for less motion changed.
+    void reduceMotionChanged();
 };

@@ -7,3 +7,11 @@ void FakeScreenSource::setScreens(const QList<ScreenInfo>& screens)
     screenList = screens;
     Q_EMIT screensChanged();
 }
+
+void FakeScreenSource::setReduceMotion(bool reduce)
+{
+    if (reducesMotion == reduce)
+        return;
+    reducesMotion = reduce;
+    Q_EMIT reduceMotionChanged();
+}

@@ -14,6 +14,8 @@ public:
 
     // Replaces the screens and says so.
     void setScreens(const QList<ScreenInfo>& screens);
+    // Sets the wish for less motion and says so when it changed.
+    void setReduceMotion(bool reduce);
 
     QList<ScreenInfo> screenList;
     QPointF pointerAt;

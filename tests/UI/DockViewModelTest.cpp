@@ -1,10 +1,11 @@
+#include "Pelorin/UI/DockViewModel.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/UI/DockAppList.h"
 #include "Pelorin/UI/DockEdge.h"
-#include "Pelorin/UI/DockViewModel.h"
 
 #include "Support/DockRig.h"
 
@@ -35,18 +36,22 @@ struct Rig : DockRig {
     {
     }
 
-    QStringList appIDs() const
+    QStringList appIDs() const { return model->apps()->ids(); }
+    // The row of a button list as its views see it, role by role.
+    static QVariantMap row(const DockAppList& list, int index)
     {
-        QStringList ids;
-        for (const QVariant& app : model->apps())
-            ids.append(app.toMap().value(QStringLiteral("bundleID")).toString());
-        return ids;
+        QVariantMap map;
+        const auto roles = list.roleNames();
+        for (auto it = roles.begin(); it != roles.end(); ++it)
+            map.insert(QString::fromLatin1(it.value()), list.data(list.index(index), it.key()));
+        return map;
     }
-    QVariantMap app(int index) const { return model->apps().at(index).toMap(); }
+    QVariantMap app(int index) const { return row(*model->apps(), index); }
     QVariantMap mode(int index) const { return model->modes().at(index).toMap(); }
 
     FakeRunningApps& apps = platform.runningApps;
     SteppedClock& clock = platform.clock;
+    FakeScreenSource& screens = platform.screens;
     DockEdge edge{Preferences::DockPosition::bottom};
     std::unique_ptr<DockViewModel> model;
 };
@@ -75,7 +80,7 @@ private Q_SLOTS:
     {
         Rig rig({makeMode("a", {"term", "editor"})}, {"term", "editor"},
                 {makeRunningApp(10, "editor")});
-        QSignalSpy apps(rig.model.get(), &DockViewModel::appsChanged);
+        QSignalSpy apps(rig.model->apps(), &DockAppList::dataChanged);
         QCOMPARE(rig.app(0).value("running").toBool(), false);
         QCOMPARE(rig.app(1).value("running").toBool(), true);
 
@@ -105,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         Rig rig({makeMode("a", apps)}, {});
         rig.edge.setPosition(position);
-        QVERIFY(rig.model->apps().isEmpty());
+        QCOMPARE(rig.model->apps()->count(), 0);
         QCOMPARE(rig.model->emptyText(), text);
     }
 
@@ -160,6 +165,89 @@ private Q_SLOTS:
         Rig rig({makeMode("a", {"term"})}, {"term"});
         rig.model->open("term");
         QCOMPARE(rig.opened, QStringList{"term"});
+    }
+
+    // Each switch keeps the mask up for 0.45 s from the latest one and sweeps the ripple once;
+    // an edit of the current mode is no switch, and with less motion there is no ripple.
+    void switchingFollowsTheLatestSwitch()
+    {
+        Rig rig({makeMode("a"), makeMode("b"), makeMode("c")}, {});
+        QSignalSpy switching(rig.model.get(), &DockViewModel::switchingChanged);
+        QVERIFY(!rig.model->switching());
+
+        rig.model->switchTo("b");
+        QVERIFY(rig.model->switching());
+        QCOMPARE(rig.model->ripple(), 1);
+        rig.clock.advance(0.3);
+        rig.model->switchTo("c");
+        QCOMPARE(rig.model->ripple(), 2);
+        rig.clock.advance(0.3); // 0.6 s after the first switch
+        QVERIFY(rig.model->switching());
+        rig.clock.advance(0.16);
+        QVERIFY(!rig.model->switching());
+        QCOMPARE(switching.count(), 2);
+
+        rig.engine.addApp(QStringLiteral("term"), rig.engine.current());
+        QVERIFY(!rig.model->switching());
+        QCOMPARE(rig.model->ripple(), 2);
+
+        rig.screens.setReduceMotion(true);
+        rig.model->switchTo("a");
+        QVERIFY(rig.model->switching());
+        QCOMPARE(rig.model->ripple(), 2);
+        rig.clock.advance(0.45);
+        QVERIFY(!rig.model->switching());
+    }
+
+    void motionAndLook()
+    {
+        Rig rig({makeMode("a")}, {});
+        DockViewModel& dock = *rig.model;
+        QVERIFY(dock.magnifies());
+        QVERIFY(dock.showsName());
+        QSignalSpy magnifies(&dock, &DockViewModel::magnifiesChanged);
+        rig.screens.setReduceMotion(true);
+        QVERIFY(!dock.magnifies());
+        QVERIFY(dock.showsName());
+        QVERIFY(dock.reduceMotion());
+        QCOMPARE(magnifies.count(), 1);
+        rig.screens.setReduceMotion(false);
+        rig.edge.setPosition(Preferences::DockPosition::left);
+        QVERIFY(dock.magnifies());
+        QVERIFY(!dock.showsName());
+        rig.preferences.setMagnify(false);
+        QVERIFY(!dock.magnifies());
+
+        // Dark by the appearance's contrast, or by the system's style when that is automatic.
+        QVERIFY(!dock.dark());
+        QSignalSpy dark(&dock, &DockViewModel::darkChanged);
+        rig.platform.systemAppearance.setDark(true);
+        QCOMPARE(dock.dark(),
+                 rig.preferences.appearance().contrast == DockAppearance::Contrast::automatic);
+        DockAppearance look = rig.preferences.appearance();
+        look.contrast = DockAppearance::Contrast::light;
+        rig.preferences.setAppearance(look);
+        QVERIFY(!dock.dark());
+        look.contrast = DockAppearance::Contrast::dark;
+        rig.preferences.setAppearance(look);
+        QVERIFY(dock.dark());
+        QVERIFY(dark.count() > 0);
+
+        // The glow shows only while its setting is on.
+        rig.clock.advance(600);
+        rig.focusGlow.update();
+        QVERIFY(rig.focusGlow.level() > 0);
+        QCOMPARE(dock.glow(), 0.0);
+        QSignalSpy glow(&dock, &DockViewModel::glowChanged);
+        rig.preferences.setFocusGlow(true);
+        QCOMPARE(dock.glow(), rig.focusGlow.level());
+        rig.clock.advance(600);
+        rig.focusGlow.update();
+        QCOMPARE(dock.glow(), rig.focusGlow.level());
+        QCOMPARE(glow.count(), 2);
+        QVERIFY(!dock.clickToHide());
+        rig.preferences.setClickToHide(true);
+        QVERIFY(dock.clickToHide());
     }
 
     void marginsAndSizeFollowEdgeAndSetting()

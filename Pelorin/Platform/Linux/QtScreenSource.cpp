@@ -8,6 +8,8 @@
 
 #include <gio/gio.h>
 
+#include <functional>
+
 namespace {
 
 const char* const interfaceSchema = "org.gnome.desktop.interface";
@@ -17,7 +19,7 @@ const char* const animationsKey = "enable-animations";
 
 // The desktop's animation switch, when its schema is installed.
 struct QtScreenSource::Animations {
-    Animations()
+    explicit Animations(std::function<void()> changed) : changed(std::move(changed))
     {
         GSettingsSchemaSource* source = g_settings_schema_source_get_default();
         if (!source)
@@ -32,9 +34,15 @@ struct QtScreenSource::Animations {
             return;
         // Read once and followed, so the heartbeat's question costs nothing.
         read();
-        g_signal_connect(settings, "changed::enable-animations", G_CALLBACK(+[](GSettings*, gchar*, gpointer self) {
-            static_cast<Animations*>(self)->read();
-        }), this);
+        g_signal_connect(settings, "changed::enable-animations",
+                         G_CALLBACK(+[](GSettings*, gchar*, gpointer self) {
+                             auto* animations = static_cast<Animations*>(self);
+                             const bool before = animations->reduceMotion;
+                             animations->read();
+                             if (animations->reduceMotion != before)
+                                 animations->changed();
+                         }),
+                         this);
     }
     ~Animations()
     {
@@ -46,12 +54,14 @@ struct QtScreenSource::Animations {
 
     void read() { reduceMotion = !g_settings_get_boolean(settings, animationsKey); }
 
+    std::function<void()> changed;
     GSettings* settings = nullptr;
     bool reduceMotion = false;
 };
 
 QtScreenSource::QtScreenSource(QObject* parent)
-    : ScreenSource(parent), m_animations(std::make_unique<Animations>())
+    : ScreenSource(parent),
+      m_animations(std::make_unique<Animations>([this] { Q_EMIT reduceMotionChanged(); }))
 {
     const auto changed = [this] { refresh(); };
     connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
