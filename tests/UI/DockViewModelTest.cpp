@@ -9,6 +9,9 @@
 
 #include "Support/DockRig.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -248,6 +251,197 @@ private Q_SLOTS:
         QVERIFY(!dock.clickToHide());
         rig.preferences.setClickToHide(true);
         QVERIFY(dock.clickToHide());
+    }
+
+    void refit_data()
+    {
+        // The edge offers 1000, so the bar may be 928 long (36 of margin at both ends).
+        QTest::addColumn<double>("fit");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<double>("room");
+        QTest::addColumn<double>("expected");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("exactly the room") << 1.0 << 928.0 << 1000.0 << 1.0;
+        QTest::newRow("one point longer") << 1.0 << 929.0 << 1000.0 << 928.0 / 929 * 0.98;
+        QTest::newRow("never below half") << 1.0 << 4000.0 << 1000.0 << 0.5;
+        QTest::newRow("too long at half") << 0.5 << 2000.0 << 1000.0 << 0.5;
+        QTest::newRow("96 % stays") << 0.7 << 0.96 * 928 << 1000.0 << 0.7;
+        QTest::newRow("94 % grows") << 0.7 << 0.94 * 928 << 1000.0 << 0.7 / 0.94 * 0.98;
+        QTest::newRow("grows to full at most") << 0.8 << 300.0 << 1000.0 << 1.0;
+        QTest::newRow("within the dead band") << 0.998 << 300.0 << 1000.0 << 0.998;
+        QTest::newRow("room unknown") << 1.0 << 5000.0 << inf << 1.0;
+        QTest::newRow("no room past the margins") << 0.8 << 500.0 << 72.0 << 0.8;
+        QTest::newRow("nothing measured") << 0.8 << 0.0 << 1000.0 << 0.8;
+        QTest::newRow("not a number") << 0.8 << std::nan("") << 1000.0 << 0.8;
+    }
+    void refit()
+    {
+        QFETCH(double, fit);
+        QFETCH(double, length);
+        QFETCH(double, room);
+        QFETCH(double, expected);
+        QCOMPARE(DockViewModel::nextFit(fit, length, room), expected);
+    }
+
+    // The icons shrink to fit the edge, settle, and start afresh on another edge length.
+    void fitsTheIconsToTheEdge()
+    {
+        Rig rig({makeMode("a")}, {});
+        DockViewModel& dock = *rig.model;
+        dock.refit(5000); // not placed yet: full size
+        QCOMPARE(dock.iconSize(), 44);
+
+        rig.edge.setRoom(1000);
+        QSignalSpy size(&dock, &DockViewModel::iconSizeChanged);
+        dock.refit(1856); // twice the room
+        QCOMPARE(dock.fit(), 0.5);
+        QCOMPARE(dock.iconSize(), 22);
+        QCOMPARE(dock.sectionStyle().dividerLength, 0.75 * 22);
+        dock.refit(928 * 0.99); // the bar settled inside the room
+        QCOMPARE(dock.iconSize(), 22);
+
+        rig.edge.setRoom(1000); // the same room again is no change
+        QCOMPARE(dock.iconSize(), 22);
+        rig.edge.setRoom(1400);
+        QCOMPARE(dock.fit(), 1.0);
+        QCOMPARE(dock.iconSize(), 44);
+        rig.preferences.setDockSize(Preferences::DockSize::large);
+        dock.refit(1328 * 1.25);
+        QCOMPARE(dock.iconSize(), qRound(56 * 0.8 * 0.98));
+        QCOMPARE(size.count(), 4);
+    }
+
+    // Which sections show: other running apps and the stack tiles only while Pelorin is the whole
+    // dock, widgets while the mode has any, the chip while something is judged.
+    void sectionRules()
+    {
+        Rig rig({makeMode("a", {"term", "editor"})}, {"term", "editor"},
+                {makeRunningApp(10, "editor"), makeRunningApp(11, "mail"),
+                 makeRunningApp(12, "player")});
+        DockViewModel& dock = *rig.model;
+        QCOMPARE(dock.otherRunningApps(), (QStringList{"mail", "player"}));
+        QVERIFY(!dock.showsOtherApps());
+        QCOMPARE(dock.otherApps()->count(), 0);
+        QVERIFY(!dock.showsStackTiles());
+        QVERIFY(!dock.showsWidgets());
+        QVERIFY(!dock.showsVerdict());
+
+        QSignalSpy others(&dock, &DockViewModel::otherAppsChanged);
+        rig.dockReplacement.set(true);
+        QVERIFY(dock.showsOtherApps());
+        QVERIFY(dock.showsStackTiles());
+        QCOMPARE(dock.otherApps()->ids(), (QStringList{"mail", "player"}));
+        QCOMPARE(others.count(), 1);
+
+        // With nothing else running the stack tiles still show.
+        rig.apps.end(11);
+        rig.apps.end(12);
+        QVERIFY(!dock.showsOtherApps());
+        QVERIFY(dock.showsStackTiles());
+
+        Mode withWidgets = rig.engine.current();
+        withWidgets.widgets = {*WidgetItem::fromStoredText("timer:medium"),
+                               *WidgetItem::fromStoredText("calendar")};
+        rig.engine.update(withWidgets);
+        QVERIFY(dock.showsWidgets());
+        QCOMPARE(dock.widgets(), (QStringList{"timer", "calendar"}));
+
+        rig.classifier.setFront(
+            Classifier::Judgement{Classifier::Subject::app("mail", "Mail"), std::nullopt});
+        QVERIFY(dock.showsVerdict());
+        rig.dockReplacement.set(false);
+        QVERIFY(!dock.showsStackTiles());
+        QVERIFY(dock.minimizedItems().isEmpty());
+    }
+
+    // Mode apps carry their badge and, the first nine, their shortcut; other apps only badges.
+    void buttonFields()
+    {
+        QStringList ids;
+        for (int i = 0; i < 10; ++i)
+            ids.append(QStringLiteral("app%1").arg(i));
+        Rig rig({makeMode("a", ids)}, ids, {makeRunningApp(10, "mail")});
+        rig.preferences.setAppModifiers(int(Qt::ControlModifier | Qt::ShiftModifier));
+        rig.dockReplacement.set(true);
+        QVERIFY(!rig.app(0).value("shortcut").toString().isEmpty());
+        QVERIFY(!rig.app(8).value("shortcut").toString().isEmpty());
+        QVERIFY(rig.app(9).value("shortcut").toString().isEmpty());
+        const QVariantMap other = Rig::row(*rig.model->otherApps(), 0);
+        QCOMPARE(other.value("bundleID").toString(), QStringLiteral("mail"));
+        QVERIFY(other.value("shortcut").toString().isEmpty());
+        QCOMPARE(other.value("key").toString(), QStringLiteral("mail"));
+        QCOMPARE(rig.app(0).value("key").toString(), QStringLiteral("a/app0"));
+    }
+
+    void chipKey_data()
+    {
+        using Verdict = Classifier::Verdict;
+        QTest::addColumn<std::optional<Verdict>>("verdict");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("afterSwitch"); // once "b" is the current mode
+        QTest::newRow("being judged") << std::optional<Verdict>() << "classifying"
+                                      << "classifying";
+        QTest::newRow("certain, current mode") << std::optional(
+            Verdict{"a", Verdict::Certainty::certain, "Notes", Verdict::Source::rule})
+                                               << "a|true|true|Notes"
+                                               << "a|true|false|Notes";
+        QTest::newRow("likely, another mode") << std::optional(
+            Verdict{"b", Verdict::Certainty::likely, "A game", Verdict::Source::model})
+                                              << "b|false|false|A game"
+                                              << "b|false|true|A game";
+        QTest::newRow("no mode") << std::optional(
+            Verdict{std::nullopt, Verdict::Certainty::certain, "News", Verdict::Source::you})
+                                 << "-|true|false|News"
+                                 << "-|true|false|News";
+    }
+    void chipKey()
+    {
+        QFETCH(std::optional<Classifier::Verdict>, verdict);
+        QFETCH(QString, key);
+        QFETCH(QString, afterSwitch);
+        Rig rig({makeMode("a"), makeMode("b")}, {});
+        QSignalSpy changed(rig.model.get(), &DockViewModel::verdictChanged);
+        rig.classifier.setFront(
+            Classifier::Judgement{Classifier::Subject::app("mail", "Mail"), verdict});
+        QCOMPARE(rig.model->chipKey(), key);
+        rig.model->switchTo("b");
+        QCOMPARE(rig.model->chipKey(), afterSwitch);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void cardHeight_data()
+    {
+        QTest::addColumn<int>("iconSize");
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<bool>("tall");
+        QTest::addColumn<int>("height");
+        QTest::newRow("side, tall asked") << 44 << true << true << 48;
+        QTest::newRow("bottom, tall") << 44 << false << true << 68;
+        QTest::newRow("bottom, tall, rounded") << 36 << false << true << 56;
+        QTest::newRow("bottom, short") << 44 << false << false << 51;
+    }
+    void cardHeight()
+    {
+        QFETCH(int, iconSize);
+        QFETCH(bool, vertical);
+        QFETCH(bool, tall);
+        QFETCH(int, height);
+        QCOMPARE(DockViewModel::cardHeight(iconSize, vertical, tall), height);
+    }
+
+    // The changes the dock animates move with their own springs.
+    void springFollowsTheChange()
+    {
+        Rig rig({makeMode("a", {"term"}), makeMode("b")}, {"term"});
+        DockViewModel& dock = *rig.model;
+        rig.model->switchTo("b");
+        QCOMPARE(dock.springResponse(), 0.45);
+        QCOMPARE(dock.springDamping(), 0.8);
+        rig.apps.launch(makeRunningApp(11, "term"));
+        QCOMPARE(dock.springResponse(), 0.35);
+        QCOMPARE(dock.springDamping(), 1.0);
+        rig.platform.badgeCounts.setCounts({{"term", 3}});
+        QCOMPARE(dock.springResponse(), 0.25);
     }
 
     void marginsAndSizeFollowEdgeAndSetting()
