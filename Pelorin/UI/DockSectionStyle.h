@@ -18,14 +18,19 @@ struct DockSectionStyle {
     Q_PROPERTY(int sectionSpacing READ sectionSpacing)
     Q_PROPERTY(int paddingAlong READ paddingAlong)
     Q_PROPERTY(int paddingAcross READ paddingAcross)
+    Q_PROPERTY(int itemSpacing READ itemSpacing)
+    Q_PROPERTY(int barMarginAlong READ barMarginAlong)
+    Q_PROPERTY(int barMarginAcross READ barMarginAcross)
+    Q_PROPERTY(int switchOverscan READ switchOverscan)
 
 public:
-    static constexpr int itemSpacing = 10;    // between the items of a section
-    static constexpr int islandSpacing = 14;  // the glass container's spacing between islands
-    static constexpr int barMarginAlong = 12; // the bar's margin at both ends
-    static constexpr int barMarginAcross = 8; // and on both sides across the edge
-    static constexpr int switchOverscan = 64; // the mask's room across the edge while switching
-    static constexpr double rippleSeconds = 0.7;
+    // Between the items of a section, and between a divider and the first item.
+    static int itemSpacing() { return 10; }
+    // The bar's margin around its sections: 12 at both ends, 8 on both sides across the edge.
+    static int barMarginAlong() { return 12; }
+    static int barMarginAcross() { return 8; }
+    // While a mode switch plays, the bar clips what lies further than this across the edge.
+    static int switchOverscan() { return 64; }
 
     bool islands = false;
     bool vertical = false;

@@ -1,73 +1,288 @@
 import QtQuick
 import Pelorin.UI
 
-// One dock bar: the mode pill, then the current mode's installed apps, on a rounded glass bar
-// inside the panel's outer margins.
+// One dock bar: its sections along the screen edge (mode controls, the mode's apps, its widgets,
+// the other running apps and the stack tiles while Pelorin is the whole dock, the verdict chip),
+// in one bar or as islands, inside the panel's outer margins. What shows when, the sizes and the
+// springs come from the dock's model.
 Item {
     id: root
 
     required property DockViewModel dock
+    readonly property var style: dock.sectionStyle
+    readonly property bool vertical: dock.vertical
+    readonly property bool islands: style.islands
     // How round the bar is; the panel shapes its window to the bar by it.
-    readonly property real glassRadius: 22
+    readonly property real glassRadius: style.cornerRadius
 
-    implicitWidth: bar.width + dock.marginLeft + dock.marginRight
-    implicitHeight: bar.height + dock.marginTop + dock.marginBottom
+    // The bar's margin around the sections, none in the islands look.
+    readonly property int marginAlong: islands ? 0 : style.barMarginAlong
+    readonly property int marginAcross: islands ? 0 : style.barMarginAcross
+    readonly property real barWidth: sections.implicitWidth + 2 * (vertical ? marginAcross : marginAlong)
+    readonly property real barHeight: sections.implicitHeight + 2 * (vertical ? marginAlong : marginAcross)
+    // The bar's length along the edge, measured for fitting the icons to the screen edge.
+    readonly property real length: vertical ? barHeight : barWidth
+
+    implicitWidth: barWidth + dock.marginLeft + dock.marginRight
+    implicitHeight: barHeight + dock.marginTop + dock.marginBottom
+
+    onLengthChanged: dock.refit(length)
+    Component.onCompleted: dock.refit(length)
 
     Item {
         id: bar
         objectName: "bar"
-        x: root.dock.marginLeft
-        y: root.dock.marginTop
-        width: sections.implicitWidth + 2 * (root.dock.vertical ? 8 : 12)
-        height: sections.implicitHeight + 2 * (root.dock.vertical ? 12 : 8)
+        // Centred on where the bar settles while its size springs there.
+        x: root.dock.marginLeft + (root.barWidth - width) / 2
+        y: root.dock.marginTop + (root.barHeight - height) / 2
+        width: root.barWidth
+        height: root.barHeight
+
+        Behavior on width {
+            DockSpring {
+                response: root.dock.springResponse
+                dampingFraction: root.dock.springDamping
+            }
+        }
+        Behavior on height {
+            DockSpring {
+                response: root.dock.springResponse
+                dampingFraction: root.dock.springDamping
+            }
+        }
 
         DockBackground {
             anchors.fill: parent
+            visible: !root.islands
             dock: root.dock
-            cornerRadius: root.glassRadius
         }
 
-        Grid {
-            id: sections
-            anchors.centerIn: parent
-            rows: root.dock.vertical ? -1 : 1
-            columns: root.dock.vertical ? 1 : -1
-            spacing: 10
-            horizontalItemAlignment: Grid.AlignHCenter
-            verticalItemAlignment: Grid.AlignVCenter
+        ModeRipple {
+            objectName: "ripple"
+            anchors.fill: parent
+            visible: !root.islands && progress < 1
+            trigger: root.dock.ripple
+            color: root.dock.modeColor
+            vertical: root.vertical
+            radius: root.glassRadius
+            style: root.style
+        }
 
-            ModePill {
-                dock: root.dock
-            }
+        // While a mode switch plays, items that sink toward the edge are cut off a little past
+        // the bar; otherwise nothing is clipped.
+        Item {
+            id: mask
+            objectName: "switchMask"
+            readonly property int overscan: root.style.switchOverscan
+            clip: root.dock.switching && !root.islands
+            x: root.vertical ? -overscan : 0
+            y: root.vertical ? 0 : -overscan
+            width: parent.width + (root.vertical ? 2 * overscan : 0)
+            height: parent.height + (root.vertical ? 0 : 2 * overscan)
 
-            // The current mode's installed apps.
             Grid {
-                objectName: "apps"
-                rows: root.dock.vertical ? -1 : 1
-                columns: root.dock.vertical ? 1 : -1
-                spacing: 4
+                id: sections
+                anchors.centerIn: parent
+                rows: root.vertical ? -1 : 1
+                columns: root.vertical ? 1 : -1
+                spacing: root.style.sectionSpacing
+                horizontalItemAlignment: Grid.AlignHCenter
+                verticalItemAlignment: Grid.AlignVCenter
 
-                Text {
-                    objectName: "emptyText"
-                    visible: root.dock.apps.length === 0
-                    text: root.dock.emptyText
-                    textFormat: Text.PlainText
-                    color: Qt.rgba(0, 0, 0, 0.5)
-                    font.pixelSize: 13
-                    leftPadding: root.dock.vertical ? 0 : 8
-                    rightPadding: leftPadding
+                move: Transition {
+                    DockSpring {
+                        properties: "x,y"
+                        response: root.dock.springResponse
+                        dampingFraction: root.dock.springDamping
+                    }
                 }
 
-                Repeater {
-                    model: root.dock.apps
+                // 1. Mode controls.
+                DockSection {
+                    objectName: "section:modeControls"
+                    dock: root.dock
+                    isFirst: true
 
-                    AppButton {
-                        required property var modelData
-
+                    ModePill {
                         dock: root.dock
-                        bundleID: modelData.bundleID
-                        icon: modelData.icon
-                        running: modelData.running
+                    }
+                    // The focus session's button takes this place.
+                    Item {
+                        objectName: "focusButton"
+                        visible: false
+                        property string shortcut: root.dock.focusShortcut
+                    }
+                }
+
+                // 2. The current mode's apps.
+                DockSection {
+                    objectName: "section:modeApps"
+                    dock: root.dock
+
+                    Text {
+                        objectName: "emptyText"
+                        visible: root.dock.apps.count === 0
+                        text: root.dock.emptyText
+                        textFormat: Text.PlainText
+                        color: root.dock.dark ? Qt.rgba(1, 1, 1, 0.6) : Qt.rgba(0, 0, 0, 0.5)
+                        font.pixelSize: 12
+                        leftPadding: root.vertical ? 0 : 8
+                        rightPadding: leftPadding
+                    }
+
+                    ListView {
+                        id: appList
+                        objectName: "apps"
+                        visible: count > 0
+                        orientation: root.vertical ? ListView.Vertical : ListView.Horizontal
+                        spacing: root.style.itemSpacing
+                        interactive: false
+                        // Every button is made, never only those in view.
+                        cacheBuffer: 100000
+                        width: root.vertical ? root.dock.iconSize : contentWidth
+                        height: root.vertical ? contentHeight : root.dock.iconSize
+                        model: root.dock.apps
+
+                        delegate: Entrance {
+                            id: appEntry
+                            required property int index
+                            required property string bundleID
+                            required property string badge
+                            required property string shortcut
+                            required property url icon
+                            required property bool running
+
+                            dock: root.dock
+                            kind: 0
+                            arrivalIndex: index
+
+                            AppButton {
+                                dock: root.dock
+                                bundleID: appEntry.bundleID
+                                inMode: true
+                                badge: appEntry.badge
+                                row: root.dock.apps.ids
+                                shortcut: appEntry.shortcut
+                                icon: appEntry.icon
+                                running: appEntry.running
+                            }
+                        }
+
+                        remove: Transition {
+                            id: leave
+                            SequentialAnimation {
+                                PauseAnimation {
+                                    duration: root.dock.reduceMotion ? 0
+                                        : Math.round(1000 * DockArrival.departureDelay(0, leave.ViewTransition.index))
+                                }
+                                NumberAnimation {
+                                    property: "departure"
+                                    to: 1
+                                    duration: root.dock.reduceMotion ? 100 : 120
+                                    easing.type: Easing.OutQuad
+                                }
+                            }
+                        }
+                        displaced: Transition {
+                            DockSpring {
+                                properties: "x,y"
+                                response: root.dock.springResponse
+                                dampingFraction: root.dock.springDamping
+                            }
+                        }
+                    }
+                }
+
+                // 3. The mode's widgets; each card takes its place here.
+                DockSection {
+                    objectName: "section:widgets"
+                    dock: root.dock
+                    shown: root.dock.showsWidgets
+
+                    Repeater {
+                        model: root.dock.widgets
+
+                        Entrance {
+                            id: widgetEntry
+                            required property string modelData
+                            required property int index
+
+                            objectName: "widget:" + modelData
+                            visible: false
+                            dock: root.dock
+                            kind: 1
+                            arrivalIndex: root.dock.apps.count + index
+                            height: root.dock.cardHeight
+                        }
+                    }
+                }
+
+                // 4a. The other running apps, while Pelorin is the whole dock.
+                DockSection {
+                    objectName: "section:otherApps"
+                    dock: root.dock
+                    shown: root.dock.showsOtherApps
+
+                    Repeater {
+                        model: root.dock.otherApps
+
+                        Item {
+                            id: otherEntry
+                            required property string bundleID
+                            required property string badge
+                            required property url icon
+
+                            implicitWidth: otherButton.width
+                            implicitHeight: otherButton.height
+
+                            AppButton {
+                                id: otherButton
+                                dock: root.dock
+                                bundleID: otherEntry.bundleID
+                                inMode: false
+                                badge: otherEntry.badge
+                                row: root.dock.otherApps.ids
+                                icon: otherEntry.icon
+                                running: true
+                            }
+                        }
+                    }
+                }
+
+                // 4b. Downloads, the minimized windows and the Trash take their places here.
+                DockSection {
+                    objectName: "section:stackTiles"
+                    dock: root.dock
+                    shown: root.dock.showsStackTiles
+
+                    Item {
+                        objectName: "downloadsTile"
+                        visible: false
+                    }
+                    Repeater {
+                        model: root.dock.minimizedItems
+                        Item {
+                            required property var modelData
+                            objectName: "minimizedTile:" + modelData.key
+                            visible: false
+                        }
+                    }
+                    Item {
+                        objectName: "trashTile"
+                        visible: false
+                    }
+                }
+
+                // 5. The verdict on the front subject; the chip takes this place, one per key.
+                DockSection {
+                    objectName: "section:verdict"
+                    dock: root.dock
+                    shown: root.dock.showsVerdict
+
+                    Item {
+                        objectName: "verdictChip"
+                        visible: false
+                        property string key: root.dock.chipKey
                     }
                 }
             }

@@ -94,7 +94,12 @@ DockViewModel::DockViewModel(const DockParts& parts, DockEdge& edge, QObject* pa
         Q_EMIT appsChanged(); // the empty text depends on the edge
     });
     // Another screen, or an edge of another length: fit afresh from full size.
-    connect(&m_edge, &DockEdge::roomChanged, this, [this] { setFit(1.0); });
+    connect(&m_edge, &DockEdge::roomChanged, this, [this] {
+        if (m_fit != 1.0)
+            setFit(1.0); // the bar measures itself again at full size
+        else
+            refit(m_length);
+    });
 
     connect(&m_preferences, &Preferences::magnifyChanged, this, [this] {
         Q_EMIT magnifiesChanged();
@@ -310,6 +315,7 @@ double DockViewModel::nextFit(double fit, double length, double room)
 
 void DockViewModel::refit(double length)
 {
+    m_length = length;
     setFit(nextFit(m_fit, length, m_edge.room()));
 }
 

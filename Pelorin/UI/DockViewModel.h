@@ -222,5 +222,6 @@ private:
     Clock::Handle m_switchingEnd;
     int m_ripple = 0;
     double m_fit = 1.0;
+    double m_length = 0; // the bar's latest measured length
     Spring m_spring{0.35, 1.0};
 };

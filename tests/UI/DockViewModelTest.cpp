@@ -291,10 +291,12 @@ private Q_SLOTS:
         dock.refit(5000); // not placed yet: full size
         QCOMPARE(dock.iconSize(), 44);
 
-        rig.edge.setRoom(1000);
+        // Once placed, the bar measured before fits at once.
         QSignalSpy size(&dock, &DockViewModel::iconSizeChanged);
-        dock.refit(1856); // twice the room
+        rig.edge.setRoom(1000);
         QCOMPARE(dock.fit(), 0.5);
+        QCOMPARE(dock.iconSize(), 22);
+        dock.refit(1856); // still twice the room at half size: no smaller
         QCOMPARE(dock.iconSize(), 22);
         QCOMPARE(dock.sectionStyle().dividerLength, 0.75 * 22);
         dock.refit(928 * 0.99); // the bar settled inside the room

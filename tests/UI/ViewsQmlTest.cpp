@@ -237,6 +237,82 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList{"editor"});
         click(child<QQuickItem>(view, "mode:build"));
         QVERIFY(models.engine.pending());
+
+        // The first section has no divider before it, the others one each; the islands look
+        // has none.
+        const auto divider = [&](const QString& section) {
+            return child<QQuickItem>(child<QQuickItem>(view, section), "divider")->isVisible();
+        };
+        QVERIFY(!divider("section:modeControls"));
+        QVERIFY(divider("section:modeApps"));
+        DockAppearance look = models.preferences.appearance();
+        look.islands = true;
+        models.preferences.setAppearance(look);
+        QVERIFY(!divider("section:modeApps"));
+        look.islands = false;
+        models.preferences.setAppearance(look);
+
+        // Sections show by the dock's rules; empty places take no room.
+        const auto shown = [&](const QString& section) {
+            return child<QQuickItem>(view, section)->property("shown").toBool();
+        };
+        QVERIFY(!shown("section:otherApps") && !shown("section:stackTiles"));
+        QVERIFY(!shown("section:verdict") && !shown("section:widgets"));
+        models.directory.add("mail", "Mail");
+        models.platform.runningApps.launch(makeRunningApp(20, "mail"));
+        models.replacement.set(true);
+        QVERIFY(shown("section:otherApps") && shown("section:stackTiles"));
+        QTRY_VERIFY(child<QQuickItem>(view, "section:otherApps")->isVisible());
+        QVERIFY(find(view, "app:mail"));
+        QVERIFY(!child<QQuickItem>(view, "section:stackTiles")->isVisible());
+        QVERIFY(find(view, "trashTile"));
+        models.classifier.setFront(
+            Classifier::Judgement{Classifier::Subject::app("mail", "Mail"), std::nullopt});
+        QVERIFY(shown("section:verdict"));
+        QCOMPARE(child<QQuickItem>(view, "verdictChip")->property("key").toString(),
+                 QStringLiteral("classifying"));
+    }
+
+    // A mode switch replaces the mode's buttons (also one both modes hold), clips the sinking
+    // ones for 0.45 s and sweeps the ripple once; then the dock is at rest.
+    void dockViewSwitch()
+    {
+        Models& models = *m_models;
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        QQuickItem* before = child<QQuickItem>(view, "app:editor");
+        auto* mask = child<QQuickItem>(view, "switchMask");
+        auto* ripple = child<QQuickItem>(view, "ripple");
+        QVERIFY(!mask->clip());
+        QVERIFY(!ripple->isVisible());
+
+        models.engine.requestSwitch(*models.engine.modeWithID(QStringLiteral("build")));
+        models.clock.advance(10);
+        QCOMPARE(models.engine.current().id, QStringLiteral("build"));
+        QVERIFY(mask->clip());
+        QVERIFY(ripple->isVisible());
+        QTRY_VERIFY(!find(view, "app:term"));
+        QQuickItem* after = find(view, "app:editor");
+        QVERIFY(after && after != before);
+        QTRY_COMPARE(after->parentItem()->parentItem()->opacity(), 1.0);
+        models.clock.advance(0.45);
+        QVERIFY(!mask->clip());
+        QTRY_VERIFY(!ripple->isVisible());
+    }
+
+    // The bar shrinks its icons to fit a short screen edge and grows them back on a longer one.
+    void dockViewFitsTheEdge()
+    {
+        Models& models = *m_models;
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        const double full = view->property("length").toDouble();
+        models.edge.setRoom(full * 0.95 + 72);
+        QTRY_VERIFY(dock.iconSize() < 44);
+        QTRY_VERIFY(view->property("length").toDouble() <= full * 0.95);
+        QVERIFY(dock.iconSize() > 30);
+        models.edge.setRoom(2000);
+        QCOMPARE(dock.iconSize(), 44);
     }
 
     void gateView()

@@ -1,0 +1,54 @@
+import QtQuick
+import Pelorin.UI
+
+// One section of the dock bar: its items in a row (a column on a side dock), after a divider
+// unless it is the first section, or, in the islands look, on an island of its own. A section
+// whose items are all still empty places takes no room.
+Item {
+    id: section
+
+    required property DockViewModel dock
+    property bool isFirst: false
+    // Whether the dock's rules show this section.
+    property bool shown: true
+    default property alias content: items.data
+
+    readonly property var style: dock.sectionStyle
+    readonly property bool hasItems: items.implicitWidth > 0 && items.implicitHeight > 0
+
+    visible: shown && hasItems
+    implicitWidth: stack.implicitWidth + 2 * (style.vertical ? style.paddingAcross : style.paddingAlong)
+    implicitHeight: stack.implicitHeight + 2 * (style.vertical ? style.paddingAlong : style.paddingAcross)
+
+    DockBackground {
+        anchors.fill: parent
+        visible: section.style.islands
+        dock: section.dock
+    }
+
+    Grid {
+        id: stack
+        anchors.centerIn: parent
+        rows: section.style.vertical ? -1 : 1
+        columns: section.style.vertical ? 1 : -1
+        spacing: section.style.itemSpacing
+        horizontalItemAlignment: Grid.AlignHCenter
+        verticalItemAlignment: Grid.AlignVCenter
+
+        DockDivider {
+            visible: !section.isFirst && !section.style.islands
+            length: section.style.dividerLength
+            vertical: section.style.vertical
+            dark: section.dock.dark
+        }
+
+        Grid {
+            id: items
+            rows: section.style.vertical ? -1 : 1
+            columns: section.style.vertical ? 1 : -1
+            spacing: section.style.itemSpacing
+            horizontalItemAlignment: Grid.AlignHCenter
+            verticalItemAlignment: Grid.AlignVCenter
+        }
+    }
+}
