@@ -1,0 +1,536 @@
+// What the dock benchmarks share: starting a dock in fresh home and XDG folders of its own and
+// stopping it with everything it started, reading its CPU time and memory from /proc, and
+// finding its dock window on the X display.
+#pragma once
+
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace dockbench {
+
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+inline double millis(Steady::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The fields of /proc/<pid>/stat after the command name: [1] is the parent, [11..14] are utime,
+// stime, cutime and cstime in clock ticks.
+inline std::vector<std::string> statFields(pid_t pid)
+{
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto end = stat.rfind(')');
+    if (end == std::string::npos)
+        return {};
+    std::istringstream rest(stat.substr(end + 1));
+    std::vector<std::string> fields;
+    for (std::string field; rest >> field;)
+        fields.push_back(field);
+    return fields;
+}
+
+// The process and every process below it that is still there.
+inline std::vector<pid_t> processTree(pid_t root)
+{
+    std::map<pid_t, std::vector<pid_t>> children;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto fields = statFields(pid_t(std::stol(name)));
+        if (fields.size() > 1)
+            children[pid_t(std::stol(fields[1]))].push_back(pid_t(std::stol(name)));
+    }
+    std::vector<pid_t> tree{root};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        const auto found = children.find(tree[i]);
+        if (found != children.end())
+            tree.insert(tree.end(), found->second.begin(), found->second.end());
+    }
+    return tree;
+}
+
+// The value of the line that starts with `key` in a "Key:   value" file; 0 when missing.
+inline double field(const std::string& text, const std::string& key)
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + key.size());
+    }
+    return 0;
+}
+
+struct Memory {
+    double rssMiB = 0;
+    double pssMiB = 0;
+    int threads = 0;
+};
+
+inline Memory memory(pid_t root)
+{
+    Memory total;
+    for (pid_t pid : processTree(root)) {
+        const std::string proc = "/proc/" + std::to_string(pid);
+        const std::string rollup = readFile(proc + "/smaps_rollup");
+        total.rssMiB += field(rollup, "Rss:") / 1024;
+        total.pssMiB += field(rollup, "Pss:") / 1024;
+        total.threads += int(field(readFile(proc + "/status"), "Threads:"));
+    }
+    return total;
+}
+
+// Context switches of every thread of the tree: each is a time a thread went to sleep or was
+// put aside, so at idle, about the times it woke up.
+inline double wakeups(pid_t root)
+{
+    double count = 0;
+    std::error_code error;
+    for (pid_t pid : processTree(root)) {
+        const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+        for (const auto& task : fs::directory_iterator(tasks, error)) {
+            const std::string status = readFile(task.path() / "status");
+            count += field(status, "voluntary_ctxt_switches:")
+                + field(status, "nonvoluntary_ctxt_switches:");
+        }
+    }
+    return count;
+}
+
+// The X server of this session: the Xvfb process started with this HOME (the headless session
+// exports its HOME before it starts the server).
+inline std::optional<pid_t> xServer()
+{
+    const char* home = std::getenv("HOME");
+    if (!home)
+        return std::nullopt;
+    const std::string wanted = std::string("HOME=") + home;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (readFile(entry.path() / "comm") != "Xvfb\n")
+            continue;
+        const std::string environment = readFile(entry.path() / "environ");
+        std::size_t from = 0;
+        for (std::size_t end; (end = environment.find('\0', from)) != std::string::npos;
+             from = end + 1) {
+            if (environment.compare(from, end - from, wanted) == 0)
+                return pid_t(std::stol(name));
+        }
+    }
+    return std::nullopt;
+}
+
+// CPU time of the tree; children that have ended and were waited for count in their parent's.
+inline double cpuMillis(pid_t root, bool withChildren = true)
+{
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    double ticks = 0;
+    for (pid_t pid : processTree(root)) {
+        const auto fields = statFields(pid);
+        if (fields.size() > 14) {
+            for (int i = 11; i <= (withChildren ? 14 : 12); ++i)
+                ticks += std::atof(fields[std::size_t(i)].c_str());
+        }
+    }
+    return ticks * tick;
+}
+
+// Finds a viewable window typed _NET_WM_WINDOW_TYPE_DOCK whose X client is one of some processes
+// (the X-Resource extension tells a window's client's process id).
+class DockWindowFinder {
+public:
+    DockWindowFinder() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        m_type = atom("_NET_WM_WINDOW_TYPE");
+        m_dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        const xcb_query_extension_reply_t* res = xcb_get_extension_data(m_connection, &xcb_res_id);
+        m_usable = m_type && m_dock && res && res->present;
+    }
+    ~DockWindowFinder() { xcb_disconnect(m_connection); }
+
+    bool usable() const { return m_usable && !xcb_connection_has_error(m_connection); }
+
+    // Opens `count` plain top-level windows (small, titled, on screen) that the window manager
+    // manages, as a busy desktop has; they stay until `closeExtraWindows`. Returns once the
+    // window manager lists them all, or after 10 s.
+    bool openExtraWindows(int count)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_atom_t clientList = atom("_NET_CLIENT_LIST");
+        const std::size_t before = listed(clientList);
+        for (int i = 0; i < count; ++i) {
+            const xcb_window_t window = xcb_generate_id(m_connection);
+            const uint32_t values[] = {screen->white_pixel};
+            xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root,
+                              int16_t(20 + (i % 20) * 50), int16_t(20 + (i / 20) * 50), 160, 120, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                              values);
+            const std::string title = "Bench window " + std::to_string(i + 1);
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                                XCB_ATOM_STRING, 8, uint32_t(title.size()), title.data());
+            xcb_map_window(m_connection, window);
+            m_extra.push_back(window);
+        }
+        xcb_flush(m_connection);
+        const auto until = Steady::now() + 10s;
+        while (Steady::now() < until) {
+            if (listed(clientList) >= before + std::size_t(count))
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    void closeExtraWindows()
+    {
+        for (xcb_window_t window : m_extra)
+            xcb_destroy_window(m_connection, window);
+        m_extra.clear();
+        xcb_flush(m_connection);
+        std::this_thread::sleep_for(500ms);
+    }
+
+    bool found(const std::vector<pid_t>& pids) { return dockWindow(pids).has_value(); }
+
+    // The first viewable dock window of one of `pids`.
+    std::optional<xcb_window_t> dockWindow(const std::vector<pid_t>& pids)
+    {
+        // Top-level windows, the window manager's frames and what they hold.
+        std::vector<xcb_window_t> level{m_root};
+        for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+            std::vector<xcb_query_tree_cookie_t> trees;
+            for (xcb_window_t window : level)
+                trees.push_back(xcb_query_tree(m_connection, window));
+            std::vector<xcb_window_t> next;
+            for (auto cookie : trees) {
+                Reply<xcb_query_tree_reply_t> tree(
+                    xcb_query_tree_reply(m_connection, cookie, nullptr));
+                if (!tree)
+                    continue;
+                const xcb_window_t* children = xcb_query_tree_children(tree.get());
+                next.insert(next.end(), children,
+                            children + xcb_query_tree_children_length(tree.get()));
+            }
+            if (const std::optional<xcb_window_t> dock = dockOf(next, pids))
+                return dock;
+            level = std::move(next);
+        }
+        return std::nullopt;
+    }
+
+    xcb_connection_t* connection() const { return m_connection; }
+    xcb_window_t root() const { return m_root; }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name),
+            nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    std::optional<xcb_window_t> dockOf(const std::vector<xcb_window_t>& windows,
+                                       const std::vector<pid_t>& pids)
+    {
+        std::vector<xcb_get_window_attributes_cookie_t> attributes;
+        std::vector<xcb_get_property_cookie_t> types;
+        for (xcb_window_t window : windows) {
+            attributes.push_back(xcb_get_window_attributes(m_connection, window));
+            types.push_back(
+                xcb_get_property(m_connection, 0, window, m_type, XCB_ATOM_ATOM, 0, 32));
+        }
+        std::vector<xcb_window_t> docks;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            Reply<xcb_get_window_attributes_reply_t> attribute(
+                xcb_get_window_attributes_reply(m_connection, attributes[i], nullptr));
+            Reply<xcb_get_property_reply_t> type(
+                xcb_get_property_reply(m_connection, types[i], nullptr));
+            if (!attribute || attribute->map_state != XCB_MAP_STATE_VIEWABLE || !type
+                || type->format != 32)
+                continue;
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(type.get()));
+            const int count = xcb_get_property_value_length(type.get()) / 4;
+            if (std::find(atoms, atoms + count, m_dock) != atoms + count)
+                docks.push_back(windows[i]);
+        }
+        for (xcb_window_t window : docks) {
+            const std::optional<pid_t> pid = clientPid(window);
+            if (pid && std::find(pids.begin(), pids.end(), *pid) != pids.end())
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<pid_t> clientPid(xcb_window_t window)
+    {
+        xcb_res_client_id_spec_t query{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        Reply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(
+            m_connection, xcb_res_query_client_ids(m_connection, 1, &query), nullptr));
+        if (!reply)
+            return std::nullopt;
+        for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem;
+             xcb_res_client_id_value_next(&it)) {
+            const auto& [id, bytes] = *it.data;
+            if ((id.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+                && xcb_res_client_id_value_value_length(it.data) >= 1)
+                return pid_t(*xcb_res_client_id_value_value(it.data));
+        }
+        return std::nullopt;
+    }
+
+    std::size_t listed(xcb_atom_t property)
+    {
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, m_root, property, XCB_ATOM_WINDOW, 0, 1 << 16),
+            nullptr));
+        return reply ? std::size_t(xcb_get_property_value_length(reply.get()) / 4) : 0;
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    std::vector<xcb_window_t> m_extra;
+    xcb_atom_t m_type = XCB_ATOM_NONE;
+    xcb_atom_t m_dock = XCB_ATOM_NONE;
+    bool m_usable = false;
+};
+
+struct Dock {
+    std::string name;
+    std::string program;
+    std::vector<std::pair<std::string, std::string>> environment;
+    // Writes what the dock needs into the fresh configuration folder.
+    std::function<bool(const fs::path& configHome)> prepare;
+};
+
+// A dock process in a session of its own, its output in a log file.
+class Child {
+public:
+    Child(const Dock& dock, const fs::path& home, const fs::path& log)
+    {
+        const std::map<std::string, std::string> fresh{
+            {"HOME", home},
+            {"XDG_CONFIG_HOME", home / ".config"},
+            {"XDG_DATA_HOME", home / ".local/share"},
+            {"XDG_STATE_HOME", home / ".local/state"},
+            {"XDG_CACHE_HOME", home / ".cache"},
+            {"XDG_RUNTIME_DIR", home / "run"},
+        };
+        std::vector<std::string> variables;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            const bool replaced = fresh.count(name)
+                || std::any_of(dock.environment.begin(), dock.environment.end(),
+                               [&](const auto& v) { return v.first == name; });
+            if (!replaced)
+                variables.push_back(entry);
+        }
+        for (const auto& [name, value] : fresh)
+            variables.push_back(name + "=" + value);
+        for (const auto& [name, value] : dock.environment)
+            variables.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (auto& v : variables)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::string program = dock.program;
+        char* argv[] = {program.data(), nullptr};
+        const std::string logPath = log;
+
+        m_started = Steady::now();
+        m_pid = fork();
+        if (m_pid == 0) {
+            setsid();
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || out < 0)
+                _exit(126);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(out, 2);
+            execve(argv[0], argv, envp.data());
+            _exit(127);
+        }
+    }
+    ~Child() { stop(); }
+
+    pid_t pid() const { return m_pid; }
+    Steady::time_point started() const { return m_started; }
+
+    // Whether it still runs; when it ended, how.
+    bool alive(std::string* ending = nullptr)
+    {
+        if (m_pid <= 0)
+            return false;
+        if (!m_ended) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_ended = true;
+                m_status = status;
+            }
+        }
+        if (m_ended && ending) {
+            *ending = WIFEXITED(m_status)
+                ? "exited with status " + std::to_string(WEXITSTATUS(m_status))
+                : "was ended by signal " + std::to_string(WTERMSIG(m_status));
+        }
+        return !m_ended;
+    }
+
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        if (!alive()) {
+            kill(-m_pid, SIGKILL); // helpers left in its session
+            m_pid = -1;
+            return;
+        }
+        const std::vector<pid_t> tree = processTree(m_pid);
+        for (pid_t pid : tree)
+            kill(pid, SIGTERM);
+        kill(-m_pid, SIGTERM);
+        for (int i = 0; i < 50 && alive(); ++i)
+            std::this_thread::sleep_for(100ms);
+        for (pid_t pid : processTree(m_pid))
+            kill(pid, SIGKILL);
+        kill(-m_pid, SIGKILL);
+        if (!m_ended)
+            waitpid(m_pid, &m_status, 0);
+        m_ended = true;
+        // Helpers that outlived it, from the list taken before.
+        for (pid_t pid : tree)
+            kill(pid, SIGKILL);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    Steady::time_point m_started;
+    bool m_ended = false;
+    int m_status = 0;
+};
+
+// Sleeps until `when`; false as soon as the child has ended.
+inline bool sleepWhileAlive(Child& child, Steady::time_point when, std::string* ending)
+{
+    while (Steady::now() < when) {
+        if (!child.alive(ending))
+            return false;
+        std::this_thread::sleep_for(std::min<Steady::duration>(100ms, when - Steady::now()));
+    }
+    return child.alive(ending);
+}
+
+inline std::string lastLines(const fs::path& log, int count)
+{
+    std::istringstream text(readFile(log));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    std::string tail;
+    for (std::size_t i = lines.size() > std::size_t(count) ? lines.size() - std::size_t(count) : 0;
+         i < lines.size(); ++i)
+        tail += "    | " + lines[i] + "\n";
+    return tail;
+}
+
+inline std::optional<std::string> onPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = folder + "/" + program;
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+inline std::string pelorinProgram()
+{
+    if (const char* bin = std::getenv("PELORIN_BIN"); bin && *bin)
+        return std::string(bin) + "/pelorin";
+    std::error_code error;
+    return (fs::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "bin/pelorin")
+        .string();
+}
+
+inline bool writeOnboardedDefaults(const fs::path& configHome)
+{
+    std::error_code error;
+    fs::create_directories(configHome / "Pelorin", error);
+    std::ofstream out(configHome / "Pelorin/app.pelorin.Pelorin.json");
+    out << "{\n    \"onboardingDone\": true\n}\n";
+    return bool(out);
+}
+
+inline std::string ratio(double a, double b)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f×", b > 0 ? a / b : 0.0);
+    return b > 0 ? text : "—";
+}
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace dockbench
