@@ -19,20 +19,25 @@ DropArea {
         inMode: area.inMode
     }
 
-    onEntered: drag => {
-        drag.accepted = target.accepts(drag.formats, drag.urls)
+    // What is dropped is taken as a copy where the source allows it, so that a source that
+    // offers to move never deletes what it gave.
+    function take(event) {
+        event.accept(event.supportedActions & Qt.CopyAction ? Qt.CopyAction : event.proposedAction)
     }
+
+    onEntered: drag => {
+        if (target.accepts(drag.formats, drag.urls))
+            area.take(drag)
+        else
+            drag.accepted = false
+    }
+    onPositionChanged: drag => area.take(drag)
     onDropped: drop => {
         const app = drop.formats.indexOf(target.appType) >= 0
             ? drop.getDataAsString(target.appType) : ""
-        if (!target.drop(drop.formats, drop.urls, app, drop.x, drop.y)) {
-            drop.accepted = false
-            return
-        }
-        // A copy, so that a source that offers to move never deletes what it gave.
-        if (drop.supportedActions & Qt.CopyAction)
-            drop.accept(Qt.CopyAction)
+        if (target.drop(drop.formats, drop.urls, app, drop.x, drop.y))
+            area.take(drop)
         else
-            drop.acceptProposedAction()
+            drop.accepted = false
     }
 }
