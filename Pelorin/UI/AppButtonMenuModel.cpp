@@ -258,7 +258,10 @@ void AppButtonMenuModel::popup(const QPoint& at)
     if (content.isEmpty())
         return;
     auto* menu = new QMenu;
+    // Gone once it closes, whichever way: a chosen entry only hides it. Its entries' signals
+    // have been delivered by then.
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     menu->installEventFilter(this);
     m_menu = menu;
     fill(*menu, content);

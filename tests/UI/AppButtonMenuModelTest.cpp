@@ -297,6 +297,10 @@ private Q_SLOTS:
         quit->trigger();
         QTRY_COMPARE(rig.platform.runningApps.requests(),
                      (QList<FakeRunningApps::Request>{{"terminate", 40}}));
+
+        // A menu goes once it closes, also when a chosen entry only hid it.
+        model.menu()->hide();
+        QTRY_VERIFY(!model.menu());
     }
 };
 

@@ -184,6 +184,8 @@ private Q_SLOTS:
         QCOMPARE(drop.drop(DockDrop::items(formats, urls, appData), vertical, 44, x, y), taken);
         QCOMPARE(rig.engine.current().apps, apps + QStringList{"missing"});
         QCOMPARE(rig.platform.appDirectory.opened().size(), opened);
+        // A drag makes no undo offer (one would replace the offer of the last menu edit).
+        QVERIFY(!rig.undo.offer());
         if (opened)
             QCOMPARE(rig.platform.appDirectory.opened().first(),
                      (FakeAppDirectory::Opened{target, urls}));
