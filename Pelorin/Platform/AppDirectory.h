@@ -38,6 +38,9 @@ public:
     virtual void reveal(const QUrl& location) = 0;
     // Starts the app through its entry (never through a shell); false when it can't be started.
     virtual bool launch(const QString& bundleID) = 0;
+    // Opens `urls` with the app, as its entry says to pass them (one start for all of them, or
+    // one per file), never through a shell; false when the app has no entry or `urls` is empty.
+    virtual bool openWith(const QString& bundleID, const QList<QUrl>& urls) = 0;
 
 Q_SIGNALS:
     // The entries were read (the first time, or again after an install or removal).

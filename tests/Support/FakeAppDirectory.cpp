@@ -65,6 +65,14 @@ bool FakeAppDirectory::launch(const QString& bundleID)
     return url(bundleID).has_value();
 }
 
+bool FakeAppDirectory::openWith(const QString& bundleID, const QList<QUrl>& urls)
+{
+    if (!url(bundleID) || urls.isEmpty())
+        return false;
+    m_opened.append(Opened{bundleID, urls});
+    return true;
+}
+
 void FakeAppDirectory::add(const QString& bundleID, const QString& name, bool shown)
 {
     m_entries.append(Fake{bundleID, name, shown});

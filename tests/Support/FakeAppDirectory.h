@@ -18,6 +18,7 @@ public:
     QList<Entry> installedApps() const override;
     void reveal(const QUrl& location) override { m_revealed.append(location); }
     bool launch(const QString& bundleID) override;
+    bool openWith(const QString& bundleID, const QList<QUrl>& urls) override;
 
     // Adds an entry at "/apps/<bundleID>.desktop"; `shown` entries are listed as installed.
     void add(const QString& bundleID, const QString& name, bool shown = true);
@@ -29,6 +30,13 @@ public:
     int iconLookups() const { return m_iconLookups; }
     const QList<QUrl>& revealed() const { return m_revealed; }
     const QStringList& launched() const { return m_launched; }
+    // Each open request: the app, then what it was given.
+    struct Opened {
+        QString bundleID;
+        QList<QUrl> urls;
+        bool operator==(const Opened&) const = default;
+    };
+    const QList<Opened>& opened() const { return m_opened; }
 
 private:
     struct Fake {
@@ -42,4 +50,5 @@ private:
     mutable int m_iconLookups = 0;
     QList<QUrl> m_revealed;
     QStringList m_launched;
+    QList<Opened> m_opened;
 };

@@ -5,11 +5,31 @@
 #include "Pelorin/Platform/Log.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
+#include <cerrno>
+#include <cstring>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 PELORIN_LOGGING_CATEGORY(lcRunningApps, "RunningApps")
+
+namespace {
+
+// Through the system calls themselves: the C library's wrappers of Debian 12 can't be linked
+// from C++ (their header declares them without C linkage).
+int openProcess(pid_t pid)
+{
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+int signalProcess(int process, int signal)
+{
+    return int(::syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0));
+}
+
+} // namespace
 
 EwmhRunningApps::EwmhRunningApps(EwmhWindowList& list, QObject* parent)
     : RunningApps(parent), m_list(list)
@@ -178,10 +198,29 @@ void EwmhRunningApps::forceTerminate(const App& app)
                               << ": the X server doesn't confirm it owns the app's windows";
         return;
     }
+    // A handle on the process itself: once it is held, the signal reaches this process or none,
+    // never a later one that was given the same pid.
+    const int process = openProcess(app.pid);
+    if (process < 0 && errno != ENOSYS) {
+        qCInfo(lcRunningApps) << "Not ending" << app.pid << ":" << strerror(errno);
+        return;
+    }
+    const auto release = qScopeGuard([process] {
+        if (process >= 0)
+            ::close(process);
+    });
+    // The process must be the one that was running when its windows were first seen.
+    const std::optional<quint64> seen = m_list.startTicks(app.pid);
+    if (!seen || ProcessFacts::startTicks(app.pid) != seen) {
+        qCInfo(lcRunningApps) << "Not ending" << app.pid
+                              << ": it isn't the process that showed the app's windows";
+        return;
+    }
     if (ProcessFacts::owner(app.pid) != getuid()) {
         qCInfo(lcRunningApps) << "Not ending" << app.pid << ": it belongs to another user";
         return;
     }
-    if (::kill(app.pid, SIGKILL) != 0)
+    const int sent = process >= 0 ? signalProcess(process, SIGKILL) : ::kill(app.pid, SIGKILL);
+    if (sent != 0)
         qCInfo(lcRunningApps) << "Couldn't end" << app.pid << ":" << strerror(errno);
 }

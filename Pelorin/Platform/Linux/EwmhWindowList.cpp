@@ -104,6 +104,12 @@ std::optional<QDateTime> EwmhWindowList::launchDate(qint32 pid) const
     return found == m_processes.constEnd() ? std::nullopt : found->launchDate;
 }
 
+std::optional<quint64> EwmhWindowList::startTicks(qint32 pid) const
+{
+    const auto found = m_processes.constFind(pid);
+    return found == m_processes.constEnd() ? std::nullopt : found->startTicks;
+}
+
 QList<xcb_window_t> EwmhWindowList::windows(qint32 pid, const QString& bundleID) const
 {
     QList<xcb_window_t> found;

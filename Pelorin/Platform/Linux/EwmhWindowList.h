@@ -61,6 +61,9 @@ public:
     std::optional<uint32_t> currentDesktop() const { return m_currentDesktop; }
     // When the process started; nothing for stand-in pids or when unknown.
     std::optional<QDateTime> launchDate(qint32 pid) const;
+    // The start of the process (in clock ticks since boot) as read when its first window came;
+    // nothing for stand-in pids or when unknown. Tells it apart from a later process with its pid.
+    std::optional<quint64> startTicks(qint32 pid) const;
 
     // The clients of one app (process and id), in list order.
     QList<xcb_window_t> windows(qint32 pid, const QString& bundleID) const;

@@ -121,3 +121,37 @@ bool GioAppDirectory::launch(const QString& bundleID)
     });
     return true;
 }
+
+bool GioAppDirectory::openWith(const QString& bundleID, const QList<QUrl>& urls)
+{
+    const DesktopEntryIndex::Entry* entry = m_index.snapshot()->entry(bundleID);
+    if (!entry || entry->filename.isEmpty() || urls.isEmpty())
+        return false;
+    const QByteArray filename = QFile::encodeName(entry->filename);
+    QList<QByteArray> uris;
+    for (const QUrl& url : urls)
+        uris.append(url.toEncoded());
+    m_launcher.post([filename, bundleID, uris] {
+        GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(filename.constData());
+        if (!info) {
+            qCInfo(lcAppDirectory) << "No app entry to open files with" << Log::priv(bundleID);
+            return;
+        }
+        GList* list = nullptr;
+        for (const QByteArray& uri : uris)
+            list = g_list_append(list, const_cast<char*>(uri.constData()));
+        GError* error = nullptr;
+        // GIO puts the URIs into the entry's command by its field codes (%f, %F, %u, %U),
+        // starting it once per file where the entry takes only one, and runs it without a shell.
+        if (!g_desktop_app_info_launch_uris_as_manager(info, list, nullptr, G_SPAWN_SEARCH_PATH,
+                                                       nullptr, nullptr, nullptr, nullptr,
+                                                       &error)) {
+            qCInfo(lcAppDirectory) << "Couldn't open files with" << Log::priv(bundleID) << ":"
+                                   << (error ? error->message : "unknown error");
+            g_clear_error(&error);
+        }
+        g_list_free(list);
+        g_object_unref(info);
+    });
+    return true;
+}

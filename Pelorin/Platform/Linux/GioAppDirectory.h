@@ -27,6 +27,7 @@ public:
     QList<Entry> installedApps() const override;
     void reveal(const QUrl& location) override;
     bool launch(const QString& bundleID) override;
+    bool openWith(const QString& bundleID, const QList<QUrl>& urls) override;
 
 private:
     DesktopEntryIndex& m_index;
