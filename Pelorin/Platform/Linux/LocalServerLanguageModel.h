@@ -9,8 +9,6 @@
 
 #include <functional>
 
-class QNetworkReply;
-
 // The language model of a model server that the user runs on this machine and that offers the
 // common chat-completions interface with answers held to a JSON schema (llama.cpp's server,
 // Ollama and the like). Only an address on this machine's loopback interface is used; redirects
