@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void aBadReplyFails();
     void aQuestionWithoutAnswerEndsAfterItsTimeOut();
     void anAnswerToAnEarlierServerIsDropped();
+    void aServerOnAUnixSocketIsAskedAlike_data();
+    void aServerOnAUnixSocketIsAskedAlike();
 };
 
 void LocalServerLanguageModelTest::aServerThatListsItsModelsIsAvailable()
@@ -132,6 +135,7 @@ void LocalServerLanguageModelTest::onlyLoopbackAddressesAreUsed_data()
         << QStringLiteral("http://127.0.0.1.example:%1/v1");
     QTest::newRow("with a password") << QStringLiteral("http://me:secret@127.0.0.1:%1/v1");
     QTest::newRow("another scheme") << QStringLiteral("ftp://127.0.0.1:%1/v1");
+    QTest::newRow("a Unix socket by a relative path") << QStringLiteral("unix:run/%1.sock");
     QTest::newRow("no address") << QString();
 }
 
@@ -416,6 +420,60 @@ void LocalServerLanguageModelTest::anAnswerToAnEarlierServerIsDropped()
     rig.clock.advance(LocalServerLanguageModel::probeTimeout);
     QVERIFY(rig.model.isAvailable());
     QCOMPARE(log.lines, QStringList());
+}
+
+void LocalServerLanguageModelTest::aServerOnAUnixSocketIsAskedAlike_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<QString>("error"); // empty: answered
+    const QByteArray completion =
+        R"({"choices":[{"message":{"content":"{\"what\":\"Essay\",\"mode\":\"none\",\"urgent\":true}"}}]})";
+    QTest::newRow("with a length") << completion << QByteArray() << QString();
+    QTest::newRow("ended by the connection")
+        << completion << QByteArray("Transfer-Encoding: identity\r\n") << QString();
+    QTest::newRow("in chunks") << QByteArray::number(20, 16) + "\r\n" + completion.left(20) + "\r\n"
+            + QByteArray::number(completion.size() - 20, 16) + ";x=y\r\n" + completion.mid(20)
+            + "\r\n0\r\n\r\n" << QByteArray("Transfer-Encoding: chunked\r\n")
+                               << QString();
+    QTest::newRow("too large") << QByteArray(LocalServerLanguageModel::maxReplySize * 2, ' ')
+                               << QByteArray()
+                               << QStringLiteral("The language model server's reply is too large");
+}
+
+void LocalServerLanguageModelTest::aServerOnAUnixSocketIsAskedAlike()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, headers);
+    QFETCH(QString, error);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("model.sock"));
+    Rig rig;
+    QVERIFY(rig.server.listenOnSocket(path));
+    rig.model.setServer(QStringLiteral("unix:") + path, QString());
+    QTRY_VERIFY(rig.model.isAvailable());
+    QCOMPARE(rig.server.requests.value(0).path, QStringLiteral("/v1/models"));
+
+    rig.server.reply(200, body, headers);
+    const auto outcome = rig.ask(QStringLiteral("App: Editor"));
+    QTRY_COMPARE(outcome->calls, 1);
+    QCOMPARE(outcome->error, error);
+    if (error.isEmpty())
+        QCOMPARE(outcome->content,
+                 (QJsonObject{{"what", "Essay"}, {"mode", "none"}, {"urgent", true}}));
+    const QJsonObject sent = rig.server.chats().value(0).json();
+    QCOMPARE(sent.value(QStringLiteral("messages")).toArray().last()[QStringLiteral("content")],
+             QStringLiteral("App: Editor"));
+    QCOMPARE(sent.value(QStringLiteral("model")), QStringLiteral("tiny-model"));
+
+    // A reply that doesn't come ends with the time-out here too.
+    rig.server.stall();
+    const auto stalled = rig.ask(QStringLiteral("App: Editor"));
+    QTRY_COMPARE(rig.server.chats().size(), 2);
+    rig.clock.advance(LocalServerLanguageModel::requestTimeout);
+    QCOMPARE(stalled->calls, 1);
+    QCOMPARE(stalled->error, QStringLiteral("The language model server didn't answer within 30 s"));
 }
 
 QTEST_GUILESS_MAIN(LocalServerLanguageModelTest)

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocalSocket>
 #include <QTcpSocket>
 
 QJsonObject ScriptedModelServer::Request::json() const
@@ -13,14 +14,33 @@ ScriptedModelServer::ScriptedModelServer()
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-            socket->setParent(this);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            accept(socket);
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 m_pending.remove(socket);
                 socket->deleteLater();
             });
         }
     });
+    connect(&m_socketServer, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_socketServer.nextPendingConnection()) {
+            accept(socket);
+            connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+                m_pending.remove(socket);
+                socket->deleteLater();
+            });
+        }
+    });
+}
+
+bool ScriptedModelServer::listenOnSocket(const QString& path)
+{
+    return m_socketServer.listen(path);
+}
+
+void ScriptedModelServer::accept(QIODevice* socket)
+{
+    socket->setParent(this);
+    connect(socket, &QIODevice::readyRead, this, [this, socket] { serve(socket); });
 }
 
 bool ScriptedModelServer::listen()
@@ -71,7 +91,7 @@ QList<ScriptedModelServer::Request> ScriptedModelServer::chats() const
     return found;
 }
 
-void ScriptedModelServer::serve(QTcpSocket* socket)
+void ScriptedModelServer::serve(QIODevice* socket)
 {
     QByteArray& buffer = m_pending[socket];
     buffer += socket->readAll();
@@ -131,17 +151,33 @@ void ScriptedModelServer::serve(QTcpSocket* socket)
     case Step::Kind::stall:
         break;
     case Step::Kind::hangUp:
-        socket->abort();
+        close(socket, true);
         break;
     }
 }
 
-void ScriptedModelServer::send(QTcpSocket* socket, int status, const QByteArray& body,
+void ScriptedModelServer::send(QIODevice* socket, int status, const QByteArray& body,
                                const QByteArray& headers)
 {
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Scripted\r\n"
-                  + "Content-Type: application/json\r\nContent-Length: "
-                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + headers + "\r\n"
-                  + body);
-    socket->disconnectFromHost();
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status)
+        + " Scripted\r\nContent-Type: application/json\r\nConnection: close\r\n" + headers;
+    if (!headers.toLower().contains("transfer-encoding:"))
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    socket->write(head + "\r\n" + body);
+    close(socket, false);
+}
+
+void ScriptedModelServer::close(QIODevice* socket, bool abruptly)
+{
+    if (auto* tcp = qobject_cast<QTcpSocket*>(socket)) {
+        if (abruptly)
+            tcp->abort();
+        else
+            tcp->disconnectFromHost();
+    } else if (auto* local = qobject_cast<QLocalSocket*>(socket)) {
+        if (abruptly)
+            local->abort();
+        else
+            local->disconnectFromServer();
+    }
 }

@@ -4,12 +4,13 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
 
-class QTcpSocket;
+class QIODevice;
 
 // A model server on the loopback interface that speaks just enough HTTP/1.1 for the chat
 // completions interface: it lists `models` at GET /v1/models and answers each POST to
@@ -30,10 +31,13 @@ public:
     bool listen();
     // "http://127.0.0.1:<port>/v1"
     QString address() const;
+    // Listens on a Unix socket at `path` as well.
+    bool listenOnSocket(const QString& path);
 
     // Answers the next chat request with a completion whose message is `content`.
     void answer(const QString& content);
-    // Answers the next chat request with this status, body and extra header lines.
+    // Answers the next chat request with this status, body and extra header lines (given a
+    // "Transfer-Encoding" line, the body is sent as it is, without a length).
     void reply(int status, const QByteArray& body, const QByteArray& headers = {});
     // Never answers the next chat request; its connection stays open.
     void stall();
@@ -54,11 +58,14 @@ private:
         QByteArray body;
         QByteArray headers;
     };
-    void serve(QTcpSocket* socket);
-    static void send(QTcpSocket* socket, int status, const QByteArray& body,
+    void accept(QIODevice* socket);
+    void serve(QIODevice* socket);
+    static void send(QIODevice* socket, int status, const QByteArray& body,
                      const QByteArray& headers = {});
+    static void close(QIODevice* socket, bool abruptly);
 
     QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_pending;
+    QLocalServer m_socketServer;
+    QHash<QIODevice*, QByteArray> m_pending;
     QList<Step> m_script;
 };

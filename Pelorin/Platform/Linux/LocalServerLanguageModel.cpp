@@ -1,7 +1,9 @@
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
 
+#include "Pelorin/Platform/Linux/UnixSocketHttpExchange.h"
 #include "Pelorin/Platform/Log.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,6 +77,12 @@ LocalServerLanguageModel::~LocalServerLanguageModel()
         reply->disconnect(this);
         delete reply;
     }
+    const QList<UnixSocketHttpExchange*> exchanges =
+        findChildren<UnixSocketHttpExchange*>(Qt::FindDirectChildrenOnly);
+    for (UnixSocketHttpExchange* exchange : exchanges) {
+        exchange->disconnect(this);
+        delete exchange;
+    }
 }
 
 void LocalServerLanguageModel::setServer(const QString& address, const QString& modelName)
@@ -83,7 +91,24 @@ void LocalServerLanguageModel::setServer(const QString& address, const QString& 
     m_modelName = modelName.trimmed();
     m_serverModel.clear();
     m_base = QUrl();
+    m_socketPath.clear();
     setAvailable(false);
+
+    // A server on a Unix socket: "unix:" and the socket's absolute path; its interface under /v1.
+    if (address.startsWith(QLatin1String("unix:"))) {
+        const QString socketPath = QDir::cleanPath(address.mid(5));
+        if (!QDir::isAbsolutePath(socketPath)) {
+            qCWarning(lcLanguageModel).noquote()
+                << QStringLiteral("The language model server address %1 is refused: a Unix "
+                                  "socket is given by its absolute path")
+                       .arg(Log::priv(address));
+            return;
+        }
+        m_socketPath = socketPath;
+        m_base = QUrl(QStringLiteral("http://localhost/v1"));
+        probe();
+        return;
+    }
 
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -92,7 +117,8 @@ void LocalServerLanguageModel::setServer(const QString& address, const QString& 
         || url.hasFragment()) {
         qCWarning(lcLanguageModel).noquote()
             << QStringLiteral("The language model server address %1 is refused: only http or "
-                              "https on this machine's loopback address is used")
+                              "https on this machine's loopback address, or a Unix socket, is "
+                              "used")
                    .arg(Log::priv(address));
         return;
     }
@@ -118,7 +144,8 @@ void LocalServerLanguageModel::probe()
                  qCInfo(lcLanguageModel).noquote()
                      << QStringLiteral("No language model server at %1 (%2); verdicts come from "
                                        "the modes' lists and earlier verdicts only")
-                            .arg(m_base.toString(),
+                            .arg(m_socketPath.isEmpty() ? m_base.toString()
+                                                        : QStringLiteral("unix:") + m_socketPath,
                                  body ? QStringLiteral("it doesn't list its models") : error);
                  return;
              }
@@ -314,68 +341,87 @@ void LocalServerLanguageModel::chat(
 void LocalServerLanguageModel::send(const QString& path, const QByteArray& body, double timeout,
                                     Finished finished)
 {
-    QUrl url = m_base;
-    url.setPath(m_base.path() + path);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    QNetworkReply* reply;
-    if (body.isNull()) {
-        reply = m_network.get(request);
-    } else {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        reply = m_network.post(request, body);
-    }
-
     struct Pending {
         Clock::Handle timer;
-        QString failure; // set when the reply was ended on purpose
+        QString failure; // set when the request was ended on purpose
+        Finished finished;
     };
     auto pending = std::make_shared<Pending>();
-    pending->timer = m_clock.after(timeout, [reply, pending, timeout] {
+    pending->finished = std::move(finished);
+    // The common end of both ways to the server: a whole reply, or none and why.
+    const auto deliver = [pending](int status, const QByteArray& data, const QString& error) {
+        pending->timer.reset();
+        if (!pending->failure.isEmpty()) {
+            pending->finished(std::nullopt, pending->failure);
+        } else if (status == 0) {
+            pending->finished(
+                std::nullopt,
+                QStringLiteral("The language model server can't be reached: %1").arg(error));
+        } else if (status != 200) {
+            const QString message = QJsonDocument::fromJson(data)
+                                        .object()
+                                        .value(QStringLiteral("error"))
+                                        .toObject()
+                                        .value(QStringLiteral("message"))
+                                        .toString()
+                                        .left(200);
+            pending->finished(
+                std::nullopt,
+                QStringLiteral("The language model server answered with status %1%2")
+                    .arg(status)
+                    .arg(message.isEmpty() ? QString() : QStringLiteral(": ") + message));
+        } else {
+            pending->finished(data, QString());
+        }
+    };
+    const QString tooLarge = QStringLiteral("The language model server's reply is too large");
+
+    std::function<void()> abort;
+    if (!m_socketPath.isEmpty()) {
+        auto* exchange = new UnixSocketHttpExchange(m_socketPath, m_base.path() + path, body,
+                                                    maxReplySize, this);
+        connect(exchange, &UnixSocketHttpExchange::finished, this,
+                [exchange, pending, deliver, tooLarge] {
+                    exchange->deleteLater();
+                    if (exchange->tooLarge() && pending->failure.isEmpty())
+                        pending->failure = tooLarge;
+                    deliver(exchange->status(), exchange->body(), exchange->errorString());
+                });
+        abort = [exchange] { exchange->abort(); };
+    } else {
+        QUrl url = m_base;
+        url.setPath(m_base.path() + path);
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        QNetworkReply* reply;
+        if (body.isNull()) {
+            reply = m_network.get(request);
+        } else {
+            request.setHeader(QNetworkRequest::ContentTypeHeader,
+                              QStringLiteral("application/json"));
+            reply = m_network.post(request, body);
+        }
+        connect(reply, &QNetworkReply::downloadProgress, this,
+                [reply, pending, tooLarge](qint64 received, qint64 total) {
+                    if (pending->failure.isEmpty()
+                        && (received > maxReplySize || total > maxReplySize)) {
+                        pending->failure = tooLarge;
+                        reply->abort();
+                    }
+                });
+        connect(reply, &QNetworkReply::finished, this, [reply, deliver] {
+            reply->deleteLater();
+            // An aborted reply is closed: nothing to read.
+            deliver(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                    reply->isOpen() ? reply->readAll() : QByteArray(), reply->errorString());
+        });
+        abort = [reply] { reply->abort(); };
+    }
+    pending->timer = m_clock.after(timeout, [abort, pending, timeout] {
         pending->failure = QStringLiteral("The language model server didn't answer within %1 s")
                                .arg(seconds(timeout));
-        reply->abort();
+        abort();
     });
-    connect(
-        reply, &QNetworkReply::downloadProgress, this,
-        [reply, pending](qint64 received, qint64 total) {
-            if (pending->failure.isEmpty() && (received > maxReplySize || total > maxReplySize)) {
-                pending->failure = QStringLiteral("The language model server's reply is too large");
-                reply->abort();
-            }
-        });
-    connect(
-        reply, &QNetworkReply::finished, this, [reply, pending, finished = std::move(finished)] {
-            pending->timer.reset();
-            reply->deleteLater();
-            if (!pending->failure.isEmpty()) {
-                finished(std::nullopt, pending->failure);
-                return;
-            }
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (status == 0) {
-                finished(std::nullopt,
-                         QStringLiteral("The language model server can't be reached: %1")
-                             .arg(reply->errorString()));
-                return;
-            }
-            const QByteArray data = reply->readAll();
-            if (status != 200) {
-                const QString message = QJsonDocument::fromJson(data)
-                                            .object()
-                                            .value(QStringLiteral("error"))
-                                            .toObject()
-                                            .value(QStringLiteral("message"))
-                                            .toString()
-                                            .left(200);
-                finished(std::nullopt,
-                         QStringLiteral("The language model server answered with status %1%2")
-                             .arg(status)
-                             .arg(message.isEmpty() ? QString() : QStringLiteral(": ") + message));
-                return;
-            }
-            finished(data, QString());
-        });
 }

@@ -11,10 +11,10 @@
 
 // The language model of a model server that the user runs on this machine and that offers the
 // common chat-completions interface with answers held to a JSON schema (llama.cpp's server,
-// Ollama and the like). Only an address on this machine's loopback interface is used; redirects
-// are not followed and no key is sent. The server counts as available once it lists its models,
-// asked when the address is set; each question is one request, ended by a time-out when the
-// server takes too long.
+// Ollama and the like). Only an address on this machine's loopback interface or a Unix socket is
+// used; redirects are not followed and no key is sent. The server counts as available once it
+// lists its models, asked when the address is set; each question is one request, ended by a
+// time-out when the server takes too long.
 class LocalServerLanguageModel final : public LanguageModel {
     Q_OBJECT
 public:
@@ -29,8 +29,9 @@ public:
     ~LocalServerLanguageModel() override;
 
     bool isAvailable() const override { return m_available; }
-    // Refuses (with a log line, and then stays unavailable) an address that is not http or https
-    // on a loopback address or "localhost", or that carries a user name or password.
+    // Takes http or https on a loopback address or "localhost", or "unix:" and the absolute path
+    // of a Unix socket. Refuses any other address (with a log line, and then stays unavailable),
+    // and one that carries a user name or password.
     void setServer(const QString& address, const QString& modelName) override;
     void prewarm(const QString& instructions) override;
     void respond(const QString& instructions, const QString& prompt, const Schema& schema,
@@ -62,6 +63,7 @@ private:
     Clock& m_clock;
     QNetworkAccessManager m_network;
     QUrl m_base;           // the server's address; empty when none was set or it was refused
+    QString m_socketPath;  // of a server on a Unix socket; empty for one on a TCP port
     QString m_modelName;   // as set; empty: the server's own
     QString m_serverModel; // the first model the server lists
     bool m_available = false;
