@@ -163,17 +163,18 @@ void LocalServerLanguageModelTest::onlyLoopbackAddressesAreUsed()
 
 void LocalServerLanguageModelTest::withoutAServerItIsUnavailable_data()
 {
-    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("where"); // "port": the scripted server's
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("stalls");
-    QTest::newRow("nothing listens") << false << QStringLiteral("can't be reached") << false;
-    QTest::newRow("no model list") << true << QStringLiteral("status 404") << false;
-    QTest::newRow("no answer") << true << QStringLiteral("didn't answer within 5 s") << true;
+    QTest::newRow("nothing listens") << "free port" << QStringLiteral("can't be reached") << false;
+    QTest::newRow("no socket") << "missing socket" << QStringLiteral("can't be reached") << false;
+    QTest::newRow("no model list") << "port" << QStringLiteral("status 404") << false;
+    QTest::newRow("no answer") << "port" << QStringLiteral("didn't answer within 5 s") << true;
 }
 
 void LocalServerLanguageModelTest::withoutAServerItIsUnavailable()
 {
-    QFETCH(bool, listening);
+    QFETCH(QString, where);
     QFETCH(QString, reason);
     QFETCH(bool, stalls);
 
@@ -181,11 +182,14 @@ void LocalServerLanguageModelTest::withoutAServerItIsUnavailable()
     QString address = rig.server.address();
     rig.server.models.clear();
     rig.server.stallModels = stalls;
-    if (!listening) {
+    QTemporaryDir folder;
+    if (where == QLatin1String("free port")) {
         // A port that was free a moment ago.
         QTcpServer spare;
         QVERIFY(spare.listen(QHostAddress::LocalHost));
         address = QStringLiteral("http://127.0.0.1:%1/v1").arg(spare.serverPort());
+    } else if (where == QLatin1String("missing socket")) {
+        address = QStringLiteral("unix:") + folder.filePath(QStringLiteral("none.sock"));
     }
     QSignalSpy changed(&rig.model, &LanguageModel::availabilityChanged);
     ModelLog log;

@@ -45,7 +45,15 @@ UnixSocketHttpExchange::UnixSocketHttpExchange(const QString& socketPath, const 
                 if (error != QLocalSocket::PeerClosedError)
                     finish(m_socket->errorString());
             });
-    m_socket->connectToServer(socketPath);
+    // From the main loop: a socket that isn't there fails at once, and its end must reach the
+    // caller, who connects to `finished` after this returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this, socketPath] {
+            if (!m_done)
+                m_socket->connectToServer(socketPath);
+        },
+        Qt::QueuedConnection);
 }
 
 UnixSocketHttpExchange::~UnixSocketHttpExchange()

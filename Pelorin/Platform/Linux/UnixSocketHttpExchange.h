@@ -8,8 +8,8 @@ class QLocalSocket;
 
 // One HTTP/1.1 request and its reply over a Unix socket, for servers that listen on one instead
 // of a TCP port. The request asks the server to close the connection after its reply; the reply
-// may carry a length, come in chunks, or end with the connection. `finished` is emitted once, also
-// after `abort()`.
+// may carry a length, come in chunks, or end with the connection. `finished` is emitted once, never
+// before the constructor returns, also after `abort()`.
 class UnixSocketHttpExchange final : public QObject {
     Q_OBJECT
 public:
