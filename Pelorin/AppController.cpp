@@ -37,6 +37,7 @@
 #include "Pelorin/Platform/AppDirectory.h"
 #include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/LanguageModel.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/Platform/ScreenSource.h"
@@ -95,6 +96,14 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_gate = std::make_unique<Gate>();
     m_loginItem = std::make_unique<LoginItem>(platform.launchAtLogin);
     m_preferences = std::make_unique<Preferences>(defaults, platform.systemAppearance);
+    // The model server the settings name, looked for again whenever they change.
+    const auto useModelServer = [this] {
+        m_platform.languageModel.setServer(m_preferences->languageModelAddress(),
+                                           m_preferences->languageModelName());
+    };
+    useModelServer();
+    connect(m_preferences.get(), &Preferences::languageModelAddressChanged, this, useModelServer);
+    connect(m_preferences.get(), &Preferences::languageModelNameChanged, this, useModelServer);
     m_bridge = std::make_unique<BrowserBridge>(platform.bridgeListener, platform.processInfo,
                                                platform.urlOpener, clock);
     m_windowTitles = std::make_unique<WindowTitles>(platform.runningApps, platform.appWindows, clock);

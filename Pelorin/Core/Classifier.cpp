@@ -83,21 +83,25 @@ std::optional<Verdict> verdictFromJson(const QJsonValue& value)
 
 // The model's texts as a verdict: a mode only when it is one of `modeIDs`, any certainty but the
 // two confident names read as unsure, and the words on what is on screen trimmed.
-Verdict verdictFromAnswer(const LanguageModel::Answer& answer, const QStringList& modeIDs)
+Verdict verdictFromAnswer(const QString& mode, const QString& certainty, const QString& what,
+                          const QStringList& modeIDs)
 {
     Verdict verdict;
-    if (modeIDs.contains(answer.mode))
-        verdict.modeID = answer.mode;
-    if (answer.certainty == QLatin1String("certain"))
+    if (modeIDs.contains(mode))
+        verdict.modeID = mode;
+    if (certainty == QLatin1String("certain"))
         verdict.certainty = Verdict::Certainty::certain;
-    else if (answer.certainty == QLatin1String("likely"))
+    else if (certainty == QLatin1String("likely"))
         verdict.certainty = Verdict::Certainty::likely;
     else
         verdict.certainty = Verdict::Certainty::unsure;
-    verdict.what = answer.what.trimmed();
+    verdict.what = what.trimmed();
     verdict.source = Verdict::Source::model;
     return verdict;
 }
+
+// The instructions list at most this many app names and sites per mode.
+constexpr qsizetype namesPerMode = 8;
 
 } // namespace
 
@@ -122,6 +126,8 @@ Classifier::Classifier(ModeEngine& engine, std::function<QString(const QString&)
 {
     loadCache();
     checkModel();
+    if (m_model)
+        connect(m_model, &LanguageModel::availabilityChanged, this, &Classifier::checkModel);
 }
 
 // The queue's destruction runs the writes still queued.
@@ -288,10 +294,15 @@ void Classifier::finishModelVerdict(const QString& key, const std::optional<Verd
 void Classifier::checkModel()
 {
     const bool available = m_model && m_model->isAvailable();
-    if (available == m_isModelAvailable)
-        return;
-    m_isModelAvailable = available;
-    Q_EMIT isModelAvailableChanged();
+    if (available != m_isModelAvailable) {
+        m_isModelAvailable = available;
+        Q_EMIT isModelAvailableChanged();
+    }
+    // Once, with the instructions of this moment; every question has a conversation of its own.
+    if (available && !m_warmed) {
+        m_warmed = true;
+        m_model->prewarm(instructions());
+    }
 }
 
 void Classifier::askModel(const Subject& subject, Done done)
@@ -303,16 +314,19 @@ void Classifier::askModel(const Subject& subject, Done done)
     QElapsedTimer timer;
     timer.start();
     const QPointer<Classifier> self(this);
-    m_model->ask(
-        prompt(subject), modeIDs,
-        [self, key = subject.key(), modeIDs, timer, done = std::move(done)](
-            const std::optional<LanguageModel::Answer>& answer, const QString& error) {
+    m_model->respond(
+        instructions(), prompt(subject), schema(modeIDs), LanguageModel::Options{true},
+        [self, key = subject.key(), modeIDs, timer,
+         done = std::move(done)](const std::optional<QJsonObject>& content, const QString& error) {
             if (!self)
                 return;
-            if (!answer) {
+            const auto fail = [&](const QString& reason) {
                 qCCritical(lcClassifier).noquote()
-                    << QStringLiteral("Model couldn't judge %1: %2").arg(Log::priv(key), error);
+                    << QStringLiteral("Model couldn't judge %1: %2").arg(Log::priv(key), reason);
                 done(std::nullopt);
+            };
+            if (!content) {
+                fail(error);
                 return;
             }
             const qint64 elapsed = timer.nsecsElapsed();
@@ -321,8 +335,43 @@ void Classifier::askModel(const Subject& subject, Done done)
                                                   .arg((elapsed + 500'000) / 1'000'000)
                                                   .arg(Log::priv(key));
 
-            done(verdictFromAnswer(*answer, modeIDs));
+            QStringList texts;
+            for (const QString& name :
+                 {QStringLiteral("mode"), QStringLiteral("certainty"), QStringLiteral("what")}) {
+                const QJsonValue value = content->value(name);
+                if (!value.isString()) {
+                    fail(QStringLiteral("the answer has no text \"%1\"").arg(name));
+                    return;
+                }
+                texts.append(value.toString());
+            }
+            done(verdictFromAnswer(texts[0], texts[1], texts[2], modeIDs));
         });
+}
+
+QString Classifier::instructions() const
+{
+    QStringList lines;
+    for (const Mode& mode : m_engine.modes()) {
+        // Installed apps by their names: an app that isn't installed is named by its id, and
+        // a name with a "." reads like one.
+        QStringList apps;
+        for (const QString& bundleID : mode.apps) {
+            if (apps.size() == namesPerMode)
+                break;
+            const QString name = m_appName ? m_appName(bundleID) : bundleID;
+            if (name != bundleID && !name.contains(QLatin1Char('.')))
+                apps.append(name);
+        }
+        lines.append(QStringLiteral("- ") + mode.id + QStringLiteral(" (") + mode.name
+                     + QStringLiteral("): Apps: ") + apps.join(QStringLiteral(", "))
+                     + QStringLiteral(". Sites: ")
+                     + mode.sites.mid(0, namesPerMode).join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("You sort what's on a computer screen into the user's modes. Judge the "
+                          "window title or page, not just the app.\nModes:\n")
+        + lines.join(QLatin1Char('\n'))
+        + QStringLiteral("\nMusic, video, games and shopping are none unless a mode lists them.");
 }
 
 QString Classifier::prompt(const Subject& subject)
@@ -335,6 +384,27 @@ QString Classifier::prompt(const Subject& subject)
     }
     return QStringLiteral("Site: ") + subject.host + QStringLiteral("\nTitle: ")
         + firstCharacters(subject.title.value_or(QString()), titleLength);
+}
+
+LanguageModel::Schema Classifier::schema(const QStringList& modeIDs)
+{
+    using Property = LanguageModel::Property;
+    return LanguageModel::Schema{
+        QStringLiteral("Verdict"),
+        QString(),
+        {Property::text(QStringLiteral("what"),
+                        QStringLiteral("The kind of thing on screen in 2 to 4 words, not the title "
+                                       "itself. Examples: API docs, Video feed, Music player, "
+                                       "Online shopping, Essay draft")),
+         Property::choice(QStringLiteral("mode"),
+                          QStringLiteral("The id of the mode it belongs to, or none"),
+                          QStringLiteral("ModeID"), modeIDs + QStringList{QStringLiteral("none")}),
+         Property::choice(
+             QStringLiteral("certainty"),
+             QStringLiteral("certain: clearly belongs. likely: probably. unsure: "
+                            "could be several modes, or the title doesn't say"),
+             QStringLiteral("Certainty"),
+             {QStringLiteral("certain"), QStringLiteral("likely"), QStringLiteral("unsure")})}};
 }
 
 void Classifier::loadCache()

@@ -2,6 +2,7 @@
 
 #include "Pelorin/Models/Mode.h"
 #include "Pelorin/Models/StoredNames.h"
+#include "Pelorin/Platform/LanguageModel.h"
 
 #include <QHash>
 #include <QList>
@@ -13,7 +14,6 @@
 #include <optional>
 #include <type_traits>
 
-class LanguageModel;
 class ModeEngine;
 class SerialQueue;
 
@@ -110,7 +110,8 @@ public:
     // Observers are told only of a different judgement.
     void setFront(const std::optional<Judgement>& front);
 
-    // Whether the model could be used when the classifier was made.
+    // Whether the model can be used: it follows the model, which may find its server only after
+    // the classifier was made, or lose it when the setting changes.
     bool isModelAvailable() const { return m_isModelAvailable; }
 
     // Gives `done` the subject's verdict, or none when nothing knows it, and keeps `front` in
@@ -124,6 +125,14 @@ public:
     // `front` when `front` shows this subject.
     void correct(const Subject& subject, std::optional<QString> modeID);
 
+    // What the model is told, for the modes of the moment: one line per mode with its names of
+    // installed apps and its sites.
+    QString instructions() const;
+    // The question about `subject`: the app's name and window title, or the site and page title.
+    static QString prompt(const Subject& subject);
+    // The form of the answer: what is on screen, one of `modeIDs` or "none", and a certainty.
+    static LanguageModel::Schema schema(const QStringList& modeIDs);
+
 Q_SIGNALS:
     void frontChanged();
     void isModelAvailableChanged();
@@ -136,7 +145,6 @@ private:
     void finishModelVerdict(const QString& key, const std::optional<Verdict>& answer);
     void checkModel();
     void askModel(const Subject& subject, Done done);
-    static QString prompt(const Subject& subject);
 
     void loadCache();
     void saveCache();
@@ -158,6 +166,7 @@ private:
     LanguageModel* m_model = nullptr;
     std::optional<Judgement> m_front;
     bool m_isModelAvailable = false;
+    bool m_warmed = false; // the model was warmed up with the instructions
     // Subject key to an earlier verdict.
     QHash<QString, Verdict> m_cache;
     // Subject key to the callers waiting for the model's answer on it.

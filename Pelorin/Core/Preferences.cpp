@@ -21,6 +21,8 @@ const QString modeModifiersKey = QStringLiteral("modeModifiers");
 const QString appModifiersKey = QStringLiteral("appModifiers");
 const QString tidyOnSwitchKey = QStringLiteral("tidyOnSwitch");
 const QString breakThroughKey = QStringLiteral("breakThrough");
+const QString languageModelAddressKey = QStringLiteral("languageModelAddress");
+const QString languageModelNameKey = QStringLiteral("languageModelName");
 const QString claudePingsKey = QStringLiteral("claudePings");
 const QString crashReportsKey = QStringLiteral("crashReports");
 const QString clickToHideKey = QStringLiteral("clickToHide");
@@ -100,6 +102,9 @@ Preferences::Preferences(Defaults& defaults, SystemAppearance& system, QObject* 
     m_appModifiers = readMask(defaults, appModifiersKey, 0);
     m_tidyOnSwitch = defaults.boolValue(tidyOnSwitchKey).value_or(false);
     m_breakThrough = defaults.stringValue(breakThroughKey).value_or(QStringLiteral("urgent, asap"));
+    m_languageModelAddress = defaults.stringValue(languageModelAddressKey)
+                                 .value_or(QString::fromLatin1(defaultLanguageModelAddress));
+    m_languageModelName = defaults.stringValue(languageModelNameKey).value_or(QString());
     m_claudePings = defaults.boolValue(claudePingsKey).value_or(true);
     m_crashReports = defaults.boolValue(crashReportsKey).value_or(false);
     m_clickToHide = defaults.boolValue(clickToHideKey).value_or(false);
@@ -165,6 +170,18 @@ void Preferences::setBreakThrough(const QString& value)
 {
     store(m_breakThrough, value, &Preferences::breakThroughChanged,
           [&] { m_defaults.setString(breakThroughKey, value); });
+}
+
+void Preferences::setLanguageModelAddress(const QString& value)
+{
+    store(m_languageModelAddress, value, &Preferences::languageModelAddressChanged,
+          [&] { m_defaults.setString(languageModelAddressKey, value); });
+}
+
+void Preferences::setLanguageModelName(const QString& value)
+{
+    store(m_languageModelName, value, &Preferences::languageModelNameChanged,
+          [&] { m_defaults.setString(languageModelNameKey, value); });
 }
 
 void Preferences::setClaudePings(bool value)

@@ -30,6 +30,8 @@ class Preferences final : public QObject {
     Q_PROPERTY(int appModifiers READ appModifiers WRITE setAppModifiers NOTIFY appModifiersChanged)
     Q_PROPERTY(bool tidyOnSwitch READ tidyOnSwitch WRITE setTidyOnSwitch NOTIFY tidyOnSwitchChanged)
     Q_PROPERTY(QString breakThrough READ breakThrough WRITE setBreakThrough NOTIFY breakThroughChanged)
+    Q_PROPERTY(QString languageModelAddress READ languageModelAddress WRITE setLanguageModelAddress NOTIFY languageModelAddressChanged)
+    Q_PROPERTY(QString languageModelName READ languageModelName WRITE setLanguageModelName NOTIFY languageModelNameChanged)
     Q_PROPERTY(bool claudePings READ claudePings WRITE setClaudePings NOTIFY claudePingsChanged)
     Q_PROPERTY(bool crashReports READ crashReports WRITE setCrashReports NOTIFY crashReportsChanged)
     Q_PROPERTY(bool clickToHide READ clickToHide WRITE setClickToHide NOTIFY clickToHideChanged)
@@ -74,6 +76,8 @@ public:
     // The modifiers of the mode keys and of the focus key until the user picks others: Super+Alt,
     // since Alt with a letter or digit belongs to the app in front.
     static constexpr int defaultModifiers = Shortcut::cmdKey | Shortcut::optionKey;
+    // Where llama.cpp's server listens unless told otherwise.
+    static constexpr auto defaultLanguageModelAddress = "http://127.0.0.1:8080/v1";
 
     // Reads every setting from `defaults` and starts following `system`.
     Preferences(Defaults& defaults, SystemAppearance& system, QObject* parent = nullptr);
@@ -91,6 +95,10 @@ public:
     bool tidyOnSwitch() const { return m_tidyOnSwitch; }
     // The words that let a notification through while it would be held.
     QString breakThrough() const { return m_breakThrough; }
+    // The address of the local model server (its chat-completions interface) and the name of
+    // the model there; an empty name takes the first model the server lists.
+    QString languageModelAddress() const { return m_languageModelAddress; }
+    QString languageModelName() const { return m_languageModelName; }
     bool claudePings() const { return m_claudePings; }
     bool crashReports() const { return m_crashReports; }
     bool clickToHide() const { return m_clickToHide; }
@@ -115,6 +123,8 @@ public:
     void setAppModifiers(int value);
     void setTidyOnSwitch(bool value);
     void setBreakThrough(const QString& value);
+    void setLanguageModelAddress(const QString& value);
+    void setLanguageModelName(const QString& value);
     void setClaudePings(bool value);
     void setCrashReports(bool value);
     void setClickToHide(bool value);
@@ -152,6 +162,8 @@ Q_SIGNALS:
     void appModifiersChanged();
     void tidyOnSwitchChanged();
     void breakThroughChanged();
+    void languageModelAddressChanged();
+    void languageModelNameChanged();
     void claudePingsChanged();
     void crashReportsChanged();
     void clickToHideChanged();
@@ -209,6 +221,8 @@ private:
     int m_appModifiers = 0;
     bool m_tidyOnSwitch = false;
     QString m_breakThrough;
+    QString m_languageModelAddress;
+    QString m_languageModelName;
     bool m_claudePings = true;
     bool m_crashReports = false;
     bool m_clickToHide = false;

@@ -1,5 +1,6 @@
 // The controller on test doubles: the settings window's closing steps, the onboarding window's
-// record that it was shown, and the notice about saved modes that can't be read.
+// record that it was shown, the notice about saved modes that can't be read, and the model server
+// the settings name.
 
 #include "Pelorin/AppController.h"
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void closingTheSettingsWindowUndoesWhatItHeld();
     void closingTheOnboardingCountsAsDone();
     void unreadableModesAreAnnouncedOnce();
+    void theModelServerFollowsTheSettings();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -125,6 +127,18 @@ void AppControllerWindowsTest::unreadableModesAreAnnouncedOnce()
     AppController controller(platform.services);
     controller.applicationDidFinishLaunching({QStringLiteral("pelorin")});
     QVERIFY(notices().isEmpty());
+}
+
+void AppControllerWindowsTest::theModelServerFollowsTheSettings()
+{
+    FakePlatform platform;
+    AppController controller(platform.services);
+    QCOMPARE(platform.languageModel.servers, QStringList{"http://127.0.0.1:8080/v1 "});
+    controller.preferences().setLanguageModelAddress(QStringLiteral("http://localhost:11434/v1"));
+    controller.preferences().setLanguageModelName(QStringLiteral("small"));
+    QCOMPARE(platform.languageModel.servers,
+             (QStringList{"http://127.0.0.1:8080/v1 ", "http://localhost:11434/v1 ",
+                          "http://localhost:11434/v1 small"}));
 }
 
 QTEST_MAIN(AppControllerWindowsTest)

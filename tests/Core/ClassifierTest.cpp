@@ -4,7 +4,10 @@
 #include "Pelorin/Platform/ApplicationSupport.h"
 #include "Pelorin/Platform/Defaults.h"
 
+#include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
+
 #include "Support/FakeLanguageModel.h"
+#include "Support/ScriptedModelServer.h"
 #include "Support/SteppedClock.h"
 
 #include <QDir>
@@ -24,7 +27,7 @@ using Subject = Classifier::Subject;
 using Verdict = Classifier::Verdict;
 using Certainty = Verdict::Certainty;
 using Source = Verdict::Source;
-using Answer = LanguageModel::Answer;
+using Answer = FakeLanguageModel::Answer;
 using ID = std::optional<QString>;
 
 Mode makeMode(const QString& id, const QStringList& apps, const QStringList& sites)
@@ -127,7 +130,7 @@ struct Rig {
     {
         classifier.reset();
         classifier = std::make_unique<Classifier>(
-            *engine, [](const QString& id) { return id; }, &model);
+            *engine, [](const QString& id) { return id; }, languageModel ? languageModel : &model);
     }
 
     std::optional<Verdict> judge(const Subject& subject)
@@ -146,6 +149,28 @@ struct Rig {
             reply->verdict = verdict;
         });
         return reply;
+    }
+
+    SteppedClock clock;
+    Defaults defaults{QString()};
+    ModeStore store{true};
+    FakeLanguageModel model;
+    LanguageModel* languageModel = nullptr; // in place of `model`
+    std::unique_ptr<ModeEngine> engine;
+    std::unique_ptr<Classifier> classifier;
+};
+
+// A classifier over these modes alone, with apps named by `names` (an app it doesn't name is
+// not installed: it is named by its id).
+struct ModesRig {
+    ModesRig(const QList<Mode>& modes, const QHash<QString, QString>& names)
+    {
+        for (const char* flag : {"sitesSeeded", "widgetsSeeded", "budgetsSeeded"})
+            defaults.setBool(QString::fromLatin1(flag), true);
+        store.save(modes);
+        engine = std::make_unique<ModeEngine>(store, defaults, clock);
+        classifier = std::make_unique<Classifier>(
+            *engine, [names](const QString& id) { return names.value(id, id); }, &model);
     }
 
     SteppedClock clock;
@@ -190,6 +215,16 @@ private Q_SLOTS:
     void everyTwentiethLookupLogsItsP95();
     void aFloodOfLookupsKeepsABoundedWindow();
     void verdictsOfModesThatCantBeReadAreKept();
+
+    void theInstructionsListEachModesInstalledAppsAndSites();
+    void thePromptCutsTitlesByTheCharactersUsersSee_data();
+    void thePromptCutsTitlesByTheCharactersUsersSee();
+    void theAnswersFormOffersTheModesAndNone();
+    void aQuestionCarriesTheTextsOfTheModesOfTheMoment();
+    void anAnswerWithoutItsTextsFails();
+    void theModelIsUsedWhileItIsAvailable();
+    void aServersVerdictIsShownAndACorrectionSticks();
+    void aStalledServerLeavesClassifyingAfterItsTimeOut();
 
 private:
     QTemporaryDir m_home;
@@ -684,6 +719,239 @@ void ClassifierTest::verdictsOfModesThatCantBeReadAreKept()
     QCOMPARE(saved.value(QStringLiteral("news.example.org")),
              stored.value(QStringLiteral("news.example.org")));
     QVERIFY(saved.contains(QStringLiteral("editor")));
+}
+
+void ClassifierTest::theInstructionsListEachModesInstalledAppsAndSites()
+{
+    Mode writing = makeMode(QStringLiteral("writing"),
+                            {QStringLiteral("gone"), QStringLiteral("alpha"),
+                             QStringLiteral("dotted"), QStringLiteral("beta")},
+                            {});
+    writing.name = QStringLiteral("Writing");
+    Mode building = makeMode(QStringLiteral("building"), {},
+                             {QStringLiteral("one.test"), QStringLiteral("two.test")});
+    building.name = QStringLiteral("Building");
+    QHash<QString, QString> names{{QStringLiteral("alpha"), QStringLiteral("Alpha")},
+                                  {QStringLiteral("beta"), QStringLiteral("Beta")},
+                                  {QStringLiteral("dotted"), QStringLiteral("Tool.app")}};
+    const QString opening = QStringLiteral(
+        "You sort what's on a computer screen into the user's modes. Judge the window title or "
+        "page, not just the app.\nModes:\n");
+    const QString closing =
+        QStringLiteral("\nMusic, video, games and shopping are none unless a mode lists them.");
+    {
+        ModesRig rig({writing, building}, names);
+        QCOMPARE(rig.classifier->instructions(),
+                 opening
+                     + QStringLiteral("- writing (Writing): Apps: Alpha, Beta. Sites: \n"
+                                      "- building (Building): Apps: . Sites: one.test, two.test")
+                     + closing);
+    }
+
+    // At most 8 names of installed apps and 8 sites.
+    Mode many = makeMode(QStringLiteral("many"), {QStringLiteral("gone")}, {});
+    many.name = QStringLiteral("Many");
+    QStringList expectedApps;
+    QStringList expectedSites;
+    for (int i = 1; i <= 12; ++i) {
+        many.apps.append(QStringLiteral("app%1").arg(i));
+        names.insert(QStringLiteral("app%1").arg(i), QStringLiteral("App %1").arg(i));
+        many.sites.append(QStringLiteral("s%1.test").arg(i));
+        if (i <= 8) {
+            expectedApps.append(QStringLiteral("App %1").arg(i));
+            expectedSites.append(QStringLiteral("s%1.test").arg(i));
+        }
+    }
+    ModesRig rig({many}, names);
+    QCOMPARE(rig.classifier->instructions(),
+             opening + QStringLiteral("- many (Many): Apps: ") + expectedApps.join(", ")
+                 + QStringLiteral(". Sites: ") + expectedSites.join(", ") + closing);
+}
+
+void ClassifierTest::thePromptCutsTitlesByTheCharactersUsersSee_data()
+{
+    QTest::addColumn<Subject>("subject");
+    QTest::addColumn<QString>("prompt");
+
+    const QString editor = QStringLiteral("Editor");
+    QTest::newRow("an app without a title") << Subject::app("editor", editor) << "App: Editor";
+    QTest::newRow("a long title: its first 120 characters")
+        << Subject::app("editor", editor, QString(300, QLatin1Char('a')))
+        << "App: Editor\nWindow: " + QString(120, QLatin1Char('a'));
+    QTest::newRow("120 characters: whole")
+        << Subject::app("editor", editor, QString(120, QLatin1Char('b')))
+        << "App: Editor\nWindow: " + QString(120, QLatin1Char('b'));
+    // Each of these is one character to the eye, made of several code points.
+    const QString accent = QStringLiteral("e\u0301");
+    const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    QTest::newRow("combining accents") << Subject::app("editor", editor, accent.repeated(121))
+                                       << "App: Editor\nWindow: " + accent.repeated(120);
+    QTest::newRow("flags") << Subject::site("a.test", flag.repeated(130))
+                           << "Site: a.test\nTitle: " + flag.repeated(120);
+    QTest::newRow("a joined emoji at the cut")
+        << Subject::site("a.test", QString(119, QLatin1Char('x')) + family + QStringLiteral("y"))
+        << "Site: a.test\nTitle: " + QString(119, QLatin1Char('x')) + family;
+    QTest::newRow("a site without title")
+        << Subject::site("a.test", QString()) << "Site: a.test\nTitle: ";
+}
+
+void ClassifierTest::thePromptCutsTitlesByTheCharactersUsersSee()
+{
+    QFETCH(Subject, subject);
+    QFETCH(QString, prompt);
+    QCOMPARE(Classifier::prompt(subject), prompt);
+}
+
+void ClassifierTest::theAnswersFormOffersTheModesAndNone()
+{
+    using Property = LanguageModel::Property;
+    const LanguageModel::Schema schema =
+        Classifier::schema({QStringLiteral("writing"), QStringLiteral("building")});
+    QCOMPARE(schema.name, QStringLiteral("Verdict"));
+    QCOMPARE(schema.description, QString());
+    QCOMPARE(schema.properties,
+             (QList<Property>{
+                 Property::text("what",
+                                "The kind of thing on screen in 2 to 4 words, not the title "
+                                "itself. Examples: API docs, Video feed, Music player, Online "
+                                "shopping, Essay draft"),
+                 Property::choice("mode", "The id of the mode it belongs to, or none", "ModeID",
+                                  {"writing", "building", "none"}),
+                 Property::choice("certainty",
+                                  "certain: clearly belongs. likely: probably. unsure: could be "
+                                  "several modes, or the title doesn't say",
+                                  "Certainty", {"certain", "likely", "unsure"})}));
+    QCOMPARE(Classifier::schema({}).properties[1].choices, QStringList{"none"});
+}
+
+void ClassifierTest::aQuestionCarriesTheTextsOfTheModesOfTheMoment()
+{
+    Rig rig(true);
+    const Subject level = Subject::app(QStringLiteral("game"), QStringLiteral("Game"), "Level 1");
+    rig.judgeLater(level);
+    QCOMPARE(rig.model.open.size(), 1);
+    const FakeLanguageModel::Question first = rig.model.open[0];
+    QCOMPARE(first.instructions, rig.classifier->instructions());
+    QVERIFY(first.instructions.contains(QLatin1String("- social (social): Apps: . Sites: ")));
+    QCOMPARE(first.prompt, QStringLiteral("App: Game\nWindow: Level 1"));
+    QCOMPARE(first.schema, Classifier::schema({"building", "writing", "social"}));
+    QCOMPARE(first.options, LanguageModel::Options{true}); // greedy
+
+    rig.engine->deleteMode(*rig.engine->modeWithID(QStringLiteral("social")));
+    rig.judgeLater(Subject::site(QStringLiteral("video.example"), QString()));
+    QCOMPARE(rig.model.open[1].modeIDs(), (QStringList{"building", "writing", "none"}));
+    QVERIFY(!rig.model.open[1].instructions.contains(QLatin1String("social")));
+}
+
+void ClassifierTest::anAnswerWithoutItsTextsFails()
+{
+    Rig rig(true);
+    const auto reply = rig.judgeLater(game);
+    QTest::ignoreMessage(QtCriticalMsg,
+                         "Model couldn't judge <private>: the answer has no text \"certainty\"");
+    rig.model.answerWith(0, QJsonObject{{"what", "Puzzle"}, {"mode", "social"}, {"certainty", 2}});
+    QVERIFY(reply->given);
+    QCOMPARE(reply->verdict, std::nullopt);
+    QCOMPARE(rig.classifier->front(), std::nullopt);
+}
+
+void ClassifierTest::theModelIsUsedWhileItIsAvailable()
+{
+    // The server may be found after the classifier was made.
+    Rig rig(false);
+    QSignalSpy changed(rig.classifier.get(), &Classifier::isModelAvailableChanged);
+    QCOMPARE(rig.model.prewarmed, QStringList());
+    rig.model.setAvailable(true);
+    QVERIFY(rig.classifier->isModelAvailable());
+    QCOMPARE(changed.count(), 1);
+    // Warmed once, with the instructions of that moment.
+    QCOMPARE(rig.model.prewarmed, QStringList{rig.classifier->instructions()});
+    rig.judgeLater(game);
+    QCOMPARE(rig.model.asked, 1);
+
+    rig.model.setAvailable(false);
+    QVERIFY(!rig.classifier->isModelAvailable());
+    QCOMPARE(rig.judge(Subject::app(QStringLiteral("other"), QStringLiteral("Other"))),
+             std::nullopt);
+    QCOMPARE(rig.model.asked, 1);
+    rig.model.setAvailable(true);
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(rig.model.prewarmed.size(), 1);
+
+    // Available from the start: warmed as it is made.
+    rig.start();
+    QCOMPARE(rig.model.prewarmed.size(), 2);
+}
+
+void ClassifierTest::aServersVerdictIsShownAndACorrectionSticks()
+{
+    Rig rig;
+    ScriptedModelServer server;
+    QVERIFY(server.listen());
+    LocalServerLanguageModel model(rig.clock);
+    model.setServer(server.address(), QString());
+    QTRY_VERIFY(model.isAvailable());
+    rig.languageModel = &model;
+    rig.start();
+
+    server.answer(
+        QStringLiteral(R"({"what":" Puzzle game","mode":"social","certainty":"likely"})"));
+    const auto reply = rig.judgeLater(game);
+    QCOMPARE(rig.classifier->front(), (Classifier::Judgement{game, std::nullopt})); // classifying
+    QTRY_VERIFY(reply->given);
+    const Verdict answer{QStringLiteral("social"), Certainty::likely, QStringLiteral("Puzzle game"),
+                         Source::model};
+    QCOMPARE(reply->verdict, answer);
+    QCOMPARE(rig.classifier->front(), (Classifier::Judgement{game, answer}));
+    QCOMPARE(server.chats().last().json().value(
+                 QStringLiteral("messages"))[1][QStringLiteral("content")],
+             QStringLiteral("App: Game"));
+
+    rig.classifier->correct(game, QStringLiteral("writing"));
+    const Verdict mine{QStringLiteral("writing"), Certainty::certain, QStringLiteral("Puzzle game"),
+                       Source::you};
+    QCOMPARE(rig.classifier->front(), (Classifier::Judgement{game, mine}));
+    const qsizetype asked = server.chats().size();
+    rig.start();
+    QCOMPARE(rig.judge(game), mine);
+    QTRY_COMPARE(server.chats().size(), asked + 1); // the new classifier's warm-up
+    QTest::qWait(50);
+    QCOMPARE(server.chats().size(), asked + 1); // and no question
+}
+
+void ClassifierTest::aStalledServerLeavesClassifyingAfterItsTimeOut()
+{
+    Rig rig;
+    ScriptedModelServer server;
+    QVERIFY(server.listen());
+    LocalServerLanguageModel model(rig.clock);
+    model.setServer(server.address(), QString());
+    QTRY_VERIFY(model.isAvailable());
+    rig.languageModel = &model;
+    rig.start();
+
+    server.stall();
+    const auto reply = rig.judgeLater(game);
+    QTRY_COMPARE(server.chats().size(), 2); // the warm-up and the question
+    rig.clock.advance(LocalServerLanguageModel::requestTimeout - 1);
+    QTest::qWait(20);
+    QCOMPARE(rig.classifier->front(), (Classifier::Judgement{game, std::nullopt}));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         "Model couldn't judge <private>: The language model "
+                         "server didn't answer within 30 s");
+    rig.clock.advance(1);
+    QVERIFY(reply->given);
+    QCOMPARE(reply->verdict, std::nullopt);
+    QCOMPARE(rig.classifier->front(), std::nullopt);
+
+    // Asked again the next time it comes to the front.
+    server.answer(QStringLiteral(R"({"what":"Puzzle","mode":"none","certainty":"certain"})"));
+    const auto again = rig.judgeLater(game);
+    QCOMPARE(rig.classifier->front(), (Classifier::Judgement{game, std::nullopt}));
+    QTRY_VERIFY(again->given);
+    QCOMPARE(again->verdict,
+             (Verdict{std::nullopt, Certainty::certain, QStringLiteral("Puzzle"), Source::model}));
 }
 
 QTEST_GUILESS_MAIN(ClassifierTest)

@@ -85,6 +85,8 @@ void PreferencesTest::freshDefaults_data()
     row("appModifiers", 0);
     row("tidyOnSwitch", false);
     row("breakThrough", QStringLiteral("urgent, asap"));
+    row("languageModelAddress", QStringLiteral("http://127.0.0.1:8080/v1"));
+    row("languageModelName", QString());
     row("claudePings", true);
     row("crashReports", false);
     row("clickToHide", false);
@@ -214,6 +216,8 @@ void PreferencesTest::assigningTheSameValueWritesWithoutTelling_data()
     row("appModifiers", "appModifiers");
     row("tidyOnSwitch", "tidyOnSwitch");
     row("breakThrough", "breakThrough");
+    row("languageModelAddress", "languageModelAddress");
+    row("languageModelName", "languageModelName");
     row("claudePings", "claudePings");
     row("crashReports", "crashReports");
     row("clickToHide", "clickToHide");
@@ -266,6 +270,8 @@ void PreferencesTest::changesAreToldOnceAndSurviveARestart_data()
     row("appModifiers", 0x900);
     row("tidyOnSwitch", true);
     row("breakThrough", QStringLiteral("now, fire"));
+    row("languageModelAddress", QStringLiteral("http://localhost:11434/v1"));
+    row("languageModelName", QStringLiteral("qwen2.5:3b"));
     row("claudePings", false);
     row("crashReports", true);
     row("clickToHide", true);

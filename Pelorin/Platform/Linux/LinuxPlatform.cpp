@@ -13,6 +13,7 @@
 #include "Pelorin/Platform/Linux/GioTrashFolder.h"
 #include "Pelorin/Platform/Linux/GioUrlOpener.h"
 #include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
+#include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
 #include "Pelorin/Platform/Linux/QtScreenSource.h"
@@ -23,7 +24,6 @@
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
 #include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
 #include "Pelorin/Platform/Linux/XConnection.h"
-#include "Pelorin/Platform/Linux/UnavailableLanguageModel.h"
 #include "Pelorin/Platform/Linux/XcbInputIdleTime.h"
 #include "Pelorin/Platform/Linux/XcbKeyGrabber.h"
 #include "Pelorin/Platform/Linux/XdgAutostart.h"
@@ -72,7 +72,7 @@ struct LinuxPlatform::Parts {
     X11PanelWindowing panelWindowing;
     XdgEmail mail;
     XcbInputIdleTime idleTime;
-    UnavailableLanguageModel languageModel;
+    LocalServerLanguageModel languageModel{SystemClock::shared()};
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)

@@ -1,0 +1,427 @@
+#include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
+
+#include "Pelorin/Platform/Linux/UnixSocketHttpExchange.h"
+#include "Pelorin/Platform/Log.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+#include <utility>
+
+PELORIN_LOGGING_CATEGORY(lcLanguageModel, "LanguageModel")
+
+namespace {
+
+using Schema = LanguageModel::Schema;
+using Property = LanguageModel::Property;
+
+// `text` as a JSON string, quotes included.
+QByteArray quoted(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QByteArray compact(const QJsonValue& value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// A JSON object whose members keep the order given: the model writes the properties of its
+// answer in the order of the schema, so that order is part of the question.
+QByteArray orderedObject(const QList<std::pair<QString, QByteArray>>& members)
+{
+    QByteArray text = "{";
+    for (const auto& [name, value] : members) {
+        if (text.size() > 1)
+            text += ',';
+        text += quoted(name) + ':' + value;
+    }
+    return text + '}';
+}
+
+bool isLoopback(const QString& host)
+{
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || QHostAddress(host).isLoopback();
+}
+
+QString seconds(double value)
+{
+    return QString::number(value, 'g', 3);
+}
+
+} // namespace
+
+LocalServerLanguageModel::LocalServerLanguageModel(Clock& clock, QObject* parent)
+    : LanguageModel(parent), m_clock(clock)
+{
+    // Straight to the server on this machine, never through a proxy from the environment.
+    m_network.setProxy(QNetworkProxy::NoProxy);
+}
+
+LocalServerLanguageModel::~LocalServerLanguageModel()
+{
+    // Requests still running end here without calling back.
+    const QList<QNetworkReply*> replies = m_network.findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : replies) {
+        reply->disconnect(this);
+        delete reply;
+    }
+    const QList<UnixSocketHttpExchange*> exchanges =
+        findChildren<UnixSocketHttpExchange*>(Qt::FindDirectChildrenOnly);
+    for (UnixSocketHttpExchange* exchange : exchanges) {
+        exchange->disconnect(this);
+        delete exchange;
+    }
+}
+
+void LocalServerLanguageModel::setServer(const QString& address, const QString& modelName)
+{
+    ++m_generation;
+    m_modelName = modelName.trimmed();
+    m_serverModel.clear();
+    m_base = QUrl();
+    m_socketPath.clear();
+    setAvailable(false);
+
+    // A server on a Unix socket: "unix:" and the socket's absolute path; its interface under /v1.
+    if (address.startsWith(QLatin1String("unix:"))) {
+        const QString socketPath = QDir::cleanPath(address.mid(5));
+        if (!QDir::isAbsolutePath(socketPath)) {
+            qCWarning(lcLanguageModel).noquote()
+                << QStringLiteral("The language model server address %1 is refused: a Unix "
+                                  "socket is given by its absolute path")
+                       .arg(Log::priv(address));
+            return;
+        }
+        m_socketPath = socketPath;
+        m_base = QUrl(QStringLiteral("http://localhost/v1"));
+        probe();
+        return;
+    }
+
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || !isLoopback(url.host()) || !url.userInfo().isEmpty() || url.hasQuery()
+        || url.hasFragment()) {
+        qCWarning(lcLanguageModel).noquote()
+            << QStringLiteral("The language model server address %1 is refused: only http or "
+                              "https on this machine's loopback address, or a Unix socket, is "
+                              "used")
+                   .arg(Log::priv(address));
+        return;
+    }
+    QUrl base = url;
+    QString path = base.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    base.setPath(path);
+    m_base = base;
+    probe();
+}
+
+void LocalServerLanguageModel::probe()
+{
+    const quint64 generation = m_generation;
+    send(QStringLiteral("/models"), QByteArray(), probeTimeout,
+         [this, generation](const std::optional<QByteArray>& body, const QString& error) {
+             if (generation != m_generation)
+                 return; // the setting changed meanwhile
+             const QJsonDocument document = body ? QJsonDocument::fromJson(*body) : QJsonDocument();
+             const QJsonValue models = document.object().value(QStringLiteral("data"));
+             if (!models.isArray()) {
+                 qCInfo(lcLanguageModel).noquote()
+                     << QStringLiteral("No language model server at %1 (%2); verdicts come from "
+                                       "the modes' lists and earlier verdicts only")
+                            .arg(m_socketPath.isEmpty() ? m_base.toString()
+                                                        : QStringLiteral("unix:") + m_socketPath,
+                                 body ? QStringLiteral("it doesn't list its models") : error);
+                 return;
+             }
+             m_serverModel =
+                 models.toArray().first().toObject().value(QStringLiteral("id")).toString();
+             setAvailable(true);
+         });
+}
+
+void LocalServerLanguageModel::setAvailable(bool available)
+{
+    if (available == m_available)
+        return;
+    m_available = available;
+    Q_EMIT availabilityChanged();
+}
+
+void LocalServerLanguageModel::prewarm(const QString& instructions)
+{
+    if (!m_available)
+        return;
+    // One token after the instructions loads the model and keeps their reading for the
+    // questions that start with them.
+    const QByteArray body = chatBody(instructions, QString(), Options{true}, QByteArray(), 1);
+    send(QStringLiteral("/chat/completions"), body, requestTimeout,
+         [](const std::optional<QByteArray>&, const QString& error) {
+             if (!error.isEmpty())
+                 qCDebug(lcLanguageModel).noquote() << "Warming the model failed:" << error;
+         });
+}
+
+void LocalServerLanguageModel::respond(const QString& instructions, const QString& prompt,
+                                       const Schema& schema, const Options& options, Reply reply)
+{
+    const QByteArray format =
+        orderedObject({{QStringLiteral("type"), quoted(QStringLiteral("json_schema"))},
+                       {QStringLiteral("json_schema"),
+                        orderedObject({{QStringLiteral("name"), quoted(schema.name)},
+                                       {QStringLiteral("strict"), "true"},
+                                       {QStringLiteral("schema"), jsonSchema(schema)}})}});
+    chat(instructions + QStringLiteral("\n\n") + schemaNote(schema), prompt, options, format,
+         [schema, reply = std::move(reply)](const std::optional<QString>& text,
+                                            const QString& error) {
+             if (!reply)
+                 return;
+             if (!text) {
+                 reply(std::nullopt, error);
+                 return;
+             }
+             const std::optional<QJsonObject> content = readAnswer(*text, schema);
+             if (!content)
+                 reply(std::nullopt,
+                       QStringLiteral("The model's answer doesn't match the form "
+                                      "it was asked for"));
+             else
+                 reply(content, QString());
+         });
+}
+
+void LocalServerLanguageModel::respond(const QString& instructions, const QString& prompt,
+                                       const Options& options, TextReply reply)
+{
+    chat(instructions, prompt, options, QByteArray(),
+         [reply = std::move(reply)](const std::optional<QString>& text, const QString& error) {
+             if (reply)
+                 reply(text, error);
+         });
+}
+
+QByteArray LocalServerLanguageModel::jsonSchema(const Schema& schema)
+{
+    QList<std::pair<QString, QByteArray>> properties;
+    QJsonArray required;
+    for (const Property& property : schema.properties) {
+        QList<std::pair<QString, QByteArray>> members;
+        if (property.kind == Property::Kind::choice && !property.choiceName.isEmpty())
+            members.append({QStringLiteral("title"), quoted(property.choiceName)});
+        members.append(
+            {QStringLiteral("type"),
+             quoted(property.kind == Property::Kind::boolean ? QStringLiteral("boolean")
+                                                             : QStringLiteral("string"))});
+        if (property.kind == Property::Kind::choice)
+            members.append(
+                {QStringLiteral("enum"), compact(QJsonArray::fromStringList(property.choices))});
+        if (!property.description.isEmpty())
+            members.append({QStringLiteral("description"), quoted(property.description)});
+        properties.append({property.name, orderedObject(members)});
+        required.append(property.name);
+    }
+    QList<std::pair<QString, QByteArray>> members{{QStringLiteral("title"), quoted(schema.name)}};
+    if (!schema.description.isEmpty())
+        members.append({QStringLiteral("description"), quoted(schema.description)});
+    members.append({QStringLiteral("type"), quoted(QStringLiteral("object"))});
+    members.append({QStringLiteral("properties"), orderedObject(properties)});
+    members.append({QStringLiteral("required"), compact(required)});
+    members.append({QStringLiteral("additionalProperties"), "false"});
+    return orderedObject(members);
+}
+
+QString LocalServerLanguageModel::schemaNote(const Schema& schema)
+{
+    return QStringLiteral("Answer with one JSON object that matches this JSON schema:\n")
+        + QString::fromUtf8(jsonSchema(schema));
+}
+
+std::optional<QJsonObject> LocalServerLanguageModel::readAnswer(const QString& text,
+                                                                const Schema& schema)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    if (object.size() != schema.properties.size())
+        return std::nullopt;
+    for (const Property& property : schema.properties) {
+        const QJsonValue value = object.value(property.name);
+        switch (property.kind) {
+        case Property::Kind::text:
+            if (!value.isString())
+                return std::nullopt;
+            break;
+        case Property::Kind::boolean:
+            if (!value.isBool())
+                return std::nullopt;
+            break;
+        case Property::Kind::choice:
+            if (!value.isString() || !property.choices.contains(value.toString()))
+                return std::nullopt;
+            break;
+        }
+    }
+    return object;
+}
+
+QByteArray LocalServerLanguageModel::chatBody(const QString& system, const QString& prompt,
+                                              const Options& options,
+                                              const QByteArray& responseFormat, int maxTokens) const
+{
+    QJsonArray messages{QJsonObject{{QStringLiteral("role"), QStringLiteral("system")},
+                                    {QStringLiteral("content"), system}}};
+    if (!prompt.isNull())
+        messages.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                                    {QStringLiteral("content"), prompt}});
+    QList<std::pair<QString, QByteArray>> members;
+    const QString model = !m_modelName.isEmpty() ? m_modelName : m_serverModel;
+    if (!model.isEmpty())
+        members.append({QStringLiteral("model"), quoted(model)});
+    members.append({QStringLiteral("messages"), compact(messages)});
+    members.append({QStringLiteral("stream"), "false"});
+    if (options.greedy)
+        members.append({QStringLiteral("temperature"), "0"});
+    if (maxTokens > 0)
+        members.append({QStringLiteral("max_tokens"), QByteArray::number(maxTokens)});
+    if (!responseFormat.isEmpty())
+        members.append({QStringLiteral("response_format"), responseFormat});
+    return orderedObject(members);
+}
+
+void LocalServerLanguageModel::chat(
+    const QString& system, const QString& prompt, const Options& options,
+    const QByteArray& responseFormat,
+    std::function<void(const std::optional<QString>&, const QString&)> done)
+{
+    if (!m_available) {
+        done(std::nullopt, QStringLiteral("No language model server is available"));
+        return;
+    }
+    send(QStringLiteral("/chat/completions"), chatBody(system, prompt, options, responseFormat, 0),
+         requestTimeout,
+         [done = std::move(done)](const std::optional<QByteArray>& body, const QString& error) {
+             if (!body) {
+                 done(std::nullopt, error);
+                 return;
+             }
+             const QJsonValue content = QJsonDocument::fromJson(*body)
+                                            .object()
+                                            .value(QStringLiteral("choices"))
+                                            .toArray()
+                                            .first()
+                                            .toObject()
+                                            .value(QStringLiteral("message"))
+                                            .toObject()
+                                            .value(QStringLiteral("content"));
+             if (!content.isString())
+                 done(std::nullopt,
+                      QStringLiteral("The model server's reply is not a chat completion"));
+             else
+                 done(content.toString(), QString());
+         });
+}
+
+void LocalServerLanguageModel::send(const QString& path, const QByteArray& body, double timeout,
+                                    Finished finished)
+{
+    struct Pending {
+        Clock::Handle timer;
+        QString failure; // set when the request was ended on purpose
+        Finished finished;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->finished = std::move(finished);
+    // The common end of both ways to the server: a whole reply, or none and why.
+    const auto deliver = [pending](int status, const QByteArray& data, const QString& error) {
+        pending->timer.reset();
+        if (!pending->failure.isEmpty()) {
+            pending->finished(std::nullopt, pending->failure);
+        } else if (status == 0) {
+            pending->finished(
+                std::nullopt,
+                QStringLiteral("The language model server can't be reached: %1").arg(error));
+        } else if (status != 200) {
+            const QString message = QJsonDocument::fromJson(data)
+                                        .object()
+                                        .value(QStringLiteral("error"))
+                                        .toObject()
+                                        .value(QStringLiteral("message"))
+                                        .toString()
+                                        .left(200);
+            pending->finished(
+                std::nullopt,
+                QStringLiteral("The language model server answered with status %1%2")
+                    .arg(status)
+                    .arg(message.isEmpty() ? QString() : QStringLiteral(": ") + message));
+        } else {
+            pending->finished(data, QString());
+        }
+    };
+    const QString tooLarge = QStringLiteral("The language model server's reply is too large");
+
+    std::function<void()> abort;
+    if (!m_socketPath.isEmpty()) {
+        auto* exchange = new UnixSocketHttpExchange(m_socketPath, m_base.path() + path, body,
+                                                    maxReplySize, this);
+        connect(exchange, &UnixSocketHttpExchange::finished, this,
+                [exchange, pending, deliver, tooLarge] {
+                    exchange->deleteLater();
+                    if (exchange->tooLarge() && pending->failure.isEmpty())
+                        pending->failure = tooLarge;
+                    deliver(exchange->status(), exchange->body(), exchange->errorString());
+                });
+        abort = [exchange] { exchange->abort(); };
+    } else {
+        QUrl url = m_base;
+        url.setPath(m_base.path() + path);
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        QNetworkReply* reply;
+        if (body.isNull()) {
+            reply = m_network.get(request);
+        } else {
+            request.setHeader(QNetworkRequest::ContentTypeHeader,
+                              QStringLiteral("application/json"));
+            reply = m_network.post(request, body);
+        }
+        connect(reply, &QNetworkReply::downloadProgress, this,
+                [reply, pending, tooLarge](qint64 received, qint64 total) {
+                    if (pending->failure.isEmpty()
+                        && (received > maxReplySize || total > maxReplySize)) {
+                        pending->failure = tooLarge;
+                        reply->abort();
+                    }
+                });
+        connect(reply, &QNetworkReply::finished, this, [reply, deliver] {
+            reply->deleteLater();
+            // An aborted reply is closed: nothing to read.
+            deliver(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                    reply->isOpen() ? reply->readAll() : QByteArray(), reply->errorString());
+        });
+        abort = [reply] { reply->abort(); };
+    }
+    pending->timer = m_clock.after(timeout, [abort, pending, timeout] {
+        pending->failure = QStringLiteral("The language model server didn't answer within %1 s")
+                               .arg(seconds(timeout));
+        abort();
+    });
+}

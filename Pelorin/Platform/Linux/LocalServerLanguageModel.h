@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Pelorin/Platform/Clock.h"
+#include "Pelorin/Platform/LanguageModel.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QUrl>
+
+#include <functional>
+
+// The language model of a model server that the user runs on this machine and that offers the
+// common chat-completions interface with answers held to a JSON schema (llama.cpp's server,
+// Ollama and the like). Only an address on this machine's loopback interface or a Unix socket is
+// used; redirects are not followed and no key is sent. The server counts as available once it
+// lists its models, asked when the address is set; each question is one request, ended by a
+// time-out when the server takes too long.
+class LocalServerLanguageModel final : public LanguageModel {
+    Q_OBJECT
+public:
+    // A question that has no answer after this long fails.
+    static constexpr double requestTimeout = 30;
+    // A server that doesn't list its models within this long counts as absent.
+    static constexpr double probeTimeout = 5;
+    // A reply larger than this is no answer of ours.
+    static constexpr qint64 maxReplySize = 1 << 20;
+
+    explicit LocalServerLanguageModel(Clock& clock, QObject* parent = nullptr);
+    ~LocalServerLanguageModel() override;
+
+    bool isAvailable() const override { return m_available; }
+    // Takes http or https on a loopback address or "localhost", or "unix:" and the absolute path
+    // of a Unix socket. Refuses any other address (with a log line, and then stays unavailable),
+    // and one that carries a user name or password.
+    void setServer(const QString& address, const QString& modelName) override;
+    void prewarm(const QString& instructions) override;
+    void respond(const QString& instructions, const QString& prompt, const Schema& schema,
+                 const Options& options, Reply reply) override;
+    void respond(const QString& instructions, const QString& prompt, const Options& options,
+                 TextReply reply) override;
+
+    // The JSON schema of `schema` and the line that shows it to the model.
+    static QByteArray jsonSchema(const Schema& schema);
+    static QString schemaNote(const Schema& schema);
+    // The properties of `schema` read from the model's text; none when it is not one JSON object
+    // with exactly those properties, of their types, each choice one of its list.
+    static std::optional<QJsonObject> readAnswer(const QString& text, const Schema& schema);
+
+private:
+    // Ends once with the body of a 200 reply, or with none and the reason.
+    using Finished =
+        std::function<void(const std::optional<QByteArray>& body, const QString& error)>;
+
+    void probe();
+    void setAvailable(bool available);
+    void send(const QString& path, const QByteArray& body, double timeout, Finished finished);
+    QByteArray chatBody(const QString& system, const QString& prompt, const Options& options,
+                        const QByteArray& responseFormat, int maxTokens) const;
+    void chat(const QString& system, const QString& prompt, const Options& options,
+              const QByteArray& responseFormat,
+              std::function<void(const std::optional<QString>&, const QString&)> done);
+
+    Clock& m_clock;
+    QNetworkAccessManager m_network;
+    QUrl m_base;           // the server's address; empty when none was set or it was refused
+    QString m_socketPath;  // of a server on a Unix socket; empty for one on a TCP port
+    QString m_modelName;   // as set; empty: the server's own
+    QString m_serverModel; // the first model the server lists
+    bool m_available = false;
+    quint64 m_generation = 0; // of the server setting: answers for an earlier one are dropped
+};

@@ -1,0 +1,484 @@
+#include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
+
+#include "Support/ScriptedModelServer.h"
+#include "Support/SteppedClock.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Schema = LanguageModel::Schema;
+using Property = LanguageModel::Property;
+using Options = LanguageModel::Options;
+
+const Schema verdictForm{
+    QStringLiteral("Verdict"),
+    QString(),
+    {Property::text(QStringLiteral("what"), QStringLiteral("What it is")),
+     Property::choice(QStringLiteral("mode"), QStringLiteral("The mode"), QStringLiteral("ModeID"),
+                      {QStringLiteral("writing"), QStringLiteral("none")}),
+     Property::boolean(QStringLiteral("urgent"), QStringLiteral("Whether it is urgent"))}};
+
+// The model's log lines ("app.pelorin.Pelorin.LanguageModel") while it lives.
+class ModelLog {
+public:
+    ModelLog() { s_previous = qInstallMessageHandler(&ModelLog::handle); }
+    ~ModelLog()
+    {
+        qInstallMessageHandler(s_previous);
+        lines.clear();
+    }
+    static inline QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (QLatin1String(context.category) == QLatin1String("app.pelorin.Pelorin.LanguageModel"))
+            lines.append(message);
+        else
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// What one question handed back, once it has.
+struct Outcome {
+    int calls = 0;
+    std::optional<QJsonObject> content;
+    std::optional<QString> text;
+    QString error;
+};
+
+// The model over a scripted server; `seen` collects the model's log lines.
+struct Rig {
+    Rig()
+    {
+        [&] { QVERIFY(server.listen()); }();
+    }
+
+    // Sets the server and waits for its model list.
+    void connectToServer(const QString& modelName = QString())
+    {
+        model.setServer(server.address(), modelName);
+        [&] { QTRY_VERIFY(model.isAvailable()); }();
+    }
+
+    std::shared_ptr<Outcome> ask(const QString& prompt, bool greedy = true)
+    {
+        auto outcome = std::make_shared<Outcome>();
+        model.respond(QStringLiteral("Sort things."), prompt, verdictForm, Options{greedy},
+                      [outcome](const std::optional<QJsonObject>& content, const QString& error) {
+                          ++outcome->calls;
+                          outcome->content = content;
+                          outcome->error = error;
+                      });
+        return outcome;
+    }
+
+    SteppedClock clock;
+    ScriptedModelServer server;
+    LocalServerLanguageModel model{clock};
+};
+
+} // namespace
+
+class LocalServerLanguageModelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aServerThatListsItsModelsIsAvailable();
+    void onlyLoopbackAddressesAreUsed_data();
+    void onlyLoopbackAddressesAreUsed();
+    void withoutAServerItIsUnavailable_data();
+    void withoutAServerItIsUnavailable();
+    void aQuestionCarriesItsTextsSchemaAndSampling();
+    void thePlainQuestionAndTheWarmUpAskLittle();
+    void anAnswerMustMatchItsSchema_data();
+    void anAnswerMustMatchItsSchema();
+    void aBadReplyFails_data();
+    void aBadReplyFails();
+    void aQuestionWithoutAnswerEndsAfterItsTimeOut();
+    void anAnswerToAnEarlierServerIsDropped();
+    void aServerOnAUnixSocketIsAskedAlike_data();
+    void aServerOnAUnixSocketIsAskedAlike();
+};
+
+void LocalServerLanguageModelTest::aServerThatListsItsModelsIsAvailable()
+{
+    Rig rig;
+    QSignalSpy changed(&rig.model, &LanguageModel::availabilityChanged);
+    rig.connectToServer();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(rig.server.requests.size(), 1);
+    QCOMPARE(rig.server.requests[0].method, QByteArray("GET"));
+    QCOMPARE(rig.server.requests[0].path, QStringLiteral("/v1/models"));
+
+    // The name "localhost" and a trailing "/" lead to the same server.
+    QString byName = rig.server.address();
+    byName.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    rig.model.setServer(byName + QLatin1Char('/'), QString());
+    QVERIFY(!rig.model.isAvailable()); // until the new server answers
+    QTRY_VERIFY(rig.model.isAvailable());
+    QCOMPARE(rig.server.requests.last().path, QStringLiteral("/v1/models"));
+}
+
+void LocalServerLanguageModelTest::onlyLoopbackAddressesAreUsed_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("another machine") << QStringLiteral("http://192.168.1.20:%1/v1");
+    QTest::newRow("a host name") << QStringLiteral("http://models.example:%1/v1");
+    QTest::newRow("a name that starts like the loopback")
+        << QStringLiteral("http://127.0.0.1.example:%1/v1");
+    QTest::newRow("with a password") << QStringLiteral("http://me:secret@127.0.0.1:%1/v1");
+    QTest::newRow("another scheme") << QStringLiteral("ftp://127.0.0.1:%1/v1");
+    QTest::newRow("a Unix socket by a relative path") << QStringLiteral("unix:run/%1.sock");
+    QTest::newRow("no address") << QString();
+}
+
+void LocalServerLanguageModelTest::onlyLoopbackAddressesAreUsed()
+{
+    QFETCH(QString, address);
+
+    Rig rig;
+    rig.connectToServer();
+    const QString port = QString::number(QUrl(rig.server.address()).port());
+    ModelLog log;
+    rig.model.setServer(address.contains(QLatin1String("%1")) ? address.arg(port) : address,
+                        QString());
+    QVERIFY(!rig.model.isAvailable());
+    QCOMPARE(log.lines.size(), 1);
+    QVERIFY2(log.lines[0].contains(QLatin1String("is refused")), qPrintable(log.lines[0]));
+    // Whatever it holds stays out of the log.
+    QVERIFY(!log.lines[0].contains(QLatin1String("secret")));
+    const auto outcome = rig.ask(QStringLiteral("App: Editor"));
+    QCOMPARE(outcome->calls, 1);
+    QVERIFY(!outcome->content);
+    QTest::qWait(50);
+    QCOMPARE(rig.server.requests.size(), 1); // the first model list only
+}
+
+void LocalServerLanguageModelTest::withoutAServerItIsUnavailable_data()
+{
+    QTest::addColumn<QString>("where"); // "port": the scripted server's
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("stalls");
+    QTest::newRow("nothing listens") << "free port" << QStringLiteral("can't be reached") << false;
+    QTest::newRow("no socket") << "missing socket" << QStringLiteral("can't be reached") << false;
+    QTest::newRow("no model list") << "port" << QStringLiteral("status 404") << false;
+    QTest::newRow("no answer") << "port" << QStringLiteral("didn't answer within 5 s") << true;
+}
+
+void LocalServerLanguageModelTest::withoutAServerItIsUnavailable()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+    QFETCH(bool, stalls);
+
+    Rig rig;
+    QString address = rig.server.address();
+    rig.server.models.clear();
+    rig.server.stallModels = stalls;
+    QTemporaryDir folder;
+    if (where == QLatin1String("free port")) {
+        // A port that was free a moment ago.
+        QTcpServer spare;
+        QVERIFY(spare.listen(QHostAddress::LocalHost));
+        address = QStringLiteral("http://127.0.0.1:%1/v1").arg(spare.serverPort());
+    } else if (where == QLatin1String("missing socket")) {
+        address = QStringLiteral("unix:") + folder.filePath(QStringLiteral("none.sock"));
+    }
+    QSignalSpy changed(&rig.model, &LanguageModel::availabilityChanged);
+    ModelLog log;
+    rig.model.setServer(address, QString());
+    if (stalls) {
+        QTRY_COMPARE(rig.server.requests.size(), 1);
+        rig.clock.advance(LocalServerLanguageModel::probeTimeout);
+    }
+    // One line, and no more.
+    QTRY_COMPARE(log.lines.size(), 1);
+    QVERIFY2(log.lines[0].startsWith(QLatin1String("No language model server at "))
+                 && log.lines[0].contains(reason),
+             qPrintable(log.lines[0]));
+    QTest::qWait(50);
+    QCOMPARE(log.lines.size(), 1);
+    QVERIFY(!rig.model.isAvailable());
+    QCOMPARE(changed.count(), 0);
+
+    const auto outcome = rig.ask(QStringLiteral("App: Editor"));
+    QCOMPARE(outcome->calls, 1);
+    QVERIFY(!outcome->error.isEmpty());
+}
+
+void LocalServerLanguageModelTest::aQuestionCarriesItsTextsSchemaAndSampling()
+{
+    Rig rig;
+    rig.connectToServer();
+    rig.server.answer(QStringLiteral("{\"what\":\"Essay\",\"mode\":\"writing\",\"urgent\":false}"));
+    const auto outcome = rig.ask(QStringLiteral("App: Editor\nWindow: Draft"));
+    QTRY_COMPARE(outcome->calls, 1);
+    QCOMPARE(outcome->error, QString());
+    QCOMPARE(outcome->content,
+             (QJsonObject{{"what", "Essay"}, {"mode", "writing"}, {"urgent", false}}));
+
+    const ScriptedModelServer::Request request = rig.server.chats().value(0);
+    QCOMPARE(request.method, QByteArray("POST"));
+    QVERIFY(!request.headers.contains("authorization"));
+    const QJsonObject body = request.json();
+    // The server's own model when none is set.
+    QCOMPARE(body.value(QStringLiteral("model")), QStringLiteral("tiny-model"));
+    QCOMPARE(body.value(QStringLiteral("temperature")).toDouble(-1), 0.0);
+    QCOMPARE(body.value(QStringLiteral("stream")), false);
+    QVERIFY(!body.contains(QStringLiteral("max_tokens")));
+
+    // The instructions, then the form of the answer; the prompt as it is.
+    const QByteArray schema =
+        R"({"title":"Verdict","type":"object","properties":{)"
+        R"("what":{"type":"string","description":"What it is"},)"
+        R"("mode":{"title":"ModeID","type":"string","enum":["writing","none"],"description":"The mode"},)"
+        R"("urgent":{"type":"boolean","description":"Whether it is urgent"}},)"
+        R"("required":["what","mode","urgent"],"additionalProperties":false})";
+    QCOMPARE(LocalServerLanguageModel::jsonSchema(verdictForm), schema);
+    const QJsonArray messages = body.value(QStringLiteral("messages")).toArray();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[0].toObject(),
+             (QJsonObject{{"role", "system"},
+                          {"content",
+                           "Sort things.\n\nAnswer with one JSON object that matches "
+                           "this JSON schema:\n"
+                               + QString::fromUtf8(schema)}}));
+    QCOMPARE(messages[1].toObject(),
+             (QJsonObject{{"role", "user"}, {"content", "App: Editor\nWindow: Draft"}}));
+    // Held to the schema, whose properties keep their order on the wire.
+    const QJsonObject format = body.value(QStringLiteral("response_format")).toObject();
+    QCOMPARE(format.value(QStringLiteral("type")), QStringLiteral("json_schema"));
+    const QJsonObject jsonSchema = format.value(QStringLiteral("json_schema")).toObject();
+    QCOMPARE(jsonSchema.value(QStringLiteral("name")), QStringLiteral("Verdict"));
+    QCOMPARE(jsonSchema.value(QStringLiteral("strict")), true);
+    QCOMPARE(jsonSchema.value(QStringLiteral("schema")).toObject(),
+             QJsonDocument::fromJson(schema).object());
+    QVERIFY(request.body.contains(schema));
+
+    // A model named in the settings is asked for by name.
+    rig.connectToServer(QStringLiteral("big-model"));
+    rig.server.answer(QStringLiteral("{\"what\":\"Essay\",\"mode\":\"none\",\"urgent\":true}"));
+    const auto named = rig.ask(QStringLiteral("Site: a.test\nTitle: "));
+    QTRY_COMPARE(named->calls, 1);
+    QCOMPARE(rig.server.chats().value(1).json().value(QStringLiteral("model")),
+             QStringLiteral("big-model"));
+}
+
+void LocalServerLanguageModelTest::thePlainQuestionAndTheWarmUpAskLittle()
+{
+    Rig rig;
+    rig.connectToServer();
+    rig.server.answer(QStringLiteral("A short note."));
+    auto outcome = std::make_shared<Outcome>();
+    rig.model.respond(QStringLiteral("Write a note."), QStringLiteral("Apps: Editor"), Options{},
+                      [outcome](const std::optional<QString>& text, const QString& error) {
+                          ++outcome->calls;
+                          outcome->text = text;
+                          outcome->error = error;
+                      });
+    QTRY_COMPARE(outcome->calls, 1);
+    QCOMPARE(outcome->text, QStringLiteral("A short note."));
+    QJsonObject body = rig.server.chats().value(0).json();
+    QVERIFY(!body.contains(QStringLiteral("temperature")));
+    QVERIFY(!body.contains(QStringLiteral("response_format")));
+    QCOMPARE(body.value(QStringLiteral("messages")).toArray().size(), 2);
+
+    // The warm-up: the instructions alone, for one token.
+    rig.server.answer(QStringLiteral("O"));
+    rig.model.prewarm(QStringLiteral("Sort things."));
+    QTRY_COMPARE(rig.server.chats().size(), 2);
+    body = rig.server.chats().value(1).json();
+    QCOMPARE(body.value(QStringLiteral("max_tokens")).toInt(), 1);
+    QCOMPARE(body.value(QStringLiteral("messages")).toArray(),
+             (QJsonArray{QJsonObject{{"role", "system"}, {"content", "Sort things."}}}));
+}
+
+void LocalServerLanguageModelTest::anAnswerMustMatchItsSchema_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("as asked") << R"({"what":"Essay","mode":"none","urgent":true})" << true;
+    QTest::newRow("in another order, with blanks")
+        << " {\"urgent\": false, \"mode\": \"writing\", \"what\": \"\"}\n"
+        << true;
+    QTest::newRow("a choice not on the list")
+        << R"({"what":"Essay","mode":"Writing","urgent":true})" << false;
+    QTest::newRow("a property missing") << R"({"what":"Essay","mode":"none"})" << false;
+    QTest::newRow("a property too many")
+        << R"({"what":"Essay","mode":"none","urgent":true,"why":"x"})" << false;
+    QTest::newRow("a flag as text") << R"({"what":"Essay","mode":"none","urgent":"true"})" << false;
+    QTest::newRow("text as a number") << R"({"what":4,"mode":"none","urgent":true})" << false;
+    QTest::newRow("wrapped in a code block")
+        << "```json\n{\"what\":\"Essay\",\"mode\":\"none\",\"urgent\":true}\n```" << false;
+    QTest::newRow("a list") << R"([{"what":"Essay","mode":"none","urgent":true}])" << false;
+    QTest::newRow("prose") << "The mode is writing." << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void LocalServerLanguageModelTest::anAnswerMustMatchItsSchema()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    const std::optional<QJsonObject> read = LocalServerLanguageModel::readAnswer(text, verdictForm);
+    QCOMPARE(read.has_value(), matches);
+    if (matches)
+        QCOMPARE(*read, QJsonDocument::fromJson(text.toUtf8()).object());
+}
+
+void LocalServerLanguageModelTest::aBadReplyFails_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a server error")
+        << 500 << QByteArray(R"({"error":{"message":"model not loaded"}})") << QByteArray()
+        << QStringLiteral("The language model server answered with status 500: model not loaded");
+    QTest::newRow("a redirect, not followed")
+        << 302 << QByteArray()
+        << QByteArray("Location: http://192.168.1.20/v1/chat/completions\r\n")
+        << QStringLiteral("The language model server answered with status 302");
+    QTest::newRow("garbage") << 200 << QByteArray("\x01\x02not json") << QByteArray()
+                             << QStringLiteral("The model server's reply is not a chat completion");
+    QTest::newRow("a completion without text")
+        << 200 << QByteArray(R"({"choices":[{"message":{"content":null}}]})") << QByteArray()
+        << QStringLiteral("The model server's reply is not a chat completion");
+    QTest::newRow("an answer out of form")
+        << 200 << QByteArray(R"({"choices":[{"message":{"content":"{\"what\":\"Essay\"}"}}]})")
+        << QByteArray()
+        << QStringLiteral("The model's answer doesn't match the form it was asked for");
+    QTest::newRow("too large") << 200 << QByteArray(LocalServerLanguageModel::maxReplySize + 1, ' ')
+                               << QByteArray()
+                               << QStringLiteral("The language model server's reply is too large");
+    QTest::newRow("hung up") << 0 << QByteArray() << QByteArray()
+                             << QStringLiteral("The language model server can't be reached");
+}
+
+void LocalServerLanguageModelTest::aBadReplyFails()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, headers);
+    QFETCH(QString, error);
+
+    Rig rig;
+    rig.connectToServer();
+    // Qt sends a request again, twice at most, when the connection closes without a word.
+    if (status == 0)
+        for (int i = 0; i < 3; ++i)
+            rig.server.hangUp();
+    else
+        rig.server.reply(status, body, headers);
+    const auto outcome = rig.ask(QStringLiteral("App: Editor"));
+    QTRY_COMPARE(outcome->calls, 1);
+    QVERIFY(!outcome->content);
+    QVERIFY2(outcome->error.startsWith(error), qPrintable(outcome->error));
+    QTest::qWait(50);
+    if (status != 0)
+        QCOMPARE(rig.server.requests.size(), 2); // the model list and the question: no other
+    QVERIFY(rig.model.isAvailable());
+}
+
+void LocalServerLanguageModelTest::aQuestionWithoutAnswerEndsAfterItsTimeOut()
+{
+    Rig rig;
+    rig.connectToServer();
+    rig.server.stall();
+    const auto outcome = rig.ask(QStringLiteral("App: Editor"));
+    QTRY_COMPARE(rig.server.chats().size(), 1);
+    rig.clock.advance(LocalServerLanguageModel::requestTimeout - 0.1);
+    QTest::qWait(20);
+    QCOMPARE(outcome->calls, 0);
+    rig.clock.advance(0.1);
+    QCOMPARE(outcome->calls, 1);
+    QVERIFY(!outcome->content);
+    QCOMPARE(outcome->error, QStringLiteral("The language model server didn't answer within 30 s"));
+
+    // The next question is asked and answered as usual.
+    rig.server.answer(QStringLiteral("{\"what\":\"Essay\",\"mode\":\"none\",\"urgent\":true}"));
+    const auto next = rig.ask(QStringLiteral("App: Editor"));
+    QTRY_COMPARE(next->calls, 1);
+    QVERIFY(next->content);
+    QCOMPARE(rig.clock.scheduledCount(), 0);
+}
+
+void LocalServerLanguageModelTest::anAnswerToAnEarlierServerIsDropped()
+{
+    Rig rig;
+    ScriptedModelServer slow;
+    QVERIFY(slow.listen());
+    slow.stallModels = true;
+    rig.model.setServer(slow.address(), QString());
+    QTRY_COMPARE(slow.requests.size(), 1);
+    // The setting changes before the first server has listed its models; its time-out, when it
+    // comes, leaves the second one alone.
+    ModelLog log;
+    rig.connectToServer();
+    rig.clock.advance(LocalServerLanguageModel::probeTimeout);
+    QVERIFY(rig.model.isAvailable());
+    QCOMPARE(log.lines, QStringList());
+}
+
+void LocalServerLanguageModelTest::aServerOnAUnixSocketIsAskedAlike_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<QString>("error"); // empty: answered
+    const QByteArray completion =
+        R"({"choices":[{"message":{"content":"{\"what\":\"Essay\",\"mode\":\"none\",\"urgent\":true}"}}]})";
+    QTest::newRow("with a length") << completion << QByteArray() << QString();
+    QTest::newRow("ended by the connection")
+        << completion << QByteArray("Transfer-Encoding: identity\r\n") << QString();
+    QTest::newRow("in chunks") << QByteArray::number(20, 16) + "\r\n" + completion.left(20) + "\r\n"
+            + QByteArray::number(completion.size() - 20, 16) + ";x=y\r\n" + completion.mid(20)
+            + "\r\n0\r\n\r\n" << QByteArray("Transfer-Encoding: chunked\r\n")
+                               << QString();
+    QTest::newRow("too large") << QByteArray(LocalServerLanguageModel::maxReplySize * 2, ' ')
+                               << QByteArray()
+                               << QStringLiteral("The language model server's reply is too large");
+}
+
+void LocalServerLanguageModelTest::aServerOnAUnixSocketIsAskedAlike()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, headers);
+    QFETCH(QString, error);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("model.sock"));
+    Rig rig;
+    QVERIFY(rig.server.listenOnSocket(path));
+    rig.model.setServer(QStringLiteral("unix:") + path, QString());
+    QTRY_VERIFY(rig.model.isAvailable());
+    QCOMPARE(rig.server.requests.value(0).path, QStringLiteral("/v1/models"));
+
+    rig.server.reply(200, body, headers);
+    const auto outcome = rig.ask(QStringLiteral("App: Editor"));
+    QTRY_COMPARE(outcome->calls, 1);
+    QCOMPARE(outcome->error, error);
+    if (error.isEmpty())
+        QCOMPARE(outcome->content,
+                 (QJsonObject{{"what", "Essay"}, {"mode", "none"}, {"urgent", true}}));
+    const QJsonObject sent = rig.server.chats().value(0).json();
+    QCOMPARE(sent.value(QStringLiteral("messages")).toArray().last()[QStringLiteral("content")],
+             QStringLiteral("App: Editor"));
+    QCOMPARE(sent.value(QStringLiteral("model")), QStringLiteral("tiny-model"));
+
+    // A reply that doesn't come ends with the time-out here too.
+    rig.server.stall();
+    const auto stalled = rig.ask(QStringLiteral("App: Editor"));
+    QTRY_COMPARE(rig.server.chats().size(), 2);
+    rig.clock.advance(LocalServerLanguageModel::requestTimeout);
+    QCOMPARE(stalled->calls, 1);
+    QCOMPARE(stalled->error, QStringLiteral("The language model server didn't answer within 30 s"));
+}
+
+QTEST_GUILESS_MAIN(LocalServerLanguageModelTest)
+#include "LocalServerLanguageModelTest.moc"
