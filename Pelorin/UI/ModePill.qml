@@ -84,15 +84,15 @@ Rectangle {
 
                 readonly property bool isCurrent: itemState === "current"
                 readonly property bool isPending: itemState === "pending"
-                readonly property bool onTint: isCurrent || isPending
+                readonly property bool tinted: isCurrent || isPending
                 readonly property bool hovered: mouse.containsMouse
                 readonly property string text: pillRoot.compact ? "" : label
-                readonly property color foreground: onTint ? "white"
+                readonly property color foreground: tinted ? "white"
                     : Qt.rgba(items.primary.r, items.primary.g, items.primary.b, hovered ? 1 : 0.75)
 
                 objectName: "mode:" + modeID
                 height: 30
-                width: pillRoot.compact ? 30 : content.implicitWidth + 2 * (onTint ? 11 : 8)
+                width: pillRoot.compact ? 30 : content.implicitWidth + 2 * (tinted ? 11 : 8)
 
                 Accessible.role: Accessible.Button
                 Accessible.name: name

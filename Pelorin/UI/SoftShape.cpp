@@ -151,8 +151,21 @@ QImage SoftShape::picture(QSizeF size, double scale) const
     return image;
 }
 
+void SoftShape::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if ((change == ItemVisibleHasChanged || change == ItemOpacityHasChanged) && m_stale && shows())
+        update();
+}
+
 void SoftShape::paint(QPainter* painter)
 {
+    // The scene graph asks hidden items too: a hidden picture waits until it shows.
+    if (!shows()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     QImage image = picture(size(), scale);
     if (image.isNull())

@@ -10,8 +10,8 @@
 // inside the item's bounds, which is as far as the picture can show. The halo of the focus glow
 // and a solid dock's shadow are drawn this way.
 //
-// The picture is made once per change of its properties or size, never per frame; fading it in
-// or out is left to the item's opacity.
+// The picture is made once per change of its properties or size while it shows, never per frame;
+// fading it in or out is left to the item's opacity.
 class SoftShape : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -47,6 +47,9 @@ public:
 
     void paint(QPainter* painter) override;
 
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
     // Blurs `image` (premultiplied ARGB) in place, about as a Gaussian of that radius would.
     static void blurImage(QImage& image, double radius);
 
@@ -55,6 +58,7 @@ Q_SIGNALS:
 
 private:
     void set(double& field, double value);
+    bool shows() const { return isVisible() && opacity() > 0; }
 
     double m_shapeRadius = 0;
     double m_reach = 0;
@@ -63,4 +67,6 @@ private:
     double m_offsetY = 0;
     QColor m_color = Qt::black;
     int m_pictures = 0;
+    // A change came while nothing showed; the picture is made when it shows.
+    bool m_stale = false;
 };
