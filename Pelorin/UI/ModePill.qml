@@ -42,9 +42,33 @@ Rectangle {
         border.width: 0.5
         border.color: Qt.rgba(1, 1, 1, 0.3)
 
-        Behavior on x { NumberAnimation { duration: 280; easing.type: Easing.OutBack; easing.overshoot: 0.8 } }
-        Behavior on y { NumberAnimation { duration: 280; easing.type: Easing.OutBack; easing.overshoot: 0.8 } }
-        Behavior on width { NumberAnimation { duration: 280; easing.type: Easing.OutCubic } }
+        // It glides only when the current mode changes, not when the pill is laid out anew.
+        property bool glides: false
+        Connections {
+            target: items
+            function onCurrentIndexChanged() {
+                highlight.glides = true
+                glideEnd.restart()
+            }
+        }
+        Timer {
+            id: glideEnd
+            interval: 320
+            onTriggered: highlight.glides = false
+        }
+
+        Behavior on x {
+            enabled: highlight.glides
+            NumberAnimation { duration: 280; easing.type: Easing.OutBack; easing.overshoot: 0.8 }
+        }
+        Behavior on y {
+            enabled: highlight.glides
+            NumberAnimation { duration: 280; easing.type: Easing.OutBack; easing.overshoot: 0.8 }
+        }
+        Behavior on width {
+            enabled: highlight.glides
+            NumberAnimation { duration: 280; easing.type: Easing.OutCubic }
+        }
     }
 
     Grid {
@@ -104,7 +128,8 @@ Rectangle {
                 Rectangle {
                     anchors.fill: parent
                     radius: height / 2
-                    visible: item.isPending || (item.hovered && !item.isCurrent)
+                    opacity: item.isPending || (item.hovered && !item.isCurrent) ? 1 : 0
+                    visible: opacity > 0
                     color: item.isPending ? Qt.rgba(item.tint.r, item.tint.g, item.tint.b, 0.55)
                         : Qt.rgba(items.primary.r, items.primary.g, items.primary.b, 0.08)
 
