@@ -60,7 +60,7 @@ void ModePillModel::attach(ModeEngine& engine, DriftBudget& budget, HeldMessages
         refresh({HeldRole, ShowsHeldRole, ToolTipRole, AccessibilityValueRole});
     };
     m_connections = {
-        connect(&engine, &ModeEngine::modesChanged, this, &ModePillModel::reset),
+        connect(&engine, &ModeEngine::modesChanged, this, &ModePillModel::modesChanged),
         connect(&engine, &ModeEngine::currentChanged, this, [this] { refresh(); }),
         connect(&engine, &ModeEngine::pendingChanged, this,
                 [this] {
@@ -107,6 +107,21 @@ void ModePillModel::reset()
     beginResetModel();
     m_modes = m_engine ? m_engine->modes() : QList<Mode>();
     endResetModel();
+    refresh();
+}
+
+void ModePillModel::modesChanged()
+{
+    // The same modes in the same order keep their items (and their hover); only their
+    // contents are read again.
+    const QList<Mode>& modes = m_engine->modes();
+    const bool sameItems = std::equal(modes.begin(), modes.end(), m_modes.begin(), m_modes.end(),
+                                      [](const Mode& a, const Mode& b) { return a.id == b.id; });
+    if (!sameItems) {
+        reset();
+        return;
+    }
+    m_modes = modes;
     refresh();
 }
 

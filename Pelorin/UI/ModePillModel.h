@@ -111,6 +111,7 @@ private:
                 Preferences* preferences);
     void detach();
     void reset();
+    void modesChanged();
     void refresh(const QList<int>& roles = {});
     void followPending();
     State state(const Mode& mode) const;

@@ -140,7 +140,13 @@ private Q_SLOTS:
                  QStringLiteral("Current mode"));
         QVERIFY(!rig.value(0, ModePillModel::HasBudgetRole).toBool());
 
+        // An edit within the modes keeps the items; a new mode makes them anew.
         QSignalSpy reset(&rig.model, &QAbstractItemModel::modelReset);
+        Mode renamed = rig.engine.modes().at(1);
+        renamed.name = QStringLiteral("Build");
+        rig.engine.update(renamed);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(rig.value(1, ModePillModel::NameRole).toString(), QStringLiteral("Build"));
         rig.engine.addMode();
         QCOMPARE(reset.count(), 1);
         QCOMPARE(rig.model.rowCount(), 4);
