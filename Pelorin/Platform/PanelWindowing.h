@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QRectF>
 #include <QSize>
 
@@ -13,8 +14,11 @@ class QWindow;
 // sees.
 //
 // A window is known from `prepare` until it is destroyed.
-class PanelWindowing {
+class PanelWindowing : public QObject {
+    Q_OBJECT
 public:
+    using QObject::QObject;
+
     // What a panel draws, in its own coordinates: a rectangle with rounded corners.
     struct DrawnArea {
         QRectF rect;
@@ -22,7 +26,7 @@ public:
         bool operator==(const DrawnArea&) const = default;
     };
 
-    virtual ~PanelWindowing() = default;
+    ~PanelWindowing() override = default;
 
     // Makes `window` a panel, before it is first shown. A higher `level` stays above a lower
     // one; a `keyable` panel may take keyboard focus; one that `joinsAllSpaces` shows on every
@@ -50,4 +54,8 @@ public:
     // Whether the window is on the current desktop (or on all of them). A window not yet shown
     // counts as on the current one, where it will appear.
     virtual bool isOnCurrentDesktop(const QWindow& window) const = 0;
+
+Q_SIGNALS:
+    // `isCompositing` changed: a compositor started or stopped.
+    void compositingChanged();
 };

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void tintsCompareByCaseAndComponents();
     void storedNamesOfTheEnumerations();
     void presetsAndSwatches();
+    void everyPreset_data();
+    void everyPreset();
     void colorFromTheViewFramework_data();
     void colorFromTheViewFramework();
 };
@@ -233,6 +235,61 @@ void DockAppearanceTest::presetsAndSwatches()
     QCOMPARE(swatches.first().name, QStringLiteral("Black"));
     QCOMPARE(swatches.last().name, QStringLiteral("Orange"));
     QVERIFY(swatches.at(3).color == (RGBColor{1.0, 0.36, 0.62}));
+}
+
+void DockAppearanceTest::everyPreset_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<DockAppearance>("appearance");
+    const auto look = [](Material material, TintChoice tint, double strength, double radius,
+                         bool islands, WidgetStyle widgets, Contrast contrast) {
+        return DockAppearance{material, tint, strength, radius, islands, widgets, contrast, true};
+    };
+    const auto color = [](double r, double g, double b) { return TintChoice::color({r, g, b}); };
+    using M = Material;
+    using W = WidgetStyle;
+    using C = Contrast;
+    const TintChoice none = TintChoice::none();
+    QTest::newRow("Liquid Glass") << 0
+                                  << look(M::glass, none, 0.35, 22, false, W::glass, C::automatic);
+    QTest::newRow("Frosted") << 1
+                             << look(M::frosted, none, 0.35, 22, false, W::glass, C::automatic);
+    QTest::newRow("Crystal") << 2
+                             << look(M::clearGlass, none, 0.35, 22, false, W::clear, C::automatic);
+    QTest::newRow("Mode Colour") << 3
+                                 << look(M::glass, TintChoice::mode(), 0.4, 22, false, W::glass,
+                                         C::automatic);
+    QTest::newRow("Candy") << 4 << look(M::glass, none, 0.35, 22, false, W::color, C::automatic);
+    QTest::newRow("Midnight") << 5
+                              << look(M::glass, color(0.05, 0.05, 0.07), 0.88, 22, false, W::dark,
+                                      C::dark);
+    QTest::newRow("Obsidian") << 6
+                              << look(M::solid, color(0.08, 0.08, 0.1), 1.0, 26, false, W::dark,
+                                      C::dark);
+    QTest::newRow("Rose") << 7
+                          << look(M::glass, color(1.0, 0.36, 0.62), 0.6, 22, false, W::glass,
+                                  C::automatic);
+    QTest::newRow("Ember") << 8
+                           << look(M::glass, color(0.95, 0.2, 0.22), 0.5, 22, false, W::dark,
+                                   C::dark);
+    QTest::newRow("Lagoon") << 9
+                            << look(M::clearGlass, color(0.12, 0.72, 0.76), 0.4, 22, false,
+                                    W::tinted, C::automatic);
+    QTest::newRow("Islands") << 10 << look(M::glass, none, 0.35, 26, true, W::glass, C::automatic);
+    QTest::newRow("Paper") << 11
+                           << look(M::solid, color(0.97, 0.96, 0.93), 1.0, 16, false, W::tinted,
+                                   C::light);
+}
+
+void DockAppearanceTest::everyPreset()
+{
+    QFETCH(int, index);
+    QFETCH(DockAppearance, appearance);
+    const DockAppearance::Preset& preset = DockAppearance::presets().at(index);
+    QCOMPARE(preset.name, QString::fromUtf8(QTest::currentDataTag()));
+    QVERIFY(preset.appearance == appearance);
+    // Each survives being stored.
+    QVERIFY(DockAppearance::fromJson(preset.appearance.toJson()) == appearance);
 }
 
 void DockAppearanceTest::colorFromTheViewFramework_data()

@@ -39,6 +39,14 @@ public:
 
     int currentDesktop = 0;
     bool compositing = true;
+    // Sets `compositing` and tells observers when it changed.
+    void setCompositing(bool on)
+    {
+        if (on == compositing)
+            return;
+        compositing = on;
+        Q_EMIT compositingChanged();
+    }
     // Windows in the order they were brought front, the latest last.
     QList<const QWindow*> fronts;
 

@@ -469,10 +469,14 @@ void FloatingPanelX11Test::aCompositorBlendsThePanelsAndTheirShapesFollowIt()
     int changes = 0;
     watch.onChange = [&changes] { ++changes; };
     QVERIFY(!watch.isActive());
+    // Views that draw differently with a compositor hear of it from the panels' windowing.
+    QSignalSpy notices(m_windowing.get(), &PanelWindowing::compositingChanged);
     // Its default mode blends windows with an alpha channel.
     m_compositor.start(QStringLiteral("xcompmgr"), {});
     QVERIFY(m_compositor.waitForStarted());
     QTRY_VERIFY(watch.isActive());
+    QTRY_COMPARE(notices.count(), 1);
+    QVERIFY(m_windowing->isCompositing());
 
     // The shape is lifted: the compositor blends the whole window with what lies below.
     QTRY_VERIFY(!isBoundingShaped(id));
@@ -500,6 +504,8 @@ void FloatingPanelX11Test::aCompositorBlendsThePanelsAndTheirShapesFollowIt()
     QVERIFY(m_compositor.waitForFinished(5000));
     QTRY_VERIFY(!watch.isActive());
     QCOMPARE(changes, 2);
+    QTRY_COMPARE(notices.count(), 2);
+    QVERIFY(!m_windowing->isCompositing());
     QTRY_COMPARE(boundingShape(id).boundingRect(), glass);
     QTRY_COMPARE(newlyDark(before, screenshot(), screen), 0);
 }

@@ -32,7 +32,7 @@ QRectF devicePixels(const QWindow& window, const QRectF& rect)
 } // namespace
 
 X11PanelWindowing::X11PanelWindowing(XConnection* x, QObject* parent)
-    : QObject(parent), m_x(x), m_compositor(x)
+    : PanelWindowing(parent), m_x(x), m_compositor(x)
 {
     if (!m_x)
         return;
@@ -44,6 +44,7 @@ X11PanelWindowing::X11PanelWindowing(XConnection* x, QObject* parent)
     m_compositor.onChange = [this] {
         for (const Panel& panel : std::as_const(m_panels))
             applyBoundingShape(panel);
+        Q_EMIT compositingChanged();
     };
     m_rootWatch = m_x->watchProperties(m_x->root(), {m_x->ewmh()->_NET_CURRENT_DESKTOP},
                                        [this](const QSet<xcb_atom_t>&) { desktopChanged(); });

@@ -23,7 +23,7 @@
 // A panel that belongs to one desktop is also kept mapped only while that desktop is current:
 // some window managers put every dock window on all desktops, and the panel would otherwise show
 // everywhere. Higher levels are kept above lower ones by raising them again after a lower one.
-class X11PanelWindowing final : public QObject, public PanelWindowing {
+class X11PanelWindowing final : public PanelWindowing {
     Q_OBJECT
 public:
     // Works on `x` (null: Qt's plain windows only, all on the current desktop).
