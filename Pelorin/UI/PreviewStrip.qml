@@ -48,39 +48,45 @@ Item {
         Repeater {
             model: root.shown ? root.shown.previews : []
 
-            Column {
+            Item {
                 id: tile
                 required property var modelData
                 objectName: "preview:" + modelData.id
-                spacing: 4
+                width: content.width
+                height: content.height
 
-                Rectangle {
-                    width: picture.width + 4
-                    height: picture.height + 4
-                    radius: 6
-                    color: "transparent"
-                    border.width: 2
-                    border.color: tileHover.hovered ? Qt.rgba(0.2, 0.5, 1, 0.9) : "transparent"
+                Column {
+                    id: content
+                    spacing: 4
 
-                    PreviewPicture {
-                        id: picture
-                        x: 2
-                        y: 2
-                        width: tile.modelData.width
-                        height: tile.modelData.height
-                        image: tile.modelData.image
+                    Rectangle {
+                        width: picture.width + 4
+                        height: picture.height + 4
+                        radius: 6
+                        color: "transparent"
+                        border.width: 2
+                        border.color: tileHover.hovered ? Qt.rgba(0.2, 0.5, 1, 0.9) : "transparent"
+
+                        PreviewPicture {
+                            id: picture
+                            x: 2
+                            y: 2
+                            width: tile.modelData.width
+                            height: tile.modelData.height
+                            image: tile.modelData.image
+                        }
                     }
-                }
 
-                Text {
-                    width: picture.width + 4
-                    height: root.titleHeight
-                    text: tile.modelData.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    horizontalAlignment: Text.AlignHCenter
-                    color: root.dark ? "white" : Qt.rgba(0, 0, 0, 0.85)
-                    font.pixelSize: 12
+                    Text {
+                        width: picture.width + 4
+                        height: root.titleHeight
+                        text: tile.modelData.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignHCenter
+                        color: root.dark ? "white" : Qt.rgba(0, 0, 0, 0.85)
+                        font.pixelSize: 12
+                    }
                 }
 
                 // A handler, not a hover-taking area, so the popover still sees the pointer.
@@ -89,10 +95,7 @@ Item {
                 }
 
                 MouseArea {
-                    // Covers the whole tile: the picture and its title.
-                    parent: tile
-                    width: tile.width
-                    height: tile.height
+                    anchors.fill: parent
                     onClicked: root.picked(tile.modelData.id)
                 }
             }

@@ -73,9 +73,13 @@ private:
     // Finds the buttons by resting the pointer along the bar until each app's name label shows;
     // false when one never did.
     bool findButtons();
-    // The app's one window client; none until it has one.
-    static std::optional<quint32> windowOf(const QString& windowClass);
-    static bool isActive(quint32 window) { return SessionWindows::activeWindow() == window; }
+    // The active window when it belongs to the app of this class; none otherwise.
+    static std::optional<quint32> activeOf(const QString& windowClass);
+    // A click with Alt held when the button comes up, which is when the dock reads the keys:
+    // the window manager takes Alt with a press for moving windows, on the dock's panel too.
+    static void altClick(QPoint point);
+    // Whether every window of the app is minimized (and it has one).
+    static bool allIconified(const QString& windowClass);
 
     std::unique_ptr<PelorinProcess> m_pelorin;
     std::unique_ptr<SessionWindows> m_apps;
@@ -203,41 +207,52 @@ bool AppButtonEndToEndTest::findButtons()
     return m_buttons.size() == 2;
 }
 
-std::optional<quint32> AppButtonEndToEndTest::windowOf(const QString& windowClass)
+std::optional<quint32> AppButtonEndToEndTest::activeOf(const QString& windowClass)
+{
+    const std::optional<quint32> active = SessionWindows::activeWindow();
+    if (!active || !SessionWindows::windowsOfClass(windowClass).contains(*active)
+        || SessionWindows::isIconified(*active))
+        return std::nullopt;
+    return active;
+}
+
+void AppButtonEndToEndTest::altClick(QPoint point)
+{
+    SessionWindows::run(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QString::number(point.x()),
+                         QString::number(point.y()), QStringLiteral("mousedown"),
+                         QStringLiteral("1"), QStringLiteral("keydown"), QStringLiteral("alt"),
+                         QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("keyup"),
+                         QStringLiteral("alt")});
+}
+
+bool AppButtonEndToEndTest::allIconified(const QString& windowClass)
 {
     const QList<quint32> windows = SessionWindows::windowsOfClass(windowClass);
-    if (windows.isEmpty())
-        return std::nullopt;
-    return windows.first();
+    for (quint32 window : windows) {
+        if (!SessionWindows::isIconified(window))
+            return false;
+    }
+    return !windows.isEmpty();
 }
 
 void AppButtonEndToEndTest::clicksOpenHideAndBringBack()
 {
     // Not running: the click starts it through its desktop entry.
     SessionWindows::clickAt(m_buttons.value(writerName));
-    std::optional<quint32> window;
-    QVERIFY2(waitFor([&] { return (window = windowOf(writerClass)) && isActive(*window); }),
+    QVERIFY2(waitFor([&] { return activeOf(writerClass).has_value(); }),
              failure("a click didn't open the Writer app"));
-    const QList<quint32> windows = SessionWindows::windowsOfClass(writerClass);
 
     // In front with a visible window, and click-to-hide on: the click hides it.
+    // Pelorin hears of the activation through the window manager's notices.
+    QTest::qWait(1000);
     SessionWindows::clickAt(m_buttons.value(writerName));
-    QVERIFY2(waitFor([&] {
-                 for (quint32 w : windows) {
-                     if (!SessionWindows::isIconified(w))
-                         return false;
-                 }
-                 return true;
-             }),
+    QVERIFY2(waitFor([&] { return allIconified(writerClass); }),
              failure("a click on the app in front didn't hide it"));
 
     // Hidden: the third click brings it back to the front.
     SessionWindows::clickAt(m_buttons.value(writerName));
-    QVERIFY2(waitFor([&] {
-                 const std::optional<quint32> active = SessionWindows::activeWindow();
-                 return active && windows.contains(*active)
-                     && !SessionWindows::isIconified(*active);
-             }),
+    QVERIFY2(waitFor([&] { return activeOf(writerClass).has_value(); }),
              failure("a click on the hidden app didn't bring it back"));
 }
 
@@ -246,40 +261,30 @@ void AppButtonEndToEndTest::ctrlAndAltClicks()
     // Ctrl: the app's entry is shown in the file manager, and nothing starts.
     SessionWindows::clickAt(m_buttons.value(jotterName), {QStringLiteral("ctrl")});
     if (m_ownsFileManager) {
-        QVERIFY2(waitFor([&] {
-                     QCoreApplication::processEvents();
-                     return m_fileManager.shown.size() == 1;
-                 }),
+        QVERIFY2(waitFor([&] { return m_fileManager.shown.size() == 1; }),
                  failure("a Ctrl-click didn't show the app's entry in the file manager"));
         QVERIFY(m_fileManager.shown.first().endsWith(jotterID + QStringLiteral(".desktop")));
     }
     QTest::qWait(1500);
-    QVERIFY2(!windowOf(jotterClass), failure("a Ctrl-click started the app"));
+    QVERIFY2(SessionWindows::windowsOfClass(jotterClass).isEmpty(),
+             failure("a Ctrl-click started the app"));
 
     // Alt with the Writer app in front: it is hidden, and the Jotter app opens.
     SessionWindows::clickAt(m_buttons.value(writerName));
-    std::optional<quint32> writer;
-    QVERIFY2(waitFor([&] { return (writer = windowOf(writerClass)) && isActive(*writer); }),
+    QVERIFY2(waitFor([&] { return activeOf(writerClass).has_value(); }),
              failure("a click didn't open the Writer app"));
-    const QList<quint32> writers = SessionWindows::windowsOfClass(writerClass);
-    SessionWindows::clickAt(m_buttons.value(jotterName), {QStringLiteral("alt")});
-    std::optional<quint32> jotter;
-    QVERIFY2(waitFor([&] { return (jotter = windowOf(jotterClass)) && isActive(*jotter); }),
+    QTest::qWait(1000); // Pelorin hears of the activation through the window manager
+    altClick(m_buttons.value(jotterName));
+    QVERIFY2(waitFor([&] { return activeOf(jotterClass).has_value(); }),
              failure("an Alt-click didn't open the Jotter app"));
-    QVERIFY2(waitFor([&] {
-                 for (quint32 w : writers) {
-                     if (!SessionWindows::isIconified(w))
-                         return false;
-                 }
-                 return true;
-             }),
+    QVERIFY2(waitFor([&] { return allIconified(writerClass); }),
              failure("an Alt-click didn't hide the app in front"));
 
     // Alt on the app in front: it stays, nothing is hidden.
-    SessionWindows::clickAt(m_buttons.value(jotterName), {QStringLiteral("alt")});
     QTest::qWait(1000);
-    QVERIFY2(!SessionWindows::isIconified(*jotter) && isActive(*jotter),
-             failure("an Alt-click on the app in front hid it"));
+    altClick(m_buttons.value(jotterName));
+    QTest::qWait(1000);
+    QVERIFY2(activeOf(jotterClass).has_value(), failure("an Alt-click on the app in front hid it"));
 }
 
 void AppButtonEndToEndTest::hoverShowsNameThenPreviews()

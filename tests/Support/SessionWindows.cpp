@@ -128,14 +128,13 @@ void SessionWindows::click(quint32 window, QPoint point)
 void SessionWindows::movePointer(QPoint point)
 {
     run(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
-         QString::number(point.y())});
+        {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
 }
 
 void SessionWindows::clickAt(QPoint point, const QStringList& modifiers)
 {
-    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                          QString::number(point.x()), QString::number(point.y())};
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(point.x()),
+                          QString::number(point.y())};
     if (!modifiers.isEmpty())
         arguments << QStringLiteral("keydown") << modifiers.join(QLatin1Char('+'));
     arguments << QStringLiteral("click") << QStringLiteral("1");
