@@ -67,6 +67,18 @@ Item {
                         border.width: 2
                         border.color: tileHover.hovered ? Qt.rgba(0.2, 0.5, 1, 0.9) : "transparent"
 
+                        // A hairline, so that a window as pale as the popover still stands out.
+                        Rectangle {
+                            x: 1
+                            y: 1
+                            width: parent.width - 2
+                            height: parent.height - 2
+                            color: "transparent"
+                            border.width: 1
+                            border.color: root.dark ? Qt.rgba(1, 1, 1, 0.2) : Qt.rgba(0, 0, 0, 0.18)
+                            visible: !tileHover.hovered
+                        }
+
                         PreviewPicture {
                             id: picture
                             x: 2
