@@ -394,7 +394,8 @@ private Q_SLOTS:
         QVERIFY(!notes->showingPreviews());
     }
 
-    // Pictures that arrive after the pointer left, or after the button went, are dropped.
+    // Pictures that arrive after the pointer left, or after the button went, are dropped; waits
+    // of a button that went do nothing.
     void lateCapture()
     {
         Rig rig;
@@ -414,6 +415,14 @@ private Q_SLOTS:
         button.reset();
         rig.platform.windowCapture.answerWindows(); // must not reach the destroyed button
         QCOMPARE(rig.hover.app(), QString());
+
+        // Waits still pending when the button goes end with it.
+        rig.preferences.setMagnify(true);
+        auto other = rig.button();
+        other->hover(true);
+        other.reset();
+        rig.clock.advance(1);
+        QCOMPARE(rig.platform.windowCapture.windowRequests, 2);
     }
 
     void pickRaisesThatWindow()
