@@ -464,13 +464,6 @@ void AppButtonModel::pick(quint32 previewID)
         m_parts->windowPreviews.raise(*preview);
 }
 
-void AppButtonModel::dismissPreviews()
-{
-    m_previewTask.reset();
-    ++m_previewPlan;
-    setShowingPreviews(false);
-}
-
 void AppButtonModel::disappear()
 {
     if (m_hover && !m_bundleID.isEmpty() && m_hover->app() == m_bundleID)

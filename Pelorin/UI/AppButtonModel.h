@@ -129,8 +129,6 @@ public:
     Q_INVOKABLE void hoverPreviews(bool inside);
     // The preview with this id was picked: the popover closes and that window comes forward.
     Q_INVOKABLE void pick(quint32 previewID);
-    // The popover was closed from outside (Escape, a click elsewhere).
-    Q_INVOKABLE void dismissPreviews();
     // The button leaves the dock.
     Q_INVOKABLE void disappear();
     // The accessibility actions.
