@@ -1,7 +1,12 @@
 import QtQuick
+import QtQuick.Window
 import Pelorin.UI
 
-// One app icon of the dock with its running dot; a click opens the app.
+// One app icon of the dock with its running dot and badge: dimmed outside the current mode,
+// magnified by the hovered app, bouncing when a click starts the app. A click follows the click
+// table of AppButtonModel; a right click opens the menu; dragging carries the app. Resting on it
+// shows the name label and, for a running app, its window pictures, each in a window of its own
+// beside the dock.
 Item {
     id: app
 
@@ -13,38 +18,104 @@ Item {
     // The bundle ids of this button's section, in dock order.
     property var row: []
     property string shortcut
-    // Stand-ins until the button reads them itself.
+    // No longer read: the button finds the app's icon and running state itself.
     property url icon
     property bool running: false
 
-    objectName: "app:" + bundleID
-    width: dock.iconSize
-    height: dock.iconSize
+    readonly property string position: dock.position
+    readonly property real iconSize: dock.iconSize
+    readonly property bool dark: dock.dark === true
+    // One step toward the inside of the screen.
+    readonly property point inward: position === "left" ? Qt.point(1, 0)
+        : position === "right" ? Qt.point(-1, 0) : Qt.point(0, -1)
 
-    Image {
-        anchors.fill: parent
-        source: app.icon
-        sourceSize: Qt.size(app.dock.iconSize * 2, app.dock.iconSize * 2)
-        asynchronous: false
-        fillMode: Image.PreserveAspectFit
-        smooth: true
+    // The launch bounce's offset along `inward`.
+    property real hop: 0
+    // The icon's scale as drawn, following the model's with a spring.
+    property real shownScale: buttonModel.scale
+    Behavior on shownScale { DockSpring { response: 0.28; dampingFraction: 0.72 } }
+    // The drop nudge along `inward`.
+    property real nudge: dropArea.dropTarget ? 6 : 0
+    Behavior on nudge { DockSpring { response: 0.25; dampingFraction: 1 } }
+
+    objectName: "app:" + bundleID
+    width: stack.implicitWidth
+    height: stack.implicitHeight
+
+    AppButtonModel {
+        id: buttonModel
+        objectName: "appButtonModel"
+        dock: app.dock
+        bundleID: app.bundleID
+        inMode: app.inMode
+        badge: app.badge
+        row: app.row
+        shortcut: app.shortcut
+        onLaunchesChanged: bounce.restart()
     }
 
-    // The running dot, on the side facing the screen edge.
-    Rectangle {
-        objectName: "runningDot"
-        visible: app.running
-        width: 4
-        height: 4
-        radius: 2
-        color: Qt.rgba(0, 0, 0, 0.6)
-        x: app.dock.marginLeft > app.dock.marginRight ? parent.width + 2
-            : app.dock.marginRight > app.dock.marginLeft ? -width - 2
-            : (parent.width - width) / 2
-        y: app.dock.vertical ? (parent.height - height) / 2 : parent.height + 2
+    SequentialAnimation {
+        id: bounce
+        NumberAnimation { target: app; property: "hop"; from: 0; to: 0.36 * app.iconSize; duration: 200; easing.type: Easing.InOutCubic }
+        NumberAnimation { target: app; property: "hop"; to: 0; duration: 220; easing.type: Easing.InOutCubic }
+        NumberAnimation { target: app; property: "hop"; to: 0.2 * app.iconSize; duration: 160; easing.type: Easing.InOutCubic }
+        NumberAnimation { target: app; property: "hop"; to: 0; duration: 180; easing.type: Easing.InOutCubic }
+    }
+
+    DockPressStyle {
+        id: press
+        anchors.fill: parent
+        pressed: mouse.pressed && mouse.pressedButtons === Qt.LeftButton && mouse.containsPress
+
+        transform: [
+            Scale {
+                origin.x: app.position === "left" ? 0 : app.position === "right" ? app.width : app.width / 2
+                origin.y: app.position === "bottom" ? app.height : app.height / 2
+                xScale: app.shownScale
+                yScale: app.shownScale
+            },
+            Translate {
+                x: app.inward.x * (app.hop + app.nudge)
+                y: app.inward.y * (app.hop + app.nudge)
+            }
+        ]
+
+        IconWithDot {
+            id: stack
+            showsDot: buttonModel.running
+            position: app.position
+            iconSize: app.iconSize
+            foreground: app.dark ? "white" : "black"
+
+            AppIconPicture {
+                objectName: "iconPicture"
+                width: app.iconSize
+                height: app.iconSize
+                visible: buttonModel.hasIcon
+                icon: buttonModel.icon
+                saturation: buttonModel.dimmed ? 0.4 : 1
+                opacity: buttonModel.dimmed ? 0.45 : 1
+                brightness: press.brightness
+            }
+
+            BadgeLabel {
+                objectName: "badge"
+                readonly property bool present: app.badge.length > 0
+                text: app.badge
+                iconSize: app.iconSize
+                x: app.iconSize - width * 0.75
+                y: -height * 0.25
+                visible: opacity > 0
+                opacity: present ? 1 : 0
+                scale: present ? 1 : 0.00001
+                Behavior on opacity { DockSpring { response: 0.3; dampingFraction: 1 } }
+                Behavior on scale { DockSpring { response: 0.3; dampingFraction: 0.8 } }
+            }
+        }
     }
 
     AppButtonDropArea {
+        id: dropArea
         anchors.fill: parent
         dock: app.dock
         bundleID: app.bundleID
@@ -58,16 +129,143 @@ Item {
         inMode: app.inMode
     }
 
+    // What a drag of the button carries: the app, under a type of our own.
+    Item {
+        id: dragProxy
+        width: app.width
+        height: app.height
+        Drag.active: mouse.drag.active
+        Drag.dragType: Drag.Automatic
+        Drag.supportedActions: Qt.MoveAction | Qt.CopyAction
+        Drag.mimeData: ({ "application/x-pelorin-app": app.bundleID })
+        Drag.imageSource: buttonModel.iconSource
+        Drag.hotSpot.x: width / 2
+        Drag.hotSpot.y: height / 2
+    }
+
     MouseArea {
+        id: mouse
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
-        onPressed: mouse => {
-            if (mouse.button === Qt.RightButton)
-                menu.popup()
+        hoverEnabled: true
+        drag.target: dragProxy
+        drag.threshold: 6
+        onContainsMouseChanged: buttonModel.hover(containsMouse)
+        onPressed: event => {
+            if (event.button !== Qt.RightButton)
+                return
+            if ("windows" in menu)
+                menu.windows = buttonModel.windows
+            menu.popup()
         }
-        onClicked: mouse => {
-            if (mouse.button === Qt.LeftButton)
-                app.dock.open(app.bundleID)
+        onClicked: event => {
+            if (event.button === Qt.LeftButton)
+                buttonModel.click(event.modifiers)
         }
+        onReleased: {
+            dragProxy.x = 0
+            dragProxy.y = 0
+        }
+    }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: buttonModel.helpText
+    Accessible.description: buttonModel.accessibleHint
+    Accessible.onPressAction: buttonModel.click(0)
+    // The scroll gesture's two actions: show all windows, hide.
+    Accessible.onScrollUpAction: buttonModel.showAllWindows()
+    Accessible.onScrollDownAction: buttonModel.hideApp()
+
+    Component.onDestruction: buttonModel.disappear()
+
+    // MARK: - Windows beside the dock
+
+    // The screen rectangle of this button, read when a window beside it opens.
+    function globalRect() {
+        const origin = app.mapToGlobal(0, 0)
+        return Qt.rect(origin.x, origin.y, app.width, app.height)
+    }
+
+    function clampX(x, width) {
+        return Math.max(app.Screen.virtualX, Math.min(x, app.Screen.virtualX + app.Screen.width - width))
+    }
+
+    function clampY(y, height) {
+        return Math.max(app.Screen.virtualY, Math.min(y, app.Screen.virtualY + app.Screen.height - height))
+    }
+
+    function placeName() {
+        const r = globalRect()
+        nameWindow.x = Math.round(clampX(r.x + (r.width - nameWindow.width) / 2, nameWindow.width))
+        nameWindow.y = Math.round(r.y - 34 - app.iconSize * (buttonModel.scale - 1))
+    }
+
+    function placePreviews() {
+        const r = globalRect()
+        const grown = app.iconSize * (buttonModel.scale - 1) + 8
+        if (app.position === "bottom") {
+            previews.x = Math.round(clampX(r.x + (r.width - previews.width) / 2, previews.width))
+            previews.y = Math.round(r.y - grown - previews.height)
+        } else {
+            previews.x = Math.round(app.position === "left" ? r.x + r.width + grown
+                                                            : r.x - grown - previews.width)
+            previews.y = Math.round(clampY(r.y + (r.height - previews.height) / 2, previews.height))
+        }
+    }
+
+    // A tooltip with the help text, while no name label shows, beside the button toward the
+    // inside of the screen.
+    function placeTip() {
+        const r = globalRect()
+        const grown = app.iconSize * (buttonModel.scale - 1) + 8
+        if (app.position === "bottom") {
+            tipWindow.x = Math.round(clampX(r.x + (r.width - tipWindow.width) / 2, tipWindow.width))
+            tipWindow.y = Math.round(r.y - grown - tipWindow.height)
+        } else {
+            tipWindow.x = Math.round(app.position === "left" ? r.x + r.width + grown
+                                                             : r.x - grown - tipWindow.width)
+            tipWindow.y = Math.round(r.y + (r.height - tipWindow.height) / 2)
+        }
+    }
+
+    NameLabelWindow {
+        id: nameWindow
+        dock: app.dock
+        text: buttonModel.nameText
+        dark: app.dark
+        shown: buttonModel.nameVisible
+        onAboutToShow: app.placeName()
+        onWidthChanged: if (shown) app.placeName()
+    }
+
+    Timer {
+        id: tipDelay
+        interval: 700
+        running: buttonModel.hovering && buttonModel.toolTip.length > 0
+                 && !buttonModel.showingPreviews && !mouse.pressed
+        onTriggered: tipWindow.shown = true
+        onRunningChanged: if (!running) tipWindow.shown = false
+    }
+
+    NameLabelWindow {
+        id: tipWindow
+        objectName: "toolTip"
+        dock: app.dock
+        text: buttonModel.toolTip
+        dark: app.dark
+        onAboutToShow: app.placeTip()
+        onWidthChanged: if (shown) app.placeTip()
+    }
+
+    PreviewPopover {
+        id: previews
+        dock: app.dock
+        button: buttonModel
+        dark: app.dark
+        vertical: app.position !== "bottom"
+        shown: buttonModel.showingPreviews
+        onAboutToShow: app.placePreviews()
+        onWidthChanged: if (shown) app.placePreviews()
+        onHeightChanged: if (shown) app.placePreviews()
     }
 }

@@ -6,10 +6,13 @@ import QtQuick
 SpringAnimation {
     property real response: 0.35
     property real dampingFraction: 1
+    // How close to the end counts as settled, in the animated value's own unit: the default
+    // suits fractions (opacity, scale); sizes in pixels settle sooner with a coarser one.
+    property real precision: 0.01
 
     readonly property real omega: 2 * Math.PI / response
 
     spring: omega * omega * 0.016
     damping: 2 * dampingFraction * omega * 0.016
-    epsilon: 0.25
+    epsilon: precision
 }

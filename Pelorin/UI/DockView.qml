@@ -42,12 +42,14 @@ Item {
             DockSpring {
                 response: root.dock.springResponse
                 dampingFraction: root.dock.springDamping
+                precision: 0.25
             }
         }
         Behavior on height {
             DockSpring {
                 response: root.dock.springResponse
                 dampingFraction: root.dock.springDamping
+                precision: 0.25
             }
         }
 
@@ -94,6 +96,7 @@ Item {
                         properties: "x,y"
                         response: root.dock.springResponse
                         dampingFraction: root.dock.springDamping
+                        precision: 0.25
                     }
                 }
 
@@ -188,6 +191,7 @@ Item {
                                 properties: "x,y"
                                 response: root.dock.springResponse
                                 dampingFraction: root.dock.springDamping
+                                precision: 0.25
                             }
                         }
                     }

@@ -1,5 +1,6 @@
 #include "SessionWindows.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 SessionWindows::Client SessionWindows::start(const QString& program, const QStringList& arguments,
@@ -122,6 +123,68 @@ void SessionWindows::click(quint32 window, QPoint point)
         {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
          QString::number(window), QString::number(point.x()), QString::number(point.y()),
          QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void SessionWindows::movePointer(QPoint point)
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+void SessionWindows::clickAt(QPoint point, const QStringList& modifiers)
+{
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(point.x()),
+                          QString::number(point.y())};
+    if (!modifiers.isEmpty())
+        arguments << QStringLiteral("keydown") << modifiers.join(QLatin1Char('+'));
+    arguments << QStringLiteral("click") << QStringLiteral("1");
+    if (!modifiers.isEmpty())
+        arguments << QStringLiteral("keyup") << modifiers.join(QLatin1Char('+'));
+    run(QStringLiteral("xdotool"), arguments);
+}
+
+QList<SessionWindows::Window> SessionWindows::windowsNamed(const QString& name)
+{
+    QList<Window> found;
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
+    const QStringList ids = run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), pattern})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        Window window;
+        window.id = id.trimmed().toUInt();
+        window.name = name;
+        const QString shape = run(QStringLiteral("xdotool"),
+                                  {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                   QString::number(window.id)});
+        QHash<QString, int> values;
+        for (const QString& line : shape.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (equals > 0)
+                values.insert(line.left(equals), line.mid(equals + 1).toInt());
+        }
+        window.geometry =
+            QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                  values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+        if (window.id != 0)
+            found.append(window);
+    }
+    return found;
+}
+
+QList<quint32> SessionWindows::windowsOfClass(const QString& windowClass)
+{
+    QList<quint32> found;
+    const QStringList ids = run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--class"),
+                                 QLatin1Char('^') + windowClass + QLatin1Char('$')})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        if (const quint32 window = id.trimmed().toUInt())
+            found.append(window);
+    }
+    return found;
 }
 
 QSize SessionWindows::screenSize()

@@ -61,6 +61,17 @@ public:
     static void pressKeys(const QStringList& keys);
     // Clicks the first mouse button at `point` of the window (window coordinates).
     static void click(quint32 window, QPoint point);
+    // Moves the pointer to `point` of the screen (XTest input, as a user's mouse). Input is
+    // taken in order, so a click sent next lands there; no wait for the motion, which never
+    // comes when the pointer is there already.
+    static void movePointer(QPoint point);
+    // Clicks the first mouse button at `point` of the screen while holding `modifiers`
+    // (xdotool key names: "ctrl", "alt", "shift").
+    static void clickAt(QPoint point, const QStringList& modifiers = {});
+    // The mapped windows named exactly `name`, override-redirect ones included.
+    static QList<Window> windowsNamed(const QString& name);
+    // The window clients of the class `windowClass` (WM_CLASS).
+    static QList<quint32> windowsOfClass(const QString& windowClass);
     // The size of the screen.
     static QSize screenSize();
 

@@ -1,0 +1,144 @@
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/UI/AppButtonModel.h"
+#include "Pelorin/UI/AppIconProvider.h"
+#include "Pelorin/UI/DockEdge.h"
+#include "Pelorin/UI/DockViewModel.h"
+
+#include "Support/DockRig.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
+
+namespace {
+
+Mode writing()
+{
+    Mode mode;
+    mode.id = QStringLiteral("writing");
+    mode.name = QStringLiteral("Writing");
+    mode.symbol = QStringLiteral("pencil");
+    mode.apps = {QStringLiteral("mail")};
+    return mode;
+}
+
+// One app button in a window of the offscreen platform, over the dock's parts.
+struct Button {
+    explicit Button(Preferences::DockPosition position, bool running)
+        : rig({writing()}, {QStringLiteral("mail")},
+              running ? QList<RunningApps::App>{makeRunningApp(20, QStringLiteral("mail"))}
+                      : QList<RunningApps::App>{},
+              {{QStringLiteral("mail"), QStringLiteral("<b>Mail</b>")}}),
+          edge(position),
+          dock(rig.parts(), edge)
+    {
+        AppIconProvider::install(engine, rig.workspace);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/AppButton.qml")));
+        if (!component.isReady())
+            qFatal("%s", qPrintable(component.errorString()));
+        item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("dock"), QVariant::fromValue(&dock)},
+             {QStringLiteral("bundleID"), QStringLiteral("mail")},
+             {QStringLiteral("row"), QStringList{QStringLiteral("mail")}}}));
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        window.resize(200, 200);
+        item->setParentItem(window.contentItem());
+        item->setParent(&window);
+        window.show();
+        model = item->findChild<AppButtonModel*>(QStringLiteral("appButtonModel"));
+    }
+
+    QQuickItem* child(const char* name) const
+    {
+        return item->findChild<QQuickItem*>(QLatin1String(name));
+    }
+
+    // The window beside the dock that shows `text`, or none.
+    QQuickWindow* shownWindow(const QString& text) const
+    {
+        for (QQuickWindow* w : item->findChildren<QQuickWindow*>()) {
+            if (w->isVisible() && w->title() == text)
+                return w;
+        }
+        return nullptr;
+    }
+
+    DockRig rig;
+    DockEdge edge;
+    DockViewModel dock;
+    QQmlEngine engine;
+    QQuickWindow window;
+    QQuickItem* item = nullptr;
+    AppButtonModel* model = nullptr;
+};
+
+} // namespace
+
+class AppButtonQmlTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void dotFacesTheEdge_data()
+    {
+        QTest::addColumn<Preferences::DockPosition>("position");
+        QTest::addColumn<QPointF>("dot"); // the dot's centre, from the icon's top-left corner
+        QTest::newRow("bottom: below") << Preferences::DockPosition::bottom << QPointF(22, 49);
+        QTest::newRow("left: to its left") << Preferences::DockPosition::left << QPointF(-5, 22);
+        QTest::newRow("right: to its right") << Preferences::DockPosition::right << QPointF(49, 22);
+    }
+
+    // The dot sits 3 points from the icon on the side of the screen edge, and keeps its room
+    // while hidden.
+    void dotFacesTheEdge()
+    {
+        QFETCH(Preferences::DockPosition, position);
+        QFETCH(QPointF, dot);
+        Button running(position, true);
+        Button stopped(position, false);
+        QQuickItem* icon = running.child("iconSlot");
+        QQuickItem* runningDot = running.child("runningDot");
+        const QPointF centre = runningDot->mapToItem(icon, QPointF(2, 2));
+        QCOMPARE(centre, dot);
+        QTRY_COMPARE(runningDot->opacity(), 1.0);
+        QTRY_COMPARE(stopped.child("runningDot")->opacity(), 0.0);
+        QCOMPARE(stopped.item->size(), running.item->size());
+        QCOMPARE(stopped.child("iconSlot")->position(), icon->position());
+    }
+
+    // The name label is a window of its own with the name as plain text, shown 0.09 s after
+    // the pointer came and gone when it left.
+    void nameLabelWindow()
+    {
+        Button button(Preferences::DockPosition::bottom, true);
+        button.rig.preferences.setMagnify(true);
+        button.model->hover(true);
+        QVERIFY(!button.shownWindow(QStringLiteral("<b>Mail</b>")));
+        button.rig.platform.clock.advance(0.09);
+        QQuickWindow* label = button.shownWindow(QStringLiteral("<b>Mail</b>"));
+        QVERIFY(label);
+        auto* text = label->findChild<QQuickItem*>(QStringLiteral("nameText"));
+        QVERIFY(text);
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        // Above the button.
+        QVERIFY(label->y() + label->height() <= button.item->mapToGlobal(QPointF()).y());
+
+        button.model->hover(false);
+        QTRY_VERIFY(!button.shownWindow(QStringLiteral("<b>Mail</b>")));
+    }
+};
+
+QTEST_MAIN(AppButtonQmlTest)
+#include "AppButtonQmlTest.moc"
