@@ -197,8 +197,9 @@ QList<quint32> DockMenuEndToEndTest::windowIDs() const
 std::optional<SessionWindows::Window>
 DockMenuEndToEndTest::openMenu(const QList<quint32>& before) const
 {
+    // The app's name label and window pictures come up beside the icon too, as tooltips.
     for (const SessionWindows::Window& window : m_pelorin->windows()) {
-        if (!before.contains(window.id))
+        if (!before.contains(window.id) && !window.type.endsWith(QStringLiteral("TOOLTIP")))
             return window;
     }
     return std::nullopt;
