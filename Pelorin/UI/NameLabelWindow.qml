@@ -36,7 +36,7 @@ Window {
         id: windowing
         dock: root.dock
         window: root
-        cornerRadius: label.height / 2
+        cornerRadius: label.radius
         takesClicks: false
         shape: Qt.rect(0, 0, label.width, label.height)
     }
@@ -48,6 +48,7 @@ Window {
         height: implicitHeight
         name: root.text
         dark: root.dark
+        rounded: windowing.compositing
         y: root.shown ? 0 : root.rise
         opacity: root.shown ? 1 : 0
         scale: root.shown ? 1 : 0.92
