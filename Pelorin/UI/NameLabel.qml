@@ -6,12 +6,10 @@ Rectangle {
 
     property string name
     property bool dark: false
-    // A capsule; square where transparent corners would show dark (no compositor).
-    property bool rounded: true
 
     implicitWidth: label.implicitWidth + 20
     implicitHeight: Math.ceil(label.implicitHeight + 9)
-    radius: rounded ? height / 2 : 0
+    radius: height / 2
     color: dark ? Qt.rgba(0.17, 0.17, 0.18, 0.96) : Qt.rgba(0.97, 0.97, 0.97, 0.96)
     border.color: dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.12)
     border.width: 1

@@ -48,7 +48,6 @@ Window {
         height: implicitHeight
         name: root.text
         dark: root.dark
-        rounded: windowing.compositing
         y: root.shown ? 0 : root.rise
         opacity: root.shown ? 1 : 0
         scale: root.shown ? 1 : 0.92

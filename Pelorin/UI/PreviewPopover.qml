@@ -13,8 +13,7 @@ Window {
     property bool shown: false
     property bool vertical: false
     property bool dark: false
-    // Square where transparent corners would show dark (no compositor).
-    readonly property int cornerRadius: windowing.compositing ? 12 : 0
+    readonly property int cornerRadius: 12
 
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
     title: button ? qsTr("%1 windows").arg(button.displayName) : ""
