@@ -28,7 +28,7 @@ void DockPopupWindowing::setWindow(QQuickWindow* window)
     if (window == m_window)
         return;
     m_window = window;
-    m_prepared = false;
+    m_preparedID = 0;
     if (window) {
         connect(window, &QWindow::widthChanged, this, &DockPopupWindowing::reshape);
         connect(window, &QWindow::heightChanged, this, &DockPopupWindowing::reshape);
@@ -65,17 +65,17 @@ void DockPopupWindowing::setShape(const QRectF& shape)
 
 void DockPopupWindowing::prepare()
 {
-    if (m_prepared || !m_window || !m_dock)
+    if (!m_window || !m_dock || m_window->winId() == m_preparedID)
         return;
     PanelWindowing& windowing = m_dock->parts().platform.panelWindowing;
     windowing.prepare(*m_window, level, false, true);
-    m_prepared = true;
+    m_preparedID = m_window->winId();
     reshape();
 }
 
 void DockPopupWindowing::reshape()
 {
-    if (!m_prepared || !m_window || !m_dock)
+    if (m_preparedID == 0 || !m_window || !m_dock)
         return;
     PanelWindowing& windowing = m_dock->parts().platform.panelWindowing;
     const QRectF rect =
@@ -93,7 +93,6 @@ void DockPopupWindowing::setShown(bool shown)
         m_window->hide();
         return;
     }
-    prepare();
     if (m_dock) {
         const bool compositing = m_dock->parts().platform.panelWindowing.isCompositing();
         if (compositing != m_compositing) {
@@ -101,8 +100,10 @@ void DockPopupWindowing::setShown(bool shown)
             Q_EMIT compositingChanged();
         }
     }
-    if (m_dock && m_prepared)
+    // Shown first: Qt may give the window a new native window as it shows it, and that one is
+    // the one to shape.
+    m_window->show();
+    prepare();
+    if (m_dock)
         m_dock->parts().platform.panelWindowing.orderFront(*m_window);
-    else
-        m_window->show();
 }

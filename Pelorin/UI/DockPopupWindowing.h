@@ -59,6 +59,7 @@ private:
     double m_cornerRadius = 0;
     bool m_takesClicks = true;
     QRectF m_shape;
-    bool m_prepared = false;
+    // The native window made ready; Qt may make a new one when it shows the window again.
+    WId m_preparedID = 0;
     bool m_compositing = true;
 };

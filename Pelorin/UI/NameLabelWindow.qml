@@ -36,7 +36,7 @@ Window {
         id: windowing
         dock: root.dock
         window: root
-        cornerRadius: label.height / 2
+        cornerRadius: label.radius
         takesClicks: false
         shape: Qt.rect(0, 0, label.width, label.height)
     }

@@ -134,6 +134,12 @@ private Q_SLOTS:
         QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
         // Above the button.
         QVERIFY(label->y() + label->height() <= button.item->mapToGlobal(QPointF()).y());
+        // Without a compositor it shows only its capsule, and it takes no clicks.
+        const FakePanelWindowing::Panel panel = button.rig.platform.panelWindowing.panel(label);
+        QVERIFY(panel.drawnArea);
+        QCOMPARE(panel.drawnArea->rect.size(), text->parentItem()->size());
+        QCOMPARE(panel.drawnArea->cornerRadius, text->parentItem()->property("radius").toReal());
+        QCOMPARE(panel.inputRegion, std::optional<QRectF>(QRectF()));
 
         button.model->hover(false);
         QTRY_VERIFY(!button.shownWindow(QStringLiteral("<b>Mail</b>")));
