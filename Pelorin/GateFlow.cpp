@@ -16,6 +16,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <utility>
 
 PELORIN_LOGGING_CATEGORY(lcGate, "Gate")
 
@@ -24,6 +25,8 @@ namespace {
 // How long a veiled tab waits before its gate is shown, and how long Stay lets the panel shake.
 constexpr double askDelay = 1.5;
 constexpr double stayDelay = 0.3;
+// How long after Stay the app it sent away may still be reported in front on the way back.
+constexpr double returnLimit = 1.0;
 
 using Subject = Classifier::Subject;
 using Verdict = Classifier::Verdict;
@@ -138,6 +141,12 @@ void GateFlow::appDidActivate(const RunningApps::App& app)
         return;
     if (app.pid == m_runningApps.currentProcess())
         return;
+    if (isSentAway(app.pid, app.bundleID)) {
+        qCDebug(lcGate) << "passed on the way back:" << Log::priv(app.bundleID);
+        return; // judged once the return has settled
+    }
+    m_sentAway.reset();
+    m_returnWatch.reset();
     if (app.bundleID.isEmpty())
         return;
     const QString& bundleID = app.bundleID;
@@ -188,6 +197,8 @@ Gate::Blocked GateFlow::heldApp(const RunningApps::App& app, const QString& bund
 void GateFlow::windowDidChange(const WindowTitles::Front& front)
 {
     if (isQuiet())
+        return;
+    if (isSentAway(front.pid, front.bundleID))
         return;
     // The active tab, not the browser window, is the subject.
     if (const std::optional<Tab> tab = activeTabOfBrowser(front.pid)) {
@@ -441,6 +452,8 @@ void GateFlow::act(const Verdict& verdict, const Subject& subject, const std::op
         return;
 
     if (subject.kind == Subject::Kind::app) {
+        if (appInFront && isSentAway(front->pid, front->bundleID))
+            return;
         if (!m_allowedOnce.contains(subject.bundleID) && appInFront && m_parts.focus.isOn())
             present(heldApp(*front, subject.bundleID, *mode, verdict.what));
         return;
@@ -659,12 +672,43 @@ void GateFlow::sendBack(const Gate::Blocked& blocked)
         }
         if (back)
             m_runningApps.activate(*back, false);
-        m_runningApps.hide(heldRunningApp(blocked));
+        const RunningApps::App away = heldRunningApp(blocked);
+        m_runningApps.hide(away);
+        // The window manager may still pass the focus through the held app on the way to the
+        // one sent back to (the panel's hide below and the requests above travel on different
+        // connections, in no set order): such a report is no user going back to it. Until
+        // another app is reported in front, or the limit has passed, it isn't judged; if it is
+        // still in front then, it meets the gate.
+        m_sentAway = away;
+        const QPointer<GateFlow> self(this);
+        m_returnWatch = m_clock.after(returnLimit, [self] {
+            if (self)
+                self->returnDidSettle();
+        });
     }
     // The panel goes last: gone before the others had moved, it would leave the window manager
     // to give the focus back to the held app, which would then meet the gate again.
     if (m_panel)
         m_panel->hide();
+}
+
+bool GateFlow::isSentAway(qint64 pid, const QString& bundleID) const
+{
+    return m_sentAway && m_sentAway->pid == pid && m_sentAway->bundleID == bundleID;
+}
+
+void GateFlow::returnDidSettle()
+{
+    const std::optional<RunningApps::App> away = std::exchange(m_sentAway, std::nullopt);
+    if (!away)
+        return;
+    const std::optional<RunningApps::App> front = m_runningApps.frontmostApplication();
+    if (!front || front->pid != away->pid || front->bundleID != away->bundleID)
+        return;
+    appDidActivate(*front);
+    if (const std::optional<WindowTitles::Front> window = m_parts.windowTitles.front();
+        window && window->pid == front->pid && window->bundleID == front->bundleID)
+        windowDidChange(*window);
 }
 
 void GateFlow::switchToBlockedOwner()

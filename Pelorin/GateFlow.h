@@ -161,6 +161,10 @@ private:
     void veilUnknown(const BrowserBridge::Tab& tab);
     void removeVeils(const BrowserBridge::Tab& tab);
     void sendBack(const Gate::Blocked& blocked);
+    // Whether the app is the one Stay sent away, while its return is under way.
+    bool isSentAway(qint64 pid, const QString& bundleID) const;
+    // The return is over: the app sent away, if still in front, is judged as any app in front.
+    void returnDidSettle();
 
     Parts m_parts;
     RunningApps& m_runningApps;
@@ -175,6 +179,8 @@ private:
     Clock::Handle m_pendingAsk;
     bool m_staying = false;
     Clock::Handle m_stayTask;
+    std::optional<RunningApps::App> m_sentAway;
+    Clock::Handle m_returnWatch;
     QSet<QString> m_tidiedAway;
     std::optional<Classifier::Subject> m_lastSubject;
 };

@@ -485,6 +485,7 @@ int main(int argc, char** argv)
     const auto holdings = [&] {
         return int(pelorin.log(1 << 24).count(QStringLiteral("holding \"") + socialID));
     };
+    qsizetype roundStart = 0; // where the current round begins in Pelorin's log
     const auto stay = [&](xcb_window_t panel) {
         const auto back = [&] {
             return x.activeWindow() == writerWindow && x.isIconified(socialWindow)
@@ -507,6 +508,11 @@ int main(int argc, char** argv)
                      + pelorin.log().toStdString());
             ++heldAgain;
             presented = holdings();
+            // What Pelorin saw since this round began, to tell which report brought it back.
+            std::fprintf(
+                stderr,
+                "GateLatencyBench: the gate came back; Pelorin's log since the round began:\n%s\n",
+                pelorin.log(1 << 24).mid(roundStart).toLocal8Bit().constData());
         }
     };
 
@@ -525,6 +531,7 @@ int main(int argc, char** argv)
     std::vector<double> activationTimes;
     for (int i = 0; i < rounds; ++i) {
         x.drain();
+        roundStart = pelorin.log(1 << 24).size();
         const auto start = Steady::now();
         x.activate(socialWindow);
         std::optional<Steady::time_point> activated;
@@ -584,6 +591,10 @@ int main(int argc, char** argv)
     const std::vector<double> echoTimes =
         echoRoundTrips(rounds, tabReport("https://social.test/feed", "Feed"));
 
+    // Reports of the app sent away, in front once more while the focus found its way back, that
+    // Pelorin passed over.
+    const auto passedOver =
+        pelorin.log(1 << 24).count(QStringLiteral("passed on the way back: \"") + socialID);
     pelorin.stop();
     apps.stopAll();
 
@@ -597,6 +608,10 @@ int main(int argc, char** argv)
     row("tab report on the socket → \"veil\" read back", median(veilTimes), median(echoTimes));
     std::printf("  baselines: the window manager's activation of the same window; the same line\n"
                 "  echoed back over a Unix socket by another process\n");
+    if (passedOver > 0)
+        std::printf("  in %d rounds the window manager put the app sent away in front once more on "
+                    "the way back; Pelorin passed over it\n",
+                    int(passedOver));
     if (heldAgain > 0)
         std::printf("  in %d of %d rounds the gate came back for the app that Stay had just sent "
                     "away (Stay was pressed again)\n",

@@ -96,19 +96,27 @@ void DriftBudget::update()
             Q_EMIT inModeChanged();
     }
 
+    const std::optional<Mode> mode = current ? current() : std::nullopt;
+    std::optional<Mode> spent = spending ? spending() : std::nullopt;
+    if (spent && spent->dailyBudget <= 0)
+        spent.reset();
+    // Asking for the idle time is a round trip to the X server: a tick with nothing to count
+    // (no mode, nothing spent against a budget) doesn't ask, and counts nothing either way.
+    if (!mode && !spent)
+        return;
+
     // Time away from the machine counts for nothing, now or later. A system that can't tell
     // counts the user as present.
     if (m_idleTime.seconds().value_or(0) >= idleLimit)
         return;
 
-    if (const std::optional<Mode> mode = current ? current() : std::nullopt) {
+    if (mode) {
         m_inMode[mode->id] += elapsed;
         save();
         Q_EMIT inModeChanged();
     }
 
-    const std::optional<Mode> spent = spending ? spending() : std::nullopt;
-    if (!spent || spent->dailyBudget <= 0)
+    if (!spent)
         return;
     const bool wasUsedUp = isUsedUp(*spent);
     m_used[spent->id] += elapsed;

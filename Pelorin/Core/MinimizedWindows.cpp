@@ -13,18 +13,10 @@ constexpr double rescanTolerance = 1.0;
 
 MinimizedWindows::MinimizedWindows(RunningApps& apps, AppWindows& windows, Clock& clock,
                                    QObject* parent)
-    : QObject(parent), m_apps(apps), m_windows(windows)
+    : QObject(parent), m_apps(apps), m_windows(windows), m_clock(clock)
 {
     connect(&m_apps, &RunningApps::launched, this, &MinimizedWindows::scan);
     connect(&m_apps, &RunningApps::terminated, this, &MinimizedWindows::scan);
-    QPointer<MinimizedWindows> self(this);
-    m_timer = clock.every(
-        rescanSeconds,
-        [self] {
-            if (self)
-                self->scan();
-        },
-        rescanTolerance);
 }
 
 MinimizedWindows::~MinimizedWindows() = default;
@@ -35,6 +27,19 @@ void MinimizedWindows::setIsEnabled(bool enabled)
         return;
     m_isEnabled = enabled;
     Q_EMIT isEnabledChanged();
+    // Switched off, a rescan would only find the list empty again: the timer runs only while
+    // on, and switching on scans at once as before.
+    m_timer.reset();
+    if (enabled) {
+        QPointer<MinimizedWindows> self(this);
+        m_timer = m_clock.every(
+            rescanSeconds,
+            [self] {
+                if (self)
+                    self->scan();
+            },
+            rescanTolerance);
+    }
     scan();
 }
 

@@ -13,7 +13,8 @@
 
 // The windows other apps have minimized, one dock tile each, kept fresh from app launches and
 // terminations, a 5-second rescan and the apps' own minimize and restore notices; and the
-// restoring of one of them. It works only while switched on (`isEnabled`). Main thread only.
+// restoring of one of them. It works, and rescans, only while switched on (`isEnabled`). Main
+// thread only.
 class MinimizedWindows : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<Item> items READ items NOTIFY itemsChanged)
@@ -33,7 +34,7 @@ public:
         bool operator==(const Item& other) const { return id == other.id && title == other.title; }
     };
 
-    // Starts following launches and terminations and the 5-second rescan; scans nothing yet.
+    // Starts following launches and terminations; scans nothing yet.
     MinimizedWindows(RunningApps& apps, AppWindows& windows, Clock& clock,
                      QObject* parent = nullptr);
     ~MinimizedWindows() override;
@@ -57,6 +58,7 @@ private:
 
     RunningApps& m_apps;
     AppWindows& m_windows;
+    Clock& m_clock;
     QList<Item> m_items;
     bool m_isEnabled = false;
     // One per watched app, by process id and app id.

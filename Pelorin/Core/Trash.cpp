@@ -17,14 +17,19 @@ const Trash::Alert& Trash::emptyAlert()
 
 Trash::Trash(TrashFolder& folder, Clock& clock, QObject* parent) : QObject(parent), m_folder(folder)
 {
-    QPointer<Trash> self(this);
-    m_timer = clock.every(
-        countInterval,
-        [self] {
-            if (self && self->m_isEnabled)
-                self->refresh();
-        },
-        0.5);
+    // The count every 3 s catches what the Trash doesn't report. A Trash that reports every
+    // change (a directory monitor) is counted on each report instead, so the full or empty icon
+    // follows it as soon as before and nothing wakes up while the Trash stays as it is.
+    if (!m_folder.followsChanges()) {
+        QPointer<Trash> self(this);
+        m_timer = clock.every(
+            countInterval,
+            [self] {
+                if (self && self->m_isEnabled)
+                    self->refresh();
+            },
+            0.5);
+    }
     connect(&m_folder, &TrashFolder::changed, this, [this] {
         if (m_isEnabled)
             refresh();

@@ -12,9 +12,9 @@
 class TrashFolder;
 
 // The dock's Trash: whether it holds items, emptying it after the user confirms, moving dropped
-// files into it and showing it. While enabled it is counted at once, every 3 s and whenever the
-// Trash reports a change; one count runs at a time, and a count asked for meanwhile runs once
-// after it. Main thread only.
+// files into it and showing it. While enabled it is counted at once, whenever the Trash reports a
+// change and, unless it reports every change, every 3 s; one count runs at a time, and a count
+// asked for meanwhile runs once after it. Main thread only.
 class Trash final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isFull READ isFull NOTIFY isFullChanged)

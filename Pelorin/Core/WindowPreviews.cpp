@@ -33,14 +33,19 @@ WindowPreviews::WindowPreviews(WindowCapture& capture, RunningApps& apps, Defaul
       m_isOn(defaults.boolValue(windowPreviewsKey).value_or(false)),
       m_isAllowed(capture.isAllowed())
 {
-    QPointer<WindowPreviews> self(this);
-    m_trustTimer = clock.every(
-        accessCheckInterval,
-        [self] {
-            if (self)
-                self->checkAccess();
-        },
-        accessCheckTolerance);
+    // The permission is asked again every 3 s to follow the user giving or taking it back.
+    // Where it can't change (X11 asks none) the first answer holds for good, so nothing is
+    // polled and `isAllowed` reads the same.
+    if (m_capture.canAccessChange()) {
+        QPointer<WindowPreviews> self(this);
+        m_trustTimer = clock.every(
+            accessCheckInterval,
+            [self] {
+                if (self)
+                    self->checkAccess();
+            },
+            accessCheckTolerance);
+    }
 }
 
 WindowPreviews::~WindowPreviews() = default;

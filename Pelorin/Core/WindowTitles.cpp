@@ -13,11 +13,16 @@ WindowTitles::WindowTitles(RunningApps& apps, AppWindows& windows, Clock& clock,
 {
     m_isTrusted = m_windows.isTrusted();
     connect(&m_apps, &RunningApps::activated, this, &WindowTitles::track);
-    QPointer<WindowTitles> self(this);
-    m_trustTimer = clock.every(trustCheckSeconds, [self] {
-        if (self)
-            self->checkTrust();
-    });
+    // The trust is asked again every 2 s to follow the user granting or taking it back. Where
+    // it can't change (X11 grants it to every client) the first answer stays true for good, so
+    // nothing is polled and titles are followed just the same.
+    if (m_windows.canTrustChange()) {
+        QPointer<WindowTitles> self(this);
+        m_trustTimer = clock.every(trustCheckSeconds, [self] {
+            if (self)
+                self->checkTrust();
+        });
+    }
     if (const std::optional<RunningApps::App> front = m_apps.frontmostApplication())
         track(*front);
 }

@@ -51,6 +51,9 @@ public:
     virtual bool isTrusted() const = 0;
     // Asks for that trust, with the desktop's own prompt where it has one; gives the answer.
     virtual bool requestTrust() = 0;
+    // Whether `isTrusted` can change while Pelorin runs (the user granting or taking back the
+    // trust in the desktop's settings); when it can't, it need not be asked again.
+    virtual bool canTrustChange() const { return true; }
 
     // The app's windows, in the app's own order; nothing when the app doesn't answer (or is
     // gone).

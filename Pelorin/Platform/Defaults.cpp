@@ -213,9 +213,15 @@ void Defaults::writeNow()
         // and its folder are the user's alone, as Pelorin's data folder is.
         constexpr auto ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
         constexpr auto ownerFile = QFile::ReadOwner | QFile::WriteOwner;
+        constexpr auto everyone = ownerFolder | QFile::ReadGroup | QFile::WriteGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         const QString folder = QFileInfo(path).absolutePath();
         QDir().mkpath(folder);
-        QFile::setPermissions(folder, ownerFolder);
+        // Only when it differs: setting a folder's mode, even to the one it has, is reported to
+        // whoever watches the folder above it (the desktop's list of apps watches the config
+        // folder and reads every app again), and the settings are written every few seconds.
+        if ((QFile::permissions(folder) & everyone) != ownerFolder)
+            QFile::setPermissions(folder, ownerFolder);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerFile)
             || file.write(bytes) != bytes.size() || !file.commit())

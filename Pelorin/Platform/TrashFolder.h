@@ -23,6 +23,9 @@ public:
     virtual void moveToTrash(const QList<QUrl>& files, std::function<void(int moved)> done) = 0;
     // Shows the Trash in the file manager; failures are not reported.
     virtual void open() = 0;
+    // Whether `changed` is sent for every change of what the Trash holds; when not, a change is
+    // only seen by counting again.
+    virtual bool followsChanges() const { return false; }
 
 Q_SIGNALS:
     // What the Trash holds may have changed.

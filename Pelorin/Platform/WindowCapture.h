@@ -37,6 +37,9 @@ public:
     virtual bool isAllowed() const = 0;
     // Asks for that permission (the system may prompt, or show where to give it); gives the answer.
     virtual bool requestAccess() = 0;
+    // Whether `isAllowed` can change while Pelorin runs (the user giving or taking back the
+    // permission in the desktop's settings); when it can't, it need not be asked again.
+    virtual bool canAccessChange() const { return true; }
 
     // Every app window but the desktop's own, front to back; nothing when they can't be had.
     virtual void windows(std::function<void(std::optional<QList<Window>> windows)> done) = 0;

@@ -186,6 +186,7 @@ private Q_SLOTS:
     void stayOnAnApp();
     void stayOnASiteSendsItBack();
     void stayTwiceCountsOnce();
+    void theAppStaySentAwayPassingByOnTheWayBack();
     void reasonRule_data();
     void reasonRule();
     void allowOnceUntilTheNextModeChange();
@@ -555,6 +556,51 @@ void GateFlowTest::stayTwiceCountsOnce()
     QCOMPARE(road.requests(), QStringList());
 }
 
+// After Stay the window manager may report the held app in front once more while the focus
+// finds its way back (the hide and the activation are still on their way): that is no user going
+// back to it. A real return to it still meets the gate.
+void GateFlowTest::theAppStaySentAwayPassingByOnTheWayBack()
+{
+    Road road;
+    road.controller->focus().start(std::nullopt);
+    const auto stayOnChat = [&] {
+        road.toFront(road.chat);
+        QVERIFY(road.gate().blocked());
+        road.flow().stay();
+        road.platform.clock.advance(0.3);
+        QVERIFY(!road.gate().blocked());
+    };
+
+    // In front again on the way back, then the app sent back to arrives.
+    stayOnChat();
+    road.toFront(road.chat);
+    QVERIFY(!road.gate().blocked());
+    QVERIFY(!road.panel()->isVisible());
+    road.toFront(road.writer);
+    QVERIFY(!road.gate().blocked());
+    // The user going back to it afterwards meets the gate at once.
+    road.toFront(road.chat);
+    QVERIFY(road.gate().blocked());
+    QVERIFY(road.panel()->isVisible());
+
+    // Still in front when the return should long have happened (nothing came back, or the hide
+    // didn't take): it meets the gate then.
+    stayOnChat();
+    road.toFront(road.chat);
+    road.platform.clock.advance(0.9);
+    QVERIFY(!road.gate().blocked());
+    road.platform.clock.advance(0.2);
+    QVERIFY(road.gate().blocked());
+    QCOMPARE(road.gate().blocked()->bundleID, QStringLiteral("chat"));
+
+    // Gone from the front by then: nothing comes back.
+    stayOnChat();
+    road.toFront(road.chat);
+    road.platform.runningApps.clearFront();
+    road.platform.clock.advance(1.1);
+    QVERIFY(!road.gate().blocked());
+}
+
 // MARK: - The switch and its reason
 
 void GateFlowTest::reasonRule_data()
@@ -695,6 +741,7 @@ void GateFlowTest::switchingToTheOwnerReleasesTheGate()
     road.flow().stay();
     QVERIFY(!road.engine().pending());
     road.platform.clock.advance(0.3);
+    road.toFront(road.writer); // where Stay sent the user back
     road.toFront(road.chat);
     road.flow().switchToBlockedOwner();
     road.platform.runningApps.clearRequests();

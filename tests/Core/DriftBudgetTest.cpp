@@ -84,6 +84,8 @@ private Q_SLOTS:
     void restoresOnlyTodaysWellFormedTallies();
     void countsWhileTheUserIsAtTheMachine_data();
     void countsWhileTheUserIsAtTheMachine();
+    void asksTheIdleTimeOnlyWhenATickCounts_data();
+    void asksTheIdleTimeOnlyWhenATickCounts();
     void countsAGapBetweenTicksWithinBounds_data();
     void countsAGapBetweenTicksWithinBounds();
     void announcesABudgetOnceWhenItRunsOut_data();
@@ -214,6 +216,36 @@ void DriftBudgetTest::countsWhileTheUserIsAtTheMachine()
     const DriftBudget restored(rig.defaults, rig.clock, rig.idle);
     QCOMPARE(restored.inMode(), inMode);
     QCOMPARE(restored.used(), used);
+}
+
+void DriftBudgetTest::asksTheIdleTimeOnlyWhenATickCounts_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("spending");
+    QTest::addColumn<int>("asked"); // in three ticks
+
+    QTest::newRow("no mode") << ""
+                             << "" << 0;
+    QTest::newRow("spending a mode without a budget") << ""
+                                                      << "work" << 0;
+    QTest::newRow("in a mode") << "work"
+                               << "" << 3;
+    QTest::newRow("spending a budget") << ""
+                                       << "social" << 3;
+}
+
+// Asking for the idle time is a round trip to the X server; a tick with nothing to count
+// doesn't ask.
+void DriftBudgetTest::asksTheIdleTimeOnlyWhenATickCounts()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, spending);
+    QFETCH(int, asked);
+
+    Rig rig;
+    rig.make(current, spending);
+    rig.clock.advance(15);
+    QCOMPARE(rig.idle.asked, asked);
 }
 
 void DriftBudgetTest::countsAGapBetweenTicksWithinBounds_data()

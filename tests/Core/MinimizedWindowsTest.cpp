@@ -59,6 +59,8 @@ private Q_SLOTS:
         QVERIFY(rig.minimized.items().isEmpty());
         QCOMPARE(rig.windows.windowReads(), 0);
         QCOMPARE(rig.windows.observerCount(10), 0);
+        // Nothing wakes up to rescan while switched off.
+        QCOMPARE(rig.clock.scheduledCount(), 0);
     }
 
     void switchingScansAtOnce()
@@ -80,10 +82,13 @@ private Q_SLOTS:
         QCOMPARE(rig.windows.windowReads(), reads);
         QCOMPARE(enabledSpy.count(), 1);
 
+        QCOMPARE(rig.clock.scheduledCount(), 1); // the rescan
+
         rig.minimized.setIsEnabled(false);
         QVERIFY(rig.minimized.items().isEmpty());
         QCOMPARE(rig.windows.observerCount(10), 0);
         QCOMPARE(rig.windows.observerCount(20), 0);
+        QCOMPARE(rig.clock.scheduledCount(), 0);
     }
 
     void tilesKeepTheirPlaces()

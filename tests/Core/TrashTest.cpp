@@ -13,6 +13,7 @@ private Q_SLOTS:
     void countDecidesWhetherItIsFull_data();
     void countDecidesWhetherItIsFull();
     void countsWhileEnabledOnly();
+    void aTrashThatReportsChangesIsCountedOnlyOnChange();
     void oneCountRunsAtATimeWithOneFollowUp();
     void emptiesOnlyAfterConfirmation_data();
     void emptiesOnlyAfterConfirmation();
@@ -88,6 +89,25 @@ void TrashTest::countsWhileEnabledOnly()
 
     trash.setIsEnabled(true);
     QCOMPARE(folder.countRequests, 4);
+}
+
+void TrashTest::aTrashThatReportsChangesIsCountedOnlyOnChange()
+{
+    FakeTrashFolder folder;
+    folder.follows = true;
+    SteppedClock clock;
+    Trash trash(folder, clock);
+    QCOMPARE(clock.scheduledCount(), 0);
+
+    trash.setIsEnabled(true);
+    QVERIFY(folder.answerCount(0));
+    clock.advance(60);
+    QCOMPARE(folder.countRequests, 1);
+
+    folder.reportChange();
+    QCOMPARE(folder.countRequests, 2);
+    QVERIFY(folder.answerCount(3));
+    QVERIFY(trash.isFull());
 }
 
 void TrashTest::oneCountRunsAtATimeWithOneFollowUp()

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void requestsFinishIndependently();
     void switchingWritesTheSettingEveryTime();
     void permissionIsCheckedEvery3Seconds();
+    void aFixedPermissionIsNotAskedAgain();
     void raisingFallsBackToTheApp();
 };
 
@@ -250,6 +251,18 @@ void WindowPreviewsTest::permissionIsCheckedEvery3Seconds()
     rig.previews->requestAccess();
     QVERIFY(rig.previews->isAllowed());
     QCOMPARE(changed.count(), 3);
+}
+
+// Where the permission can't change it is read once and nothing wakes up to ask again.
+void WindowPreviewsTest::aFixedPermissionIsNotAskedAgain()
+{
+    Rig rig;
+    rig.capture.accessCanChange = false;
+    rig.make();
+    QCOMPARE(rig.clock.scheduledCount(), 0);
+    QVERIFY(rig.previews->isAllowed());
+    QCOMPARE(rig.ask()->size(), 0);
+    QCOMPARE(rig.capture.windowRequests, 1);
 }
 
 void WindowPreviewsTest::raisingFallsBackToTheApp()

@@ -233,6 +233,21 @@ private Q_SLOTS:
         QVERIFY(rig.titles->isTrusted());
         QCOMPARE(trustSpy.count(), 3);
     }
+
+    // Where the trust can't change it is read once: nothing wakes up to ask again, and titles
+    // are followed as with a trust that is checked.
+    void aFixedTrustIsNotAskedAgain()
+    {
+        Rig rig;
+        rig.windows.setTrustCanChange(false);
+        rig.start();
+        QCOMPARE(rig.clock.scheduledCount(), 0);
+        QVERIFY(rig.titles->isTrusted());
+        rig.apps.bringToFront(editor);
+        QCOMPARE(rig.changes.last(), front(editor, "draft.txt"));
+        rig.windows.retitle(0x100, QStringLiteral("final.txt"));
+        QCOMPARE(rig.changes.last(), front(editor, "final.txt"));
+    }
 };
 
 QTEST_GUILESS_MAIN(WindowTitlesTest)

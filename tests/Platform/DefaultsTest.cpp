@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 class DefaultsTest : public QObject {
     Q_OBJECT
 
@@ -20,6 +23,7 @@ private Q_SLOTS:
     void memoryOnlyWritesNothing();
     void changedIsEmittedOnlyForRealChanges();
     void theFileAndItsFolderAreTheUsersAlone();
+    void writingLeavesAPrivateFolderUntouched();
 };
 
 void DefaultsTest::typedReadsTellAbsentFromWrongType()
@@ -173,6 +177,31 @@ void DefaultsTest::theFileAndItsFolderAreTheUsersAlone()
     d.sync();
     QCOMPARE(modeOf(QFileInfo(path).absolutePath()), folderMode);
     QCOMPARE(modeOf(path), fileMode);
+}
+
+// The settings are written every few seconds while a mode runs; a folder that is already the
+// user's alone is left as it is, so that nothing watching the folder above it (the desktop's list
+// of apps watches the config folder) hears of a change each time.
+void DefaultsTest::writingLeavesAPrivateFolderUntouched()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Pelorin/app.pelorin.Pelorin.json"));
+    Defaults d(path);
+    d.setString(QStringLiteral("currentModeID"), QStringLiteral("writing"));
+    d.sync();
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_ATTRIB) >= 0);
+    d.setString(QStringLiteral("currentModeID"), QStringLiteral("reading"));
+    d.sync();
+    alignas(inotify_event) char events[4096];
+    const ssize_t read = ::read(watch, events, sizeof events);
+    ::close(watch);
+    QCOMPARE(read, ssize_t(-1)); // nothing to read: no event
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("reading")); // it was written all the same
 }
 
 QTEST_GUILESS_MAIN(DefaultsTest)

@@ -18,6 +18,7 @@ public:
 
     bool isTrusted() const override { return m_trusted; }
     bool requestTrust() override;
+    bool canTrustChange() const override { return m_trustCanChange; }
     std::optional<QList<Window>> windows(const RunningApps::App& app) override;
     std::optional<WindowRef> focusedWindow(const RunningApps::App& app) override;
     std::optional<WindowRef> mainWindow(const RunningApps::App& app) override;
@@ -31,6 +32,7 @@ public:
     void setTrusted(bool trusted) { m_trusted = trusted; }
     // What `requestTrust` grants (it then also sets the trust).
     void setGrantsTrust(bool grants) { m_grants = grants; }
+    void setTrustCanChange(bool can) { m_trustCanChange = can; }
     void setWindows(qint32 pid, const QList<Window>& windows) { m_windows[pid] = windows; }
     // The app gives no answer.
     void setUnanswered(qint32 pid) { m_windows[pid] = std::nullopt; }
@@ -63,6 +65,7 @@ private:
 
     bool m_trusted = true;
     bool m_grants = true;
+    bool m_trustCanChange = true;
     QHash<qint32, std::optional<QList<Window>>> m_windows;
     QHash<qint32, std::optional<WindowRef>> m_focused;
     QHash<qint32, std::optional<WindowRef>> m_main;

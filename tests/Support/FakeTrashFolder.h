@@ -12,6 +12,7 @@ public:
     void empty(std::function<void(bool emptied)> done) override;
     void moveToTrash(const QList<QUrl>& files, std::function<void(int moved)> done) override;
     void open() override { ++opens; }
+    bool followsChanges() const override { return follows; }
 
     // Answers the oldest waiting request of that kind; false when none waits.
     bool answerCount(std::optional<qint64> items);
@@ -26,4 +27,5 @@ public:
     QList<QList<QUrl>> moved; // the files of each move request
     int countRequests = 0;
     int opens = 0;
+    bool follows = false;
 };

@@ -16,6 +16,7 @@ public:
 
     bool isAllowed() const override { return allowed; }
     bool requestAccess() override;
+    bool canAccessChange() const override { return accessCanChange; }
     void windows(std::function<void(std::optional<QList<Window>>)> done) override;
     void capture(quint32 window, QSize size,
                  std::function<void(std::optional<QImage>)> done) override;
@@ -26,6 +27,7 @@ public:
 
     bool allowed = true;
     bool grantsOnRequest = true;
+    bool accessCanChange = true;
     int accessRequests = 0;
     // Nothing: the list can't be had.
     std::optional<QList<Window>> windowList = QList<Window>{};

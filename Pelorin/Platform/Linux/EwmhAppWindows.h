@@ -17,6 +17,8 @@ public:
 
     bool isTrusted() const override { return true; }
     bool requestTrust() override { return true; }
+    // X11 lets every client read every window; nothing grants or takes back that trust.
+    bool canTrustChange() const override { return false; }
     std::optional<QList<Window>> windows(const RunningApps::App& app) override;
     std::optional<WindowRef> focusedWindow(const RunningApps::App& app) override;
     std::optional<WindowRef> mainWindow(const RunningApps::App& app) override;

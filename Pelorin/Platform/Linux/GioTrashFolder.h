@@ -23,6 +23,8 @@ public:
     void empty(std::function<void(bool emptied)> done) override;
     void moveToTrash(const QList<QUrl>& files, std::function<void(int moved)> done) override;
     void open() override;
+    // True while the directory monitor runs.
+    bool followsChanges() const override { return m_monitor != nullptr; }
 
     // Whether GVfs's trash:/// is used rather than the home Trash folder.
     bool usesTrashScheme() const { return m_usesTrashScheme; }

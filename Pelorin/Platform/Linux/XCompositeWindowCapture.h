@@ -23,6 +23,7 @@ public:
 
     bool isAllowed() const override;
     bool requestAccess() override;
+    bool canAccessChange() const override { return false; }
     void windows(std::function<void(std::optional<QList<Window>> windows)> done) override;
     void capture(quint32 window, QSize size,
                  std::function<void(std::optional<QImage> image)> done) override;
