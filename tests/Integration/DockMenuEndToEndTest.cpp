@@ -197,9 +197,11 @@ QList<quint32> DockMenuEndToEndTest::windowIDs() const
 std::optional<SessionWindows::Window>
 DockMenuEndToEndTest::openMenu(const QList<quint32>& before) const
 {
-    // The app's name label and window pictures come up beside the icon too, as tooltips.
+    // The app's name label and window pictures come up beside the icon too, as panels of the
+    // dock's kind.
     for (const SessionWindows::Window& window : m_pelorin->windows()) {
-        if (!before.contains(window.id) && !window.type.endsWith(QStringLiteral("TOOLTIP")))
+        if (!before.contains(window.id) && !window.type.endsWith(QStringLiteral("_DOCK"))
+            && !window.type.endsWith(QStringLiteral("_TOOLTIP")))
             return window;
     }
     return std::nullopt;
