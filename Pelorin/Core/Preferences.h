@@ -30,8 +30,10 @@ class Preferences final : public QObject {
     Q_PROPERTY(int appModifiers READ appModifiers WRITE setAppModifiers NOTIFY appModifiersChanged)
     Q_PROPERTY(bool tidyOnSwitch READ tidyOnSwitch WRITE setTidyOnSwitch NOTIFY tidyOnSwitchChanged)
     Q_PROPERTY(QString breakThrough READ breakThrough WRITE setBreakThrough NOTIFY breakThroughChanged)
-    Q_PROPERTY(QString languageModelAddress READ languageModelAddress WRITE setLanguageModelAddress NOTIFY languageModelAddressChanged)
-    Q_PROPERTY(QString languageModelName READ languageModelName WRITE setLanguageModelName NOTIFY languageModelNameChanged)
+    Q_PROPERTY(QString languageModelAddress READ languageModelAddress WRITE setLanguageModelAddress
+                   NOTIFY languageModelAddressChanged)
+    Q_PROPERTY(QString languageModelName READ languageModelName WRITE setLanguageModelName NOTIFY
+                   languageModelNameChanged)
     Q_PROPERTY(bool claudePings READ claudePings WRITE setClaudePings NOTIFY claudePingsChanged)
     Q_PROPERTY(bool crashReports READ crashReports WRITE setCrashReports NOTIFY crashReportsChanged)
     Q_PROPERTY(bool clickToHide READ clickToHide WRITE setClickToHide NOTIFY clickToHideChanged)

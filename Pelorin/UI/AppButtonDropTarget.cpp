@@ -6,42 +6,15 @@
 #include "Pelorin/UI/DockDrop.h"
 #include "Pelorin/UI/DockViewModel.h"
 
-AppButtonDropTarget::AppButtonDropTarget(QObject* parent) : QObject(parent) {}
+AppButtonDropTarget::AppButtonDropTarget(QObject* parent) : AppButtonPart(parent) {}
 
 AppButtonDropTarget::AppButtonDropTarget(const DockParts& parts, const QString& bundleID,
                                          bool inMode, QObject* parent)
-    : QObject(parent), m_parts(parts), m_bundleID(bundleID), m_inMode(inMode)
+    : AppButtonPart(parts, bundleID, inMode, parent)
 {
 }
 
 AppButtonDropTarget::~AppButtonDropTarget() = default;
-
-void AppButtonDropTarget::setDock(DockViewModel* dock)
-{
-    if (dock == m_dock)
-        return;
-    m_dock = dock;
-    m_parts.reset();
-    if (dock)
-        m_parts.emplace(dock->parts());
-    Q_EMIT dockChanged();
-}
-
-void AppButtonDropTarget::setBundleID(const QString& bundleID)
-{
-    if (bundleID == m_bundleID)
-        return;
-    m_bundleID = bundleID;
-    Q_EMIT bundleIDChanged();
-}
-
-void AppButtonDropTarget::setInMode(bool inMode)
-{
-    if (inMode == m_inMode)
-        return;
-    m_inMode = inMode;
-    Q_EMIT inModeChanged();
-}
 
 bool AppButtonDropTarget::accepts(const QStringList& formats, const QList<QUrl>& urls) const
 {

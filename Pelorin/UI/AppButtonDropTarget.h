@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelorin/UI/AppButtonPart.h"
 #include "Pelorin/UI/DockDrop.h"
 #include "Pelorin/UI/DockParts.h"
 #include "Pelorin/UI/DockViewModel.h"
@@ -18,12 +19,9 @@
 // What an app button does with a drop: files open with its app; an app button of the dock
 // dropped on it moves next to it in the current mode. A drop is taken only when something was
 // opened or moved. Main thread only.
-class AppButtonDropTarget : public QObject {
+class AppButtonDropTarget : public AppButtonPart {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
-    Q_PROPERTY(QString bundleID READ bundleID WRITE setBundleID NOTIFY bundleIDChanged)
-    Q_PROPERTY(bool inMode READ inMode WRITE setInMode NOTIFY inModeChanged)
     // The MIME type of a dragged app button.
     Q_PROPERTY(QString appType READ appType CONSTANT)
 
@@ -34,12 +32,6 @@ public:
                         QObject* parent = nullptr);
     ~AppButtonDropTarget() override;
 
-    DockViewModel* dock() const { return m_dock; }
-    void setDock(DockViewModel* dock);
-    const QString& bundleID() const { return m_bundleID; }
-    void setBundleID(const QString& bundleID);
-    bool inMode() const { return m_inMode; }
-    void setInMode(bool inMode);
     static QString appType() { return DockDrop::appType; }
 
     // Whether a drag with these formats and URLs has anything this button would take.
@@ -50,15 +42,4 @@ public:
                           const QString& appData, double x, double y);
     // The same for items already read, with the dock's edge and icon size given.
     bool drop(const QList<DockDrop>& items, bool vertical, double iconSize, double x, double y);
-
-Q_SIGNALS:
-    void dockChanged();
-    void bundleIDChanged();
-    void inModeChanged();
-
-private:
-    QPointer<DockViewModel> m_dock;
-    std::optional<DockParts> m_parts;
-    QString m_bundleID;
-    bool m_inMode = true;
 };

@@ -79,11 +79,11 @@ QString escaped(QString text)
 
 } // namespace
 
-AppButtonMenuModel::AppButtonMenuModel(QObject* parent) : QObject(parent) {}
+AppButtonMenuModel::AppButtonMenuModel(QObject* parent) : AppButtonPart(parent) {}
 
 AppButtonMenuModel::AppButtonMenuModel(const DockParts& parts, const QString& bundleID, bool inMode,
                                        QObject* parent)
-    : QObject(parent), m_parts(parts), m_bundleID(bundleID), m_inMode(inMode)
+    : AppButtonPart(parts, bundleID, inMode, parent)
 {
 }
 
@@ -93,33 +93,6 @@ AppButtonMenuModel::~AppButtonMenuModel()
         m_menu->hide();
         m_menu->deleteLater();
     }
-}
-
-void AppButtonMenuModel::setDock(DockViewModel* dock)
-{
-    if (dock == m_dock)
-        return;
-    m_dock = dock;
-    m_parts.reset();
-    if (dock)
-        m_parts.emplace(dock->parts());
-    Q_EMIT dockChanged();
-}
-
-void AppButtonMenuModel::setBundleID(const QString& bundleID)
-{
-    if (bundleID == m_bundleID)
-        return;
-    m_bundleID = bundleID;
-    Q_EMIT bundleIDChanged();
-}
-
-void AppButtonMenuModel::setInMode(bool inMode)
-{
-    if (inMode == m_inMode)
-        return;
-    m_inMode = inMode;
-    Q_EMIT inModeChanged();
 }
 
 QString AppButtonMenuModel::displayName() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelorin/UI/AppButtonPart.h"
 #include "Pelorin/UI/DockParts.h"
 #include "Pelorin/UI/DockViewModel.h"
 
@@ -20,12 +21,9 @@
 // edit followed by an undo offer on the dock's undo card. `rows()` describes the menu as it is
 // now; `popup()` shows it as a menu window of its own at the pointer, built afresh each time.
 // Main thread only.
-class AppButtonMenuModel : public QObject {
+class AppButtonMenuModel : public AppButtonPart {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
-    Q_PROPERTY(QString bundleID READ bundleID WRITE setBundleID NOTIFY bundleIDChanged)
-    Q_PROPERTY(bool inMode READ inMode WRITE setInMode NOTIFY inModeChanged)
 
 public:
     struct Row {
@@ -47,13 +45,6 @@ public:
                        QObject* parent = nullptr);
     ~AppButtonMenuModel() override;
 
-    DockViewModel* dock() const { return m_dock; }
-    void setDock(DockViewModel* dock);
-    const QString& bundleID() const { return m_bundleID; }
-    void setBundleID(const QString& bundleID);
-    bool inMode() const { return m_inMode; }
-    void setInMode(bool inMode);
-
     // The menu as it would show now; the edits act on the modes as they are now.
     QList<Row> rows() const;
     // The app's name as the desktop shows it; its id when it has no entry.
@@ -69,11 +60,6 @@ public:
     // breaks are spaces.
     static QString entryText(const QString& title);
 
-Q_SIGNALS:
-    void dockChanged();
-    void bundleIDChanged();
-    void inModeChanged();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -82,9 +68,5 @@ private:
     // Shows every row's Alt alternate, or takes them back.
     void showAlternates(bool shown);
 
-    QPointer<DockViewModel> m_dock;
-    std::optional<DockParts> m_parts;
-    QString m_bundleID;
-    bool m_inMode = true;
     QPointer<QMenu> m_menu;
 };

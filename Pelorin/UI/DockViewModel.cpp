@@ -14,6 +14,7 @@
 #include "Pelorin/Platform/ScreenSource.h"
 #include "Pelorin/UI/DockAppList.h"
 #include "Pelorin/UI/DockArrival.h"
+#include "Pelorin/UI/DockBackgroundModel.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockHover.h"
 
@@ -489,15 +490,8 @@ bool DockViewModel::clickToHide() const
 
 bool DockViewModel::dark() const
 {
-    switch (m_preferences.appearance().contrast) {
-    case DockAppearance::Contrast::light:
-        return false;
-    case DockAppearance::Contrast::dark:
-        return true;
-    case DockAppearance::Contrast::automatic:
-        break;
-    }
-    return m_preferences.systemIsDark();
+    return DockBackgroundModel::schemeIsDark(m_preferences.appearance(),
+                                             m_preferences.systemIsDark());
 }
 
 double DockViewModel::glow() const

@@ -20,65 +20,65 @@ constexpr char32_t kFallback = 0xF130;
 // Symbol name → codepoint in Material Design Icons 1.6 (the icon's name in the comment).
 const QHash<QString, char32_t>& table()
 {
-    static const QHash<QString, char32_t> glyphs {
+    static const QHash<QString, char32_t> glyphs{
         // Modes
-        { QStringLiteral("pencil"), 0xF3EB },                        // pencil
-        { QStringLiteral("hammer"), 0xF5B7 },                        // wrench (the font has no hammer)
-        { QStringLiteral("bubble.left.and.bubble.right"), 0xF28C },  // forum
-        { QStringLiteral("video"), 0xF567 },                         // video
-        { QStringLiteral("paintbrush"), 0xF0E3 },                    // brush
-        { QStringLiteral("graduationcap"), 0xF474 },                 // school
-        { QStringLiteral("briefcase"), 0xF0D6 },                     // briefcase
-        { QStringLiteral("star"), 0xF4CE },                          // star
+        {QStringLiteral("pencil"), 0xF3EB},                       // pencil
+        {QStringLiteral("hammer"), 0xF5B7},                       // wrench (the font has no hammer)
+        {QStringLiteral("bubble.left.and.bubble.right"), 0xF28C}, // forum
+        {QStringLiteral("video"), 0xF567},                        // video
+        {QStringLiteral("paintbrush"), 0xF0E3},                   // brush
+        {QStringLiteral("graduationcap"), 0xF474},                // school
+        {QStringLiteral("briefcase"), 0xF0D6},                    // briefcase
+        {QStringLiteral("star"), 0xF4CE},                         // star
         // Widget kinds
-        { QStringLiteral("timer"), 0xF51B },                         // timer
-        { QStringLiteral("clock"), 0xF150 },                         // clock
-        { QStringLiteral("calendar"), 0xF0ED },                      // calendar
-        { QStringLiteral("music.note"), 0xF387 },                    // music-note
-        { QStringLiteral("doc.on.clipboard"), 0xF14E },              // clipboard-text
-        { QStringLiteral("note.text"), 0xF39E },                     // note-text
-        { QStringLiteral("arrow.triangle.pull"), 0xF4C2 },           // source-pull
-        { QStringLiteral("textformat.characters"), 0xF27F },         // format-size
-        { QStringLiteral("dollarsign.circle"), 0xF178 },             // coin
-        { QStringLiteral("gauge.with.dots.needle.33percent"), 0xF29A }, // gauge
-        { QStringLiteral("hourglass"), 0xF51F },                     // timer-sand
-        { QStringLiteral("cloud.sun.fill"), 0xF595 },                // weather-partlycloudy
-        { QStringLiteral("switch.2"), 0xF521 },                      // toggle-switch
-        { QStringLiteral("square.stack.3d.up.fill"), 0xF328 },       // layers
-        { QStringLiteral("checklist"), 0xF5C7 },                     // playlist-check
-        { QStringLiteral("battery.75percent"), 0xF080 },             // battery-70
-        { QStringLiteral("tray.full.fill"), 0xF2FB },                // inbox
-        { QStringLiteral("dot.radiowaves.left.and.right"), 0xF002 }, // access-point
-        { QStringLiteral("chart.bar.fill"), 0xF128 },                // chart-bar
-        { QStringLiteral("scope"), 0xF1A3 },                         // crosshairs
-        { QStringLiteral("sparkles"), 0xF068 },                      // auto-fix
-        { QStringLiteral("triangle.fill"), 0xF536 },                 // triangle
-        { QStringLiteral("list.bullet.circle.fill"), 0xF279 },       // format-list-bulleted
-        { QStringLiteral("ant.fill"), 0xF0E4 },                      // bug
-        { QStringLiteral("leaf.fill"), 0xF32A },                     // leaf
-        { QStringLiteral("photo.on.rectangle"), 0xF2F9 },            // image-multiple
-        { QStringLiteral("sun.horizon.fill"), 0xF59A },              // weather-sunset
-        { QStringLiteral("dice.fill"), 0xF1CE },                     // dice-5
-        { QStringLiteral("text.quote"), 0xF27E },                    // format-quote
-        { QStringLiteral("chart.line.uptrend.xyaxis"), 0xF12A },     // chart-line
+        {QStringLiteral("timer"), 0xF51B},                            // timer
+        {QStringLiteral("clock"), 0xF150},                            // clock
+        {QStringLiteral("calendar"), 0xF0ED},                         // calendar
+        {QStringLiteral("music.note"), 0xF387},                       // music-note
+        {QStringLiteral("doc.on.clipboard"), 0xF14E},                 // clipboard-text
+        {QStringLiteral("note.text"), 0xF39E},                        // note-text
+        {QStringLiteral("arrow.triangle.pull"), 0xF4C2},              // source-pull
+        {QStringLiteral("textformat.characters"), 0xF27F},            // format-size
+        {QStringLiteral("dollarsign.circle"), 0xF178},                // coin
+        {QStringLiteral("gauge.with.dots.needle.33percent"), 0xF29A}, // gauge
+        {QStringLiteral("hourglass"), 0xF51F},                        // timer-sand
+        {QStringLiteral("cloud.sun.fill"), 0xF595},                   // weather-partlycloudy
+        {QStringLiteral("switch.2"), 0xF521},                         // toggle-switch
+        {QStringLiteral("square.stack.3d.up.fill"), 0xF328},          // layers
+        {QStringLiteral("checklist"), 0xF5C7},                        // playlist-check
+        {QStringLiteral("battery.75percent"), 0xF080},                // battery-70
+        {QStringLiteral("tray.full.fill"), 0xF2FB},                   // inbox
+        {QStringLiteral("dot.radiowaves.left.and.right"), 0xF002},    // access-point
+        {QStringLiteral("chart.bar.fill"), 0xF128},                   // chart-bar
+        {QStringLiteral("scope"), 0xF1A3},                            // crosshairs
+        {QStringLiteral("sparkles"), 0xF068},                         // auto-fix
+        {QStringLiteral("triangle.fill"), 0xF536},                    // triangle
+        {QStringLiteral("list.bullet.circle.fill"), 0xF279},          // format-list-bulleted
+        {QStringLiteral("ant.fill"), 0xF0E4},                         // bug
+        {QStringLiteral("leaf.fill"), 0xF32A},                        // leaf
+        {QStringLiteral("photo.on.rectangle"), 0xF2F9},               // image-multiple
+        {QStringLiteral("sun.horizon.fill"), 0xF59A},                 // weather-sunset
+        {QStringLiteral("dice.fill"), 0xF1CE},                        // dice-5
+        {QStringLiteral("text.quote"), 0xF27E},                       // format-quote
+        {QStringLiteral("chart.line.uptrend.xyaxis"), 0xF12A},        // chart-line
         // Settings panes and windows
-        { QStringLiteral("gearshape.fill"), 0xF493 },                // settings
-        { QStringLiteral("dock.rectangle"), 0xF379 },                // monitor
-        { QStringLiteral("paintpalette.fill"), 0xF3D8 },             // palette
-        { QStringLiteral("square.grid.2x2.fill"), 0xF570 },          // view-grid
-        { QStringLiteral("circle.grid.cross.fill"), 0xF03B },        // apps
-        { QStringLiteral("key.fill"), 0xF306 },                      // key
-        { QStringLiteral("hand.raised.fill"), 0xF3E7 },              // pause-octagon
-        { QStringLiteral("hand.raised"), 0xF3E7 },                   // pause-octagon
-        { QStringLiteral("info.circle.fill"), 0xF2FC },              // information
-        { QStringLiteral("globe"), 0xF1E7 },                         // earth
-        { QStringLiteral("lock"), 0xF33E },                          // lock
-        { QStringLiteral("lock.fill"), 0xF33E },                     // lock
-        { QStringLiteral("checkmark.circle.fill"), 0xF5E0 },         // check-circle
-        { QStringLiteral("square.stack"), 0xF328 },                  // layers
+        {QStringLiteral("gearshape.fill"), 0xF493},         // settings
+        {QStringLiteral("dock.rectangle"), 0xF379},         // monitor
+        {QStringLiteral("paintpalette.fill"), 0xF3D8},      // palette
+        {QStringLiteral("square.grid.2x2.fill"), 0xF570},   // view-grid
+        {QStringLiteral("circle.grid.cross.fill"), 0xF03B}, // apps
+        {QStringLiteral("key.fill"), 0xF306},               // key
+        {QStringLiteral("hand.raised.fill"), 0xF3E7},       // pause-octagon
+        {QStringLiteral("hand.raised"), 0xF3E7},            // pause-octagon
+        {QStringLiteral("info.circle.fill"), 0xF2FC},       // information
+        {QStringLiteral("globe"), 0xF1E7},                  // earth
+        {QStringLiteral("lock"), 0xF33E},                   // lock
+        {QStringLiteral("lock.fill"), 0xF33E},              // lock
+        {QStringLiteral("checkmark.circle.fill"), 0xF5E0},  // check-circle
+        {QStringLiteral("square.stack"), 0xF328},           // layers
         // App windows in a menu
-        { QStringLiteral("macwindow"), 0xF614 },                     // application
-        { QStringLiteral("minus.circle"), 0xF376 },                  // minus-circle
+        {QStringLiteral("macwindow"), 0xF614},    // application
+        {QStringLiteral("minus.circle"), 0xF376}, // minus-circle
     };
     return glyphs;
 }
