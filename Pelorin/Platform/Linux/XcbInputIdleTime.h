@@ -17,7 +17,18 @@ public:
     ~XcbInputIdleTime() override;
 
     std::optional<double> seconds() const override;
+    bool watchForInput(std::function<void()> onInput) override;
 
 private:
+    // Finds the IDLETIME counter and starts hearing alarms, once; false without them.
+    bool prepareWatch();
+    void destroyAlarm();
+
     QPointer<XConnection> m_x;
+    bool m_prepared = false;
+    uint32_t m_counter = 0; // IDLETIME; 0: none
+    uint8_t m_alarmNotify = 0;
+    uint32_t m_alarm = 0; // the alarm waiting for input; 0: none
+    std::function<void()> m_onInput;
+    XConnection::Handle m_events;
 };
