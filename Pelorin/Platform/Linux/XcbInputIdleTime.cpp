@@ -15,6 +15,7 @@ XcbInputIdleTime::XcbInputIdleTime(XConnection* x) : m_x(x) {}
 
 XcbInputIdleTime::~XcbInputIdleTime()
 {
+    QObject::disconnect(m_disconnected);
     destroyAlarm();
 }
 
@@ -104,6 +105,11 @@ bool XcbInputIdleTime::prepareWatch()
     if (m_counter == 0)
         return false;
 
+    m_disconnected = QObject::connect(m_x, &XConnection::disconnected, [this] {
+        m_alarm = 0;
+        if (auto onInput = std::exchange(m_onInput, {}))
+            onInput();
+    });
     m_alarmNotify = extension->first_event + XCB_SYNC_ALARM_NOTIFY;
     m_events = m_x->watchAllEvents([this](const xcb_generic_event_t* event) {
         if ((event->response_type & 0x7f) != m_alarmNotify || m_alarm == 0)

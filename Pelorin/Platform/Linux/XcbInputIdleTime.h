@@ -8,6 +8,11 @@
 // The X server's idle time from the screen-saver extension (the time since the last input
 // event of any kind). Asked with one round trip on Pelorin's shared connection, on the main
 // thread. No answer without the connection or the extension.
+//
+// The next input is watched with an alarm on the SYNC extension's IDLETIME counter that fires
+// when input sets the counter back; the alarm's event arrives on the same connection, and the
+// alarm is destroyed once it fired. No watch without the SYNC extension or the counter. Losing
+// the connection tells the watcher too: there is no idle time left to wait on.
 class XcbInputIdleTime final : public InputIdleTime {
 public:
     // On the shared connection.
@@ -31,4 +36,5 @@ private:
     uint32_t m_alarm = 0; // the alarm waiting for input; 0: none
     std::function<void()> m_onInput;
     XConnection::Handle m_events;
+    QMetaObject::Connection m_disconnected;
 };
