@@ -4,6 +4,7 @@
 #include "Pelorin/Platform/InputIdleTime.h"
 
 #include <QJsonObject>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -79,7 +80,8 @@ void DriftBudget::update()
     const QDateTime now = m_clock.now();
     // A wall clock set back counts as no time rather than taking time off; a long gap counts
     // at most one long tick.
-    const double elapsed = std::clamp(m_lastTick.msecsTo(now) / 1000.0, 0.0, longestTick);
+    const double gap = m_lastTick.msecsTo(now) / 1000.0;
+    const double elapsed = std::clamp(gap, 0.0, longestTick);
     m_lastTick = now;
 
     // A new day starts with empty tallies, before this tick is counted into it.
@@ -105,9 +107,8 @@ void DriftBudget::update()
     if (!mode && !spent)
         return;
 
-    // Time away from the machine counts for nothing, now or later. A system that can't tell
-    // counts the user as present.
-    if (m_idleTime.seconds().value_or(0) >= idleLimit)
+    // Time away from the machine counts for nothing, now or later.
+    if (!isPresent(gap > longestTick))
         return;
 
     if (mode) {
@@ -124,6 +125,43 @@ void DriftBudget::update()
     Q_EMIT usedChanged();
     if (!wasUsedUp && isUsedUp(*spent) && onUsedUp)
         onUsedUp(*spent);
+}
+
+bool DriftBudget::isPresent(bool afterGap)
+{
+    if (m_awaitingInput)
+        return false;
+    // After a sleep or a stalled loop the idle time may have grown unseen by the uptime.
+    const double uptime = m_clock.uptime();
+    if (!afterGap && uptime < m_presentUntil)
+        return true;
+
+    // A system that can't tell counts the user as present.
+    const std::optional<double> idle = m_idleTime.seconds();
+    if (!idle)
+        return true;
+    if (*idle < idleLimit) {
+        // Input only lowers the idle time: it can't reach the limit sooner than this.
+        m_presentUntil = uptime + (idleLimit - *idle);
+        return true;
+    }
+
+    // Away. Set before asking, in case the platform tells at once.
+    m_awaitingInput = true;
+    const QPointer<DriftBudget> self(this);
+    if (!m_idleTime.watchForInput([self] {
+            if (self)
+                self->inputResumed();
+        }))
+        m_awaitingInput = false; // It can't watch: the next tick asks again.
+    return false;
+}
+
+void DriftBudget::inputResumed()
+{
+    // The user has just come back: the idle time is 0 now.
+    m_awaitingInput = false;
+    m_presentUntil = m_clock.uptime() + idleLimit;
 }
 
 void DriftBudget::save()

@@ -16,9 +16,11 @@ class InputIdleTime;
 
 // Today's time per mode: how long the user has been in each mode (`inMode`), and how much of
 // each budgeted mode's daily budget has been spent (`used`). A tick every 5 s counts the time
-// since the last one while the user is at the machine. Today's tallies are kept in the user
-// defaults and restored at creation; the first tick of a new day starts both afresh.
-// Main thread only.
+// since the last one while the user is at the machine. The idle time is asked only when it
+// could have reached the limit since it was last read, and while the user is away the platform
+// is asked to tell of the next input instead of being asked again on every tick. Today's tallies
+// are kept in the user defaults and restored at creation; the first tick of a new day starts both
+// afresh. Main thread only.
 class DriftBudget final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QHash<QString, double> used READ used NOTIFY usedChanged)
@@ -65,6 +67,10 @@ Q_SIGNALS:
 private:
     double usedBy(const Mode& mode) const { return m_used.value(mode.id, 0.0); }
     void update();
+    // Whether the user is at the machine for a tick that counts (asking the idle time only when
+    // it could have reached the limit).
+    bool isPresent(bool afterGap);
+    void inputResumed();
     void save();
 
     Defaults& m_defaults;
@@ -75,4 +81,8 @@ private:
     QHash<QString, double> m_used;
     QHash<QString, double> m_inMode;
     Clock::Handle m_timer;
+    // Until this uptime the idle time can't reach the limit: the user counts as present unasked.
+    double m_presentUntil = -1;
+    // Away, and the platform will tell of the next input: ticks count nothing, unasked.
+    bool m_awaitingInput = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 // How long the user has left the keyboard and the pointer alone.
@@ -10,4 +11,14 @@ public:
     // Seconds since the last keyboard or pointer input of the session; nothing when the system
     // can't tell.
     virtual std::optional<double> seconds() const = 0;
+
+    // Tells `onInput` once, on the calling thread, when the next keyboard or pointer input
+    // happens, so that a caller waiting for the user to come back need not keep asking
+    // `seconds`. A later call replaces a watch still waiting. False when the system can't
+    // watch (nothing will be told); the caller then keeps asking.
+    virtual bool watchForInput(std::function<void()> onInput)
+    {
+        (void)onInput;
+        return false;
+    }
 };

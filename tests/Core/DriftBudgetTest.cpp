@@ -86,6 +86,10 @@ private Q_SLOTS:
     void countsWhileTheUserIsAtTheMachine();
     void asksTheIdleTimeOnlyWhenATickCounts_data();
     void asksTheIdleTimeOnlyWhenATickCounts();
+    void asksOnlyWhenTheIdleTimeCouldHaveReachedTheLimit_data();
+    void asksOnlyWhenTheIdleTimeCouldHaveReachedTheLimit();
+    void waitsForInputWhileTheUserIsAway();
+    void asksAgainAfterASleep();
     void countsAGapBetweenTicksWithinBounds_data();
     void countsAGapBetweenTicksWithinBounds();
     void announcesABudgetOnceWhenItRunsOut_data();
@@ -222,16 +226,17 @@ void DriftBudgetTest::asksTheIdleTimeOnlyWhenATickCounts_data()
 {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("spending");
-    QTest::addColumn<int>("asked"); // in three ticks
+    QTest::addColumn<int>("asked"); // in three ticks, the user at the machine
 
     QTest::newRow("no mode") << ""
                              << "" << 0;
     QTest::newRow("spending a mode without a budget") << ""
                                                       << "work" << 0;
+    // The first answer (input just now) covers the next two ticks.
     QTest::newRow("in a mode") << "work"
-                               << "" << 3;
+                               << "" << 1;
     QTest::newRow("spending a budget") << ""
-                                       << "social" << 3;
+                                       << "social" << 1;
 }
 
 // Asking for the idle time is a round trip to the X server; a tick with nothing to count
@@ -246,6 +251,93 @@ void DriftBudgetTest::asksTheIdleTimeOnlyWhenATickCounts()
     rig.make(current, spending);
     rig.clock.advance(15);
     QCOMPARE(rig.idle.asked, asked);
+}
+
+void DriftBudgetTest::asksOnlyWhenTheIdleTimeCouldHaveReachedTheLimit_data()
+{
+    QTest::addColumn<std::optional<double>>("idle"); // at the first tick; it then grows with time
+    QTest::addColumn<bool>("canWatch");              // whether the platform tells of input
+    QTest::addColumn<double>("counted");             // in 30 ticks
+    QTest::addColumn<int>("asked");
+
+    using Idle = std::optional<double>;
+    // Away from the tick at 125 s on; a platform that can't watch is asked on every tick then.
+    QTest::newRow("input just now") << Idle(0) << true << 120.0 << 2;
+    QTest::newRow("input just now, no watch") << Idle(0) << false << 120.0 << 7;
+    // Asked at 5 s, then when 120 s could have passed (at 25 s): away.
+    QTest::newRow("input 100 s ago") << Idle(100) << true << 20.0 << 2;
+    QTest::newRow("input 100 s ago, no watch") << Idle(100) << false << 20.0 << 27;
+    QTest::newRow("input 119 s ago") << Idle(119) << true << 5.0 << 2;
+    QTest::newRow("away for 120 s") << Idle(120) << true << 0.0 << 1;
+    QTest::newRow("away for 120 s, no watch") << Idle(120) << false << 0.0 << 30;
+    QTest::newRow("idle time unknown") << Idle() << true << 150.0 << 30;
+}
+
+// Input only lowers the idle time, so an answer below the limit tells how long it can't reach
+// it; while the user is away, the platform tells of the next input instead.
+void DriftBudgetTest::asksOnlyWhenTheIdleTimeCouldHaveReachedTheLimit()
+{
+    QFETCH(std::optional<double>, idle);
+    QFETCH(bool, canWatch);
+    QFETCH(double, counted);
+    QFETCH(int, asked);
+
+    Rig rig;
+    rig.idle.canWatch = canWatch;
+    DriftBudget& budget = rig.make(QStringLiteral("social"), QStringLiteral("social"));
+    rig.idle.idle = idle;
+    for (int tick = 0; tick < 30; ++tick) {
+        rig.clock.advance(5);
+        if (rig.idle.idle)
+            *rig.idle.idle += 5;
+    }
+    QCOMPARE(budget.inMode().value(QStringLiteral("social")), counted);
+    QCOMPARE(budget.used().value(QStringLiteral("social")), counted);
+    QCOMPARE(rig.idle.asked, asked);
+}
+
+void DriftBudgetTest::waitsForInputWhileTheUserIsAway()
+{
+    Rig rig;
+    rig.idle.canWatch = true;
+    rig.idle.idle = 200;
+    DriftBudget& budget = rig.make(QStringLiteral("social"), QStringLiteral("social"));
+    rig.clock.advance(25);
+    QCOMPARE(budget.used(), Seconds());
+    QCOMPARE(rig.idle.asked, 1);
+    QCOMPARE(rig.idle.watched, 1);
+
+    // Back at 27 s: the next tick counts its 5 s, and no tick asks for the next 120 s.
+    rig.clock.advance(2);
+    rig.idle.input();
+    rig.clock.advance(3);
+    QCOMPARE(budget.used().value(QStringLiteral("social")), 5.0);
+    rig.clock.advance(115);
+    QCOMPARE(budget.used().value(QStringLiteral("social")), 120.0);
+    QCOMPARE(rig.idle.asked, 1);
+
+    // Away again at 150 s; input after the budget is gone tells no one.
+    rig.idle.idle = 123;
+    rig.clock.advance(5);
+    QCOMPARE(budget.used().value(QStringLiteral("social")), 120.0);
+    QCOMPARE(rig.idle.asked, 2);
+    QCOMPARE(rig.idle.watched, 2);
+    rig.budget.reset();
+    rig.idle.input();
+}
+
+// The uptime may stand still while the machine sleeps; the idle time after it is asked afresh.
+void DriftBudgetTest::asksAgainAfterASleep()
+{
+    Rig rig;
+    DriftBudget& budget = rig.make(QStringLiteral("social"), QStringLiteral("social"));
+    rig.clock.advance(5);
+    QCOMPARE(rig.idle.asked, 1);
+    rig.clock.shiftWall(3600);
+    rig.idle.idle = 3600;
+    rig.clock.advance(5);
+    QCOMPARE(rig.idle.asked, 2);
+    QCOMPARE(budget.used().value(QStringLiteral("social")), 5.0);
 }
 
 void DriftBudgetTest::countsAGapBetweenTicksWithinBounds_data()

@@ -1,4 +1,5 @@
-// The X server's idle time, after pointer input made with xdotool (XTEST).
+// The X server's idle time and its watch for the next input, with pointer input made with
+// xdotool (XTEST).
 
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Linux/XcbInputIdleTime.h"
@@ -31,10 +32,47 @@ private Q_SLOTS:
         QVERIFY2(*seconds >= 0 && *seconds < 5, qPrintable(QString::number(*seconds)));
     }
 
+    void tellsOnceOfTheNextInput()
+    {
+        const std::unique_ptr<XConnection> x =
+            XConnection::open(QByteArray(), SystemClock::shared());
+        QVERIFY(x);
+        XcbInputIdleTime idle(x.get());
+        int told = 0;
+        QVERIFY(idle.watchForInput([&told] { ++told; }));
+
+        // (Whether it stays quiet without input can't be told here: other tests in the session
+        // make input of their own.)
+        movePointer(30);
+        QTRY_COMPARE_WITH_TIMEOUT((x->processEvents(), told), 1, 5000);
+        // Once: the alarm is gone after it fired.
+        movePointer(40);
+        QTest::qWait(200);
+        x->processEvents();
+        QCOMPARE(told, 1);
+
+        // A new watch hears the next input.
+        QVERIFY(idle.watchForInput([&told] { ++told; }));
+        movePointer(50);
+        QTRY_COMPARE_WITH_TIMEOUT((x->processEvents(), told), 2, 5000);
+    }
+
     void noConnectionGivesNoAnswer()
     {
-        const XcbInputIdleTime idle(nullptr);
+        XcbInputIdleTime idle(nullptr);
         QCOMPARE(idle.seconds(), std::nullopt);
+        QVERIFY(!idle.watchForInput([] {}));
+    }
+
+private:
+    static void movePointer(int place)
+    {
+        QProcess xdotool;
+        xdotool.start(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(place), QString::number(place)});
+        QVERIFY(xdotool.waitForFinished(10000));
+        QCOMPARE(xdotool.exitCode(), 0);
     }
 };
 

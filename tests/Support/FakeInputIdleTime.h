@@ -2,7 +2,10 @@
 
 #include "Pelorin/Platform/InputIdleTime.h"
 
-// Idle time that a test sets; by default the user has just touched the keyboard.
+#include <utility>
+
+// Idle time that a test sets; by default the user has just touched the keyboard. It watches for
+// input only when `canWatch` is set; `input()` then tells the watcher, as the next keypress would.
 class FakeInputIdleTime final : public InputIdleTime {
 public:
     std::optional<double> seconds() const override
@@ -11,7 +14,30 @@ public:
         return idle;
     }
 
+    bool watchForInput(std::function<void()> onInput) override
+    {
+        if (!canWatch)
+            return false;
+        ++watched;
+        m_onInput = std::move(onInput);
+        return true;
+    }
+
+    // The user touches the keyboard: the idle time starts again from 0 and a watcher is told.
+    void input()
+    {
+        idle = 0.0;
+        if (auto onInput = std::exchange(m_onInput, {}))
+            onInput();
+    }
+
     std::optional<double> idle = 0.0;
+    bool canWatch = false;
     // How often `seconds` was called.
     mutable int asked = 0;
+    // How often a watch was asked for.
+    int watched = 0;
+
+private:
+    std::function<void()> m_onInput;
 };

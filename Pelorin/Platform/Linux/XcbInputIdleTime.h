@@ -8,6 +8,11 @@
 // The X server's idle time from the screen-saver extension (the time since the last input
 // event of any kind). Asked with one round trip on Pelorin's shared connection, on the main
 // thread. No answer without the connection or the extension.
+//
+// The next input is watched with an alarm on the SYNC extension's IDLETIME counter that fires
+// when input sets the counter back; the alarm's event arrives on the same connection, and the
+// alarm is destroyed once it fired. No watch without the SYNC extension or the counter. Losing
+// the connection tells the watcher too: there is no idle time left to wait on.
 class XcbInputIdleTime final : public InputIdleTime {
 public:
     // On the shared connection.
@@ -17,7 +22,19 @@ public:
     ~XcbInputIdleTime() override;
 
     std::optional<double> seconds() const override;
+    bool watchForInput(std::function<void()> onInput) override;
 
 private:
+    // Finds the IDLETIME counter and starts hearing alarms, once; false without them.
+    bool prepareWatch();
+    void destroyAlarm();
+
     QPointer<XConnection> m_x;
+    bool m_prepared = false;
+    uint32_t m_counter = 0; // IDLETIME; 0: none
+    uint8_t m_alarmNotify = 0;
+    uint32_t m_alarm = 0; // the alarm waiting for input; 0: none
+    std::function<void()> m_onInput;
+    XConnection::Handle m_events;
+    QMetaObject::Connection m_disconnected;
 };
