@@ -508,6 +508,28 @@ inline std::string pelorinProgram()
         .string();
 }
 
+// The two docks' programs; nothing, after saying which is missing, when either is.
+struct DockPrograms {
+    std::string pelorin;
+    std::string plank;
+};
+
+inline std::optional<DockPrograms> dockPrograms(const char* bench)
+{
+    const std::string pelorin = pelorinProgram();
+    if (access(pelorin.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "%s: %s is missing (build the pelorin target)\n", bench,
+                     pelorin.c_str());
+        return std::nullopt;
+    }
+    const std::optional<std::string> plank = onPath("plank");
+    if (!plank) {
+        std::fprintf(stderr, "%s: plank is missing (scripts/bench installs it)\n", bench);
+        return std::nullopt;
+    }
+    return DockPrograms{pelorin, *plank};
+}
+
 inline bool writeOnboardedDefaults(const fs::path& configHome)
 {
     std::error_code error;

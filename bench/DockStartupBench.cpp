@@ -137,17 +137,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "DockStartupBench: no X display with the X-Resource extension\n");
         return 1;
     }
-    const std::string pelorin = pelorinProgram();
-    if (access(pelorin.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "DockStartupBench: %s is missing (build the pelorin target)\n",
-                     pelorin.c_str());
+    const std::optional<DockPrograms> programs = dockPrograms("DockStartupBench");
+    if (!programs)
         return 1;
-    }
-    const std::optional<std::string> plank = onPath("plank");
-    if (!plank) {
-        std::fprintf(stderr, "DockStartupBench: plank is missing (scripts/bench installs it)\n");
-        return 1;
-    }
     const std::optional<pid_t> xServerPid = xServer();
     if (!xServerPid)
         std::fprintf(stderr, "DockStartupBench: this session's Xvfb was not found; the X "
@@ -158,8 +150,8 @@ int main(int argc, char** argv)
 
     // Plank keeps its settings in GSettings: an in-memory store makes it start fresh each time.
     const std::vector<Dock> docks{
-        {"Pelorin", pelorin, {}, writeOnboardedDefaults},
-        {"Plank", *plank, {{"GSETTINGS_BACKEND", "memory"}}, nullptr},
+        {"Pelorin", programs->pelorin, {}, writeOnboardedDefaults},
+        {"Plank", programs->plank, {{"GSETTINGS_BACKEND", "memory"}}, nullptr},
     };
 
     // Warm both: the first GL start of the session is not what either dock costs afterwards.

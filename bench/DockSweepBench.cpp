@@ -288,25 +288,17 @@ int main(int argc, char** argv)
                      "extensions\n");
         return 1;
     }
-    const std::string pelorin = pelorinProgram();
-    if (access(pelorin.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "DockSweepBench: %s is missing (build the pelorin target)\n",
-                     pelorin.c_str());
+    const std::optional<DockPrograms> programs = dockPrograms("DockSweepBench");
+    if (!programs)
         return 1;
-    }
-    const std::optional<std::string> plank = onPath("plank");
-    if (!plank) {
-        std::fprintf(stderr, "DockSweepBench: plank is missing (scripts/bench installs it)\n");
-        return 1;
-    }
     const std::optional<pid_t> xServerPid = xServer();
     std::error_code error;
     const fs::path logs =
         fs::read_symlink("/proc/self/exe", error).parent_path() / "logs" / "DockSweepBench";
 
     const std::vector<Dock> docks{
-        {"Pelorin", pelorin, {}, preparePelorin},
-        {"Plank", *plank, {{"GSETTINGS_BACKEND", "keyfile"}}, preparePlank},
+        {"Pelorin", programs->pelorin, {}, preparePelorin},
+        {"Plank", programs->plank, {{"GSETTINGS_BACKEND", "keyfile"}}, preparePlank},
     };
     for (const Dock& dock : docks) {
         std::fprintf(stderr, "DockSweepBench: warming %s up…\n", dock.name.c_str());

@@ -152,29 +152,12 @@ void AppButtonEndToEndTest::cleanup()
 template <typename Condition>
 bool AppButtonEndToEndTest::waitFor(Condition condition, int msecs)
 {
-    bool met = false;
-    const bool ended =
-        QTest::qWaitFor([&] { return !m_pelorin->isRunning() || (met = condition()); }, msecs);
-    return ended && met && m_pelorin->isRunning();
+    return m_pelorin->waitWhileRunning(condition, msecs);
 }
 
 QByteArray AppButtonEndToEndTest::failure(const QString& what) const
 {
-    QString text = what;
-    if (!m_pelorin->isRunning())
-        text += QStringLiteral(" (pelorin has ended)");
-    text += QStringLiteral("\n--- pelorin's windows (active: %1):")
-                .arg(SessionWindows::activeWindow().value_or(0));
-    for (const SessionWindows::Window& window : m_pelorin->windows()) {
-        text += QStringLiteral("\n%1 %2 \"%3\" %4,%5 %6x%7")
-                    .arg(window.id)
-                    .arg(window.type, window.name)
-                    .arg(window.geometry.x())
-                    .arg(window.geometry.y())
-                    .arg(window.geometry.width())
-                    .arg(window.geometry.height());
-    }
-    return (text + QStringLiteral("\n--- pelorin's log:\n") + m_pelorin->log()).toLocal8Bit();
+    return m_pelorin->failureReport(what);
 }
 
 bool AppButtonEndToEndTest::findButtons()

@@ -142,16 +142,12 @@ void DockMenuEndToEndTest::cleanup()
 template <typename Condition>
 bool DockMenuEndToEndTest::waitFor(Condition condition, int msecs)
 {
-    return QTest::qWaitFor([&] { return !m_pelorin->isRunning() || condition(); }, msecs)
-        && m_pelorin->isRunning();
+    return m_pelorin->waitWhileRunning(condition, msecs);
 }
 
 QByteArray DockMenuEndToEndTest::failure(const QString& what) const
 {
-    QString text = what + QStringLiteral("\nwindows of the program:");
-    for (const SessionWindows::Window& window : m_pelorin->windows())
-        text += QStringLiteral("\n  %1 %2 \"%3\"").arg(window.type, window.name).arg(window.id);
-    return (text + QStringLiteral("\nits log:\n") + m_pelorin->log()).toUtf8();
+    return m_pelorin->failureReport(what);
 }
 
 QRect DockMenuEndToEndTest::iconOf(const FixtureApp& app) const

@@ -224,32 +224,12 @@ void GateEndToEndTest::cleanup()
 template <typename Condition>
 bool GateEndToEndTest::waitFor(Condition condition, int msecs)
 {
-    // The condition is read once a round: a reading of the session's windows can come out short
-    // for a moment, and a second reading must not undo the first.
-    bool met = false;
-    const bool ended =
-        QTest::qWaitFor([&] { return !m_pelorin->isRunning() || (met = condition()); }, msecs);
-    return ended && met && m_pelorin->isRunning();
+    return m_pelorin->waitWhileRunning(condition, msecs);
 }
 
 QByteArray GateEndToEndTest::failure(const QString& what) const
 {
-    QString text = what;
-    if (!m_pelorin->isRunning())
-        text += QStringLiteral(" (pelorin has ended)");
-    text += QStringLiteral("\n--- pelorin's windows (active: %1, focus: %2):")
-                .arg(SessionWindows::activeWindow().value_or(0))
-                .arg(SessionWindows::focusedWindow().value_or(0));
-    for (const SessionWindows::Window& window : m_pelorin->windows()) {
-        text += QStringLiteral("\n%1 %2 \"%3\" %4,%5 %6x%7")
-                    .arg(window.id)
-                    .arg(window.type, window.name)
-                    .arg(window.geometry.x())
-                    .arg(window.geometry.y())
-                    .arg(window.geometry.width())
-                    .arg(window.geometry.height());
-    }
-    return (text + QStringLiteral("\n--- pelorin's log:\n") + m_pelorin->log()).toLocal8Bit();
+    return m_pelorin->failureReport(what);
 }
 
 std::optional<SessionWindows::Window> GateEndToEndTest::gateFor(const QString& key,

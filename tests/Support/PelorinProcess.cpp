@@ -142,3 +142,23 @@ std::optional<SessionWindows::Window> PelorinProcess::gatePanel() const
     }
     return std::nullopt;
 }
+
+QByteArray PelorinProcess::failureReport(const QString& what) const
+{
+    QString text = what;
+    if (!isRunning())
+        text += QStringLiteral(" (pelorin has ended)");
+    text += QStringLiteral("\n--- pelorin's windows (active: %1, focus: %2):")
+                .arg(SessionWindows::activeWindow().value_or(0))
+                .arg(SessionWindows::focusedWindow().value_or(0));
+    for (const SessionWindows::Window& window : windows()) {
+        text += QStringLiteral("\n%1 %2 \"%3\" %4,%5 %6x%7")
+                    .arg(window.id)
+                    .arg(window.type, window.name)
+                    .arg(window.geometry.x())
+                    .arg(window.geometry.y())
+                    .arg(window.geometry.width())
+                    .arg(window.geometry.height());
+    }
+    return (text + QStringLiteral("\n--- pelorin's log:\n") + log()).toLocal8Bit();
+}

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <optional>
 
@@ -52,6 +53,21 @@ public:
     void stop(int msecs = 10000);
     // The end of its standard error.
     QString log(int characters = 6000) const;
+
+    // Waits until `condition` holds while the program runs, reading it once a round (a reading
+    // of the session's windows can come out short for a moment, and a second reading must not
+    // undo the first). False when the time ran out or the program ended.
+    template <typename Condition>
+    bool waitWhileRunning(Condition condition, int msecs)
+    {
+        bool met = false;
+        const bool ended =
+            QTest::qWaitFor([&] { return !isRunning() || (met = condition()); }, msecs);
+        return ended && met && isRunning();
+    }
+    // What a failed step of an end-to-end test says: `what`, whether the program has ended, the
+    // active and focused windows, the program's windows and the end of its log.
+    QByteArray failureReport(const QString& what) const;
 
     // Its visible windows.
     QList<SessionWindows::Window> windows() const;
