@@ -42,7 +42,7 @@ QColor itemForeground(bool onTint)
 } // namespace
 
 DockViewModel::DockViewModel(const DockParts& parts, DockEdge& edge, QObject* parent)
-    : QObject(parent),
+    : CardPlace(parent),
       m_parts(parts),
       m_engine(parts.engine),
       m_workspace(parts.workspace),

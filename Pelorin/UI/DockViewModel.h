@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pelorin/Platform/Clock.h"
+#include "Pelorin/UI/CardPlace.h"
 #include "Pelorin/UI/DockParts.h"
 #include "Pelorin/UI/DockSectionStyle.h"
 
@@ -22,7 +23,7 @@ class DockHover;
 // and the verdict chip on the front subject. Also how big the icons are (the dock-size setting,
 // shrunk to fit the screen edge), the bar's look, and how the dock moves when its models change.
 // Main thread only.
-class DockViewModel : public QObject {
+class DockViewModel : public CardPlace {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application")
@@ -113,7 +114,7 @@ public:
     ~DockViewModel() override;
 
     // What the dock's items read and act on; the objects behind them take it from here.
-    const DockParts& parts() const { return m_parts; }
+    const DockParts& parts() const override { return m_parts; }
     DockEdge& edge() const { return m_edge; }
     DockHover* hover() const { return m_hover; }
     QString position() const;
