@@ -10,6 +10,24 @@ Widgets::Widgets(Defaults& defaults, Clock& clock, QObject* parent)
 
 Widgets::~Widgets() = default;
 
+QObject* Widgets::model(DockWidget kind)
+{
+    switch (kind.value()) {
+    case DockWidget::timer:
+        return &m_timer;
+    case DockWidget::calendar:
+        return &m_calendar;
+    case DockWidget::wordCount:
+        return &m_wordCount;
+    case DockWidget::onAir:
+        return &m_onAir;
+    case DockWidget::intention:
+        return &m_intentions;
+    default:
+        return nullptr;
+    }
+}
+
 void Widgets::sync(const Mode& current, const QList<Mode>& all)
 {
     m_last = Last{current, all};

@@ -6,6 +6,7 @@
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/WordCount.h"
+#include "Pelorin/Models/DockWidget.h"
 #include "Pelorin/Models/Mode.h"
 
 #include <QList>
@@ -34,6 +35,9 @@ public:
     Intentions& intentions() { return m_intentions; }
     DesktopWidgets& desktop() { return m_desktop; }
     PomodoroTimer& timer() { return m_timer; }
+
+    // The one model object that every card of a kind reads, or null for the kinds without one.
+    QObject* model(DockWidget kind);
 
     // Remembers its arguments and switches each feed on exactly while its kind is shown.
     void sync(const Mode& current, const QList<Mode>& all);
