@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,7 +106,15 @@ QString ProcessFacts::launchedDesktopFile(pid_t pid)
     QFile file(procPath(pid, "environ"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray environ = file.read(maxEnvironBytes);
+    // In small reads: asking for the whole limit at once would take a buffer of that size for
+    // every lookup, though an environment is mostly a few kilobytes.
+    QByteArray environ;
+    while (environ.size() < maxEnvironBytes) {
+        const QByteArray chunk = file.read(std::min<qint64>(64 * 1024, maxEnvironBytes - environ.size()));
+        if (chunk.isEmpty())
+            break;
+        environ += chunk;
+    }
     QString desktopFile;
     bool forThisProcess = false;
     for (const QByteArray& entry : environ.split('\0')) {
