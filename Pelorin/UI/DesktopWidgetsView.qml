@@ -55,7 +55,12 @@ Item {
         onXChanged: root.updateAreas()
         onYChanged: root.updateAreas()
 
+        // Choosing the other corner glides the stack there (and back to the top).
         Behavior on x {
+            enabled: !dragHandler.active
+            DockSpring { response: 0.5; dampingFraction: 0.85; precision: 0.5 }
+        }
+        Behavior on y {
             enabled: !dragHandler.active
             DockSpring { response: 0.5; dampingFraction: 0.85; precision: 0.5 }
         }

@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QRegion>
 #include <QScreen>
 #include <QtTest>
 
@@ -116,6 +117,16 @@ private Q_SLOTS:
         QCOMPARE(m_x->values32(id, m_x->ewmh()->_NET_WM_DESKTOP),
                  std::optional<QList<uint32_t>>(QList<uint32_t>{0xFFFFFFFF}));
         QTRY_COMPARE(inputShape(id), (QList<QRect>{{40, 40, 240, 96}, {40, 176, 96, 96}}));
+        // Without a compositor only the cards show: the window is shaped to them.
+        if (!m_windowing->isCompositing()) {
+            QRegion drawn;
+            for (const QRect& rect : shape(id, XCB_SHAPE_SK_BOUNDING))
+                drawn += rect;
+            QVERIFY(drawn.contains(QPoint(160, 88)));
+            QVERIFY(!drawn.contains(QPoint(100, 156)));
+            QVERIFY(!drawn.contains(QPoint(600, 400)));
+            QVERIFY(!drawn.contains(QPoint(41, 41))); // the rounded corner
+        }
 
         Plain app;
         app.colour = Qt::darkGreen;
@@ -173,11 +184,13 @@ private:
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
-    QList<QRect> inputShape(xcb_window_t window)
+    QList<QRect> inputShape(xcb_window_t window) { return shape(window, XCB_SHAPE_SK_INPUT); }
+
+    QList<QRect> shape(xcb_window_t window, xcb_shape_kind_t kind)
     {
         xcb_connection_t* c = m_x->connection();
-        XcbReply<xcb_shape_get_rectangles_reply_t> shape(xcb_shape_get_rectangles_reply(
-            c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr));
+        XcbReply<xcb_shape_get_rectangles_reply_t> shape(
+            xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, kind), nullptr));
         QList<QRect> rectangles;
         if (!shape)
             return rectangles;
