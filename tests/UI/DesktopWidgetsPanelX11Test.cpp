@@ -4,7 +4,9 @@
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
 #include "Pelorin/Platform/Linux/XConnection.h"
 #include "Pelorin/Platform/Linux/XcbReply.h"
+#include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/DesktopWidgetsPanel.h"
+#include "Support/DockRig.h"
 #include "Support/FakeScreenSource.h"
 #include "Support/PointerInput.h"
 
@@ -18,9 +20,13 @@
 #include <QRasterWindow>
 #include <QRegion>
 #include <QScreen>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 #include <xcb/shape.h>
+
+// The view module is a static library: import its plugin so the engine registers its types.
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
 namespace {
 
@@ -151,6 +157,46 @@ private Q_SLOTS:
         // Without cards it leaves the screen.
         content->setProperty("cardAreas", QVariantList());
         QTRY_VERIFY(!panel.isShown());
+    }
+
+    // The real view: a widget added to the current mode's desktop list shows on the panel, and
+    // the user drags the stack to another place, which is kept.
+    void showsAddedWidgetsAndMovesTheStackByDrag()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        DockRig rig;
+        DesktopWidgets& store = rig.widgets.desktop();
+        FakeScreenSource screens;
+        screens.setScreens({{1u, screen, screen}});
+        QQmlEngine engine;
+        DesktopWidgetsPanel panel(
+            engine, screens, *m_windowing, store, [&](QQmlEngine& engine) -> QQuickItem* {
+                QQmlComponent component(
+                    &engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/DesktopWidgetsView.qml")));
+                auto* model = new DesktopWidgetsModel(rig.parts());
+                auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+                    {{QStringLiteral("desktop"), QVariant::fromValue<QObject*>(model)}}));
+                if (!item)
+                    qFatal("%s", qPrintable(component.errorString()));
+                model->setParent(item);
+                return item;
+            });
+        panel.orderFrontRegardless();
+        QVERIFY(!panel.isShown());
+
+        store.add({DockWidget::clock, WidgetSize::medium}, rig.engine.current().id);
+        QTRY_VERIFY(panel.isShown());
+        const auto id = xcb_window_t(panel.window().winId());
+        QTRY_VERIFY(isViewable(id));
+        // In the top-right corner, 24 inside.
+        const int right = screen.width() - 24;
+        QTRY_COMPARE(inputShape(id), (QList<QRect>{{right - 240, 24, 240, 96}}));
+
+        const QPoint origin = panel.window().position();
+        PointerInput::drag(origin + QPoint(right - 120, 72), origin + QPoint(right - 320, 172));
+        QTRY_VERIFY(std::abs(store.offset().width() + 200) <= 2 && store.offset().height() == 100);
+        QTRY_COMPARE(inputShape(id).value(0).topLeft(),
+                     QPoint(right - 240 + int(store.offset().width()), 124));
     }
 
     void followsTheChosenDisplay()
