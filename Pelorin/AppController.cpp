@@ -45,6 +45,7 @@
 #include "Pelorin/Platform/UrlOpener.h"
 #include "Pelorin/TrashAlert.h"
 #include "Pelorin/UI/AppIconProvider.h"
+#include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/DesktopWidgetsPanel.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockParts.h"
@@ -120,7 +121,7 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_windowPreviews = std::make_unique<WindowPreviews>(platform.windowCapture, platform.runningApps,
                                                         defaults, clock);
     m_wallpaper = std::make_unique<ModeWallpaper>();
-    m_widgets = std::make_unique<Widgets>(defaults, clock);
+    m_widgets = std::make_unique<Widgets>(platform);
     m_focusGlow = std::make_unique<FocusGlow>(clock);
     m_budget = std::make_unique<DriftBudget>(defaults, clock, platform.inputIdleTime);
     m_hotKeys = std::make_unique<HotKeys>(platform.keyGrabber);
@@ -697,16 +698,21 @@ void AppController::buildGatePanel()
 
 void AppController::buildDesktopPanel()
 {
-    Widgets* widgets = m_widgets.get();
     const QPointer<AppController> self(this);
     auto panel = std::make_unique<DesktopWidgetsPanel>(
-        qmlEngine(), m_platform.screens,
-        [widgets] { return widgets->desktop().display(); },
+        qmlEngine(), m_platform.screens, m_platform.panelWindowing, m_widgets->desktop(),
         [self](QQmlEngine& engine) -> QQuickItem* {
             if (!self)
                 return nullptr;
-            return self->createView(engine, QStringLiteral("DesktopWidgetsView"),
-                                    {});
+            auto model = new DesktopWidgetsModel(self->dockParts());
+            QQuickItem* item = self->createView(
+                engine, QStringLiteral("DesktopWidgetsView"),
+                {{QStringLiteral("desktop"), QVariant::fromValue<QObject*>(model)}});
+            if (item)
+                model->setParent(item);
+            else
+                delete model;
+            return item;
         });
     panel->orderFrontRegardless();
     m_desktopPanel = std::move(panel);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QRectF>
 #include <QSize>
 
+#include <algorithm>
 #include <optional>
 
 class QWindow;
@@ -26,10 +28,14 @@ public:
         bool operator==(const DrawnArea&) const = default;
     };
 
+    // The level of a panel that lies below every ordinary window and above the desktop itself.
+    static constexpr int belowWindowsLevel = -1;
+
     ~PanelWindowing() override = default;
 
     // Makes `window` a panel, before it is first shown. A higher `level` stays above a lower
-    // one; a `keyable` panel may take keyboard focus; one that `joinsAllSpaces` shows on every
+    // one; a level below zero lies below the ordinary windows instead of above them. A
+    // `keyable` panel may take keyboard focus; one that `joinsAllSpaces` shows on every
     // desktop, any other on the desktop that is current when it is first shown.
     virtual void prepare(QWindow& window, int level, bool keyable, bool joinsAllSpaces) = 0;
     // Shows the window (without taking focus) above the other windows of its level and below
@@ -42,6 +48,23 @@ public:
     // shows nothing elsewhere, also where the desktop cannot blend its transparent pixels with
     // what lies below (no compositor), and nothing at all while it draws nothing.
     virtual void setDrawnArea(QWindow& window, std::optional<DrawnArea> area) = 0;
+    // The same for a window that takes clicks and draws in several places: clicks between them
+    // reach the windows below, and nothing shows there. Where the window system can't, the
+    // rectangle around them all counts.
+    virtual void setInputRegions(QWindow& window, const QList<QRectF>& regions)
+    {
+        setInputRegion(window, bounds(regions));
+    }
+    virtual void setDrawnAreas(QWindow& window, const QList<DrawnArea>& areas)
+    {
+        QList<QRectF> rects;
+        double radius = 0;
+        for (const DrawnArea& area : areas) {
+            rects.append(area.rect);
+            radius = std::max(radius, area.cornerRadius);
+        }
+        setDrawnArea(window, DrawnArea{bounds(rects), areas.size() == 1 ? radius : 0});
+    }
     // The window is about to take `size` (logical pixels). What it shows until then is lost, so
     // it shows nothing from now until it has presented a frame drawn at that size.
     virtual void willResize(QWindow& window, QSize size) = 0;
@@ -54,6 +77,15 @@ public:
     // Whether the window is on the current desktop (or on all of them). A window not yet shown
     // counts as on the current one, where it will appear.
     virtual bool isOnCurrentDesktop(const QWindow& window) const = 0;
+
+protected:
+    static QRectF bounds(const QList<QRectF>& rects)
+    {
+        QRectF all;
+        for (const QRectF& rect : rects)
+            all = all.isEmpty() ? rect : all.united(rect);
+        return all;
+    }
 
 Q_SIGNALS:
     // `isCompositing` changed: a compositor started or stopped.

@@ -1,28 +1,31 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QRectF>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
+class DesktopWidgets;
+class PanelWindowing;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
 class ScreenSource;
 
-// The desktop widgets: a frameless window below every other window, over the visible part of the
-// display chosen for them (the first display when none is chosen or it is gone). It is on screen
-// only while its view has something to show, so an empty one never covers the desktop.
+// The desktop widgets: one frameless window below every ordinary window and above the desktop,
+// on every desktop and off the task bar, over the visible part of the display chosen in the
+// store (the first display when none is chosen or it is gone). It takes clicks and draws only
+// where its view has cards (the view's `cardAreas`), so clicks beside them reach what lies
+// below, and it is on screen only while it has cards.
 class DesktopWidgetsPanel final : public QObject {
     Q_OBJECT
 public:
     using Content = std::function<QQuickItem*(QQmlEngine&)>;
 
-    DesktopWidgetsPanel(QQmlEngine& engine, ScreenSource& screens,
-                        std::function<std::optional<quint32>()> display, Content content,
-                        QObject* parent = nullptr);
+    DesktopWidgetsPanel(QQmlEngine& engine, ScreenSource& screens, PanelWindowing& windowing,
+                        DesktopWidgets& store, Content content, QObject* parent = nullptr);
     ~DesktopWidgetsPanel() override;
 
     // Places the panel on its display's visible frame again.
@@ -33,14 +36,22 @@ public:
     // Where the panel stands: the visible frame of its display; empty without displays.
     QRectF frame() const { return m_frame; }
     bool isShown() const;
+    QQuickWindow& window() const { return *m_window; }
+    // The cards, in the panel's coordinates.
+    QList<QRectF> cardAreas() const { return m_cardAreas; }
+
+private Q_SLOTS:
+    void readCardAreas();
 
 private:
     void updateShown();
 
     ScreenSource& m_screens;
-    std::function<std::optional<quint32>()> m_display;
+    PanelWindowing& m_windowing;
+    DesktopWidgets& m_store;
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_content = nullptr;
     QRectF m_frame;
+    QList<QRectF> m_cardAreas;
     bool m_wantsShown = false;
 };

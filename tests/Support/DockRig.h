@@ -99,7 +99,7 @@ struct DockRig : DockRigPlatform {
     AppBadges badges{platform.badgeCounts};
     WindowPreviews windowPreviews{platform.windowCapture, platform.runningApps, platform.defaults,
                                   platform.clock};
-    Widgets widgets{platform.defaults, platform.clock};
+    Widgets widgets{platform.services};
     FocusGlow focusGlow{platform.clock};
     SessionRecap recap{engine.current(), platform.defaults, platform.clock};
     ModeSuggestions suggestions{widgets.calendar(), platform.clock};

@@ -10,6 +10,7 @@
 #include "Support/FakeDisplaySpaces.h"
 #include "Support/FakeGlobalKeyGrabber.h"
 #include "Support/FakeInputIdleTime.h"
+#include "Support/FakeKeychain.h"
 #include "Support/FakeLanguageModel.h"
 #include "Support/FakeLaunchAtLogin.h"
 #include "Support/FakeLocalListener.h"
@@ -22,6 +23,7 @@
 #include "Support/FakeSystemAppearance.h"
 #include "Support/FakeSystemDock.h"
 #include "Support/FakeSystemSounds.h"
+#include "Support/FakeToolRunner.h"
 #include "Support/FakeTrashFolder.h"
 #include "Support/FakeUrlOpener.h"
 #include "Support/FakeWindowCapture.h"
@@ -61,16 +63,20 @@ struct FakePlatform {
     FakeMailComposer mailComposer;
     FakeInputIdleTime inputIdleTime;
     FakeLanguageModel languageModel;
+    FakeKeychain keychain;
+    FakeToolRunner toolRunner;
 
 private:
     TrashFolder* m_trash;
 
 public:
-    PlatformServices services{clock,          defaults,        runningApps,    appWindows,
-                              appDirectory,   keyGrabber,      launchAtLogin,  systemSounds,
-                              systemAppearance, bridgeListener, processInfo,   urlOpener,
-                              systemDock,     *m_trash,        badgeCounts,    windowCapture,
-                              displaySpaces,  screens,         onScreenWindows, panelWindowing,
-                              terminationSignal, mailComposer, inputIdleTime,
-                              languageModel};
+    PlatformServices services{clock,           defaults,       runningApps,
+                              appWindows,      appDirectory,   keyGrabber,
+                              launchAtLogin,   systemSounds,   systemAppearance,
+                              bridgeListener,  processInfo,    urlOpener,
+                              systemDock,      *m_trash,       badgeCounts,
+                              windowCapture,   displaySpaces,  screens,
+                              onScreenWindows, panelWindowing, terminationSignal,
+                              mailComposer,    inputIdleTime,  languageModel,
+                              keychain,        toolRunner};
 };

@@ -8,6 +8,7 @@
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/UI/AppIconProvider.h"
+#include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockViewModel.h"
 #include "Pelorin/UI/GateViewModel.h"
@@ -459,7 +460,51 @@ private Q_SLOTS:
         QCOMPARE(child<QQuickItem>(view, "modes")->property("count").toInt(), 2);
     }
 
-    void desktopWidgetsView() { show("DesktopWidgetsView.qml", {}); }
+    // The current mode's desktop widgets stand in the chosen corner, each card's place reaches
+    // the panel, and a drag moves the stack within the panel.
+    void desktopWidgetsView()
+    {
+        DesktopWidgets& store = m_models->widgets.desktop();
+        const QString id = m_models->engine.current().id;
+        store.add({DockWidget::clock, WidgetSize::medium}, id);
+        store.add({DockWidget::timer, WidgetSize::small}, id);
+        store.add({DockWidget::sky, WidgetSize::large}, QStringLiteral("another"));
+        auto& desktop = keep(new DesktopWidgetsModel(m_models->parts()));
+        QQuickItem* view =
+            show(QStringLiteral("DesktopWidgetsView.qml"),
+                 {{QStringLiteral("desktop"), QVariant::fromValue<QObject*>(&desktop)}});
+        m_window->resize(800, 600);
+        view->setSize(QSizeF(800, 600));
+        const auto areas = [view] {
+            QList<QRectF> rects;
+            for (const QVariant& area : view->property("cardAreas").toList())
+                rects.append(area.toRectF());
+            return rects;
+        };
+        // Top right: a medium card (240) over a small one, both flush right, 24 inside.
+        QTRY_COMPARE(areas(), (QList<QRectF>{{536, 24, 240, 96}, {680, 134, 96, 96}}));
+
+        // Dragged 100 left and 300 down; a move within 6 points is no drag.
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(600, 60));
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(m_window.get(), QPoint(600 - 10 * step, 60 + 30 * step));
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(500, 360));
+        QTRY_COMPARE(store.offset(), QSizeF(-100, 300));
+        QTRY_COMPARE(areas().value(0), QRectF(436, 324, 240, 96));
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(500, 360));
+        QTest::mouseMove(m_window.get(), QPoint(503, 362));
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(503, 362));
+        QCOMPARE(store.offset(), QSizeF(-100, 300));
+
+        // The other corner: the offset goes back to zero, the cards flush left.
+        store.setCorner(DesktopWidgets::Corner::topLeft);
+        QTRY_COMPARE(areas(), (QList<QRectF>{{24, 24, 240, 96}, {24, 134, 96, 96}}));
+
+        // A mode without desktop widgets shows none.
+        store.remove(DockWidget::clock, id);
+        store.remove(DockWidget::timer, id);
+        QTRY_VERIFY(areas().isEmpty());
+    }
 };
 
 QTEST_MAIN(ViewsQmlTest)

@@ -1,14 +1,31 @@
 #include "Pelorin/Core/Widgets/Widgets.h"
 
-#include <QSet>
+#include "Pelorin/Platform/PlatformServices.h"
 
-Widgets::Widgets(Defaults& defaults, Clock& clock, QObject* parent)
-    : QObject(parent), m_desktop(defaults)
+#include <QPointer>
+
+Widgets::Widgets(PlatformServices& platform, QObject* parent)
+    : QObject(parent),
+      m_tools(platform.toolRunner),
+      m_accounts(platform.keychain),
+      m_desktop(platform.defaults)
 {
-    Q_UNUSED(clock)
+    const QPointer<Widgets> self(this);
+    m_desktop.onChange = [self] {
+        if (self)
+            self->syncAgain();
+    };
+    m_accounts.onChange = [self](WidgetAccounts::Service service) {
+        if (self)
+            self->forceRefresh(service);
+    };
 }
 
-Widgets::~Widgets() = default;
+Widgets::~Widgets()
+{
+    m_desktop.onChange = nullptr;
+    m_accounts.onChange = nullptr;
+}
 
 QObject* Widgets::model(DockWidget kind)
 {
@@ -28,6 +45,52 @@ QObject* Widgets::model(DockWidget kind)
     }
 }
 
+const QList<DockWidget>& Widgets::switchedKinds()
+{
+    static const QList<DockWidget> kinds{
+        DockWidget::calendar,  DockWidget::wordCount, DockWidget::system,  DockWidget::github,
+        DockWidget::revenue,   DockWidget::weather,   DockWidget::toggles, DockWidget::shortcuts,
+        DockWidget::reminders, DockWidget::batteries, DockWidget::onAir,   DockWidget::aiUsage,
+        DockWidget::deploys,   DockWidget::linear,    DockWidget::sentry,  DockWidget::photo,
+        DockWidget::ticker,    DockWidget::clipboard};
+    return kinds;
+}
+
+bool Widgets::isFeedActive(DockWidget kind) const
+{
+    switch (kind.value()) {
+    case DockWidget::calendar:
+        return m_calendar.isActive();
+    case DockWidget::wordCount:
+        return m_wordCount.isActive();
+    case DockWidget::onAir:
+        return m_onAir.isActive();
+    default:
+        return m_placeholdersOn.contains(kind);
+    }
+}
+
+void Widgets::setFeedActive(DockWidget kind, bool active)
+{
+    switch (kind.value()) {
+    case DockWidget::calendar:
+        m_calendar.setIsActive(active);
+        break;
+    case DockWidget::wordCount:
+        m_wordCount.setIsActive(active);
+        break;
+    case DockWidget::onAir:
+        m_onAir.setIsActive(active);
+        break;
+    default:
+        if (active)
+            m_placeholdersOn.insert(kind);
+        else
+            m_placeholdersOn.remove(kind);
+        break;
+    }
+}
+
 void Widgets::sync(const Mode& current, const QList<Mode>& all)
 {
     m_last = Last{current, all};
@@ -43,9 +106,22 @@ void Widgets::sync(const Mode& current, const QList<Mode>& all)
             wanted.insert(item.kind);
     }
 
-    m_calendar.setIsActive(wanted.contains(DockWidget::calendar));
-    m_wordCount.setIsActive(wanted.contains(DockWidget::wordCount));
-    m_onAir.setIsActive(wanted.contains(DockWidget::onAir));
+    for (const DockWidget kind : switchedKinds()) {
+        if (kind != DockWidget::clipboard)
+            setFeedActive(kind, wanted.contains(kind));
+    }
+
+    // The clipboard history keeps what was copied in any mode that shows it, current or not.
+    const auto holdsClipboard = [](const QList<WidgetItem>& items) {
+        return std::any_of(items.cbegin(), items.cend(), [](const WidgetItem& item) {
+            return item.kind == DockWidget::clipboard;
+        });
+    };
+    const bool clipboard =
+        m_isGalleryOpen || std::any_of(all.cbegin(), all.cend(), [&](const Mode& mode) {
+            return holdsClipboard(mode.widgets) || holdsClipboard(m_desktop.items().value(mode.id));
+        });
+    setFeedActive(DockWidget::clipboard, clipboard);
 }
 
 void Widgets::setIsGalleryOpen(bool open)
@@ -54,9 +130,21 @@ void Widgets::setIsGalleryOpen(bool open)
         return;
     m_isGalleryOpen = open;
     Q_EMIT isGalleryOpenChanged();
-    if (m_last) {
-        // By value: the sync replaces what it is given.
-        const Last last = *m_last;
-        sync(last.current, last.modes);
-    }
+    syncAgain();
+}
+
+void Widgets::syncAgain()
+{
+    if (!m_last)
+        return;
+    // By value: the sync replaces what it is given.
+    const Last last = *m_last;
+    sync(last.current, last.modes);
+}
+
+void Widgets::forceRefresh(WidgetAccounts::Service service)
+{
+    // A saved or removed key reaches its feed at once, shown or not. The web feeds join the hub
+    // with their own models; until then no feed reads a key.
+    Q_UNUSED(service)
 }

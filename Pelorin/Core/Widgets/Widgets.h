@@ -1,21 +1,24 @@
 #pragma once
 
+#include "Pelorin/Core/Widgets/AppleScript.h"
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
+#include "Pelorin/Core/Widgets/WidgetAccounts.h"
 #include "Pelorin/Core/Widgets/WordCount.h"
 #include "Pelorin/Models/DockWidget.h"
 #include "Pelorin/Models/Mode.h"
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <optional>
 
-class Clock;
-class Defaults;
+class ToolRunner;
+struct PlatformServices;
 
 // The widget hub: owns every widget model, once per process, and switches on the feeds whose
 // widgets are shown (in the current mode's dock and desktop lists, or all of them while the
@@ -26,18 +29,29 @@ class Widgets final : public QObject {
                    isGalleryOpenChanged)
 
 public:
-    Widgets(Defaults& defaults, Clock& clock, QObject* parent = nullptr);
+    explicit Widgets(PlatformServices& platform, QObject* parent = nullptr);
     ~Widgets() override;
 
+    WidgetAccounts& accounts() { return m_accounts; }
+    PomodoroTimer& timer() { return m_timer; }
     CalendarFeed& calendar() { return m_calendar; }
     WordCount& wordCount() { return m_wordCount; }
     OnAir& onAir() { return m_onAir; }
     Intentions& intentions() { return m_intentions; }
     DesktopWidgets& desktop() { return m_desktop; }
-    PomodoroTimer& timer() { return m_timer; }
+    // The feeds' ways to other programs.
+    AppleScript& appleScript() { return m_appleScript; }
+    ToolRunner& tools() { return m_tools; }
 
     // The one model object that every card of a kind reads, or null for the kinds without one.
     QObject* model(DockWidget kind);
+
+    // The kinds whose feed `sync` switches, in the order it switches them; the clipboard
+    // history follows a rule of its own and comes last.
+    static const QList<DockWidget>& switchedKinds();
+    // Whether the feed of a kind of `switchedKinds` is on. Feeds whose model has not joined the
+    // hub yet keep their flag here.
+    bool isFeedActive(DockWidget kind) const;
 
     // Remembers its arguments and switches each feed on exactly while its kind is shown.
     void sync(const Mode& current, const QList<Mode>& all);
@@ -55,12 +69,21 @@ private:
         QList<Mode> modes;
     };
 
+    void setFeedActive(DockWidget kind, bool active);
+    void syncAgain();
+    void forceRefresh(WidgetAccounts::Service service);
+
+    ToolRunner& m_tools;
+    AppleScript m_appleScript;
+    WidgetAccounts m_accounts;
     PomodoroTimer m_timer;
     CalendarFeed m_calendar;
     WordCount m_wordCount;
     OnAir m_onAir;
     Intentions m_intentions;
     DesktopWidgets m_desktop;
+    // The flags of the feeds still to come.
+    QSet<DockWidget> m_placeholdersOn;
     bool m_isGalleryOpen = false;
     std::optional<Last> m_last;
 };

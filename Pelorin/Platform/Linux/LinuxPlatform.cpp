@@ -16,7 +16,9 @@
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
+#include "Pelorin/Platform/Linux/ProcessGroupToolRunner.h"
 #include "Pelorin/Platform/Linux/QtScreenSource.h"
+#include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SigtermPipe.h"
 #include "Pelorin/Platform/Linux/SynthesizedSounds.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
@@ -73,6 +75,8 @@ struct LinuxPlatform::Parts {
     XdgEmail mail;
     XcbInputIdleTime idleTime;
     LocalServerLanguageModel languageModel{SystemClock::shared()};
+    SecretServiceKeychain keychain{SystemClock::shared()};
+    ProcessGroupToolRunner toolRunner;
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -85,11 +89,12 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
 
     Parts& p = *m_parts;
     m_services.reset(new PlatformServices{
-        SystemClock::shared(), p.defaults, p.runningApps, p.appWindows, p.appDirectory,
-        p.keyGrabber, p.autostart, p.sounds, p.appearance, p.bridgeListener, p.processInfo,
-        p.urlOpener, p.systemDock, p.trashFolder, p.badges, p.windowCapture, p.displaySpaces,
-        p.screens, p.onScreenWindows, p.panelWindowing, p.terminationSignal, p.mail, p.idleTime,
-        p.languageModel});
+        SystemClock::shared(), p.defaults,      p.runningApps, p.appWindows,      p.appDirectory,
+        p.keyGrabber,          p.autostart,     p.sounds,      p.appearance,      p.bridgeListener,
+        p.processInfo,         p.urlOpener,     p.systemDock,  p.trashFolder,     p.badges,
+        p.windowCapture,       p.displaySpaces, p.screens,     p.onScreenWindows, p.panelWindowing,
+        p.terminationSignal,   p.mail,          p.idleTime,    p.languageModel,   p.keychain,
+        p.toolRunner});
 }
 
 LinuxPlatform::~LinuxPlatform()

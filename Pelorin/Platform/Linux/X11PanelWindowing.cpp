@@ -88,9 +88,13 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
     panel.id = xcb_window_t(window.winId());
     syncQt();
     xcb_ewmh_connection_t* ewmh = m_x->ewmh();
-    xcb_ewmh_set_wm_window_type(ewmh, panel.id, 1, &ewmh->_NET_WM_WINDOW_TYPE_DOCK);
-    QList<xcb_atom_t> states{ewmh->_NET_WM_STATE_ABOVE, ewmh->_NET_WM_STATE_SKIP_TASKBAR,
-                             ewmh->_NET_WM_STATE_SKIP_PAGER};
+    // A dock lies above the ordinary windows; below them it is an ordinary window kept below
+    // (window managers stack docks with the ordinary windows at best).
+    const bool below = level < 0;
+    xcb_atom_t type = below ? ewmh->_NET_WM_WINDOW_TYPE_NORMAL : ewmh->_NET_WM_WINDOW_TYPE_DOCK;
+    xcb_ewmh_set_wm_window_type(ewmh, panel.id, 1, &type);
+    QList<xcb_atom_t> states{below ? ewmh->_NET_WM_STATE_BELOW : ewmh->_NET_WM_STATE_ABOVE,
+                             ewmh->_NET_WM_STATE_SKIP_TASKBAR, ewmh->_NET_WM_STATE_SKIP_PAGER};
     if (joinsAllSpaces)
         states.append(ewmh->_NET_WM_STATE_STICKY);
     xcb_ewmh_set_wm_state(ewmh, panel.id, uint32_t(states.size()), states.data());
@@ -191,10 +195,23 @@ void X11PanelWindowing::raiseAbove(const Panel& panel)
 
 void X11PanelWindowing::setInputRegion(QWindow& window, std::optional<QRectF> region)
 {
-    const auto found = m_panels.find(&window);
-    if (found == m_panels.end() || found->inputRegion == region)
+    if (!region) {
+        const auto found = m_panels.find(&window);
+        if (found == m_panels.end() || !found->inputRegion)
+            return;
+        found->inputRegion.reset();
+        applyInputRegion(*found);
         return;
-    found->inputRegion = region;
+    }
+    setInputRegions(window, region->isEmpty() ? QList<QRectF>() : QList<QRectF>{*region});
+}
+
+void X11PanelWindowing::setInputRegions(QWindow& window, const QList<QRectF>& regions)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || found->inputRegion == regions)
+        return;
+    found->inputRegion = regions;
     applyInputRegion(*found);
 }
 
@@ -211,10 +228,12 @@ void X11PanelWindowing::applyInputRegion(const Panel& panel)
     if (!panel.inputRegion) {
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, panel.id, 0, 0, XCB_PIXMAP_NONE);
     } else {
-        const QRectF scaled = devicePixels(*panel.window, *panel.inputRegion);
         QList<xcb_rectangle_t> rectangles;
-        if (!scaled.isEmpty())
-            rectangles.append(xcbRectangle(scaled.toAlignedRect()));
+        for (const QRectF& region : *panel.inputRegion) {
+            const QRectF scaled = devicePixels(*panel.window, region);
+            if (!scaled.isEmpty())
+                rectangles.append(xcbRectangle(scaled.toAlignedRect()));
+        }
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
                              panel.id, 0, 0, uint32_t(rectangles.size()), rectangles.data());
     }
@@ -223,10 +242,23 @@ void X11PanelWindowing::applyInputRegion(const Panel& panel)
 
 void X11PanelWindowing::setDrawnArea(QWindow& window, std::optional<DrawnArea> area)
 {
-    const auto found = m_panels.find(&window);
-    if (found == m_panels.end() || found->drawnArea == area)
+    if (!area) {
+        const auto found = m_panels.find(&window);
+        if (found == m_panels.end() || !found->drawnArea)
+            return;
+        found->drawnArea.reset();
+        applyBoundingShape(*found);
         return;
-    found->drawnArea = area;
+    }
+    setDrawnAreas(window, QList<DrawnArea>{*area});
+}
+
+void X11PanelWindowing::setDrawnAreas(QWindow& window, const QList<DrawnArea>& areas)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || found->drawnArea == areas)
+        return;
+    found->drawnArea = areas;
     applyBoundingShape(*found);
 }
 
@@ -234,7 +266,10 @@ void X11PanelWindowing::applyBoundingShape(const Panel& panel)
 {
     if (!canShape(panel))
         return;
-    const bool drawsNothing = (panel.drawnArea && panel.drawnArea->rect.isEmpty())
+    const bool drawsNothing =
+        (panel.drawnArea
+         && std::all_of(panel.drawnArea->cbegin(), panel.drawnArea->cend(),
+                        [](const DrawnArea& area) { return area.rect.isEmpty(); }))
         || panel.resizingTo || panel.framesToWait > 0;
     std::optional<QList<xcb_rectangle_t>> rectangles;
     if (drawsNothing) {
@@ -242,10 +277,13 @@ void X11PanelWindowing::applyBoundingShape(const Panel& panel)
     } else if (panel.drawnArea && !m_compositor.isActive()) {
         const qreal ratio = panel.window->devicePixelRatio();
         rectangles.emplace();
-        for (const QRect& rect :
-             RoundedRectShape::rectangles(devicePixels(*panel.window, panel.drawnArea->rect),
-                                          panel.drawnArea->cornerRadius * ratio))
-            rectangles->append(xcbRectangle(rect));
+        for (const DrawnArea& area : *panel.drawnArea) {
+            if (area.rect.isEmpty())
+                continue;
+            for (const QRect& rect : RoundedRectShape::rectangles(
+                     devicePixels(*panel.window, area.rect), area.cornerRadius * ratio))
+                rectangles->append(xcbRectangle(rect));
+        }
     }
     // The window manager copies the panel's shape to its frame only once it hears of it, and
     // the frame paints black wherever its shape runs ahead of the panel's: shape it first.

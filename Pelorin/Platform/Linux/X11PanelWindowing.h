@@ -11,7 +11,8 @@
 #include <map>
 
 // Panels on an EWMH window manager: typed _NET_WM_WINDOW_TYPE_DOCK, kept above and off the task
-// bar and pager, on the desktop that was current when first shown (or on all desktops), taking
+// bar and pager (or, below level zero, ordinary windows kept below the others and on every
+// desktop), on the desktop that was current when first shown (or on all desktops), taking
 // clicks only in their input region (XShape input shape).
 //
 // Panels are windows with an alpha channel. While no compositor runs, the server paints their
@@ -34,6 +35,8 @@ public:
     void orderFront(QWindow& window) override;
     void setInputRegion(QWindow& window, std::optional<QRectF> region) override;
     void setDrawnArea(QWindow& window, std::optional<DrawnArea> area) override;
+    void setInputRegions(QWindow& window, const QList<QRectF>& regions) override;
+    void setDrawnAreas(QWindow& window, const QList<DrawnArea>& areas) override;
     bool isCompositing() const override { return m_compositor.isActive(); }
     void willResize(QWindow& window, QSize size) override;
     void framePresented(QWindow& window) override;
@@ -51,8 +54,9 @@ private:
         bool wanted = false;
         // Unmapped here because its desktop is not the current one.
         bool withheld = false;
-        std::optional<QRectF> inputRegion;
-        std::optional<DrawnArea> drawnArea;
+        // None: all of the window.
+        std::optional<QList<QRectF>> inputRegion;
+        std::optional<QList<DrawnArea>> drawnArea;
         // While it changes size: the size the server is to report (device pixels), then how
         // many frames to wait for. It shows nothing meanwhile: the server drops a window's
         // pixels when it resizes it, and a frame already under way was drawn at the old size.

@@ -1,0 +1,125 @@
+#include "Pelorin/Platform/Linux/ProcessGroupToolRunner.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPointer>
+#include <QProcess>
+#include <QThread>
+
+#include <atomic>
+#include <cmath>
+
+#include <signal.h>
+#include <unistd.h>
+
+struct ProcessGroupToolRunner::Run {
+    QThread* thread = nullptr;
+    // Set when the runner goes: the tool is killed at once.
+    std::atomic<bool> stop{false};
+};
+
+namespace {
+
+// How often a waiting thread looks at the time limit and the stop flag.
+constexpr int sliceMilliseconds = 50;
+
+void signalGroup(qint64 pid, int signal)
+{
+    if (pid > 0)
+        ::kill(-pid_t(pid), signal);
+}
+
+std::optional<QString> runBlocking(const QString& path, const QStringList& arguments,
+                                   std::optional<double> timeout, const std::atomic<bool>& stop)
+{
+    if (!QDir::isAbsolutePath(path))
+        return std::nullopt;
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    // Its own group, so the time limit reaches whatever it starts too.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1))
+        return std::nullopt;
+    const qint64 pid = process.processId();
+
+    QDeadlineTimer limit(QDeadlineTimer::Forever);
+    if (timeout)
+        limit.setRemainingTime(qint64(std::ceil(std::max(0.0, *timeout) * 1000)));
+    std::optional<QDeadlineTimer> grace;
+    // Waiting reads the output into the process's buffer as it comes.
+    while (!process.waitForFinished(sliceMilliseconds)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (stop) {
+            signalGroup(pid, SIGKILL);
+        } else if (!grace && limit.hasExpired()) {
+            signalGroup(pid, SIGTERM);
+            grace = QDeadlineTimer(ProcessGroupToolRunner::graceMilliseconds);
+        } else if (grace && grace->hasExpired()) {
+            signalGroup(pid, SIGKILL);
+        }
+    }
+    if (grace)
+        signalGroup(pid, SIGKILL); // what the tool started and left behind
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+ProcessGroupToolRunner::ProcessGroupToolRunner() = default;
+
+ProcessGroupToolRunner::~ProcessGroupToolRunner()
+{
+    QList<std::shared_ptr<Run>> runs;
+    {
+        QMutexLocker lock(&m_mutex);
+        runs = m_runs;
+    }
+    for (const auto& run : std::as_const(runs))
+        run->stop = true;
+    for (const auto& run : std::as_const(runs)) {
+        run->thread->wait();
+        delete run->thread;
+    }
+}
+
+void ProcessGroupToolRunner::runTool(const QString& path, const QStringList& arguments,
+                                     std::optional<double> timeout, QObject* context, Reply reply)
+{
+    auto run = std::make_shared<Run>();
+    const QPointer<QObject> guard(context);
+    std::weak_ptr<Run> weak = run;
+    run->thread = QThread::create([this, path, arguments, timeout, guard, reply, weak] {
+        const std::shared_ptr<Run> self = weak.lock();
+        static const std::atomic<bool> gone{true};
+        const std::optional<QString> output =
+            runBlocking(path, arguments, timeout, self ? self->stop : gone);
+        if (guard) {
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [guard, reply, output] {
+                    if (guard && reply)
+                        reply(output);
+                },
+                Qt::QueuedConnection);
+        }
+        if (self && !self->stop) {
+            // Done: the runner forgets it, and the thread object goes once its thread ended.
+            QMutexLocker lock(&m_mutex);
+            m_runs.removeOne(self);
+            QObject::connect(self->thread, &QThread::finished, self->thread, &QObject::deleteLater);
+        }
+    });
+    run->thread->setObjectName(QStringLiteral("app.pelorin.tool"));
+    {
+        QMutexLocker lock(&m_mutex);
+        m_runs.append(run);
+    }
+    run->thread->start();
+}
