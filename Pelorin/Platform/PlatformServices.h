@@ -20,6 +20,7 @@ class ScreenSource;
 class SystemAppearance;
 class SystemDock;
 class SystemSounds;
+class SystemWake;
 class TerminationSignal;
 class TrashFolder;
 class UrlOpener;
@@ -52,4 +53,5 @@ struct PlatformServices {
     MailComposer& mailComposer;
     InputIdleTime& inputIdleTime;
     LanguageModel& languageModel;
+    SystemWake& systemWake;
 };

@@ -2,6 +2,7 @@
 
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/Platform/SystemWake.h"
 #include "Pelorin/Platform/TerminationSignal.h"
 
 #include "Support/FakeAppDirectory.h"
@@ -61,6 +62,8 @@ struct FakePlatform {
     FakeMailComposer mailComposer;
     FakeInputIdleTime inputIdleTime;
     FakeLanguageModel languageModel;
+    // Emit `woke` to wake the machine.
+    SystemWake systemWake;
 
 private:
     TrashFolder* m_trash;
@@ -72,5 +75,5 @@ public:
                               systemDock,     *m_trash,        badgeCounts,    windowCapture,
                               displaySpaces,  screens,         onScreenWindows, panelWindowing,
                               terminationSignal, mailComposer, inputIdleTime,
-                              languageModel};
+                              languageModel,  systemWake};
 };

@@ -14,6 +14,7 @@
 #include "Pelorin/Platform/Linux/GioUrlOpener.h"
 #include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
+#include "Pelorin/Platform/Linux/LogindSystemWake.h"
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
 #include "Pelorin/Platform/Linux/QtScreenSource.h"
@@ -73,6 +74,7 @@ struct LinuxPlatform::Parts {
     XdgEmail mail;
     XcbInputIdleTime idleTime;
     LocalServerLanguageModel languageModel{SystemClock::shared()};
+    LogindSystemWake systemWake;
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -89,7 +91,7 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
         p.keyGrabber, p.autostart, p.sounds, p.appearance, p.bridgeListener, p.processInfo,
         p.urlOpener, p.systemDock, p.trashFolder, p.badges, p.windowCapture, p.displaySpaces,
         p.screens, p.onScreenWindows, p.panelWindowing, p.terminationSignal, p.mail, p.idleTime,
-        p.languageModel});
+        p.languageModel, p.systemWake});
 }
 
 LinuxPlatform::~LinuxPlatform()
