@@ -185,11 +185,11 @@ std::optional<ModeSuggestions::Call> ModeSuggestions::upcomingCall(const QDateTi
         return std::nullopt;
 
     const int minutes = int(std::ceil(secondsToStart / 60));
-    const QString because = minutes > 0
-                                ? event->title + QStringLiteral(" starts in ")
-                                      + QString::number(minutes) + QStringLiteral(" min.")
-                                : event->title + QStringLiteral(" has started.");
-    return Call{event->id, *fitting, because};
+    if (minutes > 0)
+        return Call{event->id, *fitting,
+                    event->title + QStringLiteral(" starts in ") + QString::number(minutes)
+                        + QStringLiteral(" min.")};
+    return Call{event->id, *fitting, event->title + QStringLiteral(" has started.")};
 }
 
 bool ModeSuggestions::offer(const Mode& mode, const QString& because,

@@ -66,8 +66,8 @@ public:
     static constexpr double shownFor = 15;
     static constexpr double shownAfterHover = 4;
 
-    ModeSuggestions(CalendarFeed& calendar, Clock& clock, InputIdleTime& idleTime,
-                    SystemWake& wake, QObject* parent = nullptr);
+    ModeSuggestions(CalendarFeed& calendar, Clock& clock, InputIdleTime& idleTime, SystemWake& wake,
+                    QObject* parent = nullptr);
     ~ModeSuggestions() override;
 
     // The call services whose links name their app.

@@ -11,8 +11,7 @@ SuggestionCardModel::SuggestionCardModel(ModeSuggestions& suggestions, Workspace
 {
     onSwitch = [&suggestions] { suggestions.accept(); };
     onDismiss = [&suggestions] { suggestions.dismiss(); };
-    connect(&suggestions, &ModeSuggestions::suggestionChanged, this,
-            &SuggestionCardModel::changed);
+    connect(&suggestions, &ModeSuggestions::suggestionChanged, this, &SuggestionCardModel::changed);
     connect(&suggestions, &ModeSuggestions::isHoveredChanged, this,
             &SuggestionCardModel::hoveredChanged);
 }

@@ -391,16 +391,16 @@ void ModeSuggestionsTest::onlyTheFirstEligibleEventIsConsidered()
 {
     Rig rig;
     rig.modes = {rig.writing, rig.social}; // no mode fits a Zoom call
-    rig.setCalendar({rig.call(QStringLiteral("first"), 30),
-                     rig.call(QStringLiteral("second"), 60,
-                              QStringLiteral("https://example.social/live"))});
+    rig.setCalendar(
+        {rig.call(QStringLiteral("first"), 30),
+         rig.call(QStringLiteral("second"), 60, QStringLiteral("https://example.social/live"))});
     rig.suggestions.update();
     QCOMPARE(rig.suggestions.suggestion(), std::nullopt);
 
     // Without access to the calendar there are no calls at all.
     rig.calendar.setAccess(CalendarFeed::Access::denied);
-    rig.calendar.setUpcoming({rig.call(QStringLiteral("second"), 60,
-                                       QStringLiteral("https://example.social/live"))});
+    rig.calendar.setUpcoming(
+        {rig.call(QStringLiteral("second"), 60, QStringLiteral("https://example.social/live"))});
     rig.clock.advance(60);
     QCOMPARE(rig.suggestions.suggestion(), std::nullopt);
 }
@@ -413,8 +413,8 @@ void ModeSuggestionsTest::callAppsAndTheirLinuxIds_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("suggested");
     const QString zoom = QStringLiteral("https://acme.zoom.us/j/1");
-    QTest::newRow("zoom subdomain, mac id") << zoom << QStringList{"us.zoom.xos"} << QStringList{}
-                                            << "Calls" << true;
+    QTest::newRow("zoom subdomain, mac id")
+        << zoom << QStringList{"us.zoom.xos"} << QStringList{} << "Calls" << true;
     QTest::newRow("zoom subdomain, linux id")
         << zoom << QStringList{"Zoom"} << QStringList{} << "Calls" << true;
     QTest::newRow("not a subdomain") << QStringLiteral("https://notzoom.us/j/1")
@@ -424,9 +424,9 @@ void ModeSuggestionsTest::callAppsAndTheirLinuxIds_data()
     QTest::newRow("teams in the browser, by the mode's site")
         << QStringLiteral("https://teams.microsoft.com/l/meetup-join/1") << QStringList{}
         << QStringList{"teams.microsoft.com"} << "Calls" << true;
-    QTest::newRow("host in upper case") << QStringLiteral("https://MEET.EXAMPLE.ORG/abc")
-                                        << QStringList{} << QStringList{"meet.example.org"}
-                                        << "Calls" << true;
+    QTest::newRow("host in upper case")
+        << QStringLiteral("https://MEET.EXAMPLE.ORG/abc") << QStringList{}
+        << QStringList{"meet.example.org"} << "Calls" << true;
     QTest::newRow("unknown host, by the name Meetings")
         << QStringLiteral("https://calls.example.org/abc") << QStringList{} << QStringList{}
         << "Team Meetings" << true;

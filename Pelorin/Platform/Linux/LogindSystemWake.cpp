@@ -36,10 +36,9 @@ LogindSystemWake::LogindSystemWake(std::function<QDBusConnection()> connect, QOb
         }
         if (!self)
             return;
-        const bool listening =
-            bus.connect(logindService, logindPath, managerInterface,
-                        QStringLiteral("PrepareForSleep"), self.data(),
-                        SLOT(onPrepareForSleep(QDBusMessage)));
+        const bool listening = bus.connect(logindService, logindPath, managerInterface,
+                                           QStringLiteral("PrepareForSleep"), self.data(),
+                                           SLOT(onPrepareForSleep(QDBusMessage)));
         if (!listening) {
             qCInfo(lcSystemWake) << "Can't listen to logind; waking from sleep is not noticed";
             return;
