@@ -197,7 +197,9 @@ Sounds& AppController::sounds()
 ModeSuggestions& AppController::suggestions()
 {
     if (!m_suggestions)
-        m_suggestions = std::make_unique<ModeSuggestions>(m_widgets->calendar(), m_platform.clock);
+        m_suggestions =
+            std::make_unique<ModeSuggestions>(m_widgets->calendar(), m_platform.clock,
+                                              m_platform.inputIdleTime, m_platform.systemWake);
     return *m_suggestions;
 }
 

@@ -73,6 +73,8 @@ const QHash<QString, QStringList>& table()
             {"com.hnc.Discord", {"discord", "com.discordapp.Discord"}},
             {"ru.keepcoder.Telegram", {"org.telegram.desktop"}},
             {"us.zoom.xos", {"Zoom", "us.zoom.Zoom"}},
+            // Cisco's own package; Teams and FaceTime calls run in the browser.
+            {"Cisco-Systems.Spark", {"webex"}},
 
             // Music
             {"com.spotify.client", {"spotify", "com.spotify.Client"}},

@@ -21,6 +21,7 @@ class ScreenSource;
 class SystemAppearance;
 class SystemDock;
 class SystemSounds;
+class SystemWake;
 class TerminationSignal;
 class ToolRunner;
 class TrashFolder;
@@ -56,4 +57,5 @@ struct PlatformServices {
     LanguageModel& languageModel;
     Keychain& keychain;
     ToolRunner& toolRunner;
+    SystemWake& systemWake;
 };

@@ -9,6 +9,8 @@ Item {
     required property DockViewModel dock
     // The corner radius; below 0, the appearance's own.
     property real cornerRadius: -1
+    // The colour to tint after in place of the current mode's; unset: the current mode's.
+    property color cardColor
     // The radius drawn, for those that shape a window to it.
     readonly property real shapeRadius: look.radius
 
@@ -16,6 +18,7 @@ Item {
         id: look
         dock: root.dock
         cornerRadius: root.cornerRadius
+        cardColor: root.cardColor
     }
 
     FocusGlowHalo {

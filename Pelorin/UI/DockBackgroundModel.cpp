@@ -96,6 +96,14 @@ void DockBackgroundModel::setCornerRadius(double radius)
     Q_EMIT changed();
 }
 
+void DockBackgroundModel::setCardColor(const QColor& color)
+{
+    if (color == m_cardColor)
+        return;
+    m_cardColor = color;
+    Q_EMIT changed();
+}
+
 DockAppearance DockBackgroundModel::appearance() const
 {
     if (m_appearance)
@@ -131,6 +139,8 @@ bool DockBackgroundModel::schemeIsDark(const DockAppearance& appearance, bool sy
 
 QColor DockBackgroundModel::modeColor() const
 {
+    if (m_cardColor.isValid())
+        return m_cardColor;
     return m_engine ? m_engine->current().tint.color() : Tint().color();
 }
 

@@ -9,6 +9,7 @@
 #include "Pelorin/Core/FocusSession.h"
 #include "Pelorin/Core/Gate.h"
 #include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/ModeSuggestions.h"
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/SessionRecap.h"
 #include "Pelorin/Core/Workspace.h"
@@ -200,6 +201,7 @@ private Q_SLOTS:
     void hostileAddressesNeverPass_data();
     void hostileAddressesNeverPass();
     void aTabFromAnUnnamedBrowserIsNotJudged();
+    void anAppOfAnotherModeInFrontIsSuggestedAndSwitchedTo();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -946,6 +948,34 @@ void GateFlowTest::aTabFromAnUnnamedBrowserIsNotJudged()
     road.report(5, QStringLiteral("https://social.example/"));
     QCOMPARE(road.sentTypes(), QStringList());
     QCOMPARE(road.flow().lastSubject(), std::nullopt);
+}
+
+// The suggestion card's road: Social's app in front is suggested at once after the start, and
+// after 20 s later on; the card's "Switch" switches.
+void GateFlowTest::anAppOfAnotherModeInFrontIsSuggestedAndSwitchedTo()
+{
+    Road road([](QList<Mode>& modes, Defaults&) { modes[1].entryDelay = 0; });
+    ModeSuggestions& suggestions = road.controller->suggestions();
+    road.platform.clock.advance(30);
+    QVERIFY(!suggestions.suggestion());
+
+    road.toFront(road.chat);
+    QVERIFY(suggestions.suggestion());
+    QCOMPARE(suggestions.suggestion()->mode.id, QStringLiteral("social"));
+    QVERIFY(suggestions.suggestion()->because.startsWith(QStringLiteral("You opened ")));
+    suggestions.dismiss();
+
+    road.toFront(road.writer);
+    road.platform.clock.advance(1800);
+    road.toFront(road.chat);
+    road.platform.clock.advance(19);
+    QVERIFY(!suggestions.suggestion());
+    road.platform.clock.advance(6);
+    QVERIFY(suggestions.suggestion());
+
+    suggestions.accept();
+    QCOMPARE(road.engine().current().id, QStringLiteral("social"));
+    QVERIFY(!suggestions.suggestion());
 }
 
 QTEST_MAIN(GateFlowTest)

@@ -102,7 +102,8 @@ struct DockRig : DockRigPlatform {
     Widgets widgets{platform.services};
     FocusGlow focusGlow{platform.clock};
     SessionRecap recap{engine.current(), platform.defaults, platform.clock};
-    ModeSuggestions suggestions{widgets.calendar(), platform.clock};
+    ModeSuggestions suggestions{widgets.calendar(), platform.clock, platform.inputIdleTime,
+                                platform.systemWake};
     HeldMessages heldMessages;
     DockUndo undo{platform.clock};
     BrowserBridge bridge{platform.bridgeListener, platform.processInfo, platform.urlOpener,

@@ -2,6 +2,7 @@
 
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/Platform/SystemWake.h"
 #include "Pelorin/Platform/TerminationSignal.h"
 
 #include "Support/FakeAppDirectory.h"
@@ -65,6 +66,8 @@ struct FakePlatform {
     FakeLanguageModel languageModel;
     FakeKeychain keychain;
     FakeToolRunner toolRunner;
+    // Emit `woke` to wake the machine.
+    SystemWake systemWake;
 
 private:
     TrashFolder* m_trash;
@@ -78,5 +81,5 @@ public:
                               windowCapture,   displaySpaces,  screens,
                               onScreenWindows, panelWindowing, terminationSignal,
                               mailComposer,    inputIdleTime,  languageModel,
-                              keychain,        toolRunner};
+                              keychain,        toolRunner,     systemWake};
 };

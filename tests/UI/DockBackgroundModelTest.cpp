@@ -213,6 +213,14 @@ private Q_SLOTS:
         teal.setAlphaF(0.4f);
         QVERIFY(sameColor(rig.model.glassTint(), teal));
         QCOMPARE(rig.model.glowColor(), Tint(Tint::teal).color());
+
+        // A card about another mode is tinted after that mode, whatever the current one.
+        QColor green = Tint(Tint::green).color();
+        rig.model.setCardColor(green);
+        green.setAlphaF(0.4f);
+        QVERIFY(sameColor(rig.model.glassTint(), green));
+        rig.model.setCardColor(QColor());
+        QVERIFY(sameColor(rig.model.glassTint(), teal));
     }
 
     void radius_data()

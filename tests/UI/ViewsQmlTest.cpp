@@ -9,12 +9,14 @@
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/UI/AppIconProvider.h"
 #include "Pelorin/UI/DesktopWidgetsModel.h"
+#include "Pelorin/UI/ColorMix.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockViewModel.h"
 #include "Pelorin/UI/GateViewModel.h"
 #include "Pelorin/UI/ModeEditorModel.h"
 #include "Pelorin/UI/OnboardingModel.h"
 #include "Pelorin/UI/SettingsSelection.h"
+#include "Pelorin/UI/SuggestionCardModel.h"
 
 #include "Support/DockRig.h"
 #include "Support/FakeAppDirectory.h"
@@ -314,6 +316,95 @@ private Q_SLOTS:
         QVERIFY(dock.iconSize() > 30);
         models.edge.setRoom(2000);
         QCOMPARE(dock.iconSize(), 44);
+    }
+
+    // The card shows the suggestion made now, coloured after the suggested mode; its buttons
+    // accept and dismiss it, and nothing else on it does anything.
+    void suggestionCard_data()
+    {
+        QTest::addColumn<QString>("bundleID");
+        QTest::addColumn<bool>("showsIcon");
+        QTest::newRow("an installed app") << "editor" << true;
+        QTest::newRow("an app that isn't installed") << "nothere" << false;
+        QTest::newRow("a site") << QString() << false;
+    }
+    void suggestionCard()
+    {
+        QFETCH(QString, bundleID);
+        QFETCH(bool, showsIcon);
+        Models& models = *m_models;
+        Mode calls;
+        calls.id = QStringLiteral("calls");
+        calls.name = QStringLiteral("Calls <b>");
+        calls.symbol = QStringLiteral("video");
+        calls.tint = Tint::green;
+        QVERIFY(models.engine.current().tint != calls.tint);
+        ModeSuggestions& suggestions = models.suggestions;
+        QStringList switched;
+        suggestions.current = [&] { return std::optional(models.engine.current()); };
+        suggestions.isQuiet = [] { return false; };
+        const QString reason = QStringLiteral("a reason long enough to be cut at the end of its "
+                                              "line, well beyond what fits");
+        suggestions.front = [&]() -> std::optional<ModeSuggestions::Front> {
+            if (bundleID.isEmpty())
+                return ModeSuggestions::Front{reason, reason, std::nullopt, calls};
+            return ModeSuggestions::Front{bundleID, reason, bundleID, calls};
+        };
+        suggestions.onSwitch = [&](const Mode& mode) { switched.append(mode.id); };
+        suggestions.update(); // a fresh start: shown at once
+        QVERIFY(suggestions.suggestion());
+
+        auto& card = keep(new SuggestionCardModel(suggestions, models.workspace));
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view =
+            show("SuggestionCard.qml",
+                 {{"card", QVariant::fromValue(&card)}, {"dock", QVariant::fromValue(&dock)}});
+
+        auto* reasonLine = child<QQuickItem>(view, "reason");
+        auto* question = child<QQuickItem>(view, "question");
+        QCOMPARE(reasonLine->property("text").toString(), "You opened " + reason + ".");
+        QCOMPARE(question->property("text").toString(), QStringLiteral("Switch to Calls <b>?"));
+        QVERIFY(reasonLine->y() < question->y());
+        QCOMPARE(reasonLine->width(), 240.0);
+        QVERIFY(reasonLine->property("truncated").toBool());
+
+        QCOMPARE(child<QQuickItem>(view, "appIcon")->isVisible(), showsIcon);
+        auto* calendar = child<QQuickItem>(view, "calendarIcon");
+        QCOMPARE(calendar->isVisible(), !showsIcon);
+        const QColor tint = calls.tint.color();
+        QCOMPARE(calendar->property("color").value<QColor>(),
+                 QColor::fromRgbF(tint.redF(), tint.greenF(), tint.blueF(), 0.15f));
+        // The badge overhangs the icon's lower right corner by 4 across and 3 down.
+        auto* badge = child<QQuickItem>(view, "badge");
+        QCOMPARE(badge->property("color").value<QColor>(), tint);
+        QCOMPARE(badge->x() + badge->width(), 34.0 + 4);
+        QCOMPARE(badge->y() + badge->height(), 34.0 + 3);
+        QCOMPARE(card.switchTop(), ColorMix::mix(tint, Qt::white, 0.12));
+
+        // Hovering holds the card past its 15 seconds.
+        QTest::mouseMove(m_window.get(), view->mapToScene(QPointF(5, 5)).toPoint());
+        QTRY_VERIFY(suggestions.isHovered());
+        models.clock.advance(30);
+        QVERIFY(suggestions.suggestion());
+
+        click(child<QQuickItem>(view, "iconBlock"));
+        click(reasonLine);
+        QVERIFY(suggestions.suggestion());
+        QVERIFY(switched.isEmpty());
+        click(child<QQuickItem>(view, "switch"));
+        QCOMPARE(switched, QStringList{QStringLiteral("calls")});
+        QVERIFY(!suggestions.suggestion());
+        QVERIFY(!card.isShown());
+        QVERIFY(!suggestions.isHovered());
+
+        // "Not now" takes a new suggestion away without a switch.
+        Q_EMIT models.platform.systemWake.woke();
+        calls.id = QStringLiteral("calls2");
+        suggestions.update();
+        QCOMPARE(card.question(), QStringLiteral("Switch to Calls <b>?"));
+        click(child<QQuickItem>(view, "notNow"));
+        QVERIFY(!suggestions.suggestion());
+        QCOMPARE(switched.size(), 1);
     }
 
     void gateView()

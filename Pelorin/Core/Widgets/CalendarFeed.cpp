@@ -11,3 +11,25 @@ void CalendarFeed::setIsActive(bool active)
     m_isActive = active;
     Q_EMIT isActiveChanged();
 }
+
+void CalendarFeed::setAccess(Access access)
+{
+    if (access == m_access)
+        return;
+    m_access = access;
+    Q_EMIT accessChanged();
+}
+
+void CalendarFeed::setUpcoming(const QList<Event>& events)
+{
+    if (events == m_upcoming)
+        return;
+    m_upcoming = events;
+    Q_EMIT upcomingChanged();
+}
+
+void CalendarFeed::refresh()
+{
+    if (m_access != Access::granted)
+        setUpcoming({});
+}

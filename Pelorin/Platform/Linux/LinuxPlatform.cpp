@@ -14,6 +14,7 @@
 #include "Pelorin/Platform/Linux/GioUrlOpener.h"
 #include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
+#include "Pelorin/Platform/Linux/LogindSystemWake.h"
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
 #include "Pelorin/Platform/Linux/ProcessGroupToolRunner.h"
@@ -77,6 +78,7 @@ struct LinuxPlatform::Parts {
     LocalServerLanguageModel languageModel{SystemClock::shared()};
     SecretServiceKeychain keychain{SystemClock::shared()};
     ProcessGroupToolRunner toolRunner;
+    LogindSystemWake systemWake;
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -94,7 +96,7 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
         p.processInfo,         p.urlOpener,     p.systemDock,  p.trashFolder,     p.badges,
         p.windowCapture,       p.displaySpaces, p.screens,     p.onScreenWindows, p.panelWindowing,
         p.terminationSignal,   p.mail,          p.idleTime,    p.languageModel,   p.keychain,
-        p.toolRunner});
+        p.toolRunner, p.systemWake});
 }
 
 LinuxPlatform::~LinuxPlatform()

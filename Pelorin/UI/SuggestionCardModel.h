@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class ModeSuggestions;
+class Workspace;
+
+// What the suggestion card shows of the suggestion made now, coloured after the suggested mode
+// (never the current one), and where its two buttons and the pointer's hover go. Main thread
+// only.
+class SuggestionCardModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the application")
+    Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
+    // The card's identity: a new suggestion is a new card.
+    Q_PROPERTY(QString cardID READ cardID NOTIFY changed)
+    Q_PROPERTY(QString because READ because NOTIFY changed)
+    Q_PROPERTY(QString question READ question NOTIFY changed)
+    Q_PROPERTY(QString modeSymbol READ modeSymbol NOTIFY changed)
+    Q_PROPERTY(QColor tint READ tint NOTIFY changed)
+    // The top of the "Switch" button's gradient; its bottom is the tint.
+    Q_PROPERTY(QColor switchTop READ switchTop NOTIFY changed)
+    // The app's icon; empty for a suggestion without an app or an app whose icon isn't found.
+    Q_PROPERTY(QString iconSource READ iconSource NOTIFY changed)
+    Q_PROPERTY(bool hovered READ hovered WRITE setHovered NOTIFY hoveredChanged)
+
+public:
+    // The buttons go to `suggestions`' accept and dismiss; icons come from `workspace`.
+    SuggestionCardModel(ModeSuggestions& suggestions, Workspace& workspace,
+                        QObject* parent = nullptr);
+    ~SuggestionCardModel() override;
+
+    bool isShown() const;
+    QString cardID() const;
+    QString because() const;
+    QString question() const;
+    QString modeSymbol() const;
+    QColor tint() const;
+    QColor switchTop() const;
+    QString iconSource() const;
+    bool hovered() const;
+    void setHovered(bool hovered);
+
+    // The card's actions.
+    std::function<void()> onSwitch;
+    std::function<void()> onDismiss;
+
+    // "Switch" and "Not now".
+    Q_INVOKABLE void switchPressed();
+    Q_INVOKABLE void notNowPressed();
+
+Q_SIGNALS:
+    void changed();
+    void hoveredChanged();
+
+private:
+    ModeSuggestions& m_suggestions;
+    Workspace& m_workspace;
+};
