@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QRectF>
 #include <QSize>
@@ -42,6 +43,14 @@ public:
     // shows nothing elsewhere, also where the desktop cannot blend its transparent pixels with
     // what lies below (no compositor), and nothing at all while it draws nothing.
     virtual void setDrawnArea(QWindow& window, std::optional<DrawnArea> area) = 0;
+    // Rounded rectangles the window also draws and takes clicks in, beside its drawn area and
+    // input region (the cards beside a dock bar), in its own coordinates. They count only while
+    // the window draws something and takes clicks somewhere. None unless set.
+    virtual void setSideAreas(QWindow& window, const QList<DrawnArea>& areas)
+    {
+        Q_UNUSED(window)
+        Q_UNUSED(areas)
+    }
     // The window is about to take `size` (logical pixels). What it shows until then is lost, so
     // it shows nothing from now until it has presented a frame drawn at that size.
     virtual void willResize(QWindow& window, QSize size) = 0;

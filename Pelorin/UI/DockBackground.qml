@@ -9,6 +9,8 @@ Item {
     required property DockViewModel dock
     // The corner radius; below 0, the appearance's own.
     property real cornerRadius: -1
+    // The colour drawn as the mode's (a card's own colour); unset: the current mode's.
+    property var tint: undefined
     // The radius drawn, for those that shape a window to it.
     readonly property real shapeRadius: look.radius
 
@@ -16,6 +18,7 @@ Item {
         id: look
         dock: root.dock
         cornerRadius: root.cornerRadius
+        tint: root.tint
     }
 
     FocusGlowHalo {

@@ -129,8 +129,19 @@ bool DockBackgroundModel::schemeIsDark(const DockAppearance& appearance, bool sy
     return systemIsDark;
 }
 
+void DockBackgroundModel::setTint(const QVariant& tint)
+{
+    const QColor color = tint.isValid() ? tint.value<QColor>() : QColor();
+    if (color == m_tint)
+        return;
+    m_tint = color;
+    Q_EMIT changed();
+}
+
 QColor DockBackgroundModel::modeColor() const
 {
+    if (m_tint.isValid())
+        return m_tint;
     return m_engine ? m_engine->current().tint.color() : Tint().color();
 }
 

@@ -213,8 +213,14 @@ void X11PanelWindowing::applyInputRegion(const Panel& panel)
     } else {
         const QRectF scaled = devicePixels(*panel.window, *panel.inputRegion);
         QList<xcb_rectangle_t> rectangles;
-        if (!scaled.isEmpty())
+        if (!scaled.isEmpty()) {
             rectangles.append(xcbRectangle(scaled.toAlignedRect()));
+            for (const DrawnArea& side : panel.sideAreas) {
+                const QRect rect = devicePixels(*panel.window, side.rect).toAlignedRect();
+                if (!rect.isEmpty())
+                    rectangles.append(xcbRectangle(rect));
+            }
+        }
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
                              panel.id, 0, 0, uint32_t(rectangles.size()), rectangles.data());
     }
@@ -227,6 +233,16 @@ void X11PanelWindowing::setDrawnArea(QWindow& window, std::optional<DrawnArea> a
     if (found == m_panels.end() || found->drawnArea == area)
         return;
     found->drawnArea = area;
+    applyBoundingShape(*found);
+}
+
+void X11PanelWindowing::setSideAreas(QWindow& window, const QList<DrawnArea>& areas)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || found->sideAreas == areas)
+        return;
+    found->sideAreas = areas;
+    applyInputRegion(*found);
     applyBoundingShape(*found);
 }
 
@@ -246,6 +262,11 @@ void X11PanelWindowing::applyBoundingShape(const Panel& panel)
              RoundedRectShape::rectangles(devicePixels(*panel.window, panel.drawnArea->rect),
                                           panel.drawnArea->cornerRadius * ratio))
             rectangles->append(xcbRectangle(rect));
+        for (const DrawnArea& side : panel.sideAreas) {
+            for (const QRect& rect : RoundedRectShape::rectangles(
+                     devicePixels(*panel.window, side.rect), side.cornerRadius * ratio))
+                rectangles->append(xcbRectangle(rect));
+        }
     }
     // The window manager copies the panel's shape to its frame only once it hears of it, and
     // the frame paints black wherever its shape runs ahead of the panel's: shape it first.

@@ -34,6 +34,7 @@ public:
     void orderFront(QWindow& window) override;
     void setInputRegion(QWindow& window, std::optional<QRectF> region) override;
     void setDrawnArea(QWindow& window, std::optional<DrawnArea> area) override;
+    void setSideAreas(QWindow& window, const QList<DrawnArea>& areas) override;
     bool isCompositing() const override { return m_compositor.isActive(); }
     void willResize(QWindow& window, QSize size) override;
     void framePresented(QWindow& window) override;
@@ -53,6 +54,7 @@ private:
         bool withheld = false;
         std::optional<QRectF> inputRegion;
         std::optional<DrawnArea> drawnArea;
+        QList<DrawnArea> sideAreas;
         // While it changes size: the size the server is to report (device pixels), then how
         // many frames to wait for. It shows nothing meanwhile: the server drops a window's
         // pixels when it resizes it, and a frame already under way was drawn at the old size.
