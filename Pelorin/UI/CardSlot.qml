@@ -33,17 +33,17 @@ Item {
     readonly property bool column: cards.inColumn(position)
     // Whether the cards stand before the bar (above it, to its left) rather than after it.
     readonly property bool cardsFirst: cards.cardsFirst(position)
-    // Whether any card is drawn, arriving, shown or leaving.
-    readonly property bool present: live > 0
-    property int live: 0
-    // The cards' frames in the slot's own coordinates, for the panel's shape.
+    // Whether any card is drawn: arriving, shown or leaving.
+    readonly property bool present: places.count > 0
+    // The cards' frames where they rest, in the slot's own coordinates, for the panel's shape.
     property var rects: []
-    readonly property real crossSize: measured
-    property real measured: 0
+    // The length of the cards that take room, and the thickest card's thickness.
+    property real length: 0
+    property real crossSize: 0
     readonly property bool animated: look.compositing && !dock.reduceMotion
 
-    implicitWidth: present ? (column ? crossSize : list.contentWidth) : 0
-    implicitHeight: present ? (column ? list.contentHeight : crossSize) : 0
+    implicitWidth: present ? (column ? crossSize : length) : 0
+    implicitHeight: present ? (column ? length : crossSize) : 0
 
     CardSlotModel {
         id: cards
@@ -65,19 +65,31 @@ Item {
         cards.update(present)
     }
 
-    function measure() {
+    // Lays the cards that take room one after the other, 10 apart, centred across; a leaving
+    // card keeps its place while the others close up.
+    function layout() {
         let cross = 0
-        const found = []
-        const children = list.contentItem.children
-        for (let i = 0; i < children.length; ++i) {
-            const child = children[i]
-            if (!child || !child.card)
-                continue
-            cross = Math.max(cross, column ? child.card.implicitWidth : child.card.implicitHeight)
-            const r = child.card.mapToItem(slot, 0, 0, child.card.width, child.card.height)
-            found.push(Qt.rect(r.x, r.y, r.width, r.height))
+        for (let i = 0; i < places.count; ++i) {
+            const place = places.itemAt(i)
+            if (place && place.card && (!place.leaving || cross === 0))
+                cross = Math.max(cross, column ? place.card.implicitWidth : place.card.implicitHeight)
         }
-        measured = cross
+        let offset = 0
+        const found = []
+        for (let i = 0; i < places.count; ++i) {
+            const place = places.itemAt(i)
+            if (!place || !place.card || place.leaving)
+                continue
+            const along = column ? place.card.implicitHeight : place.card.implicitWidth
+            const across = column ? place.card.implicitWidth : place.card.implicitHeight
+            const x = column ? (cross - across) / 2 : offset
+            const y = column ? offset : (cross - across) / 2
+            place.moveTo(x, y)
+            found.push(Qt.rect(x, y, place.card.implicitWidth, place.card.implicitHeight))
+            offset += along + 10
+        }
+        crossSize = cross
+        length = Math.max(0, offset - 10)
         rects = found
     }
 
@@ -98,34 +110,50 @@ Item {
         }
     }
 
-    ListView {
-        id: list
+    Repeater {
+        id: places
         objectName: "cards"
-        anchors.fill: parent
-        orientation: slot.column ? ListView.Vertical : ListView.Horizontal
-        spacing: 10
-        interactive: false
         model: cards
-
-        onContentWidthChanged: slot.measure()
-        onContentHeightChanged: slot.measure()
+        onCountChanged: Qt.callLater(slot.layout)
 
         delegate: Item {
             id: place
             required property string kind
             required property string key
             required property string view
+            required property bool leaving
 
             readonly property Item card: loader.item
             // 0 while hidden, 1 once arrived (the spring may pass it a little); 0 until the card
             // leaves, 1 once it has left.
             property real arrival: slot.animated ? 0 : 1
             property real departure: 0
+            // Placed once: later moves spring.
+            property bool placed: false
 
-            objectName: "card:" + kind
-            width: slot.column ? list.width : (card ? card.implicitWidth : 0)
-            height: slot.column ? (card ? card.implicitHeight : 0) : list.height
-            z: 1 - departure
+            objectName: leaving ? "" : "card:" + kind
+            width: card ? card.implicitWidth : 0
+            height: card ? card.implicitHeight : 0
+            z: leaving ? 0 : 1
+
+            function moveTo(x, y) {
+                if (!placed) {
+                    place.x = x
+                    place.y = y
+                    placed = true
+                    return
+                }
+                place.x = x
+                place.y = y
+            }
+            Behavior on x {
+                enabled: place.placed && slot.animated
+                DockSpring { response: 0.45; dampingFraction: 0.78; precision: 0.25 }
+            }
+            Behavior on y {
+                enabled: place.placed && slot.animated
+                DockSpring { response: 0.45; dampingFraction: 0.78; precision: 0.25 }
+            }
 
             readonly property point anchor: DockArrival.anchor(slot.position)
             readonly property point towardEdge: DockArrival.towardEdge(slot.position, 1)
@@ -134,10 +162,7 @@ Item {
 
             Loader {
                 id: loader
-                width: item ? item.implicitWidth : 0
-                height: item ? item.implicitHeight : 0
-                x: (place.width - width) / 2
-                y: (place.height - height) / 2
+                anchors.fill: parent
                 opacity: Math.max(0, Math.min(1, place.arrival)) * (1 - place.departure)
                 transform: [
                     Scale {
@@ -152,19 +177,22 @@ Item {
                     }
                 ]
                 Component.onCompleted: setSource(place.view, { dock: slot.dock, cardKey: place.key })
-                onLoaded: slot.measure()
-                onWidthChanged: slot.measure()
-                onHeightChanged: slot.measure()
+                onLoaded: slot.layout()
+            }
+            Connections {
+                target: place.card
+                function onImplicitWidthChanged() { slot.layout() }
+                function onImplicitHeightChanged() { slot.layout() }
             }
 
             HoverHandler {
                 id: hover
             }
             Binding {
-                target: loader.item
+                target: place.card
                 property: "hovered"
-                value: hover.hovered && place.departure === 0
-                when: loader.item !== null
+                value: hover.hovered && !place.leaving
+                when: place.card !== null
             }
 
             SequentialAnimation {
@@ -179,34 +207,30 @@ Item {
                     epsilon: 0.002
                 }
             }
-
-            onXChanged: slot.measure()
-            onYChanged: slot.measure()
-            Component.onCompleted: {
-                ++slot.live
-                if (slot.animated)
-                    arrive.start()
-            }
-            Component.onDestruction: {
-                --slot.live
-                Qt.callLater(slot.measure)
-            }
-        }
-
-        remove: Transition {
             NumberAnimation {
+                id: depart
+                target: place
                 property: "departure"
                 to: 1
-                duration: slot.animated ? 200 : 0
+                duration: 200
                 easing.type: Easing.InQuad
+                onFinished: cards.remove(place.kind, place.key)
             }
-        }
-        displaced: Transition {
-            DockSpring {
-                properties: "x,y"
-                response: slot.animated ? 0.45 : 0.001
-                dampingFraction: 0.78
-                precision: 0.25
+
+            onLeavingChanged: {
+                slot.layout()
+                if (!leaving) {
+                    depart.stop()
+                    departure = 0
+                } else if (slot.animated) {
+                    depart.start()
+                } else {
+                    Qt.callLater(cards.remove, place.kind, place.key)
+                }
+            }
+            Component.onCompleted: {
+                if (slot.animated)
+                    arrive.start()
             }
         }
     }

@@ -19,6 +19,8 @@ QVariant CardSlotModel::data(const QModelIndex& index, int role) const
         return card.key;
     case ViewRole:
         return card.view;
+    case LeavingRole:
+        return card.leaving;
     default:
         return {};
     }
@@ -26,7 +28,7 @@ QVariant CardSlotModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> CardSlotModel::roleNames() const
 {
-    return {{KindRole, "kind"}, {KeyRole, "key"}, {ViewRole, "view"}};
+    return {{KindRole, "kind"}, {KeyRole, "key"}, {ViewRole, "view"}, {LeavingRole, "leaving"}};
 }
 
 void CardSlotModel::setCards(const QList<Card>& cards)
@@ -34,25 +36,51 @@ void CardSlotModel::setCards(const QList<Card>& cards)
     const auto same = [](const Card& a, const Card& b) {
         return a.kind == b.kind && a.key == b.key;
     };
-    // Cards that went, or whose identity changed, leave first.
-    for (int row = int(m_cards.size()) - 1; row >= 0; --row) {
-        const bool kept = std::any_of(cards.begin(), cards.end(), [&](const Card& card) {
-            return same(card, m_cards.at(row));
-        });
-        if (!kept) {
+    const auto find = [&](const Card& card) {
+        for (int row = 0; row < m_cards.size(); ++row) {
+            if (same(m_cards.at(row), card))
+                return row;
+        }
+        return -1;
+    };
+    // Cards that went, or whose identity changed, start leaving where they stand.
+    for (int row = 0; row < m_cards.size(); ++row) {
+        Card& card = m_cards[row];
+        const bool kept = std::any_of(cards.begin(), cards.end(),
+                                      [&](const Card& other) { return same(card, other); });
+        if (!kept && !card.leaving) {
+            card.leaving = true;
+            Q_EMIT dataChanged(index(row), index(row), {LeavingRole});
+        }
+    }
+    // The new ones arrive after the card before them in the slot's order.
+    int after = -1;
+    for (const Card& card : cards) {
+        int row = find(card);
+        if (row < 0) {
+            row = after + 1;
+            beginInsertRows({}, row, row);
+            m_cards.insert(row, Card{card.kind, card.key, card.view, false});
+            endInsertRows();
+        } else if (m_cards.at(row).leaving) {
+            // Back before it had left.
+            m_cards[row].leaving = false;
+            Q_EMIT dataChanged(index(row), index(row), {LeavingRole});
+        }
+        after = row;
+    }
+}
+
+void CardSlotModel::remove(const QString& kind, const QString& key)
+{
+    for (int row = 0; row < m_cards.size(); ++row) {
+        const Card& card = m_cards.at(row);
+        if (card.kind == kind && card.key == key && card.leaving) {
             beginRemoveRows({}, row, row);
             m_cards.removeAt(row);
             endRemoveRows();
+            return;
         }
-    }
-    // Then the new ones arrive in their places; the order is the slot's, so the kept ones are
-    // already in it.
-    for (int row = 0; row < cards.size(); ++row) {
-        if (row < m_cards.size() && same(m_cards.at(row), cards.at(row)))
-            continue;
-        beginInsertRows({}, row, row);
-        m_cards.insert(row, cards.at(row));
-        endInsertRows();
     }
 }
 

@@ -8,9 +8,10 @@
 
 // The cards the dock's card slot shows, in the slot's order, one row per card: its kind, its
 // identity and the view that draws it. The slot hands over the cards present after every change
-// of a source; a card whose identity is new arrives as a new row (an old one of its kind leaves),
-// a card with the same identity keeps its row. Also where the cards stand beside the dock bar for
-// each dock edge. Main thread only.
+// of a source; a card whose identity is new arrives as a new row, a card with the same identity
+// keeps its row, and a card no longer present stays as a leaving row until its view has played
+// its departure (`remove`). Also where the cards stand beside the dock bar for each dock edge.
+// Main thread only.
 class CardSlotModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -20,10 +21,11 @@ public:
         QString kind;
         QString key; // the identity of what the card shows
         QString view;
+        bool leaving = false; // gone from its source; it takes no room
         bool operator==(const Card&) const = default;
     };
 
-    enum Role { KindRole = Qt::UserRole + 1, KeyRole, ViewRole };
+    enum Role { KindRole = Qt::UserRole + 1, KeyRole, ViewRole, LeavingRole };
 
     // The gap between the cards and the dock bar, and between two cards.
     static constexpr double barSpacing = 12;
@@ -45,6 +47,8 @@ public:
     void setCards(const QList<Card>& cards);
     // The same from the view: maps with "kind", "key" and "view".
     Q_INVOKABLE void update(const QVariantList& cards);
+    // A leaving card has left: its row goes.
+    Q_INVOKABLE void remove(const QString& kind, const QString& key);
 
     // Whether the cards stand before the dock bar in the slot's stack (above a bottom dock, to
     // the left of a right dock) rather than after it (to the right of a left dock).

@@ -54,7 +54,7 @@ Item {
             id: press
             objectName: "undoButton"
             anchors.verticalCenter: parent.verticalCenter
-            pressed: undoMouse.pressed
+            pressed: undoTap.pressed
 
             Rectangle {
                 width: label.implicitWidth + 24
@@ -72,10 +72,9 @@ Item {
                     font.weight: Font.DemiBold
                 }
 
-                MouseArea {
-                    id: undoMouse
-                    anchors.fill: parent
-                    onClicked: card.undo()
+                TapHandler {
+                    id: undoTap
+                    onTapped: card.undo()
                 }
 
                 Accessible.role: Accessible.Button

@@ -23,7 +23,8 @@ QStringList rows(const CardSlotModel& model)
 {
     QStringList list;
     for (const Card& entry : model.cards())
-        list.append(entry.kind + QLatin1Char(':') + entry.key);
+        list.append(entry.kind + QLatin1Char(':') + entry.key
+                    + (entry.leaving ? QStringLiteral(" leaving") : QString()));
     return list;
 }
 
@@ -53,35 +54,39 @@ private Q_SLOTS:
         QCOMPARE(CardSlotModel::inColumn(position), inColumn);
     }
 
-    // Cards keep their rows while their identity stays; a new identity leaves and arrives anew
-    // in the same place; the order is the one given.
+    // Cards keep their rows while their identity stays; a card gone, or of a new identity,
+    // leaves where it stands until its view has played its departure; the order is the one given.
     void rowsFollowTheCardsPresent()
     {
         CardSlotModel model;
         QSignalSpy inserted(&model, &CardSlotModel::rowsInserted);
-        QSignalSpy removed(&model, &CardSlotModel::rowsRemoved);
+        QSignalSpy changed(&model, &CardSlotModel::dataChanged);
         model.setCards({card("recap", "1"), card("held", "7"), card("undo", "a")});
         QCOMPARE(rows(model), (QStringList{"recap:1", "held:7", "undo:a"}));
         QCOMPARE(inserted.count(), 3);
 
         model.setCards({card("recap", "1"), card("held", "7"), card("undo", "a")});
         QCOMPARE(inserted.count(), 3);
-        QCOMPARE(removed.count(), 0);
+        QCOMPARE(changed.count(), 0);
 
         model.setCards({card("recap", "1"), card("held", "8"), card("undo", "a")});
+        QCOMPARE(rows(model), (QStringList{"recap:1", "held:8", "held:7 leaving", "undo:a"}));
+        model.remove(QStringLiteral("held"), QStringLiteral("7"));
         QCOMPARE(rows(model), (QStringList{"recap:1", "held:8", "undo:a"}));
-        QCOMPARE(removed.count(), 1);
-        QCOMPARE(inserted.count(), 4);
-        QCOMPARE(inserted.last().at(1).toInt(), 1);
 
         model.setCards({card("suggestion", "s"), card("undo", "a")});
-        QCOMPARE(rows(model), (QStringList{"suggestion:s", "undo:a"}));
-        model.setCards({});
-        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(rows(model),
+                 (QStringList{"suggestion:s", "recap:1 leaving", "held:8 leaving", "undo:a"}));
+        // One that comes back before it has left stays.
+        model.setCards({card("suggestion", "s"), card("held", "8"), card("undo", "a")});
+        QCOMPARE(rows(model), (QStringList{"suggestion:s", "recap:1 leaving", "held:8", "undo:a"}));
+        model.remove(QStringLiteral("held"), QStringLiteral("8")); // not leaving: stays
+        QCOMPARE(model.rowCount(), 4);
 
         model.update({QVariantMap{{"kind", "undo"}, {"key", "b"}, {"view", "UndoCard.qml"}}});
         QCOMPARE(model.data(model.index(0), CardSlotModel::ViewRole).toString(),
                  QStringLiteral("UndoCard.qml"));
+        QCOMPARE(model.data(model.index(0), CardSlotModel::LeavingRole).toBool(), false);
     }
 
     // A card made for one offer keeps its text after the offer went or was replaced, and only
