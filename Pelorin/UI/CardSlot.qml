@@ -23,8 +23,9 @@ Item {
 
     required property DockViewModel dock
 
-    // The card kinds in the order they stand, one line each. To add a card, add its view (with
-    // the properties above) and its line here.
+    // The card kinds in the order they stand, one line each: recap, suggestion, held alert,
+    // ping, context, digest, undo. To add a card, add its view (with the properties above) and
+    // its line here in that order, e.g. { kind: "suggestion", view: "SuggestionCard.qml" }.
     readonly property var kinds: [
         { kind: "undo", view: "UndoCard.qml" },
     ]
