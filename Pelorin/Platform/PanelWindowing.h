@@ -65,6 +65,14 @@ public:
         }
         setDrawnArea(window, DrawnArea{bounds(rects), areas.size() == 1 ? radius : 0});
     }
+    // Rounded rectangles the window also draws and takes clicks in, beside its drawn area and
+    // input region (the cards beside a dock bar), in its own coordinates. They count only while
+    // the window draws something and takes clicks somewhere. None unless set.
+    virtual void setSideAreas(QWindow& window, const QList<DrawnArea>& areas)
+    {
+        Q_UNUSED(window)
+        Q_UNUSED(areas)
+    }
     // The window is about to take `size` (logical pixels). What it shows until then is lost, so
     // it shows nothing from now until it has presented a frame drawn at that size.
     virtual void willResize(QWindow& window, QSize size) = 0;

@@ -9,8 +9,8 @@ Item {
     required property DockViewModel dock
     // The corner radius; below 0, the appearance's own.
     property real cornerRadius: -1
-    // The colour to tint after in place of the current mode's; unset: the current mode's.
-    property color cardColor
+    // The colour drawn as the mode's (a card's own colour); unset: the current mode's.
+    property var tint: undefined
     // The radius drawn, for those that shape a window to it.
     readonly property real shapeRadius: look.radius
 
@@ -18,7 +18,7 @@ Item {
         id: look
         dock: root.dock
         cornerRadius: root.cornerRadius
-        cardColor: root.cardColor
+        tint: root.tint
     }
 
     FocusGlowHalo {

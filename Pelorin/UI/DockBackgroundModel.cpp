@@ -96,14 +96,6 @@ void DockBackgroundModel::setCornerRadius(double radius)
     Q_EMIT changed();
 }
 
-void DockBackgroundModel::setCardColor(const QColor& color)
-{
-    if (color == m_cardColor)
-        return;
-    m_cardColor = color;
-    Q_EMIT changed();
-}
-
 DockAppearance DockBackgroundModel::appearance() const
 {
     if (m_appearance)
@@ -137,10 +129,19 @@ bool DockBackgroundModel::schemeIsDark(const DockAppearance& appearance, bool sy
     return systemIsDark;
 }
 
+void DockBackgroundModel::setTint(const QVariant& tint)
+{
+    const QColor color = tint.isValid() ? tint.value<QColor>() : QColor();
+    if (color == m_tint)
+        return;
+    m_tint = color;
+    Q_EMIT changed();
+}
+
 QColor DockBackgroundModel::modeColor() const
 {
-    if (m_cardColor.isValid())
-        return m_cardColor;
+    if (m_tint.isValid())
+        return m_tint;
     return m_engine ? m_engine->current().tint.color() : Tint().color();
 }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -27,9 +28,8 @@ class DockBackgroundModel : public QObject {
     Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
     // The corner radius asked for; below 0, the appearance's own.
     Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY changed)
-    // The colour the background is tinted after in place of the current mode's (a card about
-    // another mode); invalid: the current mode's.
-    Q_PROPERTY(QColor cardColor READ cardColor WRITE setCardColor NOTIFY changed)
+    // The colour drawn as the mode's (a dock card's own colour); unset: the current mode's.
+    Q_PROPERTY(QVariant tint READ tint WRITE setTint NOTIFY changed)
 
     Q_PROPERTY(double radius READ radius NOTIFY changed)
     Q_PROPERTY(bool solid READ solid NOTIFY changed)
@@ -95,8 +95,8 @@ public:
     void setDock(DockViewModel* dock);
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius);
-    QColor cardColor() const { return m_cardColor; }
-    void setCardColor(const QColor& color);
+    QVariant tint() const { return m_tint.isValid() ? QVariant(m_tint) : QVariant(); }
+    void setTint(const QVariant& tint);
 
     // The look drawn: the one given, else the preferences' look in force.
     DockAppearance appearance() const;
@@ -190,7 +190,7 @@ private:
     QList<QMetaObject::Connection> m_connections;
     std::optional<DockAppearance> m_appearance;
     double m_cornerRadius = -1;
-    QColor m_cardColor;
+    QColor m_tint;
     double m_glow = 0;
     double m_haloLevel = 0;
 };

@@ -23,8 +23,24 @@ Item {
     // The bar's length along the edge, measured for fitting the icons to the screen edge.
     readonly property real length: vertical ? barHeight : barWidth
 
-    implicitWidth: barWidth + dock.marginLeft + dock.marginRight
-    implicitHeight: barHeight + dock.marginTop + dock.marginBottom
+    // The dock cards stand beside the bar, on the side facing the middle of the screen, 12 from
+    // it: above a bottom dock, to the right of a left one, to the left of a right one.
+    readonly property bool cardsFirst: cardSlot.cardsFirst
+    readonly property real cardsExtent: cardSlot.present
+        ? (vertical ? cardSlot.implicitWidth : cardSlot.implicitHeight) + 12 : 0
+    // The room inside the margins: the bar and the cards, centred on each other across.
+    readonly property real innerWidth: vertical ? barWidth + cardsExtent
+                                                : Math.max(barWidth, cardSlot.implicitWidth)
+    readonly property real innerHeight: vertical ? Math.max(barHeight, cardSlot.implicitHeight)
+                                                 : barHeight + cardsExtent
+    // Where the bar lies, and each card, in this view; the panel draws and takes clicks there.
+    readonly property rect barRect: Qt.rect(bar.x, bar.y, bar.width, bar.height)
+    readonly property var cardRects: cardSlot.rects.map(
+        r => Qt.rect(r.x + cardSlot.x, r.y + cardSlot.y, r.width, r.height))
+    readonly property real cardRadius: 20
+
+    implicitWidth: innerWidth + dock.marginLeft + dock.marginRight
+    implicitHeight: innerHeight + dock.marginTop + dock.marginBottom
 
     onLengthChanged: dock.refit(length)
     Component.onCompleted: dock.refit(length)
@@ -33,8 +49,10 @@ Item {
         id: bar
         objectName: "bar"
         // Centred on where the bar settles while its size springs there.
-        x: root.dock.marginLeft + (root.barWidth - width) / 2
-        y: root.dock.marginTop + (root.barHeight - height) / 2
+        x: root.dock.marginLeft + (root.vertical && root.cardsFirst ? root.cardsExtent : 0)
+           + ((root.vertical ? root.barWidth : root.innerWidth) - width) / 2
+        y: root.dock.marginTop + (!root.vertical ? root.cardsExtent : 0)
+           + ((root.vertical ? root.innerHeight : root.barHeight) - height) / 2
         width: root.barWidth
         height: root.barHeight
 
@@ -109,11 +127,8 @@ Item {
                     ModePill {
                         dock: root.dock
                     }
-                    // The focus session's button takes this place.
-                    Item {
-                        objectName: "focusButton"
-                        visible: false
-                        property string shortcut: root.dock.focusShortcut
+                    FocusButton {
+                        dock: root.dock
                     }
                 }
 
@@ -283,13 +298,23 @@ Item {
                     dock: root.dock
                     shown: root.dock.showsVerdict
 
-                    Item {
-                        objectName: "verdictChip"
-                        visible: false
-                        property string key: root.dock.chipKey
+                    VerdictChip {
+                        dock: root.dock
                     }
                 }
             }
         }
+    }
+
+    CardSlot {
+        id: cardSlot
+        objectName: "cardSlot"
+        dock: root.dock
+        width: implicitWidth
+        height: implicitHeight
+        x: root.dock.marginLeft + (root.vertical
+            ? (root.cardsFirst ? 0 : root.barWidth + 12)
+            : (root.innerWidth - width) / 2)
+        y: root.dock.marginTop + (root.vertical ? (root.innerHeight - height) / 2 : 0)
     }
 }

@@ -8,7 +8,9 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QQuickItem>
 #include <QScreen>
 #include <QSurfaceFormat>
@@ -90,6 +92,15 @@ FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement,
         const QVariant radius = hosted->property("glassRadius");
         if (radius.isValid())
             m_glassCornerRadius = radius.toDouble();
+        // A view that draws more than its glass (the dock's cards) says where each lies.
+        const QMetaObject* meta = hosted->metaObject();
+        const QMetaMethod reshaped =
+            metaObject()->method(metaObject()->indexOfSlot("hostedShapeChanged()"));
+        for (const char* name : {"barRect", "cardRects"}) {
+            const int index = meta->indexOfProperty(name);
+            if (index >= 0 && meta->property(index).hasNotifySignal())
+                connect(hosted, meta->property(index).notifySignal(), this, reshaped);
+        }
         connect(hosted, &QQuickItem::implicitWidthChanged, this, &FloatingPanel::contentReported);
         connect(hosted, &QQuickItem::implicitHeightChanged, this, &FloatingPanel::contentReported);
         // The window shows what the content draws where it is now drawn: at rest, sliding while
@@ -289,7 +300,42 @@ QRectF FloatingPanel::restingFrame() const
 
 QRectF FloatingPanel::glassFrame() const
 {
+    if (const std::optional<QRectF> glass = hostedGlass())
+        return glass->translated(restingFrame().topLeft());
     return PanelGeometry::glassFrame(m_placement, m_dockEdge, restingFrame());
+}
+
+std::optional<QRectF> FloatingPanel::hostedGlass() const
+{
+    const QQuickItem* hosted = m_aligned ? m_aligned->content() : nullptr;
+    if (!hosted)
+        return std::nullopt;
+    const QVariant glass = hosted->property("barRect");
+    if (!glass.isValid())
+        return std::nullopt;
+    return glass.toRectF();
+}
+
+QList<QRectF> FloatingPanel::hostedCards() const
+{
+    const QQuickItem* hosted = m_aligned ? m_aligned->content() : nullptr;
+    if (!hosted)
+        return {};
+    QVariant cards = hosted->property("cardRects");
+    if (cards.metaType() == QMetaType::fromType<QJSValue>())
+        cards = cards.value<QJSValue>().toVariant();
+    QList<QRectF> rects;
+    for (const QVariant& rect : cards.toList()) {
+        if (!rect.toRectF().isEmpty())
+            rects.append(rect.toRectF());
+    }
+    return rects;
+}
+
+void FloatingPanel::hostedShapeChanged()
+{
+    updateInputRegion();
+    updateDrawnArea();
 }
 
 double FloatingPanel::tuckDistance() const
@@ -373,14 +419,21 @@ void FloatingPanel::updateDrawnArea()
     // The glass of the content as it is placed now, by the same rule as the resting glass
     // frame; nothing while the content is hidden, faded out or has no size yet.
     PanelWindowing::DrawnArea area{QRectF(), m_glassCornerRadius};
+    QList<PanelWindowing::DrawnArea> cards;
     const QQuickItem* hosted = m_aligned ? m_aligned->content() : nullptr;
     if (hosted && hosted->isVisible() && m_slider->opacity() > 0 && hosted->width() > 0
         && hosted->height() > 0) {
         const QRectF content =
             hosted->mapRectToScene(QRectF(0, 0, hosted->width(), hosted->height()));
-        area.rect = PanelGeometry::glassFrame(m_placement, m_edge.position(), content);
+        const std::optional<QRectF> glass = hostedGlass();
+        area.rect = glass ? hosted->mapRectToScene(*glass)
+                          : PanelGeometry::glassFrame(m_placement, m_edge.position(), content);
+        const double radius = hosted->property("cardRadius").toDouble();
+        for (const QRectF& card : hostedCards())
+            cards.append({hosted->mapRectToScene(card), radius});
     }
     m_windowing.setDrawnArea(*this, area);
+    m_windowing.setSideAreas(*this, cards);
 }
 
 void FloatingPanel::moveEdge()

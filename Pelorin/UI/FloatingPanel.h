@@ -84,6 +84,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
+private Q_SLOTS:
+    // The hosted view moved its glass or its cards within itself.
+    void hostedShapeChanged();
+
 private:
     enum class Change { relayout, animated, instant };
 
@@ -99,6 +103,11 @@ private:
     void setAlpha(double alpha);
     void updateInputRegion();
     void updateDrawnArea();
+    // Where the hosted view says its glass lies ("barRect", in its own coordinates); none when it
+    // does not say, and the glass is the content less its margins.
+    std::optional<QRectF> hostedGlass() const;
+    // The frames of the cards the hosted view draws beside its glass ("cardRects").
+    QList<QRectF> hostedCards() const;
     void moveEdge();
     void showEdge(bool animated);
     void finishMove(quint64 move);

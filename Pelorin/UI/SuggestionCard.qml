@@ -8,11 +8,24 @@ Item {
     id: root
     objectName: "suggestionCard"
 
-    required property SuggestionCardModel card
-    // The dock the card stands by: its look and colour scheme.
-    required property DockViewModel dock
+    // Given by the card slot (see CardSlot.qml).
+    property DockViewModel dock
+    property string cardKey
+    property bool hovered: false
+    readonly property bool shown: card.isShown
+    readonly property string key: card.cardID
 
-    readonly property color primary: dock.dark ? "white" : "black"
+    // What the card shows; its own over the dock's suggester unless one is handed in.
+    property SuggestionCardModel card: ownCard
+
+    SuggestionCardModel {
+        id: ownCard
+        dock: root.dock
+        cardKey: root.cardKey
+    }
+    onHoveredChanged: root.card.hovered = root.hovered
+
+    readonly property color primary: dock && dock.dark ? "white" : "black"
     readonly property color secondary: Qt.rgba(primary.r, primary.g, primary.b, 0.6)
 
     implicitWidth: row.implicitWidth + 20
@@ -22,7 +35,7 @@ Item {
         anchors.fill: parent
         dock: root.dock
         cornerRadius: 20
-        cardColor: root.card.tint
+        tint: root.card.tint
     }
 
     HoverHandler {

@@ -1,22 +1,29 @@
 #pragma once
 
+#include "Pelorin/Core/ModeSuggestions.h"
+
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
-class ModeSuggestions;
+class DockViewModel;
 class Workspace;
 
 // What the suggestion card shows of the suggestion made now, coloured after the suggested mode
-// (never the current one), and where its two buttons and the pointer's hover go. Main thread
-// only.
+// (never the current one), and where its two buttons and the pointer's hover go. In the dock's
+// card slot it reads the dock's suggester; a card made for one suggestion (`cardKey`) keeps
+// showing it while it leaves, after the suggestion went or was replaced, and reports hovering
+// only while its suggestion is the one held. Main thread only.
 class SuggestionCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the application")
+    Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
+    Q_PROPERTY(QString cardKey READ cardKey WRITE setCardKey NOTIFY changed)
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
     // The card's identity: a new suggestion is a new card.
     Q_PROPERTY(QString cardID READ cardID NOTIFY changed)
@@ -31,10 +38,17 @@ class SuggestionCardModel : public QObject {
     Q_PROPERTY(bool hovered READ hovered WRITE setHovered NOTIFY hoveredChanged)
 
 public:
+    // For the card slot: the suggester and the icons come from the dock it is given.
+    explicit SuggestionCardModel(QObject* parent = nullptr);
     // The buttons go to `suggestions`' accept and dismiss; icons come from `workspace`.
     SuggestionCardModel(ModeSuggestions& suggestions, Workspace& workspace,
                         QObject* parent = nullptr);
     ~SuggestionCardModel() override;
+
+    DockViewModel* dock() const { return m_dock; }
+    void setDock(DockViewModel* dock);
+    const QString& cardKey() const { return m_cardKey; }
+    void setCardKey(const QString& key);
 
     bool isShown() const;
     QString cardID() const;
@@ -56,10 +70,20 @@ public:
     Q_INVOKABLE void notNowPressed();
 
 Q_SIGNALS:
+    void dockChanged();
     void changed();
     void hoveredChanged();
 
 private:
-    ModeSuggestions& m_suggestions;
-    Workspace& m_workspace;
+    void attach(ModeSuggestions* suggestions, Workspace* workspace);
+    // Whether the suggestion held is the one this card shows.
+    bool isOwnSuggestion() const;
+    void refresh();
+
+    QPointer<DockViewModel> m_dock;
+    QPointer<ModeSuggestions> m_suggestions;
+    Workspace* m_workspace = nullptr;
+    QString m_cardKey;
+    // What the card shows: its suggestion, kept while the card leaves.
+    std::optional<ModeSuggestions::Suggestion> m_shown;
 };

@@ -79,6 +79,12 @@ const QHash<QString, char32_t>& table()
         // App windows in a menu
         {QStringLiteral("macwindow"), 0xF614},    // application
         {QStringLiteral("minus.circle"), 0xF376}, // minus-circle
+        // Focus sessions and verdicts
+        {QStringLiteral("moon"), 0xF0DC},                // brightness-3 (a crescent)
+        {QStringLiteral("moon.fill"), 0xF594},           // weather-night
+        {QStringLiteral("circle.dashed"), 0xF489},       // selection (the font has no dashed ring)
+        {QStringLiteral("questionmark.circle"), 0xF625}, // help-circle-outline
+        {QStringLiteral("checkmark"), 0xF12C},           // check
     };
     return glyphs;
 }

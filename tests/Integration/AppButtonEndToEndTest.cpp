@@ -73,6 +73,9 @@ private:
     // Finds the buttons by resting the pointer along the bar until each app's name label shows;
     // false when one never did.
     bool findButtons();
+    // Finds the buttons again once an app came to the front: the verdict chip on it stands at
+    // the end of the bar, which stays centred on the screen, so the buttons move.
+    bool findButtonsAgain();
     // The active window when it belongs to the app of this class; none otherwise.
     static std::optional<quint32> activeOf(const QString& windowClass);
     // A click with Alt held when the button comes up, which is when the dock reads the keys:
@@ -190,6 +193,12 @@ bool AppButtonEndToEndTest::findButtons()
     return m_buttons.size() == 2;
 }
 
+bool AppButtonEndToEndTest::findButtonsAgain()
+{
+    m_buttons.clear();
+    return findButtons();
+}
+
 std::optional<quint32> AppButtonEndToEndTest::activeOf(const QString& windowClass)
 {
     const std::optional<quint32> active = SessionWindows::activeWindow();
@@ -229,6 +238,7 @@ void AppButtonEndToEndTest::clicksOpenHideAndBringBack()
     // In front with a visible window, and click-to-hide on: the click hides it.
     // Pelorin hears of the activation through the window manager's notices.
     QTest::qWait(1000);
+    QVERIFY2(findButtonsAgain(), failure("the app buttons' name labels never showed again"));
     SessionWindows::clickAt(m_buttons.value(writerName));
     QVERIFY2(waitFor([&] { return allIconified(writerClass); }),
              failure("a click on the app in front didn't hide it"));
@@ -257,6 +267,7 @@ void AppButtonEndToEndTest::ctrlAndAltClicks()
     QVERIFY2(waitFor([&] { return activeOf(writerClass).has_value(); }),
              failure("a click didn't open the Writer app"));
     QTest::qWait(1000); // Pelorin hears of the activation through the window manager
+    QVERIFY2(findButtonsAgain(), failure("the app buttons' name labels never showed again"));
     altClick(m_buttons.value(jotterName));
     QVERIFY2(waitFor([&] { return activeOf(jotterClass).has_value(); }),
              failure("an Alt-click didn't open the Jotter app"));
@@ -265,6 +276,7 @@ void AppButtonEndToEndTest::ctrlAndAltClicks()
 
     // Alt on the app in front: it stays, nothing is hidden.
     QTest::qWait(1000);
+    QVERIFY2(findButtonsAgain(), failure("the app buttons' name labels never showed again"));
     altClick(m_buttons.value(jotterName));
     QTest::qWait(1000);
     QVERIFY2(activeOf(jotterClass).has_value(), failure("an Alt-click on the app in front hid it"));
@@ -282,6 +294,8 @@ void AppButtonEndToEndTest::hoverShowsNameThenPreviews()
              }),
              failure("the Writer app didn't come to the front"));
     const quint32 front = *SessionWindows::activeWindow();
+    QTest::qWait(1000);
+    QVERIFY2(findButtonsAgain(), failure("the app buttons' name labels never showed again"));
 
     // Away, then back on the button: the name first, then the pictures of both windows.
     SessionWindows::movePointer(QPoint(10, 10));

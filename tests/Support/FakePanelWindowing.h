@@ -23,12 +23,18 @@ public:
         std::optional<DrawnArea> drawnArea;
         // Every drawn area given, in order, each change once.
         QList<std::optional<DrawnArea>> drawnAreas;
+        // The latest side areas.
+        QList<DrawnArea> sideAreas;
     };
 
     void prepare(QWindow& window, int level, bool keyable, bool joinsAllSpaces) override;
     void orderFront(QWindow& window) override;
     void setInputRegion(QWindow& window, std::optional<QRectF> region) override;
     void setDrawnArea(QWindow& window, std::optional<DrawnArea> area) override;
+    void setSideAreas(QWindow& window, const QList<DrawnArea>& areas) override
+    {
+        m_panels[&window].sideAreas = areas;
+    }
     bool isOnCurrentDesktop(const QWindow& window) const override;
     bool isCompositing() const override { return compositing; }
     void willResize(QWindow&, QSize) override {}

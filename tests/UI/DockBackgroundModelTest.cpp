@@ -216,10 +216,10 @@ private Q_SLOTS:
 
         // A card about another mode is tinted after that mode, whatever the current one.
         QColor green = Tint(Tint::green).color();
-        rig.model.setCardColor(green);
+        rig.model.setTint(QVariant(green));
         green.setAlphaF(0.4f);
         QVERIFY(sameColor(rig.model.glassTint(), green));
-        rig.model.setCardColor(QColor());
+        rig.model.setTint(QVariant());
         QVERIFY(sameColor(rig.model.glassTint(), teal));
     }
 

@@ -78,6 +78,20 @@ struct Panel {
     std::unique_ptr<FloatingPanel> panel;
 };
 
+// A hosted view that draws cards beside its glass and says where each lies, as the dock does.
+class CardedItem : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(QRectF barRect MEMBER barRect NOTIFY shapeChanged)
+    Q_PROPERTY(QVariantList cardRects MEMBER cardRects NOTIFY shapeChanged)
+    Q_PROPERTY(double cardRadius MEMBER cardRadius CONSTANT)
+public:
+    QRectF barRect;
+    QVariantList cardRects;
+    double cardRadius = 20;
+Q_SIGNALS:
+    void shapeChanged();
+};
+
 // Counts how often an animation starts.
 int startsDuring(QVariantAnimation* animation, const std::function<void()>& action)
 {
@@ -102,6 +116,7 @@ private Q_SLOTS:
     void tuckSlidesOnceAndTakesNoClicks();
     void aDockShowsItsGlassWhereItIsDrawn();
     void aCentredPanelShowsItsCardWhileItDrawsIt();
+    void aDockShowsAndTakesClicksOnItsCards();
     void onlyTheLatestEdgeMoveFinishes();
     void aDeletedPanelRunsNoPendingStep();
     void edgeJumpsWhenItCannotGlide_data();
@@ -235,6 +250,49 @@ void FloatingPanelTest::aDockShowsItsGlassWhereItIsDrawn()
                  "the window showed more than its content");
     }
     QCOMPARE(p.recorded().drawnArea->rect, *p.recorded().inputRegion);
+}
+
+// A view that says where its glass lies is shown and clicked there, and on each of its cards,
+// which follow the view; tucked, nothing is.
+void FloatingPanelTest::aDockShowsAndTakesClicksOnItsCards()
+{
+    QQmlEngine engine;
+    SteppedClock clock;
+    FakePanelWindowing windowing;
+    DockEdge edge{Edge::bottom};
+    QPointer<CardedItem> content;
+    FloatingPanel panel(
+        engine, 3, Placement::dock, false, false, edge,
+        [&content](QQmlEngine&, DockEdge&) {
+            auto* item = new CardedItem;
+            item->setImplicitWidth(600);
+            item->setImplicitHeight(260);
+            item->setProperty("glassRadius", 22.0);
+            item->barRect = QRectF(36, 170, 528, 54);
+            item->cardRects = {QRectF(200, 64, 200, 42)};
+            content = item;
+            return item;
+        },
+        windowing, clock);
+    panel.reposition();
+    panel.orderFrontRegardless();
+    const auto recorded = [&] { return windowing.panel(&panel); };
+    // The content stands centred at the bottom of a window as wide as the display.
+    QCOMPARE(panel.geometry(), QRect(0, 568, 800, 260));
+    QCOMPARE(panel.glassFrame(), QRectF(136, 738, 528, 54));
+    QCOMPARE(recorded().drawnArea, drawn(QRectF(136, 170, 528, 54), 22));
+    QCOMPARE(recorded().inputRegion, QRectF(136, 170, 528, 54));
+    QCOMPARE(recorded().sideAreas, (QList<Area>{{QRectF(300, 64, 200, 42), 20}}));
+
+    content->cardRects = {QRectF(150, 64, 140, 42), QRectF(300, 64, 150, 42)};
+    Q_EMIT content->shapeChanged();
+    QCOMPARE(recorded().sideAreas,
+             (QList<Area>{{QRectF(250, 64, 140, 42), 20}, {QRectF(400, 64, 150, 42), 20}}));
+
+    panel.setTucked(true, false);
+    QCOMPARE(recorded().drawnArea, drawn(QRectF(), 22));
+    QVERIFY(recorded().sideAreas.isEmpty());
+    QCOMPARE(recorded().inputRegion, QRectF());
 }
 
 void FloatingPanelTest::aCentredPanelShowsItsCardWhileItDrawsIt()

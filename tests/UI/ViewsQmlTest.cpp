@@ -7,6 +7,7 @@
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/UI/AppButtonMenuModel.h"
 #include "Pelorin/UI/AppIconProvider.h"
 #include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/ColorMix.h"
@@ -274,6 +275,116 @@ private Q_SLOTS:
         QVERIFY(shown("section:verdict"));
         QCOMPARE(child<QQuickItem>(view, "verdictChip")->property("key").toString(),
                  QStringLiteral("classifying"));
+    }
+
+    // An edit from the dock brings the undo card beside the bar, on the side facing the middle
+    // of the screen; it stays while the pointer rests on it, and "Undo" takes the edit back.
+    void dockUndoCard_data()
+    {
+        QTest::addColumn<Preferences::DockPosition>("position");
+        QTest::newRow("bottom") << Preferences::DockPosition::bottom;
+        QTest::newRow("left") << Preferences::DockPosition::left;
+        QTest::newRow("right") << Preferences::DockPosition::right;
+    }
+    void dockUndoCard()
+    {
+        QFETCH(Preferences::DockPosition, position);
+        Models& models = *m_models;
+        models.edge.setPosition(position);
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        auto* bar = child<QQuickItem>(view, "bar");
+        const QSizeF alone(view->implicitWidth(), view->implicitHeight());
+        QVERIFY(view->property("cardRects").toList().isEmpty());
+
+        AppButtonMenuModel menu(models.parts(), QStringLiteral("editor"), true);
+        const auto rows = menu.rows();
+        const auto remove = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
+            return row.title.startsWith(QStringLiteral("Remove from"));
+        });
+        QVERIFY(remove != rows.end());
+        remove->action();
+        QCOMPARE(models.engine.current().apps, QStringList{"term"});
+        QVERIFY(models.undo.offer());
+
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = find(view, "card:undo")) && card->opacity() > 0);
+        QTRY_COMPARE(view->property("cardRects").toList().size(), 1);
+        const QSize grown(int(view->implicitWidth()) + 1, int(view->implicitHeight()) + 1);
+        m_window->resize(grown);
+        QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(grown));
+        QCOMPARE(child<QQuickItem>(card, "undoText")->property("text").toString(),
+                 QStringLiteral("Removed Editor from Writing <b>"));
+        // The card stands 12 from the bar toward the middle of the screen, centred on it.
+        const QRectF barRect = bar->mapRectToScene(bar->boundingRect());
+        const QRectF cardRect = view->property("cardRects").toList().first().toRectF();
+        switch (position) {
+        case Preferences::DockPosition::bottom:
+            QCOMPARE(cardRect.bottom() + 12, barRect.top());
+            QCOMPARE(cardRect.center().x(), barRect.center().x());
+            QCOMPARE(view->implicitHeight(), alone.height() + cardRect.height() + 12);
+            break;
+        case Preferences::DockPosition::left:
+            QCOMPARE(cardRect.left(), barRect.right() + 12);
+            QCOMPARE(cardRect.center().y(), barRect.center().y());
+            break;
+        case Preferences::DockPosition::right:
+            QCOMPARE(cardRect.right() + 12, barRect.left());
+            QCOMPARE(cardRect.center().y(), barRect.center().y());
+            break;
+        }
+
+        // Resting on the card holds it past its 6 s; leaving gives it 6 s more.
+        QTRY_COMPARE(card->opacity(), 1.0);
+        QTest::mouseMove(m_window.get(), cardRect.center().toPoint());
+        QTRY_VERIFY(models.undo.isHovered());
+        models.clock.advance(20);
+        QVERIFY(models.undo.offer());
+        QTest::mouseMove(m_window.get(), QPoint(1, 1));
+        QTRY_VERIFY(!models.undo.isHovered());
+        models.clock.advance(5.9);
+        QVERIFY(models.undo.offer());
+
+        click(child<QQuickItem>(card, "undoButton"));
+        QCOMPARE(models.engine.current().apps, (QStringList{"term", "editor"}));
+        QCOMPARE(models.undo.offer(), std::nullopt);
+        QTRY_VERIFY(!find(view, "card:undo"));
+        QTRY_COMPARE(QSizeF(view->implicitWidth(), view->implicitHeight()), alone);
+        QVERIFY(view->property("cardRects").toList().isEmpty());
+    }
+
+    // The focus button starts a session from its menu and counts it down; the chip shows the
+    // judgement of the front subject.
+    void dockFocusAndVerdict()
+    {
+        Models& models = *m_models;
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        auto* focus = child<QQuickItem>(view, "focusButton");
+        QCOMPARE(focus->height(), 30.0);
+        QVERIFY(!child<QQuickItem>(view, "timeLeft")->isVisible());
+        models.focus.start(1500);
+        QCOMPARE(child<QQuickItem>(view, "timeLeft")->property("text").toString(),
+                 QStringLiteral("25:00"));
+        models.clock.advance(1);
+        QCOMPARE(child<QQuickItem>(view, "timeLeft")->property("text").toString(),
+                 QStringLiteral("24:59"));
+
+        models.classifier.setFront(Classifier::Judgement{
+            Classifier::Subject::site(QStringLiteral("news.test")), std::nullopt});
+        auto* chip = child<QQuickItem>(view, "verdictChip");
+        QTRY_VERIFY(chip->isVisible());
+        QVERIFY(child<QQuickItem>(view, "classifyingText")->isVisible());
+        models.classifier.setFront(Classifier::Judgement{
+            Classifier::Subject::site(QStringLiteral("news.test")),
+            Classifier::Verdict{QStringLiteral("write"), Classifier::Verdict::Certainty::certain,
+                                QStringLiteral("<i>API</i> docs"),
+                                Classifier::Verdict::Source::model}});
+        QCOMPARE(child<QQuickItem>(view, "verdictText")->property("text").toString(),
+                 QStringLiteral("Fits Writing <b>"));
+        QCOMPARE(child<QQuickItem>(view, "verdictWhat")->property("textFormat").toInt(),
+                 int(Qt::PlainText));
+        QVERIFY(chip->width() <= 260);
     }
 
     // A mode switch replaces the mode's buttons (also one both modes hold), clips the sinking

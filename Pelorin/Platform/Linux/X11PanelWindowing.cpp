@@ -229,10 +229,19 @@ void X11PanelWindowing::applyInputRegion(const Panel& panel)
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, panel.id, 0, 0, XCB_PIXMAP_NONE);
     } else {
         QList<xcb_rectangle_t> rectangles;
+        bool takesClicks = false;
         for (const QRectF& region : *panel.inputRegion) {
             const QRectF scaled = devicePixels(*panel.window, region);
-            if (!scaled.isEmpty())
+            if (!scaled.isEmpty()) {
                 rectangles.append(xcbRectangle(scaled.toAlignedRect()));
+                takesClicks = true;
+            }
+        }
+        // The side areas take clicks only beside a window that takes them somewhere.
+        for (const DrawnArea& side : takesClicks ? panel.sideAreas : QList<DrawnArea>()) {
+            const QRect rect = devicePixels(*panel.window, side.rect).toAlignedRect();
+            if (!rect.isEmpty())
+                rectangles.append(xcbRectangle(rect));
         }
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
                              panel.id, 0, 0, uint32_t(rectangles.size()), rectangles.data());
@@ -262,6 +271,16 @@ void X11PanelWindowing::setDrawnAreas(QWindow& window, const QList<DrawnArea>& a
     applyBoundingShape(*found);
 }
 
+void X11PanelWindowing::setSideAreas(QWindow& window, const QList<DrawnArea>& areas)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || found->sideAreas == areas)
+        return;
+    found->sideAreas = areas;
+    applyInputRegion(*found);
+    applyBoundingShape(*found);
+}
+
 void X11PanelWindowing::applyBoundingShape(const Panel& panel)
 {
     if (!canShape(panel))
@@ -277,7 +296,9 @@ void X11PanelWindowing::applyBoundingShape(const Panel& panel)
     } else if (panel.drawnArea && !m_compositor.isActive()) {
         const qreal ratio = panel.window->devicePixelRatio();
         rectangles.emplace();
-        for (const DrawnArea& area : *panel.drawnArea) {
+        QList<DrawnArea> areas = *panel.drawnArea;
+        areas += panel.sideAreas;
+        for (const DrawnArea& area : areas) {
             if (area.rect.isEmpty())
                 continue;
             for (const QRect& rect : RoundedRectShape::rectangles(

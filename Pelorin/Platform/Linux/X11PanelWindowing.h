@@ -37,6 +37,7 @@ public:
     void setDrawnArea(QWindow& window, std::optional<DrawnArea> area) override;
     void setInputRegions(QWindow& window, const QList<QRectF>& regions) override;
     void setDrawnAreas(QWindow& window, const QList<DrawnArea>& areas) override;
+    void setSideAreas(QWindow& window, const QList<DrawnArea>& areas) override;
     bool isCompositing() const override { return m_compositor.isActive(); }
     void willResize(QWindow& window, QSize size) override;
     void framePresented(QWindow& window) override;
@@ -57,6 +58,7 @@ private:
         // None: all of the window.
         std::optional<QList<QRectF>> inputRegion;
         std::optional<QList<DrawnArea>> drawnArea;
+        QList<DrawnArea> sideAreas;
         // While it changes size: the size the server is to report (device pixels), then how
         // many frames to wait for. It shows nothing meanwhile: the server drops a window's
         // pixels when it resizes it, and a frame already under way was drawn at the old size.
