@@ -79,6 +79,9 @@ const QHash<QString, char32_t>& table()
         // App windows in a menu
         {QStringLiteral("macwindow"), 0xF614},    // application
         {QStringLiteral("minus.circle"), 0xF376}, // minus-circle
+        // Stack tiles
+        {QStringLiteral("trash"), 0xF1C0},           // delete
+        {QStringLiteral("folder.download"), 0xF24D}, // folder-download
     };
     return glyphs;
 }

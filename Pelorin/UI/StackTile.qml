@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Window
+import Pelorin.UI
+
+// What every stack tile of the dock shares: a plain button around its picture, the hover flag,
+// a tooltip beside the tile toward the inside of the screen, an accessibility label and the
+// context menu of the object behind it.
+Item {
+    id: tile
+
+    required property DockViewModel dock
+    // The object behind the tile, whose menu a right click opens.
+    property StackTilePart part
+    property string toolTip
+    property string accessibleName
+    readonly property bool hovering: mouse.containsMouse
+    readonly property string position: dock.position
+    readonly property real iconSize: dock.iconSize
+    readonly property bool dark: dock.dark === true
+    default property alias content: holder.data
+
+    signal clicked()
+
+    implicitWidth: position === "bottom" ? iconSize : iconSize + 7
+    implicitHeight: position === "bottom" ? iconSize + 7 : iconSize
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        hoverEnabled: true
+        onPressed: event => {
+            if (event.button === Qt.RightButton && tile.part)
+                tile.part.popupMenu()
+        }
+        onClicked: event => {
+            if (event.button === Qt.LeftButton)
+                tile.clicked()
+        }
+    }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tile.accessibleName
+    Accessible.onPressAction: tile.clicked()
+
+    function globalRect() {
+        const origin = tile.mapToGlobal(0, 0)
+        return Qt.rect(origin.x, origin.y, tile.width, tile.height)
+    }
+
+    function placeTip() {
+        const r = globalRect()
+        const grown = tile.iconSize * 0.12 + 8
+        const screenX = tile.Screen.virtualX
+        const screenW = tile.Screen.width
+        if (tile.position === "bottom") {
+            const x = r.x + (r.width - tipWindow.width) / 2
+            tipWindow.x = Math.round(Math.max(screenX, Math.min(x, screenX + screenW - tipWindow.width)))
+            tipWindow.y = Math.round(r.y - grown - tipWindow.height)
+        } else {
+            tipWindow.x = Math.round(tile.position === "left" ? r.x + r.width + grown
+                                                              : r.x - grown - tipWindow.width)
+            tipWindow.y = Math.round(r.y + (r.height - tipWindow.height) / 2)
+        }
+    }
+
+    Timer {
+        id: tipDelay
+        interval: 700
+        running: tile.hovering && tile.toolTip.length > 0 && !mouse.pressed
+        onTriggered: tipWindow.shown = true
+        onRunningChanged: if (!running) tipWindow.shown = false
+    }
+
+    NameLabelWindow {
+        id: tipWindow
+        objectName: "toolTip"
+        dock: tile.dock
+        text: tile.toolTip
+        dark: tile.dark
+        onAboutToShow: tile.placeTip()
+        onWidthChanged: if (shown) tile.placeTip()
+    }
+}
