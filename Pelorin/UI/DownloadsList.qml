@@ -52,9 +52,9 @@ Window {
                          : Qt.rgba(0.97, 0.97, 0.97, windowing.compositing ? 0.96 : 1)
         border.color: root.dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.14)
         border.width: 1
+        focus: true
+        Keys.onEscapePressed: if (root.tile) root.tile.close()
     }
-
-    Keys.onEscapePressed: if (root.tile) root.tile.close()
 
     Column {
         id: content
@@ -102,7 +102,7 @@ Window {
         Flickable {
             id: scroller
             objectName: "downloadRows"
-            visible: root.tile && root.tile.state === DownloadsTileModel.Listed
+            visible: rowRepeater.count > 0
             width: parent.width
             height: visible ? Math.min(360, rows.implicitHeight) : 0
             contentHeight: rows.implicitHeight
@@ -118,6 +118,7 @@ Window {
                 spacing: 2
 
                 Repeater {
+                    id: rowRepeater
                     model: root.tile ? root.tile.rows : []
 
                     Item {

@@ -10,7 +10,7 @@ Item {
 
     required property DockViewModel dock
     // The object behind the tile, whose menu a right click opens.
-    property StackTilePart part
+    property QtObject part
     property string toolTip
     property string accessibleName
     readonly property bool hovering: mouse.containsMouse
