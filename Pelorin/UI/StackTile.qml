@@ -13,7 +13,7 @@ Item {
     property QtObject part
     property string toolTip
     property string accessibleName
-    readonly property bool hovering: mouse.containsMouse
+    readonly property bool hovering: hover.hovered
     readonly property string position: dock.position
     readonly property real iconSize: dock.iconSize
     readonly property bool dark: dock.dark === true
@@ -29,11 +29,15 @@ Item {
         anchors.fill: parent
     }
 
+    // A handler, so that the pointer is seen over the tile whatever takes its clicks.
+    HoverHandler {
+        id: hover
+    }
+
     MouseArea {
         id: mouse
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
-        hoverEnabled: true
         onPressed: event => {
             if (event.button === Qt.RightButton && tile.part)
                 tile.part.popupMenu()
