@@ -73,12 +73,14 @@ Item {
         }
     }
 
+    // The tooltip after 0.7 s at rest on the tile; it goes with the pointer or a press.
+    readonly property bool wantsTip: tile.hovering && tile.toolTip.length > 0 && !mouse.pressed
+    onWantsTipChanged: if (!wantsTip) tipWindow.shown = false
     Timer {
         id: tipDelay
         interval: 700
-        running: tile.hovering && tile.toolTip.length > 0 && !mouse.pressed
+        running: tile.wantsTip
         onTriggered: tipWindow.shown = true
-        onRunningChanged: if (!running) tipWindow.shown = false
     }
 
     NameLabelWindow {
