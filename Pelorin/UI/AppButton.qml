@@ -103,8 +103,8 @@ Item {
                 readonly property bool present: app.badge.length > 0
                 text: app.badge
                 iconSize: app.iconSize
-                x: app.iconSize - width * 0.75
-                y: -height * 0.25
+                x: app.iconSize - width
+                y: 0
                 visible: opacity > 0
                 opacity: present ? 1 : 0
                 scale: present ? 1 : 0.00001

@@ -54,6 +54,14 @@ void DockPopupWindowing::setTakesClicks(bool takes)
     Q_EMIT changed();
 }
 
+void DockPopupWindowing::setKeyable(bool keyable)
+{
+    if (keyable == m_keyable)
+        return;
+    m_keyable = keyable;
+    Q_EMIT changed();
+}
+
 void DockPopupWindowing::setShape(const QRectF& shape)
 {
     if (shape == m_shape)
@@ -68,7 +76,7 @@ void DockPopupWindowing::prepare()
     if (!m_window || !m_dock || m_window->winId() == m_preparedID)
         return;
     PanelWindowing& windowing = m_dock->parts().platform.panelWindowing;
-    windowing.prepare(*m_window, level, false, true);
+    windowing.prepare(*m_window, level, m_keyable, true);
     m_preparedID = m_window->winId();
     reshape();
 }

@@ -19,6 +19,8 @@ class DockPopupWindowing : public QObject {
     Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY changed)
     // A window that takes no clicks lets them through to what lies below.
     Q_PROPERTY(bool takesClicks READ takesClicks WRITE setTakesClicks NOTIFY changed)
+    // A window that may take keyboard focus (a list the user works in); set before it shows.
+    Q_PROPERTY(bool keyable READ keyable WRITE setKeyable NOTIFY changed)
     // Where the window draws, in its own coordinates; empty for all of it.
     Q_PROPERTY(QRectF shape READ shape WRITE setShape NOTIFY changed)
     // Whether the desktop blends transparent pixels (a compositor runs); without it fades and
@@ -38,6 +40,8 @@ public:
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius);
     bool takesClicks() const { return m_takesClicks; }
+    bool keyable() const { return m_keyable; }
+    void setKeyable(bool keyable);
     void setTakesClicks(bool takes);
     QRectF shape() const { return m_shape; }
     void setShape(const QRectF& shape);
@@ -58,6 +62,7 @@ private:
     QPointer<QQuickWindow> m_window;
     double m_cornerRadius = 0;
     bool m_takesClicks = true;
+    bool m_keyable = false;
     QRectF m_shape;
     // The native window made ready; Qt may make a new one when it shows the window again.
     WId m_preparedID = 0;

@@ -268,27 +268,25 @@ Item {
                     }
                 }
 
-                // 4b. Downloads, the minimized windows and the Trash take their places here.
+                // 4b. Downloads, the minimized windows and the Trash.
                 DockSection {
                     objectName: "section:stackTiles"
                     dock: root.dock
                     shown: root.dock.showsStackTiles
 
-                    Item {
-                        objectName: "downloadsTile"
-                        visible: false
+                    DownloadsTile {
+                        dock: root.dock
                     }
                     Repeater {
                         model: root.dock.minimizedItems
-                        Item {
+                        MinimizedTile {
                             required property var modelData
-                            objectName: "minimizedTile:" + modelData.key
-                            visible: false
+                            dock: root.dock
+                            key: modelData.key
                         }
                     }
-                    Item {
-                        objectName: "trashTile"
-                        visible: false
+                    TrashTile {
+                        dock: root.dock
                     }
                 }
 

@@ -13,7 +13,11 @@ Item {
 
     readonly property int padding: 10
     readonly property int spacing: 10
-    readonly property int titleHeight: 20
+    // Around each tile's picture and title.
+    readonly property int tilePadding: 6
+    readonly property int titleHeight: 16
+    // Every tile is as wide as the widest thumbnail, so titles have the same room.
+    readonly property int tileWidth: 220 + 2 * tilePadding
     // Reckoned from the previews rather than from the laid-out tiles, so that the popover has
     // its size before it is first shown.
     readonly property size tilesSize: {
@@ -21,8 +25,8 @@ Item {
         let along = 0
         let across = 0
         for (let i = 0; i < previews.length; ++i) {
-            const w = previews[i].width + 4
-            const h = previews[i].height + 4 + 4 + titleHeight
+            const w = tileWidth
+            const h = previews[i].height + 6 + titleHeight + 2 * tilePadding
             if (vertical) {
                 along += h + (i > 0 ? spacing : 0)
                 across = Math.max(across, w)
@@ -36,6 +40,7 @@ Item {
     implicitWidth: tilesSize.width + 2 * padding
     implicitHeight: tilesSize.height + 2 * padding
 
+    // In a row the tiles line up at their tops; in a column they are centred.
     Grid {
         id: tiles
         x: root.padding
@@ -44,6 +49,7 @@ Item {
         columns: root.vertical ? 1 : -1
         spacing: root.spacing
         verticalItemAlignment: Grid.AlignTop
+        horizontalItemAlignment: Grid.AlignHCenter
 
         Repeater {
             model: root.shown ? root.shown.previews : []
@@ -52,52 +58,66 @@ Item {
                 id: tile
                 required property var modelData
                 objectName: "preview:" + modelData.id
-                width: content.width
-                height: content.height
+                width: root.tileWidth
+                height: content.height + 2 * root.tilePadding
+
+                // The highlight under the pointer, at once.
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 10
+                    color: root.dark ? Qt.rgba(1, 1, 1, tileHover.hovered ? 0.08 : 0)
+                                     : Qt.rgba(0, 0, 0, tileHover.hovered ? 0.08 : 0)
+                }
 
                 Column {
                     id: content
-                    spacing: 4
+                    x: root.tilePadding
+                    y: root.tilePadding
+                    width: parent.width - 2 * root.tilePadding
+                    spacing: 6
 
-                    Rectangle {
-                        width: picture.width + 4
-                        height: picture.height + 4
-                        radius: 6
-                        color: "transparent"
-                        border.width: 2
-                        border.color: tileHover.hovered ? Qt.rgba(0.2, 0.5, 1, 0.9) : "transparent"
+                    Item {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: picture.width
+                        height: picture.height
 
-                        // A hairline, so that a window as pale as the popover still stands out.
+                        // A soft shadow below the picture.
                         Rectangle {
-                            x: 1
+                            x: 0
                             y: 1
-                            width: parent.width - 2
-                            height: parent.height - 2
-                            color: "transparent"
-                            border.width: 1
-                            border.color: root.dark ? Qt.rgba(1, 1, 1, 0.2) : Qt.rgba(0, 0, 0, 0.18)
-                            visible: !tileHover.hovered
+                            width: picture.width
+                            height: picture.height
+                            radius: 6
+                            color: Qt.rgba(0, 0, 0, 0.15)
                         }
 
                         PreviewPicture {
                             id: picture
-                            x: 2
-                            y: 2
                             width: tile.modelData.width
                             height: tile.modelData.height
                             image: tile.modelData.image
                         }
+
+                        // A hairline, so that a window as pale as the popover still stands out.
+                        Rectangle {
+                            anchors.fill: picture
+                            radius: 6
+                            color: "transparent"
+                            border.width: 1
+                            border.color: root.dark ? Qt.rgba(1, 1, 1, 0.2) : Qt.rgba(0, 0, 0, 0.18)
+                        }
                     }
 
                     Text {
-                        width: picture.width + 4
+                        width: parent.width
                         height: root.titleHeight
                         text: tile.modelData.title
                         textFormat: Text.PlainText
-                        elide: Text.ElideRight
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
                         horizontalAlignment: Text.AlignHCenter
                         color: root.dark ? "white" : Qt.rgba(0, 0, 0, 0.85)
-                        font.pixelSize: 12
+                        font.pixelSize: 11
                     }
                 }
 

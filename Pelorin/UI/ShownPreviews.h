@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSizeF>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,7 +15,8 @@ class ShownPreviews : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by its app button")
-    // One map per preview, in order: id, title (plain text), image, width and height (points).
+    // One map per preview, in order: id, title (plain text; "Untitled" for a window without
+    // one), image, and width and height (points) of its thumbnail.
     Q_PROPERTY(QVariantList previews READ previewMaps NOTIFY previewsChanged)
 
 public:
@@ -23,6 +25,12 @@ public:
     const QList<WindowPreviews::Preview>& previews() const { return m_previews; }
     void setPreviews(const QList<WindowPreviews::Preview>& previews);
     QVariantList previewMaps() const;
+    // A thumbnail's size: the picture's shown size scaled to fit 220 × 150 with its
+    // proportions kept (never grown).
+    static QSizeF thumbnailSize(const QSizeF& size);
+    static constexpr double thumbnailWidth = 220;
+    static constexpr double thumbnailHeight = 150;
+
     // The preview with this id; none when it isn't shown.
     std::optional<WindowPreviews::Preview> preview(quint32 id) const;
 

@@ -268,8 +268,8 @@ private Q_SLOTS:
         QVERIFY(shown("section:otherApps") && shown("section:stackTiles"));
         QTRY_VERIFY(child<QQuickItem>(view, "section:otherApps")->isVisible());
         QVERIFY(find(view, "app:mail"));
-        QVERIFY(!child<QQuickItem>(view, "section:stackTiles")->isVisible());
-        QVERIFY(find(view, "trashTile"));
+        QTRY_VERIFY(child<QQuickItem>(view, "section:stackTiles")->isVisible());
+        QVERIFY(find(view, "downloadsTile") && find(view, "trashTile"));
         models.classifier.setFront(
             Classifier::Judgement{Classifier::Subject::app("mail", "Mail"), std::nullopt});
         QVERIFY(shown("section:verdict"));

@@ -1,0 +1,356 @@
+// The dock's stack tiles as the user meets them: the real program in the headless session. The
+// tiles stand only while Pelorin is the whole dock; a minimized window gets a tile that brings it
+// back; the Trash tile follows the Trash and takes files dropped on it; the Downloads tile lists
+// the folder's newest files. The pointer is moved and clicked through XTest.
+
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Models/Mode.h"
+#include "Support/PelorinProcess.h"
+#include "Support/PointerInput.h"
+#include "Support/SessionWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int appDeadline = 20000; // ms; a step of the program on a slow machine
+
+const QString appID = QStringLiteral("pelorin-e2e-delta");
+const QString appClass = QStringLiteral("PelorinE2eDelta");
+const QString windowTitle = QStringLiteral("Delta sketch");
+const QRgb appColour = qRgb(255, 0, 255);
+
+Mode work()
+{
+    Mode mode;
+    mode.id = QStringLiteral("e2e-work");
+    mode.name = QStringLiteral("Work");
+    mode.symbol = QStringLiteral("pencil");
+    mode.tint = Tint::blue;
+    mode.apps = {appID};
+    return mode;
+}
+
+} // namespace
+
+class StackTilesEndToEndTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void noTilesWhileAnotherDockLeads();
+    void minimizedWindowComesBackOnClick();
+    void trashFollowsTheTrashAndTakesDrops();
+    void downloadsListsTheNewestFiles();
+
+private:
+    // Starts the program with the one app installed (icon of `appColour`), "Replace the system
+    // dock" as given, and a minimized window of the app.
+    void startWith(bool replaceDock);
+    template <typename Condition>
+    bool waitFor(Condition condition, int msecs = appDeadline);
+    QByteArray failure(const QString& what) const;
+    QImage dockImage() const;
+    // The columns of the dock's picture where the app's icon shows, as runs left to right, in
+    // screen coordinates.
+    QList<QRect> appIcons() const;
+    // The centre of the stack tile `places` places after the minimized window's tile (before
+    // it when negative): tiles are as wide as the icon and stand about a quarter of it apart.
+    static QPoint tileBeside(const QRect& minimizedTile, int places);
+    QString trashFiles() const;
+
+    std::unique_ptr<PelorinProcess> m_pelorin;
+    std::unique_ptr<SessionWindows> m_apps;
+    SessionWindows::Client m_client;
+    QProcess m_dragSource;
+};
+
+void StackTilesEndToEndTest::initTestCase()
+{
+    for (const char* tool : {"xdotool", "xprop", "gio"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QFAIL("the session's tools (xdotool, xprop, gio) are missing: run scripts/setup");
+    }
+    if (SessionWindows::screenSize().isEmpty())
+        QFAIL("no X display: run the test in the headless session (scripts/session)");
+}
+
+void StackTilesEndToEndTest::startWith(bool replaceDock)
+{
+    m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
+    QVERIFY(m_pelorin->isValid());
+    m_apps = std::make_unique<SessionWindows>();
+    const QString testWindow = QStringLiteral(PELORIN_TEST_WINDOW);
+    QVERIFY(m_pelorin->installApp(appID, QStringLiteral("Delta"), appClass,
+                                  testWindow + QStringLiteral(" --class ") + appClass));
+    QImage icon(64, 64, QImage::Format_RGB32);
+    icon.fill(appColour);
+    const QString iconPath = m_pelorin->path(appID + QStringLiteral(".png"));
+    QVERIFY(icon.save(iconPath));
+    QFile entry(m_pelorin->dataHome() + QStringLiteral("/applications/") + appID
+                + QStringLiteral(".desktop"));
+    QVERIFY(entry.open(QIODevice::Append));
+    entry.write("Icon=" + QFile::encodeName(iconPath) + '\n');
+    entry.close();
+    {
+        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
+        store.save({work()});
+        store.flush();
+    }
+    QVERIFY(m_pelorin->writeDefaults({{QStringLiteral("onboardingDone"), true},
+                                      {QStringLiteral("currentModeID"), work().id},
+                                      {QStringLiteral("replaceDock"), replaceDock}}));
+    QVERIFY(QDir().mkpath(m_pelorin->path(QStringLiteral("home/Downloads"))));
+
+    m_client = m_apps->start(
+        testWindow, {QStringLiteral("--class"), appClass, QStringLiteral("--title"), windowTitle},
+        m_pelorin->environment());
+    QVERIFY2(m_client, "the app's window didn't come up");
+    SessionWindows::run(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("windowminimize"), QString::number(m_client.windows.first())});
+    QVERIFY(QTest::qWaitFor([&] { return SessionWindows::isIconified(m_client.windows.first()); },
+                            5000));
+
+    SessionWindows::movePointer(QPoint(10, 10));
+    QVERIFY(m_pelorin->start());
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
+             failure("no dock came up"));
+}
+
+void StackTilesEndToEndTest::cleanup()
+{
+    if (m_dragSource.state() != QProcess::NotRunning) {
+        m_dragSource.kill();
+        m_dragSource.waitForFinished(5000);
+    }
+    if (m_pelorin)
+        m_pelorin->stop();
+    if (m_apps)
+        m_apps->stopAll();
+    m_apps.reset();
+    m_pelorin.reset();
+}
+
+template <typename Condition>
+bool StackTilesEndToEndTest::waitFor(Condition condition, int msecs)
+{
+    return m_pelorin->waitWhileRunning(condition, msecs);
+}
+
+QByteArray StackTilesEndToEndTest::failure(const QString& what) const
+{
+    return m_pelorin->failureReport(what);
+}
+
+QImage StackTilesEndToEndTest::dockImage() const
+{
+    const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
+    if (!dock)
+        return {};
+    const QRect area = dock->geometry;
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QList<QRect> StackTilesEndToEndTest::appIcons() const
+{
+    const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
+    const QImage image = dockImage();
+    if (!dock || image.isNull())
+        return {};
+    QList<QRect> runs;
+    QRect run;
+    for (int x = 0; x < image.width(); ++x) {
+        QRect column;
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == (appColour & 0xFFFFFF)) {
+                column |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+        if (count >= 8) {
+            run |= column;
+        } else if (!run.isEmpty()) {
+            if (run.width() >= 8)
+                runs.append(run.translated(dock->geometry.topLeft()));
+            run = QRect();
+        }
+    }
+    return runs;
+}
+
+QPoint StackTilesEndToEndTest::tileBeside(const QRect& minimizedTile, int places)
+{
+    return minimizedTile.center() + QPoint(places * minimizedTile.width() * 5 / 4, 0);
+}
+
+QString StackTilesEndToEndTest::trashFiles() const
+{
+    return m_pelorin->dataHome() + QStringLiteral("/Trash/files");
+}
+
+void StackTilesEndToEndTest::noTilesWhileAnotherDockLeads()
+{
+    startWith(false);
+    QList<QRect> icons;
+    QVERIFY2(waitFor([&] { return !(icons = appIcons()).isEmpty(); }),
+             failure("the dock shows no icon of the app"));
+    // The minimized windows are scanned every 5 s; give them that and more.
+    QTest::qWait(6000);
+    icons = appIcons();
+    QVERIFY2(appIcons().size() == 1,
+             failure("a minimized window's tile stands while another dock leads"));
+}
+
+void StackTilesEndToEndTest::minimizedWindowComesBackOnClick()
+{
+    startWith(true);
+    // The mode's app, then its minimized window's tile (its icon under a window badge).
+    QList<QRect> icons;
+    QVERIFY2(waitFor([&] { return (icons = appIcons()).size() == 2; }),
+             failure("no tile of the minimized window"));
+    const QPoint tile = icons.last().center();
+    PointerInput::click(tile);
+    QVERIFY2(waitFor([&] { return !SessionWindows::isIconified(m_client.windows.first()); }),
+             failure("a click on the tile didn't bring the window back"));
+    SessionWindows::movePointer(QPoint(10, 10));
+    QVERIFY2(waitFor([&] { return appIcons().size() == 1; }),
+             failure("the tile stayed after its window came back"));
+}
+
+void StackTilesEndToEndTest::trashFollowsTheTrashAndTakesDrops()
+{
+    startWith(true);
+    QList<QRect> icons;
+    QVERIFY2(waitFor([&] { return (icons = appIcons()).size() == 2; }),
+             failure("no tile of the minimized window"));
+    const std::optional<QPoint> trash = tileBeside(icons.last(), 1);
+    SessionWindows::movePointer(QPoint(10, 10));
+    QTest::qWait(800);
+    const QRect tileArea(trash->x() - 12, trash->y() - 12, 24, 24);
+    const auto tilePicture = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, tileArea.x(), tileArea.y(), tileArea.width(), tileArea.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage empty = tilePicture();
+
+    // A file dropped on the tile goes to the Trash, which then shows full.
+    const QString file = m_pelorin->path(QStringLiteral("old-draft.txt"));
+    {
+        QFile draft(file);
+        QVERIFY(draft.open(QIODevice::WriteOnly));
+        draft.write("draft\n");
+    }
+    m_dragSource.setProcessEnvironment(m_pelorin->environment());
+    m_dragSource.start(QStringLiteral(PELORIN_DRAG_SOURCE),
+                       {QStringLiteral("--url"), QUrl::fromLocalFile(file).toString()});
+    QVERIFY(m_dragSource.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return m_dragSource.readAllStandardOutput().contains("ready"); },
+                            appDeadline));
+    QList<SessionWindows::Window> sourceWindows;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return !(sourceWindows = SessionWindows::visibleWindows(m_dragSource.processId()))
+                        .isEmpty();
+        },
+        appDeadline));
+    PointerInput::drag(sourceWindows.first().geometry.center(), *trash);
+    QVERIFY2(waitFor([&] { return !QFile::exists(file); }),
+             failure("the dropped file didn't leave its folder"));
+    QVERIFY2(QFile::exists(trashFiles() + QStringLiteral("/old-draft.txt")),
+             failure("the dropped file isn't in the Trash"));
+    SessionWindows::movePointer(QPoint(10, 10));
+    QVERIFY2(waitFor([&] { return tilePicture() != empty; }),
+             failure("the Trash tile didn't turn full"));
+
+    // Emptied from outside (as a file manager does it, since `gio trash --empty` needs gvfs),
+    // the tile follows: empty again.
+    for (const char* part : {"/Trash/files", "/Trash/info"}) {
+        const QDir folder(m_pelorin->dataHome() + QLatin1String(part));
+        for (const QString& name : folder.entryList(QDir::Files | QDir::NoDotAndDotDot))
+            QVERIFY(QFile::remove(folder.filePath(name)));
+    }
+    QVERIFY2(waitFor([&] { return tilePicture() == empty; }),
+             failure("the Trash tile didn't follow the emptied Trash"));
+
+    // And a file trashed from outside fills it again.
+    QFile other(m_pelorin->path(QStringLiteral("other.txt")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QProcess gio;
+    gio.setProcessEnvironment(m_pelorin->environment());
+    gio.start(QStringLiteral("gio"), {QStringLiteral("trash"), other.fileName()});
+    QVERIFY(gio.waitForFinished(10000));
+    QVERIFY2(waitFor([&] { return tilePicture() != empty; }),
+             failure("the Trash tile didn't follow a file trashed from outside"));
+}
+
+void StackTilesEndToEndTest::downloadsListsTheNewestFiles()
+{
+    startWith(true);
+    const QString downloads = m_pelorin->path(QStringLiteral("home/Downloads"));
+    for (const char* name : {"report.pdf", "photo.png", ".partial"}) {
+        QFile file(downloads + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QList<QRect> icons;
+    QVERIFY2(waitFor([&] { return (icons = appIcons()).size() == 2; }),
+             failure("no tile of the minimized window"));
+    // The Downloads tile stands just before the minimized window's tile.
+    const std::optional<QPoint> tile = tileBeside(icons.last(), -1);
+    PointerInput::click(*tile);
+    QList<SessionWindows::Window> list;
+    QVERIFY2(waitFor([&] {
+                 for (const SessionWindows::Window& window : m_pelorin->windows()) {
+                     if (window.name == QStringLiteral("Downloads")
+                         && window.geometry.width() == 300)
+                         list.append(window);
+                 }
+                 return !list.isEmpty();
+             }),
+             failure("a click on the tile didn't open the list"));
+    QVERIFY2(list.first().geometry.bottom() < tile->y(), failure("the list doesn't open above"));
+    // A header and two rows (the hidden file is left out): taller than the header alone.
+    QVERIFY2(waitFor([&] {
+                 const QList<SessionWindows::Window> now =
+                     SessionWindows::windowsNamed("Downloads");
+                 for (const SessionWindows::Window& window : now) {
+                     if (window.geometry.width() == 300 && window.geometry.height() > 100)
+                         return true;
+                 }
+                 return false;
+             }),
+             failure("the list shows no rows"));
+
+    // A second click on the tile closes it.
+    PointerInput::click(*tile);
+    QVERIFY2(waitFor([&] {
+                 for (const SessionWindows::Window& window : m_pelorin->windows()) {
+                     if (window.name == QStringLiteral("Downloads")
+                         && window.geometry.width() == 300)
+                         return false;
+                 }
+                 return true;
+             }),
+             failure("a second click didn't close the list"));
+}
+
+QTEST_MAIN(StackTilesEndToEndTest)
+#include "StackTilesEndToEndTest.moc"
