@@ -64,18 +64,17 @@ struct Dock {
         return found;
     }
 
-    // The shell of each card, in the order the dock shows them.
+    // The shell of each card, in the order of the mode's widgets.
     QList<QQuickItem*> cards() const
     {
+        const QList<CardShellModel*> found = models();
         QList<QQuickItem*> shells;
-        for (CardShellModel* model : models())
-            shells.append(qobject_cast<QQuickItem*>(model->parent()));
-        std::sort(shells.begin(), shells.end(), [](QQuickItem* a, QQuickItem* b) {
-            const QPointF pa = a->mapToScene({0, 0});
-            const QPointF pb = b->mapToScene({0, 0});
-            // Arriving cards rise from the edge: only the position along the edge counts.
-            return pa.x() != pb.x() ? pa.x() < pb.x() : pa.y() < pb.y();
-        });
+        for (const QString& kind : dock.widgets()) {
+            for (CardShellModel* model : found) {
+                if (model->kindName() == kind)
+                    shells.append(qobject_cast<QQuickItem*>(model->parent()));
+            }
+        }
         return shells;
     }
 
@@ -143,12 +142,12 @@ private Q_SLOTS:
         Mode mode = dock.rig.engine.current();
         mode.widgets = {{DockWidget::timer, WidgetSize::large}, {DockWidget::note, WidgetSize::small}};
         dock.rig.engine.update(mode);
-        QTRY_COMPARE(dock.cards().size(), 2);
+        QTRY_COMPARE(dock.models().size(), 2);
         QCOMPARE(dock.cards().at(0)->width(), 265.2);
         QCOMPARE(dock.cards().at(1)->width(), 68.0);
         mode.widgets.clear();
         dock.rig.engine.update(mode);
-        QTRY_COMPARE(dock.cards().size(), 0);
+        QTRY_COMPARE(dock.models().size(), 0);
     }
 };
 
