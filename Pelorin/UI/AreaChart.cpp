@@ -6,15 +6,16 @@ namespace {
 
 QString at(const QPointF& point)
 {
-    return QString::number(point.x(), 'f', 2) + QLatin1Char(' ') + QString::number(point.y(), 'f', 2);
+    return QString::number(point.x(), 'f', 2) + QLatin1Char(' ')
+        + QString::number(point.y(), 'f', 2);
 }
 
 QString curveText(const QList<QPointF>& points)
 {
     QString text;
     for (const AreaChart::Segment& segment : AreaChart::curve(points)) {
-        text += QLatin1String(" C ") + at(segment.control1) + QLatin1Char(' ') + at(segment.control2)
-            + QLatin1Char(' ') + at(segment.end);
+        text += QLatin1String(" C ") + at(segment.control1) + QLatin1Char(' ')
+            + at(segment.control2) + QLatin1Char(' ') + at(segment.end);
     }
     return text;
 }

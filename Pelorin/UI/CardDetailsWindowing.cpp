@@ -103,10 +103,12 @@ void CardDetailsWindowing::reshape()
 {
     if (m_preparedID == 0 || !m_window || !m_place)
         return;
-    const QRectF rect = m_body.isEmpty() ? QRectF(0, 0, m_window->width(), m_window->height()) : m_body;
+    const QRectF rect =
+        m_body.isEmpty() ? QRectF(0, 0, m_window->width(), m_window->height()) : m_body;
     m_place->parts().platform.panelWindowing.setDrawnArea(
-        *m_window, m_compositing ? std::nullopt
-                                 : std::optional(PanelWindowing::DrawnArea{rect, m_cornerRadius}));
+        *m_window,
+        m_compositing ? std::nullopt
+                      : std::optional(PanelWindowing::DrawnArea{rect, m_cornerRadius}));
 }
 
 void CardDetailsWindowing::setShown(bool shown)

@@ -23,11 +23,14 @@ public:
     // shows no desktop cards keeps them doing nothing.
     virtual void resizeOnDesktop(DockWidget kind, WidgetSize size, const QString& modeID)
     {
-        Q_UNUSED(kind) Q_UNUSED(size) Q_UNUSED(modeID)
+        Q_UNUSED(kind)
+        Q_UNUSED(size)
+        Q_UNUSED(modeID)
     }
     virtual void removeFromDesktop(DockWidget kind, const QString& modeID)
     {
-        Q_UNUSED(kind) Q_UNUSED(modeID)
+        Q_UNUSED(kind)
+        Q_UNUSED(modeID)
     }
     // A card's details opened on the desktop: the desktop widgets stand above other windows
     // until every popover has closed.

@@ -35,5 +35,6 @@ WidgetLook LookReader::look() const
     const DockWidget kind = DockWidget::fromRawValue(m_kind).value_or(DockWidget::timer);
     if (!m_context)
         return WidgetLook::make(kind, DockAppearance(), Tint(Tint::graphite).color(), false);
-    return WidgetLook::make(kind, m_context->appearance(), m_context->modeColor(), m_context->dark());
+    return WidgetLook::make(kind, m_context->appearance(), m_context->modeColor(),
+                            m_context->dark());
 }

@@ -50,36 +50,77 @@ WidgetLook WidgetLook::make(DockWidget kind, const DockAppearance& appearance,
     switch (appearance.widgetStyle) {
     case Style::glass:
         if (!dark) {
-            look = {grey(0.995, 0.9), grey(0.96, 0.8), white(1), white(0.3), primary(false),
-                    ColorMix::mix(modeColor, black, 0.12), white(0.85), 0.1, true};
+            look = {grey(0.995, 0.9),
+                    grey(0.96, 0.8),
+                    white(1),
+                    white(0.3),
+                    primary(false),
+                    ColorMix::mix(modeColor, black, 0.12),
+                    white(0.85),
+                    0.1,
+                    true};
         } else {
-            look = {grey(0.24, 0.85), grey(0.16, 0.85), white(0.32), white(0.05), primary(true),
-                    ColorMix::mix(modeColor, whiteColor, 0.12), white(0.14), 0.25, true};
+            look = {grey(0.24, 0.85),
+                    grey(0.16, 0.85),
+                    white(0.32),
+                    white(0.05),
+                    primary(true),
+                    ColorMix::mix(modeColor, whiteColor, 0.12),
+                    white(0.14),
+                    0.25,
+                    true};
         }
         break;
     case Style::dark:
-        look = {grey(0.1, 0.78), grey(0.04, 0.86), white(0.24), white(0.04), whiteColor,
-                ColorMix::mix(modeColor, whiteColor, 0.2), white(0.15), 0.22, true};
+        look = {grey(0.1, 0.78),
+                grey(0.04, 0.86),
+                white(0.24),
+                white(0.04),
+                whiteColor,
+                ColorMix::mix(modeColor, whiteColor, 0.2),
+                white(0.15),
+                0.22,
+                true};
         break;
     case Style::color: {
         const DockWidget::Palette palette = kind.palette();
         const bool ownAccent = kind == DockWidget::calendar || kind == DockWidget::reminders
             || kind == DockWidget::daily;
-        look = {palette.top, palette.bottom, white(0.6), white(0.1), palette.ink,
-                ownAccent ? kind.accent() : palette.ink, withOpacity(palette.ink, 0.2), 0.18, false};
+        look = {palette.top,
+                palette.bottom,
+                white(0.6),
+                white(0.1),
+                palette.ink,
+                ownAccent ? kind.accent() : palette.ink,
+                withOpacity(palette.ink, 0.2),
+                0.18,
+                false};
         break;
     }
     case Style::tinted: {
         const QColor tint = tintedBase(appearance, modeColor);
-        look = {withOpacity(tint, 0.34), withOpacity(tint, 0.2), white(0.6), withOpacity(tint, 0.2),
-                primary(dark), ColorMix::mix(tint, black, dark ? 0.0 : 0.15),
-                dark ? white(0.15) : white(0.6), 0, false};
+        look = {withOpacity(tint, 0.34),
+                withOpacity(tint, 0.2),
+                white(0.6),
+                withOpacity(tint, 0.2),
+                primary(dark),
+                ColorMix::mix(tint, black, dark ? 0.0 : 0.15),
+                dark ? white(0.15) : white(0.6),
+                0,
+                false};
         break;
     }
     case Style::clear: {
         const QColor ink = primary(dark);
-        look = {Qt::transparent, Qt::transparent, withOpacity(ink, 0.1), withOpacity(ink, 0.1), ink,
-                modeColor, withOpacity(ink, 0.08), 0, false};
+        look = {Qt::transparent,
+                Qt::transparent,
+                withOpacity(ink, 0.1),
+                withOpacity(ink, 0.1),
+                ink,
+                modeColor,
+                withOpacity(ink, 0.08),
+                0,
+                false};
         break;
     }
     }
@@ -88,6 +129,6 @@ WidgetLook WidgetLook::make(DockWidget kind, const DockAppearance& appearance,
 
 WidgetLook WidgetLook::onPicture() const
 {
-    return {Qt::transparent, Qt::transparent, white(0.4), white(0.05), QColor(Qt::white),
+    return {Qt::transparent, Qt::transparent, white(0.4),   white(0.05), QColor(Qt::white),
             white(0.85),     white(0.22),     shadow * 1.5, frosted};
 }

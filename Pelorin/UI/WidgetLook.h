@@ -31,13 +31,13 @@ public:
     QColor ink;
     QColor accent;
     QColor platter;
-    double shadow = 0;  // opacity of the black drop shadow
+    double shadow = 0;    // opacity of the black drop shadow
     bool frosted = false; // laid on frosted glass
 
     // The look of a card of `kind` in the dock appearance's widget style, for the mode colour
     // and the light (`dark` false) or dark colour scheme.
-    static WidgetLook make(DockWidget kind, const DockAppearance& appearance, const QColor& modeColor,
-                           bool dark);
+    static WidgetLook make(DockWidget kind, const DockAppearance& appearance,
+                           const QColor& modeColor, bool dark);
     // The variant drawn over a picture: clear, white ink, a stronger shadow.
     WidgetLook onPicture() const;
     // The adaptive primary text colour of a scheme.

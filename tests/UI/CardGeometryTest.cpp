@@ -68,7 +68,8 @@ private Q_SLOTS:
         QTest::newRow("one") << QList<double>{3} << QList<QPointF>{};
         QTest::newRow("two") << QList<double>{0, 10} << QList<QPointF>{{0, 46}, {100, 4}};
         // All equal: flat, 4 points above the bottom.
-        QTest::newRow("flat") << QList<double>{3, 3, 3} << QList<QPointF>{{0, 46}, {50, 46}, {100, 46}};
+        QTest::newRow("flat") << QList<double>{3, 3, 3}
+                              << QList<QPointF>{{0, 46}, {50, 46}, {100, 46}};
         QTest::newRow("dip") << QList<double>{5, -5, 0, 5}
                              << QList<QPointF>{{0, 4}, {100.0 / 3, 46}, {200.0 / 3, 25}, {100, 4}};
     }

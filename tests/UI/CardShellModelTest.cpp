@@ -30,7 +30,8 @@ public:
     const DockParts& parts() const override { return m_parts; }
     void resizeOnDesktop(DockWidget kind, WidgetSize size, const QString& modeID) override
     {
-        edits.append(QStringLiteral("resize %1 %2 %3").arg(kind.rawValue(), size.rawValue(), modeID));
+        edits.append(
+            QStringLiteral("resize %1 %2 %3").arg(kind.rawValue(), size.rawValue(), modeID));
     }
     void removeFromDesktop(DockWidget kind, const QString& modeID) override
     {
@@ -70,7 +71,8 @@ QStringList titles(const QList<CardShellModel::Row>& rows)
 {
     QStringList list;
     for (const CardShellModel::Row& row : rows)
-        list.append(row.kind == CardShellModel::Row::Kind::separator ? QStringLiteral("-") : row.title);
+        list.append(row.kind == CardShellModel::Row::Kind::separator ? QStringLiteral("-")
+                                                                     : row.title);
     return list;
 }
 
@@ -106,8 +108,9 @@ private Q_SLOTS:
     {
         Rig rig;
         const QList<CardShellModel::Row> rows = rig.model.rows();
-        QCOMPARE(titles(rows), (QStringList{"Show Details", "Size", "-", "Remove from Writing & Notes",
-                                            "Widget Gallery…"}));
+        QCOMPARE(titles(rows),
+                 (QStringList{"Show Details", "Size", "-", "Remove from Writing & Notes",
+                              "Widget Gallery…"}));
         QSignalSpy details(&rig.model, &CardShellModel::detailsRequested);
         rows[0].action();
         QCOMPARE(details.size(), 1);
@@ -121,7 +124,8 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.model.rows().at(1).children.at(0).action(); // Small
-        QCOMPARE(rig.widgets("w"), (QList<WidgetItem>{{DockWidget::clock, WidgetSize::small}, weatherSmall}));
+        QCOMPARE(rig.widgets("w"),
+                 (QList<WidgetItem>{{DockWidget::clock, WidgetSize::small}, weatherSmall}));
         QCOMPARE(rig.engine.current().widgets.first().size, WidgetSize::small);
         QVERIFY(rig.place.edits.isEmpty());
     }

@@ -40,8 +40,8 @@ struct Dock {
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/DockView.qml")));
         if (!component.isReady())
             qFatal("%s", qPrintable(component.errorString()));
-        item = qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{QStringLiteral("dock"), QVariant::fromValue(&dock)}}));
+        item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}));
         if (!item)
             qFatal("%s", qPrintable(component.errorString()));
         window.resize(1280, 800);
@@ -112,9 +112,10 @@ private Q_SLOTS:
     {
         QFETCH(Preferences::DockPosition, position);
         QFETCH(QList<QSizeF>, sizes);
-        Dock dock(position, {{DockWidget::timer, WidgetSize::small},
-                             {DockWidget::clock, WidgetSize::medium},
-                             {DockWidget::weather, WidgetSize::large}});
+        Dock dock(position,
+                  {{DockWidget::timer, WidgetSize::small},
+                   {DockWidget::clock, WidgetSize::medium},
+                   {DockWidget::weather, WidgetSize::large}});
         const QList<QQuickItem*> cards = dock.cards();
         QCOMPARE(cards.size(), 3);
         for (qsizetype i = 0; i < cards.size(); ++i)
@@ -140,7 +141,8 @@ private Q_SLOTS:
     {
         Dock dock(Preferences::DockPosition::bottom, {{DockWidget::timer, WidgetSize::small}});
         Mode mode = dock.rig.engine.current();
-        mode.widgets = {{DockWidget::timer, WidgetSize::large}, {DockWidget::note, WidgetSize::small}};
+        mode.widgets = {{DockWidget::timer, WidgetSize::large},
+                        {DockWidget::note, WidgetSize::small}};
         dock.rig.engine.update(mode);
         QTRY_COMPARE(dock.models().size(), 2);
         QCOMPARE(dock.cards().at(0)->width(), 265.2);

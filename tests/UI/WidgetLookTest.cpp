@@ -1,6 +1,6 @@
+#include "Pelorin/UI/WidgetLook.h"
 #include "Pelorin/Models/Tint.h"
 #include "Pelorin/UI/ColorMix.h"
-#include "Pelorin/UI/WidgetLook.h"
 
 #include <QTest>
 
@@ -25,14 +25,17 @@ QColor grey(double white, double opacity)
 bool near(const QColor& a, const QColor& b)
 {
     const double tolerance = 1.5 / 255;
-    return std::abs(a.redF() - b.redF()) < tolerance && std::abs(a.greenF() - b.greenF()) < tolerance
-        && std::abs(a.blueF() - b.blueF()) < tolerance && std::abs(a.alphaF() - b.alphaF()) < tolerance;
+    return std::abs(a.redF() - b.redF()) < tolerance
+        && std::abs(a.greenF() - b.greenF()) < tolerance
+        && std::abs(a.blueF() - b.blueF()) < tolerance
+        && std::abs(a.alphaF() - b.alphaF()) < tolerance;
 }
 
-#define COMPARE_COLOR(actual, expected)                                                             \
-    QVERIFY2(near(actual, expected),                                                               \
-             qPrintable(QStringLiteral("%1 is not %2").arg((actual).name(QColor::HexArgb),         \
-                                                           (expected).name(QColor::HexArgb))))
+#define COMPARE_COLOR(actual, expected)           \
+    QVERIFY2(                                     \
+        near(actual, expected),                   \
+        qPrintable(QStringLiteral("%1 is not %2") \
+                       .arg((actual).name(QColor::HexArgb), (expected).name(QColor::HexArgb))))
 
 const QColor amber = Tint(Tint::amber).color();
 const QColor blue = Tint(Tint::blue).color();
@@ -48,7 +51,8 @@ private Q_SLOTS:
     void glass()
     {
         using Style = DockAppearance::WidgetStyle;
-        const WidgetLook light = WidgetLook::make(DockWidget::timer, styled(Style::glass), amber, false);
+        const WidgetLook light =
+            WidgetLook::make(DockWidget::timer, styled(Style::glass), amber, false);
         COMPARE_COLOR(light.backgroundTop, grey(0.995, 0.9));
         COMPARE_COLOR(light.backgroundBottom, grey(0.96, 0.8));
         COMPARE_COLOR(light.accent, ColorMix::mix(amber, Qt::black, 0.12));
@@ -57,7 +61,8 @@ private Q_SLOTS:
         QCOMPARE(light.shadow, 0.1);
         QVERIFY(light.frosted);
 
-        const WidgetLook dark = WidgetLook::make(DockWidget::timer, styled(Style::glass), amber, true);
+        const WidgetLook dark =
+            WidgetLook::make(DockWidget::timer, styled(Style::glass), amber, true);
         COMPARE_COLOR(dark.backgroundTop, grey(0.24, 0.85));
         COMPARE_COLOR(dark.accent, ColorMix::mix(amber, Qt::white, 0.12));
         COMPARE_COLOR(dark.ink, QColor(Qt::white));
@@ -74,17 +79,20 @@ private Q_SLOTS:
             QCOMPARE(WidgetLook::make(DockWidget::weather, styled(style), blue, false),
                      WidgetLook::make(DockWidget::weather, styled(style), blue, true));
         }
-        const WidgetLook dark = WidgetLook::make(DockWidget::clock, styled(Style::dark), blue, false);
+        const WidgetLook dark =
+            WidgetLook::make(DockWidget::clock, styled(Style::dark), blue, false);
         COMPARE_COLOR(dark.ink, QColor(Qt::white));
         COMPARE_COLOR(dark.accent, ColorMix::mix(blue, Qt::white, 0.2));
         QCOMPARE(dark.shadow, 0.22);
 
-        const WidgetLook clear = WidgetLook::make(DockWidget::clock, styled(Style::clear), blue, false);
+        const WidgetLook clear =
+            WidgetLook::make(DockWidget::clock, styled(Style::clear), blue, false);
         QCOMPARE(clear.backgroundTop.alpha(), 0);
         COMPARE_COLOR(clear.accent, blue);
         QCOMPARE(clear.shadow, 0.0);
         QVERIFY(!clear.frosted);
-        const WidgetLook clearDark = WidgetLook::make(DockWidget::clock, styled(Style::clear), blue, true);
+        const WidgetLook clearDark =
+            WidgetLook::make(DockWidget::clock, styled(Style::clear), blue, true);
         COMPARE_COLOR(clearDark.ink, QColor(Qt::white));
         COMPARE_COLOR(clearDark.accent, clear.accent);
     }
@@ -127,7 +135,8 @@ private Q_SLOTS:
         QTest::newRow("white falls back") << custom(1, 1, 1) << blue;
         QTest::newRow("black falls back") << custom(0, 0, 0) << blue;
         QTest::newRow("mid grey stays") << custom(0.5, 0.5, 0.5) << QColor::fromRgbF(0.5, 0.5, 0.5);
-        QTest::newRow("dark grey stays") << custom(0.2, 0.2, 0.2) << QColor::fromRgbF(0.2f, 0.2f, 0.2f);
+        QTest::newRow("dark grey stays")
+            << custom(0.2, 0.2, 0.2) << QColor::fromRgbF(0.2f, 0.2f, 0.2f);
     }
     void tinted()
     {
@@ -174,8 +183,8 @@ private Q_SLOTS:
         // Halfway between black and white is the perceptual middle grey, not sRGB 0.5.
         QTest::newRow("perceptual grey") << QColor(Qt::black) << QColor(Qt::white) << 0.5
                                          << QColor::fromRgbF(0.388f, 0.388f, 0.388f);
-        QTest::newRow("opacity mixes too") << QColor(0, 0, 0, 0) << QColor(0, 0, 0, 255) << 0.5
-                                           << QColor::fromRgbF(0, 0, 0, 0.5f);
+        QTest::newRow("opacity mixes too")
+            << QColor(0, 0, 0, 0) << QColor(0, 0, 0, 255) << 0.5 << QColor::fromRgbF(0, 0, 0, 0.5f);
     }
     void mix()
     {
