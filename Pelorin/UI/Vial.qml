@@ -65,7 +65,6 @@ Row {
             color: root.look ? root.look.ink : "black"
             font.pixelSize: root.typeHeight * 0.2
             font.weight: Font.DemiBold
-            font.features: { "tnum": 1 }
         }
     }
 }
