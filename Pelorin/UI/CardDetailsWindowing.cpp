@@ -41,8 +41,13 @@ PopoverFocus& focus(CardPlace& place)
 
 CardDetailsWindowing::~CardDetailsWindowing()
 {
-    if (m_shown)
-        shownWindows().remove(m_window.data());
+    if (!m_shown)
+        return;
+    // The card went (its widget was removed, the mode changed) with its details open: the focus
+    // goes back as after any other popover.
+    shownWindows().remove(m_shownKey);
+    if (m_place)
+        focus(*m_place).restoreFocus();
 }
 
 bool CardDetailsWindowing::anyShown()
@@ -117,13 +122,15 @@ void CardDetailsWindowing::setShown(bool shown)
         return;
     m_shown = shown;
     if (!shown) {
-        shownWindows().remove(m_window.data());
+        shownWindows().remove(m_shownKey);
         m_window->hide();
         if (m_place)
             focus(*m_place).restoreFocus();
         return;
     }
-    shownWindows().insert(m_window.data());
+    // Kept by address: the window may be gone before this object is.
+    m_shownKey = m_window.data();
+    shownWindows().insert(m_shownKey);
     if (m_place) {
         focus(*m_place).activate();
         const bool compositing = m_place->parts().platform.panelWindowing.isCompositing();

@@ -60,4 +60,5 @@ private:
     WId m_preparedID = 0;
     bool m_compositing = true;
     bool m_shown = false;
+    const QWindow* m_shownKey = nullptr;
 };

@@ -121,6 +121,20 @@ private Q_SLOTS:
         rig.platform.clock.advance(0.2);
         QCOMPARE(rig.platform.runningApps.requests(),
                  (QList<FakeRunningApps::Request>{{QStringLiteral("activate"), 20}}));
+
+        // A card that goes while its details are open lets the focus go back all the same.
+        rig.platform.runningApps.bringToFront(editor());
+        card->openDetails();
+        QTRY_VERIFY(popover->isActive());
+        rig.platform.runningApps.clearRequests();
+        rig.platform.runningApps.clearFront();
+        Mode mode = rig.engine.current();
+        mode.widgets.clear();
+        rig.engine.update(mode);
+        QTRY_VERIFY(!CardDetailsWindowing::anyShown());
+        rig.platform.clock.advance(0.2);
+        QCOMPARE(rig.platform.runningApps.requests(),
+                 (QList<FakeRunningApps::Request>{{QStringLiteral("activate"), 20}}));
     }
 };
 
