@@ -124,7 +124,9 @@ Item {
             objectName: "aura"
             anchors.fill: parent
             visible: shell.backdrop === null && shell.look !== undefined && shell.look.frosted
-            readonly property color modeColor: shell.context ? shell.context.modeColor : "grey"
+            // Fades across a switch of mode.
+            property color modeColor: shell.context ? shell.context.modeColor : "grey"
+            Behavior on modeColor { ColorAnimation { duration: 500; easing.type: Easing.InOutQuad } }
             readonly property color accent: model.accent
             readonly property bool watermark: model.layoutSize !== "small"
             readonly property color ink: shell.look ? shell.look.ink : "black"
