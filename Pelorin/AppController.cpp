@@ -608,6 +608,14 @@ DockParts AppController::dockParts()
                      [self](const std::optional<QString>& modeID) {
                          if (self)
                              self->correctFront(modeID);
+                     },
+                     [self](const QString& pane) {
+                         if (self)
+                             self->showSettingsPage(pane);
+                     },
+                     [self] {
+                         if (self)
+                             self->showWindowTitlesSetup();
                      }};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/Models/DockWidget.h"
+#include "Pelorin/Models/WidgetSize.h"
 #include "Pelorin/UI/DockParts.h"
 
 #include <QObject>
@@ -16,4 +18,22 @@ public:
     using QObject::QObject;
 
     virtual const DockParts& parts() const = 0;
+
+    // A card on the desktop changes the desktop list of its mode through these; a place that
+    // shows no desktop cards keeps them doing nothing.
+    virtual void resizeOnDesktop(DockWidget kind, WidgetSize size, const QString& modeID)
+    {
+        Q_UNUSED(kind)
+        Q_UNUSED(size)
+        Q_UNUSED(modeID)
+    }
+    virtual void removeFromDesktop(DockWidget kind, const QString& modeID)
+    {
+        Q_UNUSED(kind)
+        Q_UNUSED(modeID)
+    }
+    // A card's details opened on the desktop: the desktop widgets stand above other windows
+    // until every popover has closed.
+    virtual void liftDesktop() {}
+    virtual void restDesktop() {}
 };

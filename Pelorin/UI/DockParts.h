@@ -53,4 +53,8 @@ struct DockParts {
     std::function<void(const QString& bundleID)> openApp;
     // The user's correction of the front subject's verdict: a mode id, or none for no mode.
     std::function<void(const std::optional<QString>& modeID)> correctFront;
+    // Opens the settings window on a page, by its stored name ("accounts", "widgets").
+    std::function<void(const QString& pane)> showSettings;
+    // Asks for the permission to read window titles, explaining it first.
+    std::function<void()> askAccessibility;
 };

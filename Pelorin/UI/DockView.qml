@@ -227,11 +227,21 @@ Item {
                             required property int index
 
                             objectName: "widget:" + modelData
-                            visible: false
                             dock: root.dock
                             kind: 1
                             arrivalIndex: root.dock.apps.count + index
-                            height: root.dock.cardHeight
+
+                            WidgetCard {
+                                item: ({ kind: widgetEntry.modelData,
+                                         size: root.dock.widgetSizes[widgetEntry.modelData] || "medium" })
+                                context: WidgetContext {
+                                    place: root.dock
+                                    modeID: root.dock.currentModeID
+                                    cardHeight: root.dock.cardHeight
+                                    vertical: root.vertical
+                                    position: root.dock.position
+                                }
+                            }
                         }
                     }
                 }

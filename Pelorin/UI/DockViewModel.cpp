@@ -359,6 +359,19 @@ QStringList DockViewModel::widgets() const
     return kinds;
 }
 
+QVariantMap DockViewModel::widgetSizes() const
+{
+    QVariantMap sizes;
+    for (const WidgetItem& item : m_engine.current().widgets)
+        sizes.insert(item.kind.rawValue(), item.size.rawValue());
+    return sizes;
+}
+
+QString DockViewModel::currentModeID() const
+{
+    return m_engine.current().id;
+}
+
 bool DockViewModel::showsWidgets() const
 {
     return !m_engine.current().widgets.isEmpty();

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -42,7 +43,11 @@ class DockViewModel : public CardPlace {
     Q_PROPERTY(bool showsOtherApps READ showsOtherApps NOTIFY otherAppsChanged)
     // The current mode's widgets: the stored name of each kind, in order.
     Q_PROPERTY(QStringList widgets READ widgets NOTIFY widgetsChanged)
+    // The stored size of each of the current mode's widgets, by the stored name of its kind.
+    Q_PROPERTY(QVariantMap widgetSizes READ widgetSizes NOTIFY widgetsChanged)
     Q_PROPERTY(bool showsWidgets READ showsWidgets NOTIFY widgetsChanged)
+    // The current mode's id, which the widget cards stand in.
+    Q_PROPERTY(QString currentModeID READ currentModeID NOTIFY widgetsChanged)
     Q_PROPERTY(int cardHeight READ cardHeight NOTIFY sectionStyleChanged)
     Q_PROPERTY(bool showsStackTiles READ showsStackTiles NOTIFY stackTilesChanged)
     // One map per minimized window: key (its id as text) and title.
@@ -126,6 +131,8 @@ public:
     QString emptyText() const;
     bool showsOtherApps() const;
     QStringList widgets() const;
+    QVariantMap widgetSizes() const;
+    QString currentModeID() const;
     bool showsWidgets() const;
     int cardHeight() const;
     bool showsStackTiles() const;

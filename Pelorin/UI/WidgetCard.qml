@@ -1,7 +1,9 @@
 import QtQuick
 import Pelorin.UI
 
-// One placed widget as the card of its kind, laid out at the size its place allows.
+// One placed widget as the card of its kind: the one switch over the kinds, each card given the
+// hub's model of its kind, the item as placed, the size to lay out at (small on a vertical dock)
+// and the context.
 Item {
     id: root
 
@@ -9,23 +11,64 @@ Item {
     property var item
     property WidgetContext context
 
-    readonly property real side: root.context ? root.context.cardHeight : 96
+    readonly property string kind: item ? item.kind : ""
     readonly property string layoutSize: root.context && root.context.vertical ? "small"
                                                                                  : (root.item ? root.item.size : "small")
 
-    implicitHeight: side
-    implicitWidth: layoutSize === "large" ? Math.max(245, 3.9 * side)
-                                          : layoutSize === "medium" ? Math.max(150, 2.5 * side) : side
+    implicitWidth: card.item ? card.item.implicitWidth : 0
+    implicitHeight: card.item ? card.item.implicitHeight : 0
 
-    Rectangle {
-        anchors.fill: parent
-        radius: 16
-        color: Qt.rgba(0.5, 0.5, 0.5, 0.25)
+    // The card view of each kind. Every kind shows its neutral face until its own card comes.
+    function cardFor(kind) {
+        switch (kind) {
+        case "timer":
+        case "clock":
+        case "calendar":
+        case "nowPlaying":
+        case "clipboard":
+        case "note":
+        case "github":
+        case "wordCount":
+        case "revenue":
+        case "system":
+        case "countdown":
+        case "weather":
+        case "toggles":
+        case "shortcuts":
+        case "reminders":
+        case "batteries":
+        case "shelf":
+        case "onAir":
+        case "today":
+        case "intention":
+        case "aiUsage":
+        case "deploys":
+        case "linear":
+        case "sentry":
+        case "garden":
+        case "photo":
+        case "sky":
+        case "decide":
+        case "daily":
+        case "ticker":
+            return neutralCard
+        }
+        return null
+    }
 
-        Text {
-            anchors.centerIn: parent
-            text: root.item ? root.item.kind : ""
-            textFormat: Text.PlainText
+    Loader {
+        id: card
+        objectName: "card:" + root.kind
+        sourceComponent: root.cardFor(root.kind)
+    }
+
+    Component {
+        id: neutralCard
+        NeutralCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
         }
     }
 }

@@ -83,7 +83,9 @@ struct DockRig : DockRigPlatform {
                          [this](const QString& bundleID) { opened.append(bundleID); },
                          [this](const std::optional<QString>& modeID) {
                              corrections.append(modeID.value_or(QStringLiteral("-")));
-                         }};
+                         },
+                         [this](const QString& pane) { settingsShown.append(pane); },
+                         [this] { ++accessibilityAsked; }};
     }
 
     ModeEngine engine{store, platform.defaults, platform.clock};
@@ -113,4 +115,6 @@ struct DockRig : DockRigPlatform {
 
     QStringList opened;      // apps the dock asked to open
     QStringList corrections; // verdict corrections, "-" for no mode
+    QStringList settingsShown; // settings pages asked for
+    int accessibilityAsked = 0;
 };

@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Window
+import Pelorin.UI
+
+// A card's details popover: a window of its own beside the card, its arrow pointing at the card
+// from the side away from the dock, drawn in the system's light or dark appearance. It takes the
+// focus while open and closes when the focus goes elsewhere (a click outside) or on Escape.
+Window {
+    id: root
+
+    property Item card
+    property CardPlace place
+    property bool dark: false
+    property string position: "bottom"
+    property Component content: null
+    property bool shown: false
+    // When the popover last closed by itself, so that the click that closed it does not reopen it.
+    property double dismissedAt: 0
+
+    readonly property int arrow: 7
+    readonly property int bodyWidth: 290
+    readonly property real cornerRadius: 12
+    readonly property bool sideways: position !== "bottom"
+
+    signal aboutToShow()
+    signal dismissed()
+
+    flags: Qt.Tool | Qt.FramelessWindowHint
+    title: "Details"
+    color: "transparent"
+    width: bodyWidth + (sideways ? arrow : 0)
+    height: Math.max(40, loader.implicitHeight + 28) + (sideways ? 0 : arrow)
+    visible: false
+
+    onShownChanged: {
+        if (shown)
+            aboutToShow()
+        windowing.setShown(shown)
+        if (!shown)
+            wasActive = false
+    }
+    property bool wasActive: false
+    onActiveChanged: {
+        if (active) {
+            wasActive = true
+        } else if (shown && wasActive) {
+            dismissedAt = Date.now()
+            dismissed()
+        }
+    }
+
+    CardDetailsWindowing {
+        id: windowing
+        place: root.place
+        window: root
+        cornerRadius: root.cornerRadius
+        body: Qt.rect(body.x, body.y, body.width, body.height)
+    }
+
+    readonly property color fill: dark ? Qt.rgba(0.17, 0.17, 0.18, windowing.compositing ? 0.97 : 1)
+                                       : Qt.rgba(0.97, 0.97, 0.97, windowing.compositing ? 0.97 : 1)
+    readonly property color edge: dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.14)
+
+    Rectangle {
+        id: body
+        objectName: "detailsBody"
+        x: root.position === "left" ? root.arrow : 0
+        y: 0
+        width: root.bodyWidth
+        height: root.height - (root.sideways ? 0 : root.arrow)
+        radius: root.cornerRadius
+        color: root.fill
+        border.color: root.edge
+        border.width: 1
+
+        Loader {
+            id: loader
+            objectName: "detailsContent"
+            x: 14
+            y: 14
+            width: parent.width - 28
+            active: root.shown
+            sourceComponent: root.content
+        }
+    }
+
+    // The arrow toward the card; only where a compositor blends what lies outside the body.
+    Canvas {
+        visible: windowing.compositing
+        width: root.sideways ? root.arrow + 1 : 2 * root.arrow + 2
+        height: root.sideways ? 2 * root.arrow + 2 : root.arrow + 1
+        x: root.position === "left" ? 0 : root.position === "right" ? root.bodyWidth - 1
+                                                                     : (root.width - width) / 2
+        y: root.sideways ? (root.height - height) / 2 : body.height - 1
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            ctx.beginPath()
+            if (root.position === "left") {
+                ctx.moveTo(width, 0); ctx.lineTo(0, height / 2); ctx.lineTo(width, height)
+            } else if (root.position === "right") {
+                ctx.moveTo(0, 0); ctx.lineTo(width, height / 2); ctx.lineTo(0, height)
+            } else {
+                ctx.moveTo(0, 0); ctx.lineTo(width / 2, height); ctx.lineTo(width, 0)
+            }
+            ctx.fillStyle = root.fill
+            ctx.fill()
+            ctx.strokeStyle = root.edge
+            ctx.lineWidth = 1
+            ctx.stroke()
+        }
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.shown
+        onActivated: {
+            root.dismissedAt = Date.now()
+            root.dismissed()
+        }
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The numbers the shared card parts draw by, for the views: text sizes from the card height,
+// bar and ring fills, the liquid's surface, the chart's paths, and the perceptual colour mix.
+class CardKit : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    // The text size of a step (base, fraction) on a card `height` points tall.
+    Q_INVOKABLE static double typeSize(double height, double base, double fraction);
+    // The filled width of a progress bar: the fraction clamped to 0…1 (anything not a number: 0).
+    Q_INVOKABLE static double barFill(double fraction, double width);
+    // How much of a progress ring is drawn: 0.001 (a dot) up to 1.
+    Q_INVOKABLE static double ringTrim(double ring);
+    // The liquid's outline in a `width` × `height` rectangle, as an SVG path.
+    Q_INVOKABLE static QString liquidPath(double width, double height, double level, double phase,
+                                          double amplitude);
+    // The chart's line and area for `values` in a `width` × `height` chart; empty for fewer than
+    // two values. The last point is the dot's centre.
+    Q_INVOKABLE static QString chartLine(const QVariantList& values, double width, double height);
+    Q_INVOKABLE static QString chartArea(const QVariantList& values, double width, double height);
+    Q_INVOKABLE static QPointF chartLast(const QVariantList& values, double width, double height);
+    // A kind's catalogue entries, by its stored name; empty for an unknown name.
+    Q_INVOKABLE static QString title(const QString& kind);
+    Q_INVOKABLE static QString shortTitle(const QString& kind);
+    Q_INVOKABLE static QString symbol(const QString& kind);
+    Q_INVOKABLE static QString detail(const QString& kind);
+    // `color` moved toward `other` by `fraction` in the perceptual colour space.
+    Q_INVOKABLE static QColor mix(const QColor& color, const QColor& other, double fraction);
+};

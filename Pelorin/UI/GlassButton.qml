@@ -1,0 +1,97 @@
+import QtQuick
+import Pelorin.UI
+
+// The round icon button on card faces: an accent symbol on the look's platter, or a white one on
+// an accent disc when prominent, with an optional progress ring around it.
+Item {
+    id: root
+
+    property string symbol
+    // The diameter.
+    property real size: 28
+    property var look
+    property string help
+    property bool prominent: false
+    // A progress fraction drawn as a ring 4 points outside the button; undefined: no ring.
+    property var ring: undefined
+
+    signal clicked()
+
+    readonly property bool hasRing: ring !== undefined && ring !== null
+    readonly property color accent: look ? look.accent : "grey"
+
+    implicitWidth: size
+    implicitHeight: size
+
+    PressStyle {
+        anchors.fill: parent
+        pressed: tap.pressed
+
+        Item {
+            width: root.size
+            height: root.size
+            scale: hover.hovered ? 1.08 : 1
+            Behavior on scale { DockSpring { response: 0.25; dampingFraction: 0.6; precision: 0.001 } }
+
+            Rectangle {
+                objectName: "disc"
+                anchors.fill: parent
+                radius: width / 2
+                color: root.prominent ? root.accent : (root.look ? root.look.platter : "white")
+                gradient: root.prominent ? discGradient : null
+                Gradient {
+                    id: discGradient
+                    GradientStop { position: 0; color: Qt.lighter(root.accent, 1.08) }
+                    GradientStop { position: 1; color: root.accent }
+                }
+            }
+
+            SymbolIcon {
+                objectName: "glyph"
+                anchors.centerIn: parent
+                name: root.symbol
+                size: root.size * 0.38 * 1.2
+                color: root.prominent ? "white" : root.accent
+            }
+        }
+    }
+
+    // The ring: a faint track and, from the top clockwise, the filled part.
+    Canvas {
+        id: ringCanvas
+        objectName: "ring"
+        visible: root.hasRing
+        anchors.fill: parent
+        anchors.margins: -4
+        property real trim: root.hasRing ? CardKit.ringTrim(root.ring) : 0
+        Behavior on trim { NumberAnimation { duration: 1000; easing.type: Easing.Linear } }
+        onTrimChanged: requestPaint()
+        onAccentChanged: requestPaint()
+        readonly property color accent: root.accent
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            const r = width / 2 - 1
+            ctx.lineWidth = 2
+            ctx.strokeStyle = Qt.rgba(accent.r, accent.g, accent.b, 0.18)
+            ctx.beginPath()
+            ctx.arc(width / 2, height / 2, r, 0, 2 * Math.PI)
+            ctx.stroke()
+            ctx.strokeStyle = accent
+            ctx.lineCap = "round"
+            ctx.beginPath()
+            ctx.arc(width / 2, height / 2, r, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * trim)
+            ctx.stroke()
+        }
+    }
+
+    HoverHandler { id: hover }
+    TapHandler {
+        id: tap
+        onTapped: root.clicked()
+    }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: root.help
+    Accessible.onPressAction: root.clicked()
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import Pelorin.UI
+
+// A gauge of one level: a narrow capsule of liquid beside a symbol and a value.
+Row {
+    id: root
+
+    property real level: 0
+    property color color: "steelblue"
+    property string symbol
+    property string value
+    property var look
+    property real typeHeight: 40
+
+    spacing: 5
+
+    Item {
+        id: vial
+        objectName: "vial"
+        width: root.typeHeight * 0.17
+        height: root.height > 0 ? root.height : root.typeHeight * 0.6
+        anchors.bottom: parent.bottom
+
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: root.look ? Qt.rgba(root.look.ink.r, root.look.ink.g, root.look.ink.b, 0.12)
+                             : Qt.rgba(0, 0, 0, 0.12)
+            clip: true
+        }
+        // The liquid, clipped to the capsule by drawing it inside a capsule mask of its own.
+        Item {
+            anchors.fill: parent
+            clip: true
+            Liquid {
+                width: parent.width
+                height: parent.height
+                level: root.level
+                color: root.color
+                live: false
+                amplitude: 1.2
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: "transparent"
+            border.width: 0.6
+            border.color: root.look ? root.look.borderTop : Qt.rgba(1, 1, 1, 0.5)
+        }
+    }
+
+    Column {
+        anchors.bottom: parent.bottom
+        spacing: 0
+        SymbolIcon {
+            name: root.symbol
+            size: CardKit.typeSize(root.typeHeight, 8.5, 0.125) * 1.15
+            color: root.color
+        }
+        Text {
+            objectName: "vialValue"
+            text: root.value
+            textFormat: Text.PlainText
+            color: root.look ? root.look.ink : "black"
+            font.pixelSize: root.typeHeight * 0.2
+            font.weight: Font.DemiBold
+        }
+    }
+}

@@ -1,0 +1,127 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
+
+// The shared card parts as drawn: what each shows for the inputs that decide it.
+class CardPartsQmlTest : public QObject {
+    Q_OBJECT
+
+private:
+    QQuickItem* show(const QByteArray& qml)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\n" + qml,
+                          QUrl(QStringLiteral("qrc:/Pelorin/UI/CardPartsTest.qml")));
+        auto* item = qobject_cast<QQuickItem*>(component.create());
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(300, 200);
+        item->setParentItem(m_window->contentItem());
+        item->setParent(m_window.get());
+        m_window->show();
+        return item;
+    }
+
+    template <typename T = QQuickItem>
+    static T* child(QObject* root, const char* name)
+    {
+        auto* found = root->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+
+private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    void cleanup() { m_window.reset(); }
+
+    void eyebrowIsCapitals()
+    {
+        QQuickItem* eyebrow = show("Eyebrow { text: 'Next event'; typeHeight: 80 }");
+        QCOMPARE(child(eyebrow, "eyebrowText")->property("text").toString(),
+                 QStringLiteral("NEXT EVENT"));
+        QCOMPARE(child(eyebrow, "eyebrowText")->property("font").value<QFont>().pixelSize(), 10);
+        QVERIFY(!child(eyebrow, "eyebrowSymbol")->isVisible());
+    }
+
+    void tintedBarFill_data()
+    {
+        QTest::addColumn<QByteArray>("fraction");
+        QTest::addColumn<double>("fill");
+        QTest::newRow("quarter") << QByteArray("0.25") << 50.0;
+        QTest::newRow("below") << QByteArray("-0.1") << 0.0;
+        QTest::newRow("missing") << QByteArray("undefined") << 0.0;
+        QTest::newRow("above") << QByteArray("1.2") << 200.0;
+    }
+    void tintedBarFill()
+    {
+        QFETCH(QByteArray, fraction);
+        QFETCH(double, fill);
+        QQuickItem* bar = show("TintedBar { width: 200; fraction: " + fraction + " }");
+        QCOMPARE(child(bar, "fill")->width(), fill);
+        QCOMPARE(bar->height(), 5.0);
+    }
+
+    void glassButton()
+    {
+        QQuickItem* plain = show("GlassButton { symbol: 'play'; size: 30 }");
+        QVERIFY(!child(plain, "ring")->isVisible());
+        QQuickItem* ringed =
+            show("GlassButton { symbol: 'play'; size: 30; prominent: true; ring: 0 }");
+        QVERIFY(child(ringed, "ring")->isVisible());
+        QCOMPARE(child(ringed, "ring")->width(), 38.0);
+        QCOMPARE(child(ringed, "glyph")->property("color").value<QColor>(), QColor(Qt::white));
+    }
+
+    void setupFaceBySize()
+    {
+        QQuickItem* small = show("SetupFace { width: 60; height: 60; kind: 'calendar'; action: "
+                                 "'Allow'; size: 'small' }");
+        QVERIFY(child(small, "smallSetup")->isVisible());
+        QVERIFY(!child(small, "largeSetup")->isVisible());
+        QQuickItem* medium = show("SetupFace { width: 150; height: 60; kind: 'calendar'; action: "
+                                  "'Allow'; size: 'medium'; typeHeight: 60 }");
+        QVERIFY(child(medium, "largeSetup")->isVisible());
+        QCOMPARE(child(medium, "eyebrowText")->property("text").toString(),
+                 QStringLiteral("CALENDAR"));
+    }
+
+    void vialMeasures()
+    {
+        QQuickItem* vial =
+            show("Vial { height: 40; level: 0.5; symbol: 'cpu'; value: '42%'; typeHeight: 60 }");
+        QVERIFY(qFuzzyCompare(child(vial, "vial")->width(), 10.2));
+        QCOMPARE(child(vial, "vialValue")->property("font").value<QFont>().pixelSize(), 12);
+    }
+
+    void areaChartDot()
+    {
+        QQuickItem* none = show("AreaChart { width: 100; height: 50; values: [3] }");
+        QVERIFY(!child(none, "lastDot")->isVisible());
+        QQuickItem* chart = show("AreaChart { width: 100; height: 50; values: [0, 10] }");
+        QCOMPARE(child(chart, "lastDot")->position(), QPointF(97.5, 1.5));
+    }
+
+    void liquidLoads()
+    {
+        QQuickItem* liquid = show("Liquid { width: 40; height: 40; level: 0.5; live: true }");
+        QTRY_VERIFY(liquid->property("t").toDouble() > 0);
+        liquid->setProperty("live", false);
+        QCOMPARE(liquid->property("t").toDouble(), 0.0);
+    }
+};
+
+QTEST_MAIN(CardPartsQmlTest)
+#include "CardPartsQmlTest.moc"
