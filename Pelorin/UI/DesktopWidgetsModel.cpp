@@ -77,3 +77,13 @@ void DesktopWidgetsModel::endDrag(QPointF translation, QSizeF container, QSizeF 
     const QPointF moved = clamped(offset() + translation, container, stack);
     store().setOffset(QSizeF(moved.x(), moved.y()));
 }
+
+void DesktopWidgetsModel::resizeOnDesktop(DockWidget kind, WidgetSize size, const QString& modeID)
+{
+    store().resize(kind, size, modeID);
+}
+
+void DesktopWidgetsModel::removeFromDesktop(DockWidget kind, const QString& modeID)
+{
+    store().remove(kind, modeID);
+}

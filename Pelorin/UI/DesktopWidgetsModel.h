@@ -41,6 +41,9 @@ public:
     ~DesktopWidgetsModel() override;
 
     const DockParts& parts() const override { return m_parts; }
+    // The menu of a desktop card acts on its mode's desktop list.
+    void resizeOnDesktop(DockWidget kind, WidgetSize size, const QString& modeID) override;
+    void removeFromDesktop(DockWidget kind, const QString& modeID) override;
 
     QString modeID() const;
     QVariantList items() const;

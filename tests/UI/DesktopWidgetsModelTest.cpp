@@ -68,6 +68,18 @@ private Q_SLOTS:
                                            {QStringLiteral("size"), QStringLiteral("large")}}}));
         QVERIFY(items.count() >= 1);
         QVERIFY(!model.left());
+
+        // A desktop card's menu resizes and removes in its mode's desktop list only.
+        CardPlace& place = model;
+        place.resizeOnDesktop(DockWidget::clock, WidgetSize::small, id);
+        QCOMPARE(model.items(),
+                 (QVariantList{QVariantMap{{QStringLiteral("kind"), QStringLiteral("clock")},
+                                           {QStringLiteral("size"), QStringLiteral("small")}}}));
+        place.removeFromDesktop(DockWidget::timer, id);
+        QCOMPARE(model.items().size(), 1);
+        place.removeFromDesktop(DockWidget::clock, id);
+        QVERIFY(model.items().isEmpty());
+        QCOMPARE(rig.widgets.desktop().items().value(QStringLiteral("other")).size(), 1);
     }
 };
 
