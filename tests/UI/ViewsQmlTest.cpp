@@ -518,6 +518,40 @@ private Q_SLOTS:
         QCOMPARE(switched.size(), 1);
     }
 
+    // In the dock, the suggestion stands in the card slot and its "Switch" switches.
+    void dockSuggestionCard()
+    {
+        Models& models = *m_models;
+        Mode calls;
+        calls.id = QStringLiteral("calls");
+        calls.name = QStringLiteral("Calls");
+        calls.tint = Tint::green;
+        ModeSuggestions& suggestions = models.suggestions;
+        QStringList switched;
+        suggestions.current = [&] { return std::optional(models.engine.current()); };
+        suggestions.isQuiet = [] { return false; };
+        suggestions.front = [&]() -> std::optional<ModeSuggestions::Front> {
+            return ModeSuggestions::Front{QStringLiteral("example.com"),
+                                          QStringLiteral("example.com"), std::nullopt, calls};
+        };
+        suggestions.onSwitch = [&](const Mode& mode) { switched.append(mode.id); };
+
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        QVERIFY(!find(view, "card:suggestion"));
+        suggestions.update(); // a fresh start: shown at once
+        QVERIFY(suggestions.suggestion());
+
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = find(view, "card:suggestion")) && card->opacity() > 0);
+        QCOMPARE(child<QQuickItem>(card, "question")->property("text").toString(),
+                 QStringLiteral("Switch to Calls?"));
+        QTRY_COMPARE(card->opacity(), 1.0);
+        click(child<QQuickItem>(card, "switch"));
+        QCOMPARE(switched, QStringList{QStringLiteral("calls")});
+        QTRY_VERIFY(!find(view, "card:suggestion"));
+    }
+
     void gateView()
     {
         Models& models = *m_models;
