@@ -238,13 +238,16 @@ Item {
         onWidthChanged: if (shown) app.placeName()
     }
 
+    // The tooltip after 0.7 s at rest on the button; it goes with the pointer, a press or the
+    // previews (not when its delay has run out).
+    readonly property bool wantsTip: buttonModel.hovering && buttonModel.toolTip.length > 0
+                                     && !buttonModel.showingPreviews && !mouse.pressed
+    onWantsTipChanged: if (!wantsTip) tipWindow.shown = false
     Timer {
         id: tipDelay
         interval: 700
-        running: buttonModel.hovering && buttonModel.toolTip.length > 0
-                 && !buttonModel.showingPreviews && !mouse.pressed
+        running: app.wantsTip
         onTriggered: tipWindow.shown = true
-        onRunningChanged: if (!running) tipWindow.shown = false
     }
 
     NameLabelWindow {

@@ -144,6 +144,19 @@ private Q_SLOTS:
         button.model->hover(false);
         QTRY_VERIFY(!button.shownWindow(QStringLiteral("<b>Mail</b>")));
     }
+
+    // Where no name label shows, the tooltip comes after its delay and stays until the pointer
+    // leaves.
+    void toolTipStaysUp()
+    {
+        Button button(Preferences::DockPosition::left, true);
+        QVERIFY(!button.model->toolTip().isEmpty());
+        button.model->hover(true);
+        // Shown once its delay has run out, not hidden again in the same turn.
+        QTRY_VERIFY(button.shownWindow(button.model->toolTip()));
+        button.model->hover(false);
+        QTRY_VERIFY(!button.shownWindow(button.model->toolTip()));
+    }
 };
 
 QTEST_MAIN(AppButtonQmlTest)
