@@ -1,9 +1,9 @@
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/UI/AppIconProvider.h"
-#include "Pelorin/UI/CardDetailsWindowing.h"
 #include "Pelorin/UI/CardShellModel.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockViewModel.h"
+#include "Pelorin/UI/PopupWindowing.h"
 
 #include "Support/DockRig.h"
 
@@ -104,7 +104,7 @@ private Q_SLOTS:
         card->openDetails();
         QTRY_VERIFY(popover->isVisible());
         QTRY_VERIFY(popover->isActive());
-        QVERIFY(CardDetailsWindowing::anyShown());
+        QVERIFY(PopupWindowing::anyFocusTakerShown());
         // Above the card, over its middle.
         const QPointF cardTop = shell->mapToGlobal(QPointF(shell->width() / 2, 0));
         QVERIFY(popover->geometry().bottom() < cardTop.y());
@@ -131,7 +131,7 @@ private Q_SLOTS:
         Mode mode = rig.engine.current();
         mode.widgets.clear();
         rig.engine.update(mode);
-        QTRY_VERIFY(!CardDetailsWindowing::anyShown());
+        QTRY_VERIFY(!PopupWindowing::anyFocusTakerShown());
         rig.platform.clock.advance(0.2);
         QCOMPARE(rig.platform.runningApps.requests(),
                  (QList<FakeRunningApps::Request>{{QStringLiteral("activate"), 20}}));
