@@ -49,12 +49,16 @@ Window {
         }
     }
 
-    CardDetailsWindowing {
+    PopupWindowing {
         id: windowing
         place: root.place
         window: root
+        keyable: true
+        takesFocus: true
         cornerRadius: root.cornerRadius
-        body: Qt.rect(body.x, body.y, body.width, body.height)
+        // The body without the arrow, which shows only where the desktop blends.
+        shape: Qt.rect(body.x, body.y, body.width, body.height)
+        shapeOnlyWithoutCompositor: true
     }
 
     readonly property color fill: dark ? Qt.rgba(0.17, 0.17, 0.18, windowing.compositing ? 0.97 : 1)

@@ -36,9 +36,9 @@ Window {
     // The pointer went elsewhere: the list closes.
     onActiveChanged: if (!active && shown && tile) tile.dismissed()
 
-    DockPopupWindowing {
+    PopupWindowing {
         id: windowing
-        dock: root.dock
+        place: root.dock
         window: root
         keyable: true
         cornerRadius: root.cornerRadius

@@ -32,9 +32,9 @@ Window {
         windowing.setShown(wanted)
     }
 
-    DockPopupWindowing {
+    PopupWindowing {
         id: windowing
-        dock: root.dock
+        place: root.dock
         window: root
         cornerRadius: label.radius
         takesClicks: false

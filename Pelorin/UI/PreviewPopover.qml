@@ -30,9 +30,9 @@ Window {
         windowing.setShown(shown)
     }
 
-    DockPopupWindowing {
+    PopupWindowing {
         id: windowing
-        dock: root.dock
+        place: root.dock
         window: root
         cornerRadius: root.cornerRadius
     }

@@ -1,11 +1,11 @@
 #include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
 
+#include "Support/PrivateSessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 using Counts = QHash<QString, qint64>;
@@ -49,7 +49,7 @@ private:
     void send(QDBusConnection bus, const QString& uri, const QVariantMap& properties,
               const QString& path = QStringLiteral("/"));
 
-    QProcess m_daemon;
+    PrivateSessionBus m_bus;
     QString m_address;
     QStringList m_emitters;
     int m_markers = 0;
@@ -57,16 +57,9 @@ private:
 
 void LauncherEntryBadgesTest::initTestCase()
 {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
+    if (!PrivateSessionBus::available())
         QSKIP("dbus-daemon is not installed");
-    m_daemon.start(daemon,
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address")});
-    QVERIFY(m_daemon.waitForStarted());
-    while (!m_daemon.canReadLine())
-        QVERIFY(m_daemon.waitForReadyRead(5000));
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    m_address = m_bus.start();
     QVERIFY(!m_address.isEmpty());
     QVERIFY(QDBusConnection::connectToBus(m_address, QStringLiteral("client"))
                 .connect(QString(), QString(), markerInterface, QStringLiteral("Marker"), this,
@@ -83,10 +76,7 @@ void LauncherEntryBadgesTest::cleanup()
 void LauncherEntryBadgesTest::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
+    m_bus.stop();
 }
 
 QDBusConnection LauncherEntryBadgesTest::emitter(const QString& name)

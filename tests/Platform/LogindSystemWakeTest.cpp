@@ -1,10 +1,10 @@
 #include "Pelorin/Platform/Linux/LogindSystemWake.h"
 
+#include "Support/PrivateSessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <atomic>
@@ -36,22 +36,15 @@ private Q_SLOTS:
     void withoutABusNothingIsTold();
 
 private:
-    QProcess m_daemon;
+    PrivateSessionBus m_bus;
     QString m_address;
 };
 
 void LogindSystemWakeTest::initTestCase()
 {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
+    if (!PrivateSessionBus::available())
         QSKIP("dbus-daemon is not installed");
-    m_daemon.start(daemon,
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address")});
-    QVERIFY(m_daemon.waitForStarted());
-    while (!m_daemon.canReadLine())
-        QVERIFY(m_daemon.waitForReadyRead(5000));
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    m_address = m_bus.start();
     QVERIFY(!m_address.isEmpty());
 }
 
@@ -60,10 +53,7 @@ void LogindSystemWakeTest::cleanupTestCase()
     QDBusConnection::disconnectFromBus(QStringLiteral("logind"));
     QDBusConnection::disconnectFromBus(QStringLiteral("other"));
     QDBusConnection::disconnectFromBus(QStringLiteral("watcher"));
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
+    m_bus.stop();
 }
 
 void LogindSystemWakeTest::wakingFromSleepIsToldOnlyFromLogind()

@@ -1,9 +1,9 @@
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/UI/AppIconProvider.h"
-#include "Pelorin/UI/CardDetailsWindowing.h"
 #include "Pelorin/UI/CardShellModel.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockViewModel.h"
+#include "Pelorin/UI/PopupWindowing.h"
 
 #include "Support/DockRig.h"
 
@@ -101,10 +101,20 @@ private Q_SLOTS:
         }
         QVERIFY(popover);
 
+        // Without a compositor the window shows only its body: the arrow would show dark.
+        rig.platform.panelWindowing.setCompositing(false);
         card->openDetails();
         QTRY_VERIFY(popover->isVisible());
         QTRY_VERIFY(popover->isActive());
-        QVERIFY(CardDetailsWindowing::anyShown());
+        QVERIFY(PopupWindowing::anyFocusTakerShown());
+        const auto* body = popover->findChild<QQuickItem*>(QStringLiteral("detailsBody"));
+        QVERIFY(body);
+        FakePanelWindowing::Panel panel = rig.platform.panelWindowing.panel(popover);
+        QCOMPARE(panel.level, 4);
+        QVERIFY(panel.keyable);
+        QVERIFY(panel.drawnArea);
+        QCOMPARE(panel.drawnArea->rect,
+                 QRectF(body->x(), body->y(), body->width(), body->height()));
         // Above the card, over its middle.
         const QPointF cardTop = shell->mapToGlobal(QPointF(shell->width() / 2, 0));
         QVERIFY(popover->geometry().bottom() < cardTop.y());
@@ -123,15 +133,18 @@ private Q_SLOTS:
                  (QList<FakeRunningApps::Request>{{QStringLiteral("activate"), 20}}));
 
         // A card that goes while its details are open lets the focus go back all the same.
+        // With one, the arrow shows too.
+        rig.platform.panelWindowing.setCompositing(true);
         rig.platform.runningApps.bringToFront(editor());
         card->openDetails();
         QTRY_VERIFY(popover->isActive());
+        QVERIFY(!rig.platform.panelWindowing.panel(popover).drawnArea);
         rig.platform.runningApps.clearRequests();
         rig.platform.runningApps.clearFront();
         Mode mode = rig.engine.current();
         mode.widgets.clear();
         rig.engine.update(mode);
-        QTRY_VERIFY(!CardDetailsWindowing::anyShown());
+        QTRY_VERIFY(!PopupWindowing::anyFocusTakerShown());
         rig.platform.clock.advance(0.2);
         QCOMPARE(rig.platform.runningApps.requests(),
                  (QList<FakeRunningApps::Request>{{QStringLiteral("activate"), 20}}));
