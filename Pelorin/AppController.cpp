@@ -115,7 +115,8 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_minimizedWindows = std::make_unique<MinimizedWindows>(platform.runningApps, platform.appWindows,
                                                             clock);
     m_badges = std::make_unique<AppBadges>(platform.badgeCounts);
-    m_heldMessages = std::make_unique<HeldMessages>();
+    m_heldMessages =
+        std::make_unique<HeldMessages>(platform.notifications, platform.languageModel, clock);
     m_undo = std::make_unique<DockUndo>(clock);
     m_agentPings = std::make_unique<AgentPings>();
     m_windowPreviews = std::make_unique<WindowPreviews>(platform.windowCapture, platform.runningApps,
@@ -362,7 +363,7 @@ void AppController::start(const QStringList& arguments)
         if (!self)
             return false;
         return self->recap().isHovered() || self->suggestions().isHovered()
-            || self->m_undo->isHovered() || self->m_heldMessages->isHovered
+            || self->m_undo->isHovered() || self->m_heldMessages->isHovered()
             || self->context().isHovered() || self->m_agentPings->isHovered()
             || self->m_heldMessages->hasAlert();
     };
@@ -473,6 +474,10 @@ void AppController::installCallbacks()
     held.onShow = suggestions.onShow;
     held.breakThrough = [self] {
         return self ? breakThroughWords(self->m_preferences->breakThrough()) : QStringList();
+    };
+    held.openApp = [self](const QString& bundleID) {
+        if (self)
+            self->openApp(bundleID);
     };
 
     m_agentPings->isOn = [self] { return self && self->m_preferences->claudePings(); };

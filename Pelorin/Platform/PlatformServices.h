@@ -13,6 +13,7 @@ class LanguageModel;
 class LaunchAtLogin;
 class LocalListener;
 class MailComposer;
+class NotificationSource;
 class OnScreenWindows;
 class PanelWindowing;
 class ProcessInfo;
@@ -58,4 +59,5 @@ struct PlatformServices {
     Keychain& keychain;
     ToolRunner& toolRunner;
     SystemWake& systemWake;
+    NotificationSource& notifications;
 };

@@ -106,7 +106,7 @@ struct DockRig : DockRigPlatform {
     SessionRecap recap{engine.current(), platform.defaults, platform.clock};
     ModeSuggestions suggestions{widgets.calendar(), platform.clock, platform.inputIdleTime,
                                 platform.systemWake};
-    HeldMessages heldMessages;
+    HeldMessages heldMessages{platform.notifications, platform.languageModel, platform.clock};
     DockUndo undo{platform.clock};
     BrowserBridge bridge{platform.bridgeListener, platform.processInfo, platform.urlOpener,
                          platform.clock};

@@ -16,6 +16,7 @@
 #include "Support/FakeLaunchAtLogin.h"
 #include "Support/FakeLocalListener.h"
 #include "Support/FakeMailComposer.h"
+#include "Support/FakeNotificationSource.h"
 #include "Support/FakeOnScreenWindows.h"
 #include "Support/FakePanelWindowing.h"
 #include "Support/FakeProcessInfo.h"
@@ -68,6 +69,7 @@ struct FakePlatform {
     FakeToolRunner toolRunner;
     // Emit `woke` to wake the machine.
     SystemWake systemWake;
+    FakeNotificationSource notifications;
 
 private:
     TrashFolder* m_trash;
@@ -81,5 +83,6 @@ public:
                               windowCapture,   displaySpaces,  screens,
                               onScreenWindows, panelWindowing, terminationSignal,
                               mailComposer,    inputIdleTime,  languageModel,
-                              keychain,        toolRunner,     systemWake};
+                              keychain,        toolRunner,     systemWake,
+                              notifications};
 };

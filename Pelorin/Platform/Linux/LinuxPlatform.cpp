@@ -1,6 +1,7 @@
 #include "Pelorin/Platform/Linux/LinuxPlatform.h"
 
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/Linux/BusNotificationMonitor.h"
 #include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
 #include "Pelorin/Platform/Linux/EwmhAppWindows.h"
 #include "Pelorin/Platform/Linux/EwmhDisplaySpaces.h"
@@ -79,6 +80,7 @@ struct LinuxPlatform::Parts {
     SecretServiceKeychain keychain{SystemClock::shared()};
     ProcessGroupToolRunner toolRunner;
     LogindSystemWake systemWake;
+    BusNotificationMonitor notifications{entries};
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -91,12 +93,12 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
 
     Parts& p = *m_parts;
     m_services.reset(new PlatformServices{
-        SystemClock::shared(), p.defaults,      p.runningApps, p.appWindows,      p.appDirectory,
-        p.keyGrabber,          p.autostart,     p.sounds,      p.appearance,      p.bridgeListener,
-        p.processInfo,         p.urlOpener,     p.systemDock,  p.trashFolder,     p.badges,
-        p.windowCapture,       p.displaySpaces, p.screens,     p.onScreenWindows, p.panelWindowing,
-        p.terminationSignal,   p.mail,          p.idleTime,    p.languageModel,   p.keychain,
-        p.toolRunner, p.systemWake});
+        SystemClock::shared(), p.defaults,      p.runningApps,  p.appWindows,      p.appDirectory,
+        p.keyGrabber,          p.autostart,     p.sounds,       p.appearance,      p.bridgeListener,
+        p.processInfo,         p.urlOpener,     p.systemDock,   p.trashFolder,     p.badges,
+        p.windowCapture,       p.displaySpaces, p.screens,      p.onScreenWindows, p.panelWindowing,
+        p.terminationSignal,   p.mail,          p.idleTime,     p.languageModel,   p.keychain,
+        p.toolRunner,          p.systemWake,    p.notifications});
 }
 
 LinuxPlatform::~LinuxPlatform()
