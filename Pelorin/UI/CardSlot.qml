@@ -28,6 +28,8 @@ Item {
     // its line here in that order, e.g. { kind: "suggestion", view: "SuggestionCard.qml" }.
     readonly property var kinds: [
         { kind: "suggestion", view: "SuggestionCard.qml" },
+        { kind: "held", view: "HeldCard.qml" },
+        { kind: "digest", view: "DigestCard.qml" },
         { kind: "undo", view: "UndoCard.qml" },
     ]
 

@@ -88,6 +88,10 @@ const QHash<QString, char32_t>& table()
         // Stack tiles
         {QStringLiteral("trash"), 0xF1C0},           // delete
         {QStringLiteral("folder.download"), 0xF24D}, // folder-download
+        // Held-message cards
+        {QStringLiteral("bubble.left.fill"), 0xF361}, // message
+        {QStringLiteral("sparkle"), 0xF068},          // auto-fix
+        {QStringLiteral("xmark"), 0xF156},            // close
     };
     return glyphs;
 }

@@ -1,0 +1,133 @@
+#include "Pelorin/Platform/Linux/BusNotificationMonitor.h"
+
+#include "Support/PrivateSessionBus.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+// Runs notify-send on the bus at `address` with `arguments`; whether a server shows it or not.
+void notify(const QString& address, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("notify-send"), arguments);
+    QVERIFY(process.waitForFinished(10000));
+}
+
+// Reads until `count` rows have come.
+QList<NotificationSource::Row> readRows(BusNotificationMonitor& monitor, qsizetype count)
+{
+    QList<NotificationSource::Row> rows;
+    (void)QTest::qWaitFor(
+        [&] {
+            if (const auto more = monitor.read())
+                rows += *more;
+            return rows.size() >= count;
+        },
+        10000);
+    return rows;
+}
+
+} // namespace
+
+class BusNotificationMonitorTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void plainText_data();
+    void plainText();
+    void notificationsOnTheBusAreOverheard();
+    void aBusThatCannotBeReachedReadsAsNoAccess();
+};
+
+void BusNotificationMonitorTest::plainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("plain") << "a < b and c > d"
+                           << "a < b and c > d";
+    QTest::newRow("styles") << "<b>bold</b> <I>it</I> <u>under</u>"
+                            << "bold it under";
+    QTest::newRow("a link keeps its text only") << "see <a href=\"https://example.com\">this</a>"
+                                                << "see this";
+    QTest::newRow("a picture goes") << "x<img src=\"/tmp/a.png\" alt=\"pic\"/>y"
+                                    << "xy";
+    QTest::newRow("references") << "&lt;b&gt; &amp;amp; &quot;q&quot; &apos;&#65;&#x42;"
+                                << "<b> &amp; \"q\" 'AB";
+    QTest::newRow("other tags stay") << "<script>x</script>"
+                                     << "<script>x</script>";
+    QTest::newRow("a reference to nothing stays") << "&#0; &#xD800; &nbsp;"
+                                                  << "&#0; &#xD800; &nbsp;";
+}
+
+void BusNotificationMonitorTest::plainText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, plain);
+    QCOMPARE(BusNotificationMonitor::plainText(text), plain);
+}
+
+void BusNotificationMonitorTest::notificationsOnTheBusAreOverheard()
+{
+    if (!PrivateSessionBus::available())
+        QSKIP("dbus-daemon is not installed");
+    if (QStandardPaths::findExecutable(QStringLiteral("notify-send")).isEmpty())
+        QSKIP("notify-send is not installed");
+    PrivateSessionBus bus;
+    const QString address = bus.start();
+    QVERIFY(!address.isEmpty());
+
+    // No notification server runs on this bus: the calls are overheard all the same.
+    BusNotificationMonitor monitor(nullptr, address);
+    QSignalSpy settled(&monitor, &BusNotificationMonitor::settled);
+    QVERIFY(settled.wait(10000));
+    QVERIFY(monitor.canListen());
+    QCOMPARE(monitor.read(), QList<NotificationSource::Row>());
+
+    notify(address,
+           {QStringLiteral("-h"), QStringLiteral("string:desktop-entry:social-app.desktop"),
+            QStringLiteral("-a"), QStringLiteral("Social"), QStringLiteral("Ann <b>x</b>"),
+            QStringLiteral("<i>Are</i> you &amp; Bob in?")});
+    notify(address,
+           {QStringLiteral("-a"), QStringLiteral("Chat Thing"), QStringLiteral("Bob"),
+            QStringLiteral("hi")});
+    const QList<NotificationSource::Row> rows = readRows(monitor, 2);
+    QCOMPARE(rows.size(), 2);
+    // The hint names the app; the title is as sent, the body plain text.
+    QCOMPARE(rows.at(0).app, QStringLiteral("social-app"));
+    QCOMPARE(rows.at(0).title, QStringLiteral("Ann <b>x</b>"));
+    QCOMPARE(rows.at(0).body, QStringLiteral("Are you & Bob in?"));
+    QVERIFY(rows.at(0).subtitle.isEmpty());
+    QVERIFY(rows.at(0).date.isValid());
+    // Without a hint and an entry for the sender, the name the call gives.
+    QCOMPARE(rows.at(1).app, QStringLiteral("Chat Thing"));
+    QVERIFY(rows.at(0).id != rows.at(1).id);
+    QVERIFY(rows.at(0).key != rows.at(1).key);
+    QVERIFY(rows.at(0).key.startsWith(':'));
+    QCOMPARE(monitor.read(), QList<NotificationSource::Row>());
+
+    // The bus going away ends the reading.
+    bus.stop();
+    QTRY_VERIFY(!monitor.read());
+    QVERIFY(!monitor.canListen());
+}
+
+void BusNotificationMonitorTest::aBusThatCannotBeReachedReadsAsNoAccess()
+{
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^No session bus to hear notifications")));
+    BusNotificationMonitor monitor(nullptr, QStringLiteral("unix:path=/nonexistent/bus"));
+    QSignalSpy settled(&monitor, &BusNotificationMonitor::settled);
+    QVERIFY(settled.wait(10000));
+    QVERIFY(!monitor.canListen());
+    QCOMPARE(monitor.read(), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(BusNotificationMonitorTest)
+#include "BusNotificationMonitorTest.moc"
