@@ -3,6 +3,8 @@
 bool FakeNotificationSource::canListen() const
 {
     QMutexLocker lock(&m_mutex);
+    if (m_forward)
+        return m_forward->canListen();
     return !m_failing;
 }
 
@@ -10,6 +12,8 @@ std::optional<QList<NotificationSource::Row>> FakeNotificationSource::read()
 {
     QMutexLocker lock(&m_mutex);
     ++m_reads;
+    if (m_forward)
+        return m_forward->read();
     if (m_failing)
         return std::nullopt;
     return std::exchange(m_waiting, {});
@@ -42,4 +46,10 @@ int FakeNotificationSource::reads() const
 {
     QMutexLocker lock(&m_mutex);
     return m_reads;
+}
+
+void FakeNotificationSource::forwardTo(NotificationSource* source)
+{
+    QMutexLocker lock(&m_mutex);
+    m_forward = source;
 }

@@ -18,6 +18,8 @@ public:
              const QString& subtitle = QString(), const QDateTime& date = QDateTime());
     // While set, every read fails.
     void setFailing(bool failing);
+    // Reads go to `source` instead (a real one, for a test across processes); null: back here.
+    void forwardTo(NotificationSource* source);
     int reads() const;
 
 private:
@@ -25,5 +27,6 @@ private:
     QList<Row> m_waiting;
     qint64 m_nextID = 1;
     bool m_failing = false;
+    NotificationSource* m_forward = nullptr;
     int m_reads = 0;
 };
