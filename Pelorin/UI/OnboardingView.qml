@@ -38,17 +38,19 @@ Item {
         property int number
         property string text
         property string buttonTitle
-        property color accent
         signal activated()
 
         spacing: 12
         Layout.fillWidth: true
 
+        SystemPalette {
+            id: stepPalette
+        }
         Rectangle {
             implicitWidth: 22
             implicitHeight: 22
             radius: 11
-            color: setupStep.accent
+            color: stepPalette.highlight
             Layout.alignment: Qt.AlignTop
             Text {
                 anchors.centerIn: parent
@@ -239,24 +241,22 @@ Item {
                                     anchors.margins: 12
                                     spacing: 10
 
+                                    // The mode keys read longer than one glyph ("Super+Alt+1"),
+                                    // so the name has a line of its own under the symbol and key.
                                     RowLayout {
                                         spacing: 6
                                         Layout.fillWidth: true
+                                        Layout.preferredHeight: 20
                                         SymbolIcon {
                                             name: card.modelData.symbol
                                             color: card.modelData.color
                                             size: 18
                                         }
-                                        Text {
-                                            text: card.modelData.name
-                                            textFormat: Text.PlainText
-                                            font.pixelSize: 14
-                                            font.weight: Font.DemiBold
-                                            elide: Text.ElideRight
+                                        Item {
                                             Layout.fillWidth: true
                                         }
                                         Rectangle {
-                                            visible: card.modelData.picked
+                                            visible: card.modelData.picked && card.modelData.badge.length > 0
                                             radius: height / 2
                                             color: card.modelData.color
                                             implicitWidth: badge.implicitWidth + 12
@@ -272,6 +272,15 @@ Item {
                                                 font.family: "monospace"
                                             }
                                         }
+                                    }
+                                    Text {
+                                        text: card.modelData.name
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 14
+                                        font.weight: Font.DemiBold
+                                        elide: Text.ElideRight
+                                        Layout.fillWidth: true
+                                        Layout.topMargin: -4
                                     }
                                     Row {
                                         spacing: 4

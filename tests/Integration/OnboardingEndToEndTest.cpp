@@ -194,6 +194,21 @@ void OnboardingEndToEndTest::firstRunSetsUpModesAndTheBrowser()
     QVERIFY2(m_pelorin->waitWhileRunning([&] { return m_pelorin->dock().has_value(); }, 30000),
              failure("no dock behind the onboarding"));
 
+    const auto dockHas = [&](const QColor& colour) {
+        const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
+        if (!dock)
+            return false;
+        const QImage image = grab(dock->geometry);
+        const QRgb wanted = colour.rgb() & 0xFFFFFF;
+        int pixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                pixels += (line[x] & 0xFFFFFF) == wanted;
+        }
+        return pixels >= 10;
+    };
+
     // Welcome: Return presses "Get Started".
     SessionWindows::activate(window->id);
     QVERIFY2(m_pelorin->waitWhileRunning(
@@ -258,6 +273,8 @@ void OnboardingEndToEndTest::firstRunSetsUpModesAndTheBrowser()
                  deadline),
              failure("the extension didn't connect"));
 
+    QVERIFY2(dockHas(writing), failure("the dock didn't show the first mode before"));
+
     // On to the closing step and finish.
     SessionWindows::pressKeys({QStringLiteral("Return")});
     QTest::qWait(800);
@@ -272,24 +289,11 @@ void OnboardingEndToEndTest::firstRunSetsUpModesAndTheBrowser()
     QCOMPARE(m_pelorin->defaults().value(QStringLiteral("currentModeID")).toString(),
              QStringLiteral("building"));
 
-    // The dock shows the picked modes and no other: Meeting's colour came, Social's went.
-    const auto dockHas = [&](const QColor& colour) {
-        const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
-        if (!dock)
-            return false;
-        const QImage image = grab(dock->geometry);
-        const QRgb wanted = colour.rgb() & 0xFFFFFF;
-        int pixels = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                pixels += (line[x] & 0xFFFFFF) == wanted;
-        }
-        return pixels >= 10;
-    };
-    QVERIFY2(
-        m_pelorin->waitWhileRunning([&] { return dockHas(meeting) && !dockHas(social); }, 10000),
-        failure("the dock doesn't show the picked modes"));
+    // The dock's mode pill shows the first picked mode as the current one, in its colour, and
+    // Writing (current before) is gone from it.
+    QVERIFY2(m_pelorin->waitWhileRunning(
+                 [&] { return dockHas(tintOf("building")) && !dockHas(writing); }, 10000),
+             failure("the dock doesn't show the picked modes"));
 
     // What is saved is the picked templates, in picked order.
     m_pelorin->stop();
