@@ -826,7 +826,13 @@ void AppController::showOnboarding()
         const QSize fitting = window->rootObject()
             ? QSize(int(window->rootObject()->implicitWidth()), int(window->rootObject()->implicitHeight()))
             : QSize();
-        window->resize(fitting.isEmpty() ? QSize(640, 520) : fitting);
+        const QSize size = fitting.isEmpty() ? QSize(640, 520) : fitting;
+        // A fixed size with a title and a close button only: no minimising, no resizing.
+        window->resize(size);
+        window->setMinimumSize(size);
+        window->setMaximumSize(size);
+        window->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowCloseButtonHint);
         // Any closing counts as done, the close button before the last step too.
         Defaults* defaults = &m_platform.defaults;
         connect(window, &QWindow::visibleChanged, window, [defaults](bool visible) {
