@@ -235,13 +235,14 @@ void OnboardingEndToEndTest::firstRunSetsUpModesAndTheBrowser()
         QVERIFY2(clickCard(card), failure(QStringLiteral("no card in ") + card.name()));
         QTest::qWait(200);
     }
-    // Meeting is framed now, Social not.
-    int socialPixels = 0;
-    int meetingPixels = 0;
-    find(social, &socialPixels);
-    const QRect meetingCard = find(meeting, &meetingPixels);
-    QVERIFY2(meetingCard.width() > 100, failure("Meeting wasn't picked"));
-    QVERIFY2(socialPixels < 100, failure("Social is still picked"));
+    // Meeting is framed now, Writing and Social not.
+    const auto framed = [&](const QColor& colour) {
+        int pixels = 0;
+        return find(colour, &pixels).width() > 100 && pixels > 100;
+    };
+    QVERIFY2(m_pelorin->waitWhileRunning(
+                 [&] { return framed(meeting) && !framed(social) && !framed(writing); }, 5000),
+             failure("the clicks didn't pick Building and Meeting"));
 
     // Continue to the browser step, which writes Chromium's host manifest.
     SessionWindows::pressKeys({QStringLiteral("Return")});
