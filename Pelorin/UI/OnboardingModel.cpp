@@ -38,8 +38,14 @@ OnboardingModel::OnboardingModel(ModeEngine& engine, Workspace& workspace, Login
     connect(&m_workspace, &Workspace::installedAppsChanged, this,
             &OnboardingModel::templatesChanged);
     // The browser to set up follows the installed browsers and the desktop's default one.
-    connect(&m_workspace, &Workspace::installedAppsChanged, this, &OnboardingModel::browserChanged);
-    connect(&m_setup, &ExtensionSetup::browserChanged, this, &OnboardingModel::browserChanged);
+    const auto browserMayHaveChanged = [this] {
+        Q_EMIT browserChanged();
+        // The step names another browser now: that one gets the manifest too.
+        if (m_step == browserStep)
+            m_setup.installManifest();
+    };
+    connect(&m_workspace, &Workspace::installedAppsChanged, this, browserMayHaveChanged);
+    connect(&m_setup, &ExtensionSetup::browserChanged, this, browserMayHaveChanged);
     connect(&m_bridge, &BrowserBridge::browsersChanged, this, [this] {
         Q_EMIT connectedChanged();
         if (m_step == browserStep)

@@ -278,6 +278,28 @@ private Q_SLOTS:
         QCOMPARE(rig.model->step(), QStringLiteral("modes"));
     }
 
+    // The desktop names its default browser only once the browser step shows: the step names
+    // that browser from then on, and it gets the manifest too.
+    void aLateDefaultBrowserIsSetUp()
+    {
+        Rig rig(true);
+        rig.directory.add(QStringLiteral("brave-browser"), QStringLiteral("Brave"));
+        rig.directory.setReady(true); // read again
+        rig.model->go(2);
+        QCOMPARE(rig.model->openStepButton(), QStringLiteral("Copy Address and Open Chromium"));
+        QSignalSpy named(rig.model.get(), &OnboardingModel::browserChanged);
+        rig.tools.outputs.insert(QStringLiteral("/usr/bin/xdg-settings"),
+                                 QStringLiteral("brave-browser.desktop\n"));
+        rig.setup->askDefaultBrowser();
+        QVERIFY(named.wait());
+        QCOMPARE(rig.model->openStepButton(), QStringLiteral("Copy Address and Open Brave"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return QFile::exists(rig.config.filePath(
+                QStringLiteral("BraveSoftware/Brave-Browser/NativeMessagingHosts/")
+                + NativeHostManifest::fileName()));
+        }));
+    }
+
     // Without a supported browser the modes step leads straight to the closing step and back.
     void noBrowserNoBrowserStep()
     {
