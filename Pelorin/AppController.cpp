@@ -7,6 +7,7 @@
 #include "Pelorin/Core/DockReplacement.h"
 #include "Pelorin/Core/DockUndo.h"
 #include "Pelorin/Core/DriftBudget.h"
+#include "Pelorin/Core/ExtensionSetup.h"
 #include "Pelorin/Core/Feedback.h"
 #include "Pelorin/Core/FocusGlow.h"
 #include "Pelorin/Core/FocusSession.h"
@@ -57,6 +58,7 @@
 #include "Pelorin/UI/SettingsSelection.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -66,6 +68,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -804,11 +807,17 @@ void AppController::showSettingsPage(const QString& pane)
 void AppController::showOnboarding()
 {
     if (!m_onboardingWindow) {
-        auto model = new OnboardingModel(*m_engine, *m_workspace, *m_loginItem, m_platform.defaults,
-                                         *m_preferences);
+        auto setup = new ExtensionSetup(
+            *m_workspace, m_platform.appDirectory, m_platform.toolRunner, extensionFolder(),
+            BrowserBridge::hostPath(),
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        setup->copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+        auto model = new OnboardingModel(*m_engine, *m_workspace, *m_loginItem, *m_bridge, *setup,
+                                         m_platform.defaults, *m_preferences);
         QQuickView* window = makeWindow(QStringLiteral("OnboardingView"),
                                         {{QStringLiteral("onboarding"), QVariant::fromValue<QObject*>(model)}});
         model->setParent(window);
+        setup->setParent(model);
         const QPointer<AppController> self(this);
         model->onFinish = [self] {
             if (!self || !self->m_onboardingWindow)
@@ -822,7 +831,13 @@ void AppController::showOnboarding()
         const QSize fitting = window->rootObject()
             ? QSize(int(window->rootObject()->implicitWidth()), int(window->rootObject()->implicitHeight()))
             : QSize();
-        window->resize(fitting.isEmpty() ? QSize(640, 520) : fitting);
+        const QSize size = fitting.isEmpty() ? QSize(640, 520) : fitting;
+        // A fixed size with a title and a close button only: no minimising, no resizing.
+        window->resize(size);
+        window->setMinimumSize(size);
+        window->setMaximumSize(size);
+        window->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowCloseButtonHint);
         // Any closing counts as done, the close button before the last step too.
         Defaults* defaults = &m_platform.defaults;
         connect(window, &QWindow::visibleChanged, window, [defaults](bool visible) {

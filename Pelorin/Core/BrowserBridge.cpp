@@ -79,11 +79,17 @@ std::optional<BrowserBridge::Browser> BrowserBridge::browser(qint64 id) const
     return std::nullopt;
 }
 
-void BrowserBridge::installHostManifests()
+QString BrowserBridge::hostPath()
 {
     const QFileInfo host(QCoreApplication::applicationDirPath()
                          + QStringLiteral("/pelorin-bridge"));
-    if (!host.isFile() || !host.isExecutable()) {
+    return host.isFile() && host.isExecutable() ? host.absoluteFilePath() : QString();
+}
+
+void BrowserBridge::installHostManifests()
+{
+    const QString host = hostPath();
+    if (host.isEmpty()) {
         qCInfo(lcBridge) << "No pelorin-bridge beside Pelorin; browsers get no host manifest";
         return;
     }
@@ -91,7 +97,7 @@ void BrowserBridge::installHostManifests()
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (configHome.isEmpty())
         return;
-    NativeHostManifest::install(configHome, host.absoluteFilePath(), extensionOrigin());
+    NativeHostManifest::install(configHome, host, extensionOrigin());
 }
 
 bool BrowserBridge::listen()

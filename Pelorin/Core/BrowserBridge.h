@@ -91,6 +91,8 @@ public:
     static const QStringList& supportedBrowsers();
     // "chrome-extension://<id>/": the one caller the host manifest allows.
     static QString extensionOrigin();
+    // The pelorin-bridge program beside this one; empty when it isn't there.
+    static QString hostPath();
 
     // Oldest "hello" first.
     const QList<Browser>& browsers() const { return m_browsers; }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,4 +61,43 @@ QStringList NativeHostManifest::install(const QString& configHome, const QString
             written.append(file.fileName());
     }
     return written;
+}
+
+QString NativeHostManifest::browserFolder(const QString& desktopID)
+{
+    // Debian's desktop-file ids and the Flathub ones of the same browsers. A Flathub browser
+    // runs sandboxed and reads its hosts from its own folder, where pelorin-bridge can't run:
+    // its native host is set up the way the packaged browser's is.
+    static const QHash<QString, QString> folders{
+        {QStringLiteral("chromium"), QStringLiteral("chromium")},
+        {QStringLiteral("org.chromium.Chromium"), QStringLiteral("chromium")},
+        {QStringLiteral("google-chrome"), QStringLiteral("google-chrome")},
+        {QStringLiteral("com.google.Chrome"), QStringLiteral("google-chrome")},
+        {QStringLiteral("google-chrome-beta"), QStringLiteral("google-chrome-beta")},
+        {QStringLiteral("google-chrome-unstable"), QStringLiteral("google-chrome-unstable")},
+        {QStringLiteral("brave-browser"), QStringLiteral("BraveSoftware/Brave-Browser")},
+        {QStringLiteral("com.brave.Browser"), QStringLiteral("BraveSoftware/Brave-Browser")},
+        {QStringLiteral("microsoft-edge"), QStringLiteral("microsoft-edge")},
+        {QStringLiteral("com.microsoft.Edge"), QStringLiteral("microsoft-edge")},
+        {QStringLiteral("microsoft-edge-beta"), QStringLiteral("microsoft-edge-beta")},
+        {QStringLiteral("microsoft-edge-dev"), QStringLiteral("microsoft-edge-dev")},
+    };
+    return folders.value(desktopID);
+}
+
+QString NativeHostManifest::installFor(const QString& configHome, const QString& desktopID,
+                                       const QString& hostPath, const QString& origin)
+{
+    const QString folder = browserFolder(desktopID);
+    if (folder.isEmpty() || configHome.isEmpty())
+        return {};
+    const QString hosts =
+        configHome + QLatin1Char('/') + folder + QStringLiteral("/NativeMessagingHosts");
+    if (!QDir().mkpath(hosts))
+        return {};
+    const QByteArray bytes = content(hostPath, origin);
+    QSaveFile file(hosts + QLatin1Char('/') + fileName());
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return file.fileName();
+    return {};
 }

@@ -21,4 +21,13 @@ public:
     // files written. A failed write skips that browser only.
     static QStringList install(const QString& configHome, const QString& hostPath,
                                const QString& origin);
+
+    // The configuration folder (relative to $XDG_CONFIG_HOME) of the browser with desktop-file
+    // id `desktopID`; empty for a browser that isn't known here.
+    static QString browserFolder(const QString& desktopID);
+    // Writes the manifest for that one browser, making its folders when the browser hasn't made
+    // them yet (it is about to be set up). The file written; empty when the browser is unknown or
+    // the write failed.
+    static QString installFor(const QString& configHome, const QString& desktopID,
+                              const QString& hostPath, const QString& origin);
 };

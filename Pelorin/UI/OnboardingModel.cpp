@@ -1,5 +1,7 @@
 #include "Pelorin/UI/OnboardingModel.h"
 
+#include "Pelorin/Core/BrowserBridge.h"
+#include "Pelorin/Core/ExtensionSetup.h"
 #include "Pelorin/Core/LoginItem.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/Preferences.h"
@@ -11,20 +13,23 @@ namespace {
 
 const QString welcomeStep = QStringLiteral("welcome");
 const QString modesStep = QStringLiteral("modes");
+const QString browserStep = QStringLiteral("browser");
 const QString doneStep = QStringLiteral("done");
 
 } // namespace
 
 OnboardingModel::OnboardingModel(ModeEngine& engine, Workspace& workspace, LoginItem& loginItem,
-                                 Defaults& defaults, const Preferences& preferences,
-                                 QObject* parent)
+                                 BrowserBridge& bridge, ExtensionSetup& setup, Defaults& defaults,
+                                 const Preferences& preferences, QObject* parent)
     : QObject(parent),
       m_engine(engine),
       m_workspace(workspace),
       m_loginItem(loginItem),
       m_defaults(defaults),
+      m_bridge(bridge),
+      m_setup(setup),
       m_preferences(preferences),
-      m_steps{welcomeStep, modesStep, doneStep}
+      m_step(welcomeStep)
 {
     for (const Mode& mode : Mode::starterTemplates())
         m_picked.append(mode.id);
@@ -32,6 +37,28 @@ OnboardingModel::OnboardingModel(ModeEngine& engine, Workspace& workspace, Login
     // and their icons once they are.
     connect(&m_workspace, &Workspace::installedAppsChanged, this,
             &OnboardingModel::templatesChanged);
+    // The browser to set up follows the installed browsers and the desktop's default one.
+    const auto browserMayHaveChanged = [this] {
+        Q_EMIT browserChanged();
+        // The step names another browser now: that one gets the manifest too.
+        if (m_step == browserStep)
+            m_setup.installManifest();
+    };
+    connect(&m_workspace, &Workspace::installedAppsChanged, this, browserMayHaveChanged);
+    connect(&m_setup, &ExtensionSetup::browserChanged, this, browserMayHaveChanged);
+    connect(&m_bridge, &BrowserBridge::browsersChanged, this, [this] {
+        Q_EMIT connectedChanged();
+        if (m_step == browserStep)
+            Q_EMIT stepChanged(); // the forward button's title
+    });
+    m_setup.askDefaultBrowser();
+}
+
+QStringList OnboardingModel::steps() const
+{
+    if (m_setup.extensionBrowser())
+        return {welcomeStep, modesStep, browserStep, doneStep};
+    return {welcomeStep, modesStep, doneStep};
 }
 
 QString OnboardingModel::forwardTitle() const
@@ -41,6 +68,8 @@ QString OnboardingModel::forwardTitle() const
         return tr("Get Started");
     if (current == doneStep)
         return tr("Start Using Pelorin");
+    if (current == browserStep && m_bridge.browsers().isEmpty())
+        return tr("Skip");
     return tr("Continue");
 }
 
@@ -131,14 +160,60 @@ void OnboardingModel::toggle(const QString& templateID)
 
 void OnboardingModel::go(int offset)
 {
-    const int target = m_step + offset;
-    if (offset == 0 || target < 0 || target >= m_steps.size())
+    QStringList order = steps();
+    qsizetype place = order.indexOf(m_step);
+    // The browser step after its browser was removed: the footer still leads on from it to
+    // the closing step and back to the modes, so the picks can't be stranded there.
+    if (place < 0) {
+        order.insert(2, m_step);
+        place = 2;
+    }
+    if (offset == 0)
         return;
+    const qsizetype target = place + offset;
+    if (target < 0 || target >= order.size())
+        return;
+    setStep(order.at(target));
+}
+
+void OnboardingModel::setStep(const QString& step)
+{
     const bool wasEnabled = forwardEnabled();
-    m_step = target;
+    m_step = step;
     Q_EMIT stepChanged();
     if (forwardEnabled() != wasEnabled)
         Q_EMIT forwardEnabledChanged();
+    // The browser can start pelorin-bridge as soon as the extension is loaded.
+    if (m_step == browserStep)
+        m_setup.installManifest();
+}
+
+QString OnboardingModel::openStepText() const
+{
+    return tr("Paste the copied address into %1, press Return and turn on Developer mode.")
+        .arg(m_setup.browserName());
+}
+
+QString OnboardingModel::openStepButton() const
+{
+    return tr("Copy Address and Open %1").arg(m_setup.browserName());
+}
+
+QString OnboardingModel::connectedBrowser() const
+{
+    const QList<BrowserBridge::Browser>& browsers = m_bridge.browsers();
+    return browsers.isEmpty() ? QString() : m_setup.connectedName(browsers.first());
+}
+
+void OnboardingModel::openExtensionsPage()
+{
+    m_setup.installManifest();
+    m_setup.openExtensionsPage();
+}
+
+void OnboardingModel::showExtensionFolder()
+{
+    m_setup.showExtensionFolder();
 }
 
 void OnboardingModel::forward()

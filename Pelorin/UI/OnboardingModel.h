@@ -10,15 +10,18 @@
 
 #include <functional>
 
+class BrowserBridge;
 class Defaults;
+class ExtensionSetup;
 class LoginItem;
 class ModeEngine;
 class Preferences;
 class Workspace;
 
-// The first-run flow: a welcome, the choice of the first modes among the templates, and a
-// closing step whose finish replaces the modes with the picked ones, sets launch at login and
-// records that the onboarding is done. Main thread only.
+// The first-run flow: a welcome, the choice of the first modes among the templates, the set-up
+// of the browser extension (only while a supported browser is installed), and a closing step
+// whose finish replaces the modes with the picked ones, sets launch at login and records that
+// the onboarding is done. Main thread only.
 class OnboardingModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,18 +38,30 @@ class OnboardingModel : public QObject {
     // One map per picked mode, in picked order: id, name, symbol, color, badge.
     Q_PROPERTY(QVariantList summary READ summary NOTIFY pickedChanged)
     Q_PROPERTY(bool openAtLogin READ openAtLogin WRITE setOpenAtLogin NOTIFY openAtLoginChanged)
+    // The browser step: the two instructions with their buttons' titles (they name the browser
+    // to set up), and the name of the first connected browser (empty while none is).
+    Q_PROPERTY(QString openStepText READ openStepText NOTIFY browserChanged)
+    Q_PROPERTY(QString openStepButton READ openStepButton NOTIFY browserChanged)
+    Q_PROPERTY(QString connectedBrowser READ connectedBrowser NOTIFY connectedChanged)
 
 public:
     OnboardingModel(ModeEngine& engine, Workspace& workspace, LoginItem& loginItem,
-                    Defaults& defaults, const Preferences& preferences, QObject* parent = nullptr);
+                    BrowserBridge& bridge, ExtensionSetup& setup, Defaults& defaults,
+                    const Preferences& preferences, QObject* parent = nullptr);
 
-    // "welcome", "modes" or "done".
-    QString step() const { return m_steps.at(m_step); }
-    bool showsBack() const { return m_step > 0; }
+    // "welcome", "modes", "browser" or "done".
+    QString step() const { return m_step; }
+    // The steps in their order, as they are now: "browser" only while a supported browser is
+    // installed.
+    QStringList steps() const;
+    bool showsBack() const { return m_step != QLatin1String("welcome"); }
     QString forwardTitle() const;
     bool forwardEnabled() const;
     QVariantList templates() const;
     QVariantList summary() const;
+    QString openStepText() const;
+    QString openStepButton() const;
+    QString connectedBrowser() const;
     bool openAtLogin() const { return m_openAtLogin; }
     void setOpenAtLogin(bool on);
 
@@ -64,6 +79,10 @@ public:
     Q_INVOKABLE void go(int offset);
     // The footer's forward button: the next step, or finishing on the last.
     Q_INVOKABLE void forward();
+    // The browser step's buttons: the browser opened with its extensions page's address on the
+    // clipboard, and the extension's folder shown.
+    Q_INVOKABLE void openExtensionsPage();
+    Q_INVOKABLE void showExtensionFolder();
     // Replaces the modes with the picked ones, sets launch at login, stores "onboardingDone" and
     // calls `onFinish`. Runs once; nothing while no template is picked.
     Q_INVOKABLE void finish();
@@ -74,17 +93,22 @@ Q_SIGNALS:
     void pickedChanged();
     void templatesChanged();
     void openAtLoginChanged();
+    void browserChanged();
+    void connectedChanged();
 
 private:
     QString badge(int position) const;
+    // Sets the step, announcing what follows from it.
+    void setStep(const QString& step);
 
     ModeEngine& m_engine;
     Workspace& m_workspace;
     LoginItem& m_loginItem;
     Defaults& m_defaults;
+    BrowserBridge& m_bridge;
+    ExtensionSetup& m_setup;
     const Preferences& m_preferences;
-    QStringList m_steps;
-    int m_step = 0;
+    QString m_step;
     QStringList m_picked;
     bool m_openAtLogin = true;
     bool m_finished = false;

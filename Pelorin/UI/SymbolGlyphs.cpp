@@ -76,6 +76,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("lock.fill"), 0xF33E},              // lock
         {QStringLiteral("checkmark.circle.fill"), 0xF5E0},  // check-circle
         {QStringLiteral("square.stack"), 0xF328},           // layers
+        {QStringLiteral("puzzlepiece.extension"), 0xF431},  // puzzle
         // App windows in a menu
         {QStringLiteral("macwindow"), 0xF614},    // application
         {QStringLiteral("minus.circle"), 0xF376}, // minus-circle

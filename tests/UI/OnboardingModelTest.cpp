@@ -1,7 +1,10 @@
 #include "Pelorin/UI/OnboardingModel.h"
+#include "Pelorin/Core/BrowserBridge.h"
+#include "Pelorin/Core/ExtensionSetup.h"
 #include "Pelorin/Core/LoginItem.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Core/NativeHostManifest.h"
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Platform/Defaults.h"
@@ -10,12 +13,18 @@
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"
 #include "Support/FakeLaunchAtLogin.h"
+#include "Support/FakeLocalListener.h"
+#include "Support/FakeProcessInfo.h"
 #include "Support/FakeRunningApps.h"
 #include "Support/FakeSystemAppearance.h"
+#include "Support/FakeToolRunner.h"
+#include "Support/FakeUrlOpener.h"
 #include "Support/SteppedClock.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -40,22 +49,56 @@ Mode installedOnly(Mode mode, const QSet<QString>& installed)
     return mode;
 }
 
-// A fresh installation: the default modes seeded, a few template apps installed.
+// A fresh installation: the default modes seeded, a few template apps installed, and with
+// `browser` a supported browser too.
 struct Rig {
-    Rig()
+    explicit Rig(bool browser = false)
     {
         for (const QString& app : installed)
             directory.add(app, app);
+        if (browser)
+            directory.add(QStringLiteral("chromium"), QStringLiteral("Chromium"));
+        processes.uid = 1000;
+        processes.add(10, 1, QStringLiteral("/usr/bin/openbox"));
+        processes.add(100, 10, QStringLiteral("/usr/lib/chromium/chromium"));
+        processes.add(200, 100, QStringLiteral("/opt/pelorin/bin/pelorin-bridge"));
         engine = std::make_unique<ModeEngine>(store, defaults, clock);
         workspace = std::make_unique<Workspace>(apps, windows, directory);
         loginItem = std::make_unique<LoginItem>(launch);
-        model = std::make_unique<OnboardingModel>(*engine, *workspace, *loginItem, defaults,
-                                                  preferences);
+        bridge = std::make_unique<BrowserBridge>(listener, processes, opener, clock);
+        bridge->bundleIDForProcess = [](qint64 pid) {
+            return pid == 100 ? QStringLiteral("chromium") : QString();
+        };
+        setup = std::make_unique<ExtensionSetup>(*workspace, directory, tools, QString(),
+                                                 QStringLiteral("/opt/pelorin/bin/pelorin-bridge"),
+                                                 config.path());
+        model = std::make_unique<OnboardingModel>(*engine, *workspace, *loginItem, *bridge, *setup,
+                                                  defaults, preferences);
         model->onFinish = [this] { ++finished; };
     }
 
-    const QSet<QString> installed{Mode::writing().apps.first(), Mode::building().apps.last(),
-                                  Mode::study().apps.first(), QStringLiteral("unrelated")};
+    // The extension in the browser says hello through its host.
+    QPointer<FakeLocalConnection> connectExtension()
+    {
+        QPointer<FakeLocalConnection> host = listener.connectPeer(LocalConnection::Peer{200, 1000});
+        host->receive(R"({"type":"hello","pids":[100]})"
+                      "\n");
+        return host;
+    }
+
+    // A few template apps, none of them a browser the extension can be set up in.
+    const QSet<QString> installed = [] {
+        QSet<QString> apps{QStringLiteral("unrelated")};
+        for (const Mode& mode : {Mode::writing(), Mode::building(), Mode::study()}) {
+            for (const QString& app : mode.apps) {
+                if (!BrowserBridge::supportedBrowsers().contains(app)) {
+                    apps.insert(app);
+                    break;
+                }
+            }
+        }
+        return apps;
+    }();
     SteppedClock clock;
     Defaults defaults{QString()};
     FakeSystemAppearance appearance;
@@ -68,6 +111,13 @@ struct Rig {
     std::unique_ptr<Workspace> workspace;
     FakeLaunchAtLogin launch;
     std::unique_ptr<LoginItem> loginItem;
+    FakeLocalListener listener;
+    FakeProcessInfo processes;
+    FakeUrlOpener opener;
+    std::unique_ptr<BrowserBridge> bridge;
+    FakeToolRunner tools;
+    QTemporaryDir config;
+    std::unique_ptr<ExtensionSetup> setup;
     std::unique_ptr<OnboardingModel> model;
     int finished = 0;
 };
@@ -175,6 +225,93 @@ private Q_SLOTS:
         QCOMPARE(rig.model->forwardTitle(), QStringLiteral("Start Using Pelorin"));
     }
 
+    // With a supported browser installed the flow has a browser step, whose forward button
+    // reads "Skip" until an extension connects; entering it writes the browser's manifest.
+    void browserStep()
+    {
+        Rig rig(true);
+        QCOMPARE(rig.model->steps(), (QStringList{"welcome", "modes", "browser", "done"}));
+        rig.model->go(2);
+        QCOMPARE(rig.model->step(), QStringLiteral("browser"));
+        QCOMPARE(rig.model->forwardTitle(), QStringLiteral("Skip"));
+        QVERIFY(rig.model->forwardEnabled());
+        QCOMPARE(rig.model->openStepButton(), QStringLiteral("Copy Address and Open Chromium"));
+        QCOMPARE(rig.model->openStepText(),
+                 QStringLiteral("Paste the copied address into Chromium, press Return and turn "
+                                "on Developer mode."));
+        QVERIFY(QTest::qWaitFor([&] {
+            return QFile::exists(rig.config.filePath(
+                QStringLiteral("chromium/NativeMessagingHosts/") + NativeHostManifest::fileName()));
+        }));
+
+        QSignalSpy step(rig.model.get(), &OnboardingModel::stepChanged);
+        QVERIFY(rig.model->connectedBrowser().isEmpty());
+        const QPointer<FakeLocalConnection> host = rig.connectExtension();
+        QCOMPARE(rig.model->connectedBrowser(), QStringLiteral("Chromium"));
+        QCOMPARE(rig.model->forwardTitle(), QStringLiteral("Continue"));
+        QCOMPARE(step.count(), 1);
+        host->hangUp();
+        QVERIFY(rig.model->connectedBrowser().isEmpty());
+        QCOMPARE(rig.model->forwardTitle(), QStringLiteral("Skip"));
+
+        rig.model->forward();
+        QCOMPARE(rig.model->step(), QStringLiteral("done"));
+        rig.model->go(-1);
+        QCOMPARE(rig.model->step(), QStringLiteral("browser"));
+
+        // The browser is removed while its step shows: the footer still leads on and back.
+        rig.directory.remove(QStringLiteral("chromium"));
+        rig.directory.setReady(true); // read again
+        QCOMPARE(rig.model->steps(), (QStringList{"welcome", "modes", "done"}));
+        QCOMPARE(rig.model->openStepButton(), QStringLiteral("Copy Address and Open your browser"));
+        rig.model->go(1);
+        QCOMPARE(rig.model->step(), QStringLiteral("done"));
+        rig.model->go(-1);
+        QCOMPARE(rig.model->step(), QStringLiteral("modes"));
+        rig.directory.add(QStringLiteral("chromium"), QStringLiteral("Chromium"));
+        rig.directory.setReady(true); // read again
+        rig.model->go(1);
+        QCOMPARE(rig.model->step(), QStringLiteral("browser"));
+        rig.directory.remove(QStringLiteral("chromium"));
+        rig.directory.setReady(true); // read again
+        rig.model->go(-1);
+        QCOMPARE(rig.model->step(), QStringLiteral("modes"));
+    }
+
+    // The desktop names its default browser only once the browser step shows: the step names
+    // that browser from then on, and it gets the manifest too.
+    void aLateDefaultBrowserIsSetUp()
+    {
+        Rig rig(true);
+        rig.directory.add(QStringLiteral("brave-browser"), QStringLiteral("Brave"));
+        rig.directory.setReady(true); // read again
+        rig.model->go(2);
+        QCOMPARE(rig.model->openStepButton(), QStringLiteral("Copy Address and Open Chromium"));
+        QSignalSpy named(rig.model.get(), &OnboardingModel::browserChanged);
+        rig.tools.outputs.insert(QStringLiteral("/usr/bin/xdg-settings"),
+                                 QStringLiteral("brave-browser.desktop\n"));
+        rig.setup->askDefaultBrowser();
+        QVERIFY(named.wait());
+        QCOMPARE(rig.model->openStepButton(), QStringLiteral("Copy Address and Open Brave"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return QFile::exists(rig.config.filePath(
+                QStringLiteral("BraveSoftware/Brave-Browser/NativeMessagingHosts/")
+                + NativeHostManifest::fileName()));
+        }));
+    }
+
+    // Without a supported browser the modes step leads straight to the closing step and back.
+    void noBrowserNoBrowserStep()
+    {
+        Rig rig;
+        rig.model->go(1);
+        rig.model->forward();
+        QCOMPARE(rig.model->step(), QStringLiteral("done"));
+        rig.model->go(-1);
+        QCOMPARE(rig.model->step(), QStringLiteral("modes"));
+        QVERIFY(QDir(rig.config.path()).isEmpty());
+    }
+
     // The onboarding can open while the desktop entries are still being read: the cards get
     // their installed apps and icons as soon as the reading is done.
     void iconsFollowTheAppIndex()
@@ -191,7 +328,14 @@ private Q_SLOTS:
 
         rig.directory.setReady(true);
         QCOMPARE(announced.count(), 1);
-        QVERIFY(writingIcons().contains(AppIconProvider::url(Mode::writing().apps.first())));
+        QString writer;
+        for (const QString& app : Mode::writing().apps) {
+            if (rig.installed.contains(app)) {
+                writer = app;
+                break;
+            }
+        }
+        QVERIFY(writingIcons().contains(AppIconProvider::url(writer)));
     }
 };
 

@@ -1,5 +1,7 @@
+#include "Pelorin/Core/BrowserBridge.h"
 #include "Pelorin/Core/DockReplacement.h"
 #include "Pelorin/Core/DriftBudget.h"
+#include "Pelorin/Core/ExtensionSetup.h"
 #include "Pelorin/Core/Gate.h"
 #include "Pelorin/Core/LoginItem.h"
 #include "Pelorin/Core/ModeEngine.h"
@@ -9,8 +11,8 @@
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/UI/AppButtonMenuModel.h"
 #include "Pelorin/UI/AppIconProvider.h"
-#include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/ColorMix.h"
+#include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockViewModel.h"
 #include "Pelorin/UI/GateViewModel.h"
@@ -24,6 +26,8 @@
 #include "Support/FakeAppWindows.h"
 #include "Support/FakeInputIdleTime.h"
 #include "Support/FakeLaunchAtLogin.h"
+#include "Support/FakeLocalListener.h"
+#include "Support/FakeProcessInfo.h"
 #include "Support/FakeRunningApps.h"
 #include "Support/FakeSystemAppearance.h"
 #include "Support/FakeSystemDock.h"
@@ -645,9 +649,16 @@ private Q_SLOTS:
         // The installed apps are still being read as the window opens.
         models.directory.add(Mode::writing().apps.first(), QStringLiteral("Writer"));
         models.directory.setReady(false);
+        // That first app is a browser the extension can be set up in.
+        auto& bridge =
+            keep(new BrowserBridge(models.platform.bridgeListener, models.platform.processInfo,
+                                   models.platform.urlOpener, models.clock));
+        auto& setup =
+            keep(new ExtensionSetup(models.workspace, models.directory, models.platform.toolRunner,
+                                    QString(), QString(), QString()));
         auto& onboarding =
-            keep(new OnboardingModel(models.engine, models.workspace, models.loginItem,
-                                     models.defaults, models.preferences));
+            keep(new OnboardingModel(models.engine, models.workspace, models.loginItem, bridge,
+                                     setup, models.defaults, models.preferences));
         QQuickItem* view = show("OnboardingView.qml",
                                 {{"onboarding", QVariant::fromValue(&onboarding)}});
         auto* forward = child<QQuickItem>(view, "forward");
@@ -681,11 +692,36 @@ private Q_SLOTS:
             onboarding.toggle(id);
         QVERIFY(QQuickTest::qWaitForPolish(m_window.get())); // the cards laid out anew
 
+        // Each step takes clicks once it has slid into place.
+        QTRY_VERIFY(child<QQuickItem>(view, "template:writing")->isEnabled());
         click(child<QQuickItem>(view, "template:writing"));
         QVERIFY(!onboarding.picked().contains("writing"));
         click(forward);
+        QCOMPARE(onboarding.step(), QStringLiteral("browser"));
+
+        // The browser step waits for the extension, names the browser and starts it.
+        QTRY_VERIFY(child<QQuickItem>(view, "waiting")->isVisible());
+        QVERIFY(!child<QQuickItem>(view, "connected")->isVisible());
+        QCOMPARE(forward->property("text").toString(), QStringLiteral("Skip"));
+        auto* open = child<QQuickItem>(view, "setupStep1");
+        QCOMPARE(open->property("text").toString(), QStringLiteral("Copy Address and Open Writer"));
+        QTRY_VERIFY(open->isEnabled());
+        click(open);
+        QCOMPARE(models.directory.launched(), QStringList{Mode::writing().apps.first()});
+        models.platform.processInfo.add(100, 1, QStringLiteral("/usr/lib/chromium/chromium"));
+        models.platform.processInfo.add(200, 100, QStringLiteral("/usr/bin/pelorin-bridge"));
+        const QPointer<FakeLocalConnection> host = models.platform.bridgeListener.connectPeer(
+            LocalConnection::Peer{200, models.platform.processInfo.uid});
+        host->receive(R"({"type":"hello","pids":[100]})"
+                      "\n");
+        QVERIFY(child<QQuickItem>(view, "connected")->isVisible());
+        QVERIFY(!child<QQuickItem>(view, "waiting")->isVisible());
+        QCOMPARE(forward->property("text").toString(), QStringLiteral("Continue"));
+
+        click(forward);
         QCOMPARE(onboarding.step(), QStringLiteral("done"));
-        QVERIFY(child<QQuickItem>(view, "openAtLogin")->isVisible());
+        QTRY_VERIFY(child<QQuickItem>(view, "openAtLogin")->isVisible());
+        QTRY_VERIFY(!child<QQuickItem>(view, "browser")->isVisible());
     }
 
     void modeEditorView()

@@ -1,0 +1,153 @@
+#include "Pelorin/Core/ExtensionSetup.h"
+
+#include "Pelorin/Core/NativeHostManifest.h"
+#include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Platform/AppDirectory.h"
+#include "Pelorin/Platform/Log.h"
+#include "Pelorin/Platform/SerialQueue.h"
+#include "Pelorin/Platform/ToolRunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+
+PELORIN_LOGGING_CATEGORY(lcExtensionSetup, "ExtensionSetup")
+
+namespace {
+
+const QString xdgSettings = QStringLiteral("/usr/bin/xdg-settings");
+// Seconds the desktop has to name its default browser; xdg-settings asks the desktop's own
+// tools, which can hang on a broken session.
+constexpr double defaultBrowserTimeout = 5;
+
+} // namespace
+
+ExtensionSetup::ExtensionSetup(Workspace& workspace, AppDirectory& directory, ToolRunner& tools,
+                               QString extensionFolder, QString hostPath, QString configHome,
+                               QObject* parent)
+    : QObject(parent),
+      m_workspace(workspace),
+      m_directory(directory),
+      m_tools(tools),
+      m_extensionFolder(std::move(extensionFolder)),
+      m_hostPath(std::move(hostPath)),
+      m_configHome(std::move(configHome)),
+      m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.extensionsetup")))
+{
+}
+
+ExtensionSetup::~ExtensionSetup() = default;
+
+std::optional<QString> ExtensionSetup::chooseBrowser(const QStringList& installed,
+                                                     const std::optional<QString>& defaultBrowser)
+{
+    if (installed.isEmpty())
+        return std::nullopt;
+    if (defaultBrowser && installed.contains(*defaultBrowser))
+        return *defaultBrowser;
+    return installed.first();
+}
+
+std::optional<QString> ExtensionSetup::parseDefaultBrowser(const QString& output)
+{
+    QString id = output.trimmed();
+    // One line naming one desktop entry; anything else is no answer.
+    if (id.contains(QLatin1Char('\n')) || id.contains(QLatin1Char('/')))
+        return std::nullopt;
+    if (id.endsWith(QLatin1String(".desktop")))
+        id.chop(int(qstrlen(".desktop")));
+    if (id.isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+void ExtensionSetup::askDefaultBrowser()
+{
+    const QPointer<ExtensionSetup> self(this);
+    m_tools.runTool(xdgSettings, {QStringLiteral("get"), QStringLiteral("default-web-browser")},
+                    defaultBrowserTimeout, this, [self](std::optional<QString> output) {
+                        if (!self)
+                            return;
+                        const std::optional<QString> found =
+                            output ? parseDefaultBrowser(*output) : std::nullopt;
+                        if (found == self->m_defaultBrowser)
+                            return;
+                        self->m_defaultBrowser = found;
+                        Q_EMIT self->browserChanged();
+                    });
+}
+
+std::optional<QString> ExtensionSetup::extensionBrowser()
+{
+    QStringList installed;
+    for (const QString& browser : BrowserBridge::supportedBrowsers()) {
+        if (m_workspace.url(browser))
+            installed.append(browser);
+    }
+    return chooseBrowser(installed, m_defaultBrowser);
+}
+
+QString ExtensionSetup::browserName()
+{
+    const std::optional<QString> browser = extensionBrowser();
+    if (!browser)
+        return tr("your browser");
+    const std::optional<QUrl> location = m_workspace.url(*browser);
+    if (!location)
+        return *browser;
+    return m_directory.name(*location).value_or(*browser);
+}
+
+QString ExtensionSetup::connectedName(const BrowserBridge::Browser& browser)
+{
+    const QString fallback = tr("Browser");
+    if (!browser.app)
+        return fallback;
+    const std::optional<QUrl> location = m_workspace.url(browser.app->bundleID);
+    if (!location)
+        return fallback;
+    const std::optional<QString> name = m_directory.name(*location);
+    return name && !name->isEmpty() ? *name : fallback;
+}
+
+void ExtensionSetup::installManifest()
+{
+    const std::optional<QString> browser = extensionBrowser();
+    if (!browser || m_hostPath.isEmpty())
+        return;
+    const QString configHome = m_configHome;
+    const QString hostPath = m_hostPath;
+    const QString id = *browser;
+    m_queue->run<QString>(
+        [configHome, id, hostPath] {
+            return NativeHostManifest::installFor(configHome, id, hostPath,
+                                                  BrowserBridge::extensionOrigin());
+        },
+        this,
+        [this](QString path) {
+            if (path.isEmpty())
+                qCWarning(lcExtensionSetup) << "Couldn't write the browser's host manifest";
+            Q_EMIT installed(path);
+        });
+}
+
+void ExtensionSetup::openExtensionsPage()
+{
+    const std::optional<QString> browser = extensionBrowser();
+    if (!browser || !m_workspace.url(*browser))
+        return;
+    if (copyText)
+        copyText(QStringLiteral("chrome://extensions"));
+    if (!m_directory.launch(*browser))
+        qCInfo(lcExtensionSetup) << "The browser didn't start";
+}
+
+void ExtensionSetup::showExtensionFolder()
+{
+    if (m_extensionFolder.isEmpty() || !QFileInfo(m_extensionFolder).isDir())
+        return;
+    m_directory.reveal(QUrl::fromLocalFile(m_extensionFolder));
+    if (copyText)
+        copyText(QDir::toNativeSeparators(m_extensionFolder));
+}
