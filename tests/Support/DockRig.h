@@ -111,7 +111,8 @@ struct DockRig : DockRigPlatform {
     BrowserBridge bridge{platform.bridgeListener, platform.processInfo, platform.urlOpener,
                          platform.clock};
     ModeContext context{workspace, bridge, engine.current()};
-    AgentPings agentPings;
+    // Reads no logs: an empty folder path.
+    AgentPings agentPings{platform.runningApps, platform.appDirectory, platform.clock, QString()};
 
     QStringList opened;      // apps the dock asked to open
     QStringList corrections; // verdict corrections, "-" for no mode
