@@ -3,8 +3,9 @@
 // 1. Throughput: a fixture of session logs (default 2,000 files of 64 KiB of JSON lines, about
 //    130 MB, in 40 project folders, made under /tmp and removed afterwards) read whole, as after
 //    a restart or when every session changed, next to `cat` of the same files to /dev/null in the
-//    same run (page cache warm for both; median of 5). The logs hold no title or prompt records,
-//    so every line of every tail is looked at.
+//    same run (page cache warm for both; median of 5), and next to a plain read of the same
+//    files in this process (open, read 64 KiB, close: the floor the parsing adds to). The logs
+//    hold no title or prompt records, so every line of every tail is looked at.
 // 2. A check with nothing changed: the same folder, every file older than the previous read
 //    (median of 50).
 //
@@ -135,6 +136,17 @@ int main(int argc, char** argv)
             fail("cat failed");
         return double(timer.nsecsElapsed()) / 1e9;
     };
+    std::vector<char> buffer(size_t(fileSize) + 1);
+    const auto runPlain = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString& path : paths) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly) || file.read(buffer.data(), fileSize) != fileSize)
+                fail("can't read the fixture");
+        }
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
     const QDateTime longAgo = made.addDays(-1);
     int finished = 0;
     const auto runRead = [&] {
@@ -152,19 +164,26 @@ int main(int argc, char** argv)
     runCat();
     runRead();
     std::vector<double> catTimes;
+    std::vector<double> plainTimes;
     std::vector<double> readTimes;
     for (int round = 0; round < 5; ++round) {
         catTimes.push_back(runCat());
+        plainTimes.push_back(runPlain());
         readTimes.push_back(runRead());
     }
     if (finished != files)
         fail("the read missed finished sessions");
     const double catSeconds = median(catTimes);
+    const double plainSeconds = median(plainTimes);
     const double readSeconds = median(readTimes);
     std::printf("cat (baseline):        %8.1f ms  %8.0f MB/s\n", catSeconds * 1e3,
                 megabytes / catSeconds);
-    std::printf("read of every log:     %8.1f ms  %8.0f MB/s  (%.2f of cat's throughput)\n",
-                readSeconds * 1e3, megabytes / readSeconds, catSeconds / readSeconds);
+    std::printf("plain read, no parse:  %8.1f ms  %8.0f MB/s\n", plainSeconds * 1e3,
+                megabytes / plainSeconds);
+    std::printf("read of every log:     %8.1f ms  %8.0f MB/s  (%.2f of cat's throughput, %.2f of "
+                "the plain read's)\n",
+                readSeconds * 1e3, megabytes / readSeconds, catSeconds / readSeconds,
+                plainSeconds / readSeconds);
 
     // Nothing changed since the previous read.
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(10);
