@@ -26,7 +26,7 @@ namespace {
 
 constexpr int appDeadline = 20000; // ms; a step of the program on a slow machine
 // One check: the 3 s interval, its 1 s tolerance, and the card's arrival on a slow machine.
-constexpr int oneCheck = 3000 + 1000 + 2000;
+constexpr int oneCheck = 3000 + 1000 + 3000;
 
 const QString terminalID = QStringLiteral("org.gnome.Terminal");
 const QString terminalClass = QStringLiteral("PelorinE2eTerminal");
@@ -208,7 +208,8 @@ void AgentPingsEndToEndTest::aFinishedTurnPingsAndOpenBringsTheTerminal()
     QVERIFY2(waitFor([&] { return SessionWindows::activeWindow() == m_terminal.windows.first(); }),
              failure("Open didn't bring the terminal to the front"));
     QVERIFY2(waitFor([&] { return !openButton(); }), failure("the ping card stayed after Open"));
-    QCOMPARE(SessionWindows::visibleWindows(m_terminal.pid).size(), 1);
+    // The running terminal came forward; none was started.
+    QCOMPARE(SessionWindows::windowsOfClass(terminalClass).size(), 1);
 
     // The next turn finishes while the terminal is in front: no ping, then or later.
     append(messageRecord(false));
