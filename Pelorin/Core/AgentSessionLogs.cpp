@@ -6,8 +6,10 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -59,28 +61,30 @@ QList<AgentPings::State> AgentSessionLogs::read(const QString& root, const QDate
     const auto after = std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(
         std::chrono::milliseconds(since.toMSecsSinceEpoch())));
 
+    // Errors come back as codes (an iterator's plain increment would throw, and nothing must
+    // throw on the worker): a folder that goes away while it is listed ends its listing.
+    const fs::directory_iterator end;
     std::error_code error;
-    fs::directory_iterator projects(fs::path(root.toStdString()), error);
-    if (error)
-        return states;
-    for (const fs::directory_entry& project : projects) {
+    for (fs::directory_iterator project(fs::path(QFile::encodeName(root).toStdString()), error);
+         !error && project != end; project.increment(error)) {
         std::error_code listing;
-        fs::directory_iterator files(project.path(), listing);
-        if (listing)
-            continue; // a plain file, or a folder that can't be listed
-        for (const fs::directory_entry& file : files) {
-            const fs::path& path = file.path();
-            if (path.extension() != ".jsonl")
+        for (fs::directory_iterator file(project->path(), listing); !listing && file != end;
+             file.increment(listing)) {
+            const fs::path& path = file->path();
+            // The name ends in ".jsonl" after a stem of its own, as in "<session>.jsonl".
+            const std::string& name = path.native();
+            const std::string_view fileName = std::string_view(name).substr(name.rfind('/') + 1);
+            if (fileName.size() <= 6 || !fileName.ends_with(".jsonl"))
                 continue;
             std::error_code status;
             // Regular files only: a pipe would hold the reader forever.
-            if (!file.is_regular_file(status) || status)
+            if (!file->is_regular_file(status) || status)
                 continue;
-            const fs::file_time_type modified = file.last_write_time(status);
+            const fs::file_time_type modified = file->last_write_time(status);
             if (status || !(modified > after))
                 continue;
 
-            QFile log(QString::fromStdString(path.string()));
+            QFile log(QFile::decodeName(name.c_str()));
             if (!log.open(QIODevice::ReadOnly))
                 continue;
             const qint64 size = log.size();
@@ -93,7 +97,8 @@ QList<AgentPings::State> AgentSessionLogs::read(const QString& root, const QDate
             if (got < 0)
                 continue;
             std::fill_n(data + got, simdjson::SIMDJSON_PADDING, '\0');
-            const QString session = QString::fromStdString(path.stem().string());
+            const QString session =
+                QFile::decodeName(QByteArray(fileName.data(), qsizetype(fileName.size() - 6)));
             if (std::optional<AgentPings::State> state = statePadded(data, size_t(got), session))
                 states.append(*state);
         }

@@ -306,13 +306,15 @@ void AgentPingsTest::onlyChangedSessionLogsInProjectFoldersAreRead()
     logs.write(QStringLiteral("b/five.jsonl"), turn, since);
     logs.write(QStringLiteral("b/six.jsonl"), turn, since.addMSecs(1));
     logs.write(QStringLiteral(".hidden/seven.jsonl"), turn, later);
+    logs.write(QStringLiteral("a/.jsonl"), turn, later);
+    logs.write(QStringLiteral("a/.eight.jsonl"), turn, later);
 
     QStringList read;
     AgentSessionLogs reader;
     for (const AgentPings::State& state : reader.read(logs.root(), since))
         read.append(state.ping.session);
     read.sort();
-    QCOMPARE(read, QStringList({"one", "seven", "six"}));
+    QCOMPARE(read, QStringList({".eight", "one", "seven", "six"}));
 
     // The watcher reads a little before the previous read, so a file stamped just before it
     // began (as a coarse file clock can stamp a later write) is read again.
@@ -320,7 +322,7 @@ void AgentPingsTest::onlyChangedSessionLogsInProjectFoldersAreRead()
     for (const AgentPings::State& state : AgentPings::read(logs.root(), since.addMSecs(500)))
         read.append(state.ping.session);
     read.sort();
-    QCOMPARE(read, QStringList({"five", "one", "seven", "six"}));
+    QCOMPARE(read, QStringList({".eight", "five", "one", "seven", "six"}));
 
     QVERIFY(AgentPings::read(logs.dir.filePath(QStringLiteral("missing")), since).isEmpty());
     QVERIFY(AgentPings::read(QString(), since).isEmpty());
