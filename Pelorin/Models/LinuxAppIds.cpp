@@ -110,6 +110,35 @@ const QHash<QString, QString>& LinuxAppIds::browserPrograms()
     return programs;
 }
 
+const QStringList& LinuxAppIds::terminals()
+{
+    static const QStringList ids{
+        QStringLiteral("com.mitchellh.ghostty"),
+        QStringLiteral("dev.warp.Warp"),
+        QStringLiteral("org.gnome.Terminal"),
+        QStringLiteral("org.gnome.Console"),
+        QStringLiteral("org.kde.konsole"),
+        QStringLiteral("xfce4-terminal"),
+        QStringLiteral("kitty"),
+        QStringLiteral("Alacritty"),
+        QStringLiteral("org.wezfurlong.wezterm"),
+        QStringLiteral("debian-xterm"),
+        QStringLiteral("debian-uxterm"),
+        QStringLiteral("code"),
+        QStringLiteral("com.visualstudio.code"),
+        QStringLiteral("cursor"),
+        QStringLiteral("dev.zed.Zed"),
+    };
+    return ids;
+}
+
+const QStringList& LinuxAppIds::editors()
+{
+    static const QStringList ids{QStringLiteral("code"), QStringLiteral("com.visualstudio.code"),
+                                 QStringLiteral("cursor")};
+    return ids;
+}
+
 QString LinuxAppIds::forBrowserProgram(const QString& programPath)
 {
     return browserPrograms().value(programPath);

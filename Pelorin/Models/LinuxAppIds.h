@@ -19,6 +19,12 @@ public:
     // Every browser program known to `forBrowserProgram`, with its desktop-file id.
     static const QHash<QString, QString>& browserPrograms();
 
+    // The terminals (and the editors with a terminal inside) in which a coding agent's terminal
+    // session runs, by desktop-file id, in the order the agent's pings prefer them.
+    static const QStringList& terminals();
+    // The editors whose extension runs a coding agent, by desktop-file id, in the same order.
+    static const QStringList& editors();
+
     // `bundleIDs` in their order, each followed by those of its desktop-file ids that are not
     // already in the result and are not one of `bundleIDs`.
     static QStringList expanded(const QStringList& bundleIDs);

@@ -29,6 +29,7 @@ Item {
     readonly property var kinds: [
         { kind: "suggestion", view: "SuggestionCard.qml" },
         { kind: "held", view: "HeldCard.qml" },
+        { kind: "ping", view: "PingCard.qml" },
         { kind: "digest", view: "DigestCard.qml" },
         { kind: "undo", view: "UndoCard.qml" },
     ]

@@ -52,6 +52,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("chart.bar.fill"), 0xF128},                   // chart-bar
         {QStringLiteral("scope"), 0xF1A3},                            // crosshairs
         {QStringLiteral("sparkles"), 0xF068},                         // auto-fix
+        {QStringLiteral("sparkle"), 0xF4CE},                          // star
         {QStringLiteral("triangle.fill"), 0xF536},                    // triangle
         {QStringLiteral("list.bullet.circle.fill"), 0xF279},          // format-list-bulleted
         {QStringLiteral("ant.fill"), 0xF0E4},                         // bug

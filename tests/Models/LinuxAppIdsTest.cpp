@@ -58,6 +58,12 @@ private Q_SLOTS:
                 QVERIFY2(id == bundleID || !bundleIDs.contains(id), qPrintable(id));
             ids += linuxIDs;
         }
+        // The coding agent's terminals, each once; its editors are terminals too.
+        const QStringList& terminals = LinuxAppIds::terminals();
+        QCOMPARE(QSet<QString>(terminals.cbegin(), terminals.cend()).size(), terminals.size());
+        for (const QString& editor : LinuxAppIds::editors())
+            QVERIFY2(terminals.contains(editor), qPrintable(editor));
+        ids += terminals;
         QVERIFY(!ids.isEmpty());
         for (const QString& id : std::as_const(ids))
             QVERIFY2(desktopID.match(id).hasMatch(), qPrintable(id));

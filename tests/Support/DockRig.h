@@ -27,6 +27,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // The platform doubles and the saved modes, set up before the parts that read them.
 struct DockRigPlatform {
@@ -111,7 +112,10 @@ struct DockRig : DockRigPlatform {
     BrowserBridge bridge{platform.bridgeListener, platform.processInfo, platform.urlOpener,
                          platform.clock};
     ModeContext context{workspace, bridge, engine.current()};
-    AgentPings agentPings;
+    // The coding agent's session logs: an empty folder that a test may write logs into.
+    QTemporaryDir agentLogs;
+    AgentPings agentPings{platform.runningApps, platform.appDirectory, platform.clock,
+                          agentLogs.path()};
 
     QStringList opened;      // apps the dock asked to open
     QStringList corrections; // verdict corrections, "-" for no mode

@@ -33,6 +33,9 @@
 #include "Support/FakeSystemDock.h"
 #include "Support/SteppedClock.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -554,6 +557,73 @@ private Q_SLOTS:
         click(child<QQuickItem>(card, "switch"));
         QCOMPARE(switched, QStringList{QStringLiteral("calls")});
         QTRY_VERIFY(!find(view, "card:suggestion"));
+    }
+
+    // A finished turn of the coding agent brings the ping card: the newest session with its
+    // project and title, how many more wait; it stays while hovered, and "Open" brings the running
+    // terminal to the front.
+    void dockPingCard()
+    {
+        Models& models = *m_models;
+        const QString terminal = QStringLiteral("org.gnome.Terminal");
+        models.directory.add(terminal, QStringLiteral("Terminal"));
+        models.platform.runningApps.launch(makeRunningApp(40, terminal));
+        models.platform.runningApps.bringToFront(makeRunningApp(10, QStringLiteral("editor")));
+        const auto finish = [&](const QString& session, const QString& cwd, const QString& title) {
+            QFile log(models.agentLogs.filePath(QStringLiteral("p/") + session
+                                                + QStringLiteral(".jsonl")));
+            QDir().mkpath(QFileInfo(log).absolutePath());
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            const QString at = models.clock.now().toUTC().toString(Qt::ISODateWithMs);
+            log.write(QStringLiteral(R"({"type":"custom-title","customTitle":"%1"})"
+                                     "\n"
+                                     R"({"type":"assistant","timestamp":"%2","cwd":"%3",)"
+                                     R"("message":{"stop_reason":"end_turn"}})"
+                                     "\n")
+                          .arg(title, at, cwd)
+                          .toUtf8());
+            log.flush();
+            log.setFileTime(models.clock.now(), QFileDevice::FileModificationTime);
+        };
+
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        models.clock.advance(1);
+        finish(QStringLiteral("older"), QStringLiteral("/src/site"), QStringLiteral("Fix links"));
+        finish(QStringLiteral("newer"), QStringLiteral("/src/pelorin"),
+               QStringLiteral("A very long title that goes on and on about the dock, its cards and "
+                              "the pings that wait on them"));
+        models.clock.advance(2);
+        QTRY_COMPARE(models.agentPings.pings().size(), 2);
+
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = find(view, "card:ping")) && card->opacity() > 0);
+        QTRY_VERIFY(!view->property("cardRects").toList().isEmpty());
+        const QSize grown(int(view->implicitWidth()) + 1, int(view->implicitHeight()) + 1);
+        m_window->resize(grown);
+        QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(grown));
+        QCOMPARE(child<QQuickItem>(card, "project")->property("text").toString(),
+                 QStringLiteral(" · pelorin"));
+        auto* subtitle = child<QQuickItem>(card, "subtitle");
+        QVERIFY(subtitle->property("text").toString().endsWith(QStringLiteral(" · +1 more")));
+        // The long title is cut at the end of its line; the column stays 260 wide.
+        QVERIFY(subtitle->property("truncated").toBool());
+        QCOMPARE(subtitle->width(), 260.0);
+
+        QTRY_COMPARE(card->opacity(), 1.0);
+        const QRectF cardRect = card->mapRectToScene(card->boundingRect());
+        QTest::mouseMove(m_window.get(), cardRect.center().toPoint());
+        QTRY_VERIFY(models.agentPings.isHovered());
+        models.clock.advance(40);
+        QCOMPARE(models.agentPings.pings().size(), 2);
+
+        models.platform.runningApps.clearRequests();
+        click(child<QQuickItem>(card, "open"));
+        QVERIFY(models.agentPings.pings().isEmpty());
+        QVERIFY(!models.agentPings.isHovered());
+        QCOMPARE(models.platform.runningApps.requests(),
+                 QList<FakeRunningApps::Request>({{QStringLiteral("activate"), 40}}));
+        QTRY_VERIFY(!find(view, "card:ping"));
     }
 
     void gateView()
