@@ -23,6 +23,7 @@ class SystemDock;
 class SystemSounds;
 class SystemWake;
 class TerminationSignal;
+class TimeZoneChange;
 class ToolRunner;
 class TrashFolder;
 class UrlOpener;
@@ -58,4 +59,5 @@ struct PlatformServices {
     Keychain& keychain;
     ToolRunner& toolRunner;
     SystemWake& systemWake;
+    TimeZoneChange& timeZoneChange;
 };

@@ -4,6 +4,7 @@
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/Platform/SystemWake.h"
 #include "Pelorin/Platform/TerminationSignal.h"
+#include "Pelorin/Platform/TimeZoneChange.h"
 
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"
@@ -68,6 +69,8 @@ struct FakePlatform {
     FakeToolRunner toolRunner;
     // Emit `woke` to wake the machine.
     SystemWake systemWake;
+    // Emit `changed` to move the machine to another time zone.
+    TimeZoneChange timeZoneChange;
 
 private:
     TrashFolder* m_trash;
@@ -81,5 +84,6 @@ public:
                               windowCapture,   displaySpaces,  screens,
                               onScreenWindows, panelWindowing, terminationSignal,
                               mailComposer,    inputIdleTime,  languageModel,
-                              keychain,        toolRunner,     systemWake};
+                              keychain,        toolRunner,     systemWake,
+                              timeZoneChange};
 };

@@ -14,6 +14,7 @@
 #include "Pelorin/Platform/Linux/GioUrlOpener.h"
 #include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
+#include "Pelorin/Platform/Linux/LocaltimeZoneChange.h"
 #include "Pelorin/Platform/Linux/LogindSystemWake.h"
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
@@ -79,6 +80,7 @@ struct LinuxPlatform::Parts {
     SecretServiceKeychain keychain{SystemClock::shared()};
     ProcessGroupToolRunner toolRunner;
     LogindSystemWake systemWake;
+    LocaltimeZoneChange timeZoneChange;
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -96,7 +98,7 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
         p.processInfo,         p.urlOpener,     p.systemDock,  p.trashFolder,     p.badges,
         p.windowCapture,       p.displaySpaces, p.screens,     p.onScreenWindows, p.panelWindowing,
         p.terminationSignal,   p.mail,          p.idleTime,    p.languageModel,   p.keychain,
-        p.toolRunner, p.systemWake});
+        p.toolRunner,          p.systemWake,    p.timeZoneChange});
 }
 
 LinuxPlatform::~LinuxPlatform()
