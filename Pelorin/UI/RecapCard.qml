@@ -40,7 +40,7 @@ Item {
     Item {
         objectName: "recapButton"
         anchors.fill: parent
-        opacity: tap.pressed ? 0.7 : 1
+        opacity: tap.pressed && tap.containsPress ? 0.7 : 1
 
         Row {
             id: row
@@ -139,6 +139,7 @@ Item {
                         size: 13
                     }
                     Text {
+                        objectName: "recapIntentionText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: card.intention
                         textFormat: Text.PlainText
@@ -166,9 +167,11 @@ Item {
         }
     }
 
-    TapHandler {
+    MouseArea {
         id: tap
-        onTapped: card.close()
+        objectName: "recapClick"
+        anchors.fill: parent
+        onClicked: card.close()
     }
 
     DockToolTip {

@@ -8,21 +8,21 @@ Item {
     objectName: "wallpaperView"
 
     // The layer on top: the newest picture.
-    property Image top: first
+    property Image front: first
     // A picture is on screen (or fading in).
-    readonly property bool ready: top.source.toString().length > 0 && top.status === Image.Ready
+    readonly property bool ready: front.source.toString().length > 0 && front.status === Image.Ready
 
     // Shows `source` (empty: nothing), cross-fading when `fade` is set.
     function show(source, fade) {
         fader.stop()
-        const old = top
+        const old = front
         const next = old === first ? second : first
         if (source.length === 0) {
             next.source = ""
             if (fade && old.source.toString().length > 0) {
                 fader.target = old
                 fader.to = 0
-                fader.onDone = function() { old.source = "" }
+                fader.whenDone = function() { old.source = "" }
                 fader.start()
             } else {
                 old.source = ""
@@ -36,55 +36,67 @@ Item {
         next.opacity = 0
         next.fades = fade
         next.source = source
-        top = next
+        front = next
         if (next.status === Image.Ready)
-            next.reveal()
+            reveal(next)
     }
 
     NumberAnimation {
         id: fader
-        property var onDone: null
+        property var whenDone: null
         property: "opacity"
         duration: 900
         easing.type: Easing.InOutQuad
         onFinished: {
-            const done = onDone
-            onDone = null
+            const done = whenDone
+            whenDone = null
             if (done)
                 done()
         }
     }
 
-    component Layer: Image {
-        id: layer
+    // Shows `layer` once its picture is decoded: faded in over the layer below, which then
+    // lets its picture go.
+    function reveal(layer) {
+        const below = layer === first ? second : first
+        if (!layer.fades) {
+            layer.opacity = 1
+            below.source = ""
+            return
+        }
+        fader.target = layer
+        fader.to = 1
+        fader.whenDone = function() { below.source = "" }
+        fader.start()
+    }
+
+    function loaded(layer) {
+        if (layer.status === Image.Ready && root.front === layer && layer.opacity < 1)
+            reveal(layer)
+    }
+
+    Image {
+        id: first
+        objectName: "firstPicture"
         property bool fades: false
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         cache: false
-        smooth: true
         sourceSize: Qt.size(root.width, root.height)
         opacity: 0
-
-        // Shown: faded in over the layer below, which then lets its picture go.
-        function reveal() {
-            const below = layer === first ? second : first
-            if (!fades) {
-                opacity = 1
-                below.source = ""
-                return
-            }
-            fader.target = layer
-            fader.to = 1
-            fader.onDone = function() { below.source = "" }
-            fader.start()
-        }
-        onStatusChanged: {
-            if (status === Image.Ready && root.top === layer && opacity < 1)
-                reveal()
-        }
+        onStatusChanged: root.loaded(first)
     }
-
-    Layer { id: first; objectName: "firstPicture" }
-    Layer { id: second; objectName: "secondPicture" }
+    Image {
+        id: second
+        objectName: "secondPicture"
+        property bool fades: false
+        anchors.fill: parent
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        cache: false
+        sourceSize: Qt.size(root.width, root.height)
+        opacity: 0
+        onStatusChanged: root.loaded(second)
+    }
 }

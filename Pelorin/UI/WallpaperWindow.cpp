@@ -54,12 +54,15 @@ void WallpaperWindow::setPicture(const QString& picture, bool fade)
 {
     if (!m_view)
         return;
-    // Fading to nothing shows the desktop below only where a compositor blends.
+    // Fading from or to nothing shows the desktop below only where a compositor blends; one
+    // picture over another fades either way.
     const bool compositing = m_windowing.isCompositing();
+    const bool showing = QQmlProperty::read(m_view, QStringLiteral("ready")).toBool();
     if (picture.isEmpty() && !compositing)
         m_window->hide();
+    const bool blend = compositing || (!picture.isEmpty() && showing);
     QMetaObject::invokeMethod(m_view, "show", Q_ARG(QVariant, source(picture)),
-                              Q_ARG(QVariant, fade && compositing));
+                              Q_ARG(QVariant, fade && blend));
 }
 
 void WallpaperWindow::viewReadyChanged()
