@@ -3,6 +3,7 @@
 #include "Pelorin/Core/AgentPings.h"
 #include "Pelorin/Core/AppBadges.h"
 #include "Pelorin/Core/Classifier.h"
+#include "Pelorin/Core/DayChange.h"
 #include "Pelorin/Core/DockEdgeGuard.h"
 #include "Pelorin/Core/DockReplacement.h"
 #include "Pelorin/Core/DockUndo.h"
@@ -56,6 +57,7 @@
 #include "Pelorin/UI/ModeEditorModel.h"
 #include "Pelorin/UI/OnboardingModel.h"
 #include "Pelorin/UI/SettingsSelection.h"
+#include "Pelorin/UI/WallpaperWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -124,10 +126,11 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_agentPings = std::make_unique<AgentPings>(platform.runningApps, platform.appDirectory, clock);
     m_windowPreviews = std::make_unique<WindowPreviews>(platform.windowCapture, platform.runningApps,
                                                         defaults, clock);
-    m_wallpaper = std::make_unique<ModeWallpaper>();
+    m_wallpaper = std::make_unique<ModeWallpaper>(defaults, platform.screens, clock);
     m_widgets = std::make_unique<Widgets>(platform);
-    m_focusGlow = std::make_unique<FocusGlow>(clock);
+    m_focusGlow = std::make_unique<FocusGlow>(clock, platform.inputIdleTime, defaults);
     m_budget = std::make_unique<DriftBudget>(defaults, clock, platform.inputIdleTime);
+    m_dayChange = std::make_unique<DayChange>(clock, platform.systemWake, platform.timeZoneChange);
     m_hotKeys = std::make_unique<HotKeys>(platform.keyGrabber);
     m_hotKeyCommands = std::make_unique<HotKeyCommands>(*m_hotKeys, *m_preferences, *m_engine);
     m_spaces = std::make_unique<Spaces>(platform.displaySpaces);
@@ -157,6 +160,7 @@ AppController::~AppController()
     m_gateFlow.reset();
     m_gatePanel.reset();
     m_desktopPanel.reset();
+    m_wallpaper.reset();
     m_qmlEngine.reset();
     // The hooks hold parts that go before the engine.
     m_engine->entryDelay = nullptr;
@@ -209,9 +213,12 @@ ModeSuggestions& AppController::suggestions()
 
 SessionRecap& AppController::recap()
 {
-    if (!m_recap)
+    if (!m_recap) {
         m_recap = std::make_unique<SessionRecap>(m_engine->current(), m_platform.defaults,
                                                  m_platform.clock);
+        connect(m_dayChange.get(), &DayChange::dayChanged, m_recap.get(),
+                &SessionRecap::dayChanged);
+    }
     return *m_recap;
 }
 
@@ -383,6 +390,18 @@ void AppController::start(const QStringList& arguments)
     installCallbacks();
 
     m_widgets->sync(m_engine->current(), m_engine->modes());
+    m_wallpaper->makeWindow =
+        [self](const ScreenInfo& screen,
+               const QString& picture) -> std::unique_ptr<ModeWallpaper::Window> {
+        if (!self)
+            return nullptr;
+        return std::make_unique<WallpaperWindow>(
+            self->qmlEngine(), self->m_platform.panelWindowing, screen, picture,
+            [self](QQmlEngine& engine) {
+                return self ? self->createView(engine, QStringLiteral("WallpaperView"), {})
+                            : nullptr;
+            });
+    };
     m_wallpaper->apply(m_engine->current());
 
     buildDesktopPanel();

@@ -19,6 +19,7 @@
 class AgentPings;
 class AppBadges;
 class Classifier;
+class DayChange;
 class DockPanel;
 class DockPanels;
 class DockReplacement;
@@ -240,6 +241,7 @@ private:
     std::unique_ptr<FocusGlow> m_focusGlow;
     std::unique_ptr<DriftBudget> m_budget;
     std::unique_ptr<ModeSuggestions> m_suggestions;
+    std::unique_ptr<DayChange> m_dayChange;
     std::unique_ptr<SessionRecap> m_recap;
     std::unique_ptr<ModeContext> m_context;
     std::unique_ptr<Classifier> m_classifier;

@@ -1,12 +1,21 @@
 #include "Pelorin/Core/FocusGlow.h"
 
+#include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/InputIdleTime.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+const QString speedKey = QStringLiteral("focusGlowSpeed");
 
 constexpr double longDrift = 20;     // seconds; a drift this long restarts the stretch
 constexpr double glowStart = 180;    // seconds into a stretch before the glow shows
 constexpr double glowRise = 2820;    // seconds from the first glow to the full one
+constexpr double longAbsence = 600;  // seconds without input that end a stretch
+constexpr double tickInterval = 5;   // seconds between two looks
+constexpr double tickTolerance = 1;
 
 double seconds(const QDateTime& from, const QDateTime& to)
 {
@@ -15,42 +24,57 @@ double seconds(const QDateTime& from, const QDateTime& to)
 
 } // namespace
 
-FocusGlow::FocusGlow(Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_since(clock.now())
+FocusGlow::FocusGlow(Clock& clock, InputIdleTime& idleTime, Defaults& defaults, QObject* parent)
+    : QObject(parent), m_clock(clock), m_idleTime(idleTime), m_since(clock.now())
 {
+    const double stored = defaults.numberValue(speedKey).value_or(0);
+    m_speed = std::isfinite(stored) ? std::max(stored, 1.0) : 1.0;
+    m_timer = m_clock.every(
+        tickInterval, [this] { update(); }, tickTolerance);
 }
 
 FocusGlow::~FocusGlow() = default;
 
+double FocusGlow::levelAt(double seconds, double speed)
+{
+    const double x = (seconds * speed - glowStart) / glowRise;
+    if (!(x > 0)) // also when not a number
+        return 0;
+    const double rest = 1 - std::min(x, 1.0);
+    return 0.15 + 0.85 * (1 - rest * rest);
+}
+
 void FocusGlow::update()
 {
+    if (m_idleTime.seconds().value_or(0) >= longAbsence) {
+        restart();
+        return;
+    }
     const QDateTime now = m_clock.now();
-    const bool isDrifting = drifting && drifting();
-    if (isDrifting) {
+    if (drifting && drifting()) {
         if (!m_driftStarted)
             m_driftStarted = now;
+        setIsDrifting(true);
         if (seconds(*m_driftStarted, now) >= longDrift)
-            m_since = now;
-    } else if (m_driftStarted) {
-        const bool wasShort = seconds(*m_driftStarted, now) < longDrift;
-        m_driftStarted.reset();
-        if (onDriftEnded)
-            onDriftEnded(wasShort);
+            setSince(now);
+    } else {
+        if (m_driftStarted) {
+            const bool wasShort = seconds(*m_driftStarted, now) < longDrift;
+            m_driftStarted.reset();
+            setIsDrifting(false);
+            if (onDriftEnded)
+                onDriftEnded(wasShort);
+        }
+        setIsDrifting(false);
     }
-
-    double level = 0;
-    const double x = (seconds(m_since, now) - glowStart) / glowRise;
-    if (!isDrifting && x > 0) {
-        const double rest = 1 - std::min(x, 1.0);
-        level = 0.15 + 0.85 * (1 - rest * rest);
-    }
-    setLevel(level);
+    setLevel(m_isDrifting ? 0 : levelAt(seconds(m_since, now), m_speed));
 }
 
 void FocusGlow::restart()
 {
-    m_since = m_clock.now();
+    setSince(m_clock.now());
     m_driftStarted.reset();
+    setIsDrifting(false);
     setLevel(0);
 }
 
@@ -60,4 +84,20 @@ void FocusGlow::setLevel(double level)
         return;
     m_level = level;
     Q_EMIT levelChanged();
+}
+
+void FocusGlow::setIsDrifting(bool drifting)
+{
+    if (drifting == m_isDrifting)
+        return;
+    m_isDrifting = drifting;
+    Q_EMIT isDriftingChanged();
+}
+
+void FocusGlow::setSince(const QDateTime& since)
+{
+    if (since == m_since)
+        return;
+    m_since = since;
+    Q_EMIT sinceChanged();
 }

@@ -46,7 +46,8 @@ void SessionRecap::modeChanged(const Mode& mode, const QList<Intentions::Done>& 
     if (length >= minimumStretch) {
         std::optional<QString> intention;
         for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
-            if (it->mode == m_mode.name && it->at >= m_started) {
+            const bool sameMode = it->modeID ? *it->modeID == m_mode.id : it->mode == m_mode.name;
+            if (sameMode && it->at >= m_started) {
                 intention = it->text;
                 break;
             }
@@ -83,6 +84,11 @@ void SessionRecap::dismiss()
     m_hideTask.reset();
     setCard(std::nullopt);
     setIsHovered(false);
+}
+
+void SessionRecap::dayChanged()
+{
+    setStoppedToday(0);
 }
 
 void SessionRecap::setCard(const std::optional<Card>& card)

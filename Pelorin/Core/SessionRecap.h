@@ -55,7 +55,8 @@ public:
     int drifts = 0;
 
     // Ends the stretch (with a card when it lasted 2 minutes or more) and starts one in `mode`.
-    // `finished`: the intentions finished today.
+    // `finished`: the intentions finished today; the card names the latest one finished in this
+    // stretch for its mode (by the mode's id where the entry has one, else by its name).
     void modeChanged(const Mode& mode, const QList<Intentions::Done>& finished);
     // One stopped drift, for the stretch and for today.
     void countStopped();
@@ -64,6 +65,9 @@ public:
     void read(const WordCount::Reading& reading);
     // Removes the card at once.
     void dismiss();
+    // A new calendar day began: today's count of stopped drifts starts again from 0 (the stored
+    // count is left as it is; it names its own day).
+    void dayChanged();
 
 Q_SIGNALS:
     void cardChanged();

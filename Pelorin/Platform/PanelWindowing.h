@@ -30,6 +30,9 @@ public:
 
     // The level of a panel that lies below every ordinary window and above the desktop itself.
     static constexpr int belowWindowsLevel = -1;
+    // The level of a picture that is part of the desktop itself (the mode's wallpaper): below
+    // every window, on every desktop, in no window list.
+    static constexpr int desktopLevel = -2;
 
     ~PanelWindowing() override = default;
 

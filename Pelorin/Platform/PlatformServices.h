@@ -24,6 +24,7 @@ class SystemDock;
 class SystemSounds;
 class SystemWake;
 class TerminationSignal;
+class TimeZoneChange;
 class ToolRunner;
 class TrashFolder;
 class UrlOpener;
@@ -60,4 +61,5 @@ struct PlatformServices {
     ToolRunner& toolRunner;
     SystemWake& systemWake;
     NotificationSource& notifications;
+    TimeZoneChange& timeZoneChange;
 };

@@ -27,6 +27,7 @@ Item {
     // ping, context, digest, undo. To add a card, add its view (with the properties above) and
     // its line here in that order, e.g. { kind: "suggestion", view: "SuggestionCard.qml" }.
     readonly property var kinds: [
+        { kind: "recap", view: "RecapCard.qml" },
         { kind: "suggestion", view: "SuggestionCard.qml" },
         { kind: "held", view: "HeldCard.qml" },
         { kind: "ping", view: "PingCard.qml" },

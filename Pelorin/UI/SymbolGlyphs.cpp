@@ -87,6 +87,10 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("circle.dashed"), 0xF489},       // selection (the font has no dashed ring)
         {QStringLiteral("questionmark.circle"), 0xF625}, // help-circle-outline
         {QStringLiteral("checkmark"), 0xF12C},           // check
+        // The recap card
+        {QStringLiteral("checkmark.seal.fill"), 0xF47A}, // seal
+        {QStringLiteral("text.word.spacing"), 0xF284},   // format-text
+        {QStringLiteral("xmark"), 0xF156},               // close
         // Stack tiles
         {QStringLiteral("trash"), 0xF1C0},           // delete
         {QStringLiteral("folder.download"), 0xF24D}, // folder-download

@@ -6,10 +6,13 @@
 
 #include "Pelorin/Core/HotKeys.h"
 #include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/ModeWallpaper.h"
 #include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Core/SessionRecap.h"
 #include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/Platform/ApplicationSupport.h"
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/PanelWindowing.h"
 #include "Pelorin/UI/SettingsSelection.h"
 
 #include "Support/FakePlatform.h"
@@ -40,6 +43,7 @@ private Q_SLOTS:
     void closingTheOnboardingCountsAsDone();
     void unreadableModesAreAnnouncedOnce();
     void theModelServerFollowsTheSettings();
+    void aFinishedStretchIsRecappedAndWallpapersFollowTheMode();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -139,6 +143,61 @@ void AppControllerWindowsTest::theModelServerFollowsTheSettings()
     QCOMPARE(platform.languageModel.servers,
              (QStringList{"http://127.0.0.1:8080/v1 ", "http://localhost:11434/v1 ",
                           "http://localhost:11434/v1 small"}));
+}
+
+// The whole road on the doubles: an intention finished in a stretch of two minutes or more is
+// named on the recap when the mode changes, and the card goes 9 s later; with wallpapers on,
+// each screen gets a picture window of the desktop level that takes no clicks, showing the
+// mode's picture from those built into the program, gone once the setting is off.
+void AppControllerWindowsTest::aFinishedStretchIsRecappedAndWallpapersFollowTheMode()
+{
+    FakePlatform platform;
+    platform.screens.setScreens({{1u, QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 760)}});
+    AppController controller(platform.services);
+    controller.applicationDidFinishLaunching({QStringLiteral("pelorin")});
+    ModeEngine& engine = controller.engine();
+    const Mode first = engine.current();
+    const auto other = std::find_if(engine.modes().cbegin(), engine.modes().cend(),
+                                    [&](const Mode& mode) { return mode.id != first.id; });
+    QVERIFY(other != engine.modes().cend());
+
+    Intentions& intentions = controller.widgets().intentions();
+    intentions.set(QStringLiteral("Reply to the review"), first.id);
+    platform.clock.advance(100);
+    intentions.complete(first);
+    platform.clock.advance(20);
+    engine.requestSwitch(*other);
+    QCOMPARE(engine.current().id, other->id);
+    QVERIFY(controller.recap().card());
+    QCOMPARE(controller.recap().card()->intention,
+             std::optional<QString>(QStringLiteral("Reply to the review")));
+    platform.clock.advance(9);
+    QVERIFY(!controller.recap().card());
+
+    const auto wallpaperWindows = [] {
+        QList<QWindow*> found;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->objectName() == QLatin1String("WallpaperWindow"))
+                found.append(window);
+        }
+        return found;
+    };
+    ModeWallpaper& wallpaper = controller.wallpaper();
+    QVERIFY(!wallpaper.picture(engine.current().tint).isEmpty());
+    wallpaper.set(true, engine.current());
+    QCOMPARE(wallpaper.windowCount(), 1);
+    const QList<QWindow*> windows = wallpaperWindows();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows.first()->geometry(), QRect(0, 0, 1280, 800));
+    const FakePanelWindowing::Panel panel = platform.panelWindowing.panel(windows.first());
+    QCOMPARE(panel.level, PanelWindowing::desktopLevel);
+    QVERIFY(panel.joinsAllSpaces);
+    QCOMPARE(panel.inputRegion, std::optional<QRectF>(QRectF()));
+
+    wallpaper.set(false, engine.current());
+    platform.clock.advance(1);
+    QCOMPARE(wallpaper.closingCount(), 0);
+    QVERIFY(wallpaperWindows().isEmpty());
 }
 
 QTEST_MAIN(AppControllerWindowsTest)

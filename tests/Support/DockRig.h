@@ -103,7 +103,7 @@ struct DockRig : DockRigPlatform {
     WindowPreviews windowPreviews{platform.windowCapture, platform.runningApps, platform.defaults,
                                   platform.clock};
     Widgets widgets{platform.services};
-    FocusGlow focusGlow{platform.clock};
+    FocusGlow focusGlow{platform.clock, platform.inputIdleTime, platform.defaults};
     SessionRecap recap{engine.current(), platform.defaults, platform.clock};
     ModeSuggestions suggestions{widgets.calendar(), platform.clock, platform.inputIdleTime,
                                 platform.systemWake};

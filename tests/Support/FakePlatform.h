@@ -4,6 +4,7 @@
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/Platform/SystemWake.h"
 #include "Pelorin/Platform/TerminationSignal.h"
+#include "Pelorin/Platform/TimeZoneChange.h"
 
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"
@@ -70,6 +71,8 @@ struct FakePlatform {
     // Emit `woke` to wake the machine.
     SystemWake systemWake;
     FakeNotificationSource notifications;
+    // Emit `changed` to move the machine to another time zone.
+    TimeZoneChange timeZoneChange;
 
 private:
     TrashFolder* m_trash;
@@ -84,5 +87,5 @@ public:
                               onScreenWindows, panelWindowing, terminationSignal,
                               mailComposer,    inputIdleTime,  languageModel,
                               keychain,        toolRunner,     systemWake,
-                              notifications};
+                              notifications,   timeZoneChange};
 };

@@ -61,9 +61,11 @@ QColor rgba(double r, double g, double b, double a)
 }
 
 // Moves the focus glow's level to about `level` (from 0.15 after 3 minutes to 1 at 50).
+// Moves the stretch on by `minutes` and has the glow look once (its own 5-s looks would each
+// move the level on the way).
 void glowTo(Rig& rig, double minutes)
 {
-    rig.platform.clock.advance(minutes * 60);
+    rig.platform.clock.shiftWall(minutes * 60);
     rig.focusGlow.update();
 }
 

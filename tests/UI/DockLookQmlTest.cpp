@@ -158,7 +158,7 @@ private Q_SLOTS:
         m_window->grabWindow();
         QCOMPARE(outer->pictures(), 0); // no glow yet: nothing drawn
 
-        m_rig->platform.clock.advance(10 * 60);
+        m_rig->platform.clock.shiftWall(10 * 60);
         m_rig->focusGlow.update();
         QTRY_VERIFY(outer->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(outer->opacity() > 0.2, 3000);

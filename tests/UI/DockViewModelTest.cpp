@@ -237,14 +237,15 @@ private Q_SLOTS:
         QVERIFY(dark.count() > 0);
 
         // The glow shows only while its setting is on.
-        rig.clock.advance(600);
+        // The wall clock alone, so the glow's own 5-s looks don't move the level on the way.
+        rig.clock.shiftWall(600);
         rig.focusGlow.update();
         QVERIFY(rig.focusGlow.level() > 0);
         QCOMPARE(dock.glow(), 0.0);
         QSignalSpy glow(&dock, &DockViewModel::glowChanged);
         rig.preferences.setFocusGlow(true);
         QCOMPARE(dock.glow(), rig.focusGlow.level());
-        rig.clock.advance(600);
+        rig.clock.shiftWall(600);
         rig.focusGlow.update();
         QCOMPARE(dock.glow(), rig.focusGlow.level());
         QCOMPARE(glow.count(), 2);

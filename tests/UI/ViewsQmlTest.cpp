@@ -525,6 +525,57 @@ private Q_SLOTS:
         QCOMPARE(switched.size(), 1);
     }
 
+    // Leaving a mode after 2 minutes brings the recap card beside the bar, naming the intention
+    // finished in the stretch; it hides itself 9 s later unless the pointer rests on it, and a
+    // click anywhere on it closes it.
+    void dockRecapCard()
+    {
+        Models& models = *m_models;
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        QTest::mouseMove(m_window.get(), QPoint(1, 1)); // away from where the card comes
+        const Mode writing = models.engine.modes().at(0);
+        const Mode building = models.engine.modes().at(1);
+        models.clock.advance(150);
+        models.recap.modeChanged(
+            building,
+            {{QStringLiteral("Outline the talk"), writing.name, models.clock.now(), writing.id}});
+
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = find(view, "card:recap")) && card->opacity() > 0);
+        QCOMPARE(child<QQuickItem>(card, "recapTitle")->property("text").toString(),
+                 QStringLiteral("2 min in Writing <b>"));
+        QCOMPARE(child<QQuickItem>(card, "recapIntentionText")->property("text").toString(),
+                 QStringLiteral("Outline the talk"));
+        QCOMPARE(child<QQuickItem>(card, "closeMark")->opacity(), 0.0);
+        models.clock.advance(9);
+        QVERIFY(!models.recap.card());
+        QTRY_VERIFY(!find(view, "card:recap"));
+
+        models.clock.advance(130);
+        models.recap.modeChanged(writing, {});
+        QTRY_VERIFY((card = find(view, "card:recap")) && card->opacity() > 0);
+        QTRY_COMPARE(card->opacity(), 1.0);
+        QVERIFY(!find(card, "recapIntentionText")->isVisible());
+        const QSize grown(int(view->implicitWidth()) + 1, int(view->implicitHeight()) + 1);
+        m_window->resize(grown);
+        QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(grown));
+        const QRectF cardRect = view->property("cardRects").toList().first().toRectF();
+        QTest::mouseMove(m_window.get(), cardRect.center().toPoint());
+        QTRY_VERIFY(models.recap.isHovered());
+        QTRY_COMPARE(child<QQuickItem>(card, "closeMark")->opacity(), 1.0);
+        models.clock.advance(20);
+        QVERIFY(models.recap.card());
+        // Arrived: the card stands at its full size.
+        auto* clickArea = child<QQuickItem>(card, "recapClick");
+        QTRY_COMPARE(clickArea->mapRectToScene(clickArea->boundingRect()), cardRect);
+        // A click on the padding beside the badge counts too.
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+                          QPointF(cardRect.left() + 5, cardRect.center().y()).toPoint());
+        QVERIFY(!models.recap.card());
+        QTRY_VERIFY(!find(view, "card:recap"));
+    }
+
     // In the dock, the suggestion stands in the card slot and its "Switch" switches.
     void dockSuggestionCard()
     {

@@ -15,6 +15,7 @@
 #include "Pelorin/Platform/Linux/GioUrlOpener.h"
 #include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
+#include "Pelorin/Platform/Linux/LocaltimeZoneChange.h"
 #include "Pelorin/Platform/Linux/LogindSystemWake.h"
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
@@ -81,6 +82,7 @@ struct LinuxPlatform::Parts {
     ProcessGroupToolRunner toolRunner;
     LogindSystemWake systemWake;
     BusNotificationMonitor notifications{entries};
+    LocaltimeZoneChange timeZoneChange;
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -98,7 +100,8 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
         p.processInfo,         p.urlOpener,     p.systemDock,   p.trashFolder,     p.badges,
         p.windowCapture,       p.displaySpaces, p.screens,      p.onScreenWindows, p.panelWindowing,
         p.terminationSignal,   p.mail,          p.idleTime,     p.languageModel,   p.keychain,
-        p.toolRunner,          p.systemWake,    p.notifications});
+        p.toolRunner,          p.systemWake,    p.notifications,
+        p.timeZoneChange});
 }
 
 LinuxPlatform::~LinuxPlatform()

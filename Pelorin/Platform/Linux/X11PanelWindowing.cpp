@@ -92,6 +92,8 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
     // (window managers stack docks with the ordinary windows at best).
     const bool below = level < 0;
     xcb_atom_t type = below ? ewmh->_NET_WM_WINDOW_TYPE_NORMAL : ewmh->_NET_WM_WINDOW_TYPE_DOCK;
+    if (level <= desktopLevel)
+        type = ewmh->_NET_WM_WINDOW_TYPE_DESKTOP;
     xcb_ewmh_set_wm_window_type(ewmh, panel.id, 1, &type);
     QList<xcb_atom_t> states{below ? ewmh->_NET_WM_STATE_BELOW : ewmh->_NET_WM_STATE_ABOVE,
                              ewmh->_NET_WM_STATE_SKIP_TASKBAR, ewmh->_NET_WM_STATE_SKIP_PAGER};
@@ -181,6 +183,11 @@ void X11PanelWindowing::raiseAbove(const Panel& panel)
 {
     if (!panel.window)
         return;
+    if (panel.level <= desktopLevel) {
+        // The desktop's own pictures stay under everything.
+        panel.window->lower();
+        return;
+    }
     panel.window->raise();
     QList<const Panel*> higher;
     for (const Panel& other : std::as_const(m_panels)) {

@@ -12,7 +12,8 @@
 
 // Panels on an EWMH window manager: typed _NET_WM_WINDOW_TYPE_DOCK, kept above and off the task
 // bar and pager (or, below level zero, ordinary windows kept below the others and on every
-// desktop), on the desktop that was current when first shown (or on all desktops), taking
+// desktop; at the desktop level, windows of the desktop's own type under everything), on the
+// desktop that was current when first shown (or on all desktops), taking
 // clicks only in their input region (XShape input shape).
 //
 // Panels are windows with an alpha channel. While no compositor runs, the server paints their
