@@ -125,6 +125,8 @@ private:
     std::optional<Mode> saved(const QString& id) const;
     QStringList savedIDs() const;
     static void type(const QString& text);
+    // With PELORIN_SCREENSHOT_DIR set, saves the screen there as `name`.png.
+    static void shot(const QString& name);
 
     std::unique_ptr<PelorinProcess> m_pelorin;
 };
@@ -227,7 +229,18 @@ std::optional<QRect> ModeEditorEndToEndTest::openEditor()
     if (!waitFor([&] { return !(found = windowsNamed(QStringLiteral("Modes"))).isEmpty(); }))
         return std::nullopt;
     QTest::qWait(500); // the first frame
-    return found.first().geometry;
+    // Where the window's content is on the screen (xdotool's geometry of a framed window counts
+    // the frame in).
+    const QString info = SessionWindows::run(QStringLiteral("xwininfo"),
+                                             {QStringLiteral("-id"), QString::number(found.first().id)});
+    const auto absolute = [&](const QString& axis) {
+        return QRegularExpression(QStringLiteral("Absolute upper-left ") + axis + QStringLiteral(":\\s+(-?\\d+)"))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    return QRect(QPoint(absolute(QStringLiteral("X")), absolute(QStringLiteral("Y"))),
+                 found.first().geometry.size());
 }
 
 QRect ModeEditorEndToEndTest::dockIcon(const FixtureApp& app) const
@@ -262,11 +275,19 @@ void ModeEditorEndToEndTest::type(const QString& text)
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
 }
 
+void ModeEditorEndToEndTest::shot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        grab(QRect(QPoint(0, 0), SessionWindows::screenSize())).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 void ModeEditorEndToEndTest::editsReachTheStoreAndTheDockAndSurviveARestart()
 {
     const std::optional<QRect> opened = openEditor();
     QVERIFY2(opened, failure("the Modes window did not open from the tray menu"));
     const QRect window = *opened;
+    shot(QStringLiteral("editor-opened"));
     const QRect detail = window.adjusted(sidebarWidth + 2, 0, 0, 0);
     const auto savedWork = [&] { return saved(workModeID).value_or(Mode()); };
 
@@ -366,6 +387,7 @@ void ModeEditorEndToEndTest::editsReachTheStoreAndTheDockAndSurviveARestart()
     QVERIFY2(!playRow.isEmpty(), failure("the Play row is not in the sidebar"));
     PointerInput::click(playRow.center());
     QTest::qWait(300);
+    shot(QStringLiteral("editor-play-selected"));
     PointerInput::click(
         QPoint(window.left() + minusFromBottomLeft.x(), window.bottom() - minusFromBottomLeft.y()));
     QVERIFY2(waitFor([&] { return windowsNamed(QStringLiteral("Modes")).size() >= 2; }),
