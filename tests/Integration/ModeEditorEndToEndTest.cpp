@@ -323,6 +323,7 @@ void ModeEditorEndToEndTest::editsReachTheStoreAndTheDockAndSurviveARestart()
     QRect gamma;
     QVERIFY2(waitFor([&] { return !(gamma = findColour(window, gammaApp.colour)).isEmpty(); }),
              failure("the app picker does not list Gamma"));
+    shot(QStringLiteral("editor-app-picker"));
     PointerInput::click(gamma.center());
     QVERIFY2(waitFor([&] {
                  return savedWork().apps == QStringList{betaApp.id, alphaApp.id, gammaApp.id};
@@ -375,6 +376,7 @@ void ModeEditorEndToEndTest::editsReachTheStoreAndTheDockAndSurviveARestart()
     QRect marked;
     QVERIFY2(waitFor([&] { return !(marked = findSquare(window, coral, 30)).isEmpty(); }),
              failure("the symbol grid did not open with the symbol marked"));
+    shot(QStringLiteral("editor-symbol-grid"));
     PointerInput::click(marked.center() + QPoint(2 * symbolPitch, symbolPitch));
     QVERIFY2(waitFor([&] { return savedWork().symbol == QStringLiteral("briefcase"); }),
              failure("the picked symbol was not saved"));
