@@ -884,9 +884,14 @@ void AppController::openModeEditor()
                                         {{QStringLiteral("editor"), QVariant::fromValue<QObject*>(model)}});
         model->setParent(window);
         window->setTitle(QStringLiteral("Modes"));
-        window->resize(760, 520);
+        window->setMinimumSize(QSize(680, 520));
+        window->resize(760, 560);
         m_modesWindow = window;
     }
+    // Opens on the current mode unless a mode is selected already.
+    if (auto* model =
+            m_modesWindow->findChild<ModeEditorModel*>(QString(), Qt::FindDirectChildrenOnly))
+        model->appear();
     bringForward(*m_modesWindow);
 }
 

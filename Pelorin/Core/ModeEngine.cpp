@@ -229,12 +229,15 @@ void ModeEngine::addApp(const QString& bundleID, const Mode& mode)
     update(*stored);
 }
 
-void ModeEngine::addSite(const QString& host, const Mode& mode)
+void ModeEngine::addSite(const QString& site, const Mode& mode)
 {
+    // Sites are matched as hosts: an address or an upper-case name would never match, and an
+    // empty one would match every page without a host.
+    const std::optional<QString> host = Mode::siteHost(site);
     auto stored = modeWithID(mode.id);
-    if (!stored || stored->sites.contains(host))
+    if (!host || !stored || stored->sites.contains(*host))
         return;
-    stored->sites.append(host);
+    stored->sites.append(*host);
     update(*stored);
 }
 

@@ -67,7 +67,9 @@ public:
 
     // Edits of the engine's own copy of `mode` (found by id; nothing when there is none).
     void addApp(const QString& bundleID, const Mode& mode);
-    void addSite(const QString& host, const Mode& mode);
+    // Adds the host that `site` names (Mode::siteHost); nothing when it names none or the mode
+    // has it already.
+    void addSite(const QString& site, const Mode& mode);
     void removeApp(const QString& bundleID, const Mode& mode);
     // Puts `moved` just before (or, with `after`, just after) `anchor` in the mode's apps.
     void moveApp(const QString& moved, const QString& anchor, bool after, const Mode& mode);

@@ -94,6 +94,15 @@ std::optional<QIcon> Workspace::icon(const QString& bundleID)
     return icon;
 }
 
+QString Workspace::name(const QString& bundleID)
+{
+    const std::optional<QUrl> location = url(bundleID);
+    if (!location)
+        return bundleID;
+    const QString name = m_directory.name(*location).value_or(QString());
+    return name.isEmpty() ? bundleID : name;
+}
+
 void Workspace::revealInFinder(const QString& bundleID)
 {
     if (const std::optional<QUrl> location = url(bundleID))

@@ -63,6 +63,9 @@ public:
     std::optional<QUrl> url(const QString& bundleID);
     // The app's icon; a found one is kept until the entries change.
     std::optional<QIcon> icon(const QString& bundleID);
+    // The app's display name from its desktop entry; the id itself when no entry is found or
+    // the entry has no name.
+    QString name(const QString& bundleID);
     // Shows the app's desktop entry in the file manager; nothing when no entry is found.
     void revealInFinder(const QString& bundleID);
     // The installed apps by name, kept until the entries change. Empty (and read again on the

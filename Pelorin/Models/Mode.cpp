@@ -3,6 +3,7 @@
 #include "Pelorin/Models/LinuxAppIds.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -199,6 +200,57 @@ bool Mode::site(const QString& givenHost, const QStringList& sites)
             return true;
     }
     return false;
+}
+
+std::optional<QString> Mode::siteHost(const QString& text)
+{
+    QString host = text.trimmed().toLower();
+    if (host.contains(QLatin1String("://"))) {
+        const QUrl url(host, QUrl::StrictMode);
+        if (url.isValid() && !url.host().isEmpty())
+            host = url.host(QUrl::FullyEncoded);
+    }
+    const qsizetype cut = host.indexOf(QRegularExpression(QStringLiteral("[/?#:]")));
+    if (cut >= 0)
+        host.truncate(cut);
+    while (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    if (host.isEmpty() || host.contains(QLatin1Char(' ')))
+        return std::nullopt;
+    return host;
+}
+
+const QStringList& Mode::symbols()
+{
+    static const QStringList names{
+        QStringLiteral("pencil"),
+        QStringLiteral("hammer"),
+        QStringLiteral("bubble.left.and.bubble.right"),
+        QStringLiteral("book"),
+        QStringLiteral("graduationcap"),
+        QStringLiteral("paintbrush"),
+        QStringLiteral("video"),
+        QStringLiteral("phone"),
+        QStringLiteral("briefcase"),
+        QStringLiteral("chart.line.uptrend.xyaxis"),
+        QStringLiteral("dollarsign.circle"),
+        QStringLiteral("music.note"),
+        QStringLiteral("camera"),
+        QStringLiteral("gamecontroller"),
+        QStringLiteral("globe"),
+        QStringLiteral("envelope"),
+        QStringLiteral("calendar"),
+        QStringLiteral("lightbulb"),
+        QStringLiteral("brain.head.profile"),
+        QStringLiteral("terminal"),
+        QStringLiteral("doc.text"),
+        QStringLiteral("cart"),
+        QStringLiteral("heart"),
+        QStringLiteral("star"),
+    };
+    return names;
 }
 
 const QList<Mode>& Mode::templates()

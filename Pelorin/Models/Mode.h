@@ -28,6 +28,13 @@ struct Mode {
     // Whether `host` equals one of `sites` or ends with "." followed by one (exact, no folding;
     // international names compare in their "xn--" form).
     static bool site(const QString& host, const QStringList& sites);
+    // What `text` names as a site: trimmed, lower case, the host alone when it is an address
+    // (scheme, path, query, fragment and port dropped), without trailing dots and without one
+    // leading "www."; nothing when no host is left or it holds a blank.
+    static std::optional<QString> siteHost(const QString& text);
+
+    // The 24 symbols a mode can take, in the order the symbol grid shows them.
+    static const QStringList& symbols();
 
     // The seven built-in templates: writing, building, social, meeting, design, study, founder.
     // Their apps are the macOS bundle identifiers, each followed by its Linux desktop-file ids

@@ -30,6 +30,17 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("graduationcap"), 0xF474},                // school
         {QStringLiteral("briefcase"), 0xF0D6},                    // briefcase
         {QStringLiteral("star"), 0xF4CE},                         // star
+        {QStringLiteral("book"), 0xF0BE},                         // book-open-variant
+        {QStringLiteral("phone"), 0xF3F2},                        // phone
+        {QStringLiteral("camera"), 0xF100},                       // camera
+        {QStringLiteral("gamecontroller"), 0xF297},               // gamepad-variant
+        {QStringLiteral("envelope"), 0xF1EE},                     // email
+        {QStringLiteral("lightbulb"), 0xF335},                    // lightbulb
+        {QStringLiteral("brain.head.profile"), 0xF644},           // face-profile
+        {QStringLiteral("terminal"), 0xF18D},                     // console
+        {QStringLiteral("doc.text"), 0xF219},                     // file-document
+        {QStringLiteral("cart"), 0xF110},                         // cart
+        {QStringLiteral("heart"), 0xF2D1},                        // heart
         // Widget kinds
         {QStringLiteral("timer"), 0xF51B},                            // timer
         {QStringLiteral("clock"), 0xF150},                            // clock
@@ -78,6 +89,11 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("checkmark.circle.fill"), 0xF5E0},  // check-circle
         {QStringLiteral("square.stack"), 0xF328},           // layers
         {QStringLiteral("puzzlepiece.extension"), 0xF431},  // puzzle
+        // Editing lists
+        {QStringLiteral("plus"), 0xF415},              // plus
+        {QStringLiteral("minus"), 0xF374},             // minus
+        {QStringLiteral("minus.circle.fill"), 0xF376}, // minus-circle
+        {QStringLiteral("plus.circle"), 0xF419},       // plus-circle-outline
         // App windows in a menu
         {QStringLiteral("macwindow"), 0xF614},    // application
         {QStringLiteral("minus.circle"), 0xF376}, // minus-circle
@@ -96,8 +112,6 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("folder.download"), 0xF24D}, // folder-download
         // Held-message cards
         {QStringLiteral("bubble.left.fill"), 0xF361}, // message
-        {QStringLiteral("sparkle"), 0xF068},          // auto-fix
-        {QStringLiteral("xmark"), 0xF156},            // close
     };
     return glyphs;
 }

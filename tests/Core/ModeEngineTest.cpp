@@ -544,6 +544,35 @@ private Q_SLOTS:
         QCOMPARE(rig.stored(), std::optional<QList<Mode>>(rig.engine->modes()));
     }
 
+    // A site is kept as the host it names, whoever adds it; nothing that names no host is kept.
+    void sitesAreStoredAsHosts_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QStringList>("sites");
+        QTest::newRow("host") << "example.org" << QStringList{"example.org"};
+        QTest::newRow("address") << "https://WWW.Example.org:8443/a?b#c"
+                                 << QStringList{"example.org"};
+        QTest::newRow("trailing dot") << "Example.org." << QStringList{"example.org"};
+        QTest::newRow("one label") << "intranet" << QStringList{"intranet"};
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("blanks") << "   " << QStringList{};
+        QTest::newRow("blank inside") << "a b.org" << QStringList{};
+        QTest::newRow("present already") << "News.com" << QStringList{};
+    }
+
+    void sitesAreStoredAsHosts()
+    {
+        QFETCH(QString, given);
+        QFETCH(QStringList, sites);
+        Mode mode = makeMode(QStringLiteral("a"), 0);
+        mode.sites = {QStringLiteral("news.com")};
+        Rig rig({mode});
+        rig.mark();
+        rig.engine->addSite(given, rig.mode(0));
+        QCOMPARE(rig.mode(0).sites, QStringList{QStringLiteral("news.com")} + sites);
+        QCOMPARE(rig.edits, sites.isEmpty() ? 0 : 1);
+    }
+
     void removingAnAbsentAppStillSaves()
     {
         Rig rig({makeMode(QStringLiteral("a"), 0,

@@ -845,12 +845,66 @@ private Q_SLOTS:
         QTRY_VERIFY(!child<QQuickItem>(view, "browser")->isVisible());
     }
 
+    // The window opens on the current mode's form; its controls write to the engine, the app
+    // picker comes and goes, and a form for another mode starts afresh.
     void modeEditorView()
     {
         Models& models = *m_models;
         auto& editor = keep(new ModeEditorModel(models.engine, models.workspace));
+        editor.confirm = [](const QString&, const QString&) { return true; };
         QQuickItem* view = show("ModeEditorView.qml", {{"editor", QVariant::fromValue(&editor)}});
         QCOMPARE(child<QQuickItem>(view, "modes")->property("count").toInt(), 2);
+        QVERIFY(child<QQuickItem>(view, "pickAMode")->isVisible());
+        editor.appear();
+        QCOMPARE(editor.selection(), QStringLiteral("write"));
+        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+        QVERIFY(!child<QQuickItem>(view, "pickAMode")->isVisible());
+        QCOMPARE(child<QQuickItem>(view, "title")->property("text").toString(),
+                 QStringLiteral("Writing <b>"));
+        QVERIFY(child<QQuickItem>(view, "appRow:term")->isVisible());
+
+        click(child<QQuickItem>(view, "tint:teal"));
+        QCOMPARE(models.engine.modeWithID("write")->tint, Tint(Tint::teal));
+        click(child<QQuickItem>(view, "symbol"));
+        // The popover lies over the window, outside the view's own items.
+        QQuickItem* const overlay = m_window->contentItem();
+        QTRY_VERIFY(find(overlay, "symbol:briefcase")
+                    && find(overlay, "symbol:briefcase")->isVisible());
+        click(child<QQuickItem>(overlay, "symbol:briefcase"));
+        QCOMPARE(models.engine.modeWithID("write")->symbol, QStringLiteral("briefcase"));
+        QCOMPARE(child<QQuickItem>(overlay, "symbol:briefcase")->property("marked").toBool(), true);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+
+        auto* addSite = child<QQuickItem>(view, "addSite");
+        QVERIFY(!addSite->isEnabled());
+        auto* field = child<QQuickItem>(view, "newSite");
+        field->forceActiveFocus();
+        for (const char c : QByteArrayLiteral("https://Docs.example.com/x"))
+            QTest::keyClick(m_window.get(), c);
+        QVERIFY(addSite->isEnabled());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QCOMPARE(models.engine.modeWithID("write")->sites.last(),
+                 QStringLiteral("docs.example.com"));
+        QCOMPARE(field->property("text").toString(), QString());
+
+        click(child<QQuickItem>(view, "addApps"));
+        QTRY_VERIFY(find(overlay, "appPicker") != nullptr);
+        QQuickItem* picker = find(overlay, "appPicker");
+        QTRY_VERIFY(picker->isVisible());
+        for (const char c : QByteArrayLiteral("Edit"))
+            QTest::keyClick(m_window.get(), c);
+        QTRY_VERIFY(find(picker, "app:term") == nullptr);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(find(overlay, "appPicker") == nullptr);
+
+        click(child<QQuickItem>(view, "addMode"));
+        QCOMPARE(models.engine.modes().size(), 3);
+        QTRY_COMPARE(child<QQuickItem>(view, "title")->property("text").toString(),
+                     QStringLiteral("New Mode"));
+        QCOMPARE(child<QQuickItem>(view, "newSite")->property("text").toString(), QString());
+        click(child<QQuickItem>(view, "deleteMode"));
+        QTRY_COMPARE(models.engine.modes().size(), 2);
+        QCOMPARE(editor.selection(), QStringLiteral("write"));
     }
 
     // The current mode's desktop widgets stand in the chosen corner, each card's place reaches

@@ -1,0 +1,422 @@
+// The "Modes" window as the user meets it: the real program in the headless session with two
+// modes and three fixture apps, each with a plain-coloured icon so that the test finds it in the
+// window and on the dock. The window is opened from the tray menu; apps are reordered by
+// dragging, added from the app picker, a site is typed, a widget's size is chosen, the colour
+// and the symbol are picked, and a mode is deleted after its confirmation. Each change reaches
+// the mode store and the dock at once and is there again after a restart.
+
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Models/Mode.h"
+
+#include "Support/PelorinProcess.h"
+#include "Support/PointerInput.h"
+#include "Support/SessionWindows.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int appDeadline = 20000; // ms; a step of the program on a slow machine
+
+const QString workModeID = QStringLiteral("e2e-work");
+const QString playModeID = QStringLiteral("e2e-play");
+
+struct FixtureApp {
+    QString id;
+    QString name;
+    QRgb colour;
+};
+
+const FixtureApp alphaApp{QStringLiteral("pelorin-e2e-alpha"), QStringLiteral("Alpha"),
+                          qRgb(255, 0, 255)};
+const FixtureApp betaApp{QStringLiteral("pelorin-e2e-beta"), QStringLiteral("Beta"),
+                         qRgb(0, 200, 255)};
+const FixtureApp gammaApp{QStringLiteral("pelorin-e2e-gamma"), QStringLiteral("Gamma"),
+                          qRgb(255, 200, 0)};
+
+// The sidebar's width as the window opens, and the bar under it: buttons of 22 points, 2 apart,
+// 8 in from the edges.
+constexpr int sidebarWidth = 190;
+const QPoint minusFromBottomLeft(8 + 22 + 2 + 11, 8 + 11);
+// The symbol grid: cells of 34 with 6 between them.
+constexpr int symbolPitch = 40;
+
+QImage grab(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The bounding box (in screen coordinates) of the pixels of exactly `colour` within `area` that
+// `keep` accepts (window coordinates); empty when there are fewer than `least`.
+QRect findColour(const QRect& area, QRgb colour, int least = 40,
+                 const std::function<bool(int x, int y)>& keep = {})
+{
+    const QImage image = grab(area);
+    QRect found;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == (colour & 0xFFFFFF) && (!keep || keep(x, y))) {
+                found |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+    }
+    return count >= least ? found.translated(area.topLeft()) : QRect();
+}
+
+// The rows of `area` holding a run of `colour` at least `width` long: a filled square of it.
+QRect findSquare(const QRect& area, QRgb colour, int width)
+{
+    const QImage image = grab(area);
+    QRect found;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = (line[x] & 0xFFFFFF) == (colour & 0xFFFFFF) ? run + 1 : 0;
+            if (run >= width)
+                found |= QRect(x - run + 1, y, run, 1);
+        }
+    }
+    return found.isEmpty() ? QRect() : found.translated(area.topLeft());
+}
+
+} // namespace
+
+class ModeEditorEndToEndTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void editsReachTheStoreAndTheDockAndSurviveARestart();
+
+private:
+    template <typename Condition>
+    bool waitFor(Condition condition, int msecs = appDeadline)
+    {
+        return m_pelorin->waitWhileRunning(condition, msecs);
+    }
+    QByteArray failure(const QString& what) const { return m_pelorin->failureReport(what); }
+    bool startPelorin();
+    // Opens the window from the tray menu; its frame on the screen, or nothing.
+    std::optional<QRect> openEditor();
+    // The program's windows named `name`.
+    QList<SessionWindows::Window> windowsNamed(const QString& name) const;
+    // Where the app's icon is on the dock; empty while the dock doesn't show it.
+    QRect dockIcon(const FixtureApp& app) const;
+    // The saved mode with that id; nothing when the store doesn't hold it.
+    std::optional<Mode> saved(const QString& id) const;
+    QStringList savedIDs() const;
+    static void type(const QString& text);
+    // With PELORIN_SCREENSHOT_DIR set, saves the screen there as `name`.png.
+    static void shot(const QString& name);
+
+    std::unique_ptr<PelorinProcess> m_pelorin;
+};
+
+void ModeEditorEndToEndTest::initTestCase()
+{
+    for (const char* tool : {"xdotool", "xprop"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QFAIL("the session's tools (xdotool, xprop) are missing: run scripts/setup");
+    }
+    if (SessionWindows::screenSize().isEmpty())
+        QFAIL("no X display: run the test in the headless session (scripts/session)");
+}
+
+void ModeEditorEndToEndTest::init()
+{
+    m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
+    QVERIFY(m_pelorin->isValid());
+    for (const FixtureApp& app : {alphaApp, betaApp, gammaApp}) {
+        QVERIFY(m_pelorin->installApp(app.id, app.name, QStringLiteral("PelorinE2e") + app.name,
+                                      QStringLiteral("/bin/true")));
+        QImage icon(64, 64, QImage::Format_RGB32);
+        icon.fill(app.colour);
+        const QString iconPath = m_pelorin->path(app.id + QStringLiteral(".png"));
+        QVERIFY(icon.save(iconPath));
+        QFile entry(m_pelorin->dataHome() + QStringLiteral("/applications/") + app.id
+                    + QStringLiteral(".desktop"));
+        QVERIFY(entry.open(QIODevice::Append));
+        entry.write("Icon=" + QFile::encodeName(iconPath) + '\n');
+    }
+    Mode work;
+    work.id = workModeID;
+    work.name = QStringLiteral("Work");
+    work.symbol = QStringLiteral("pencil");
+    work.tint = Tint::blue;
+    work.apps = {alphaApp.id, betaApp.id};
+    work.widgets = {{DockWidget::clock, WidgetSize::medium}};
+    Mode play;
+    play.id = playModeID;
+    play.name = QStringLiteral("Play");
+    play.symbol = QStringLiteral("gamecontroller");
+    play.tint = Tint::green;
+    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
+    store.save({work, play});
+    store.flush();
+    QVERIFY(m_pelorin->writeDefaults(
+        {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), workModeID}}));
+    QVERIFY2(startPelorin(), failure("no dock came up"));
+}
+
+void ModeEditorEndToEndTest::cleanup()
+{
+    m_pelorin.reset();
+}
+
+bool ModeEditorEndToEndTest::startPelorin()
+{
+    return m_pelorin->start() && waitFor([&] { return m_pelorin->dock().has_value(); }, 30000);
+}
+
+QList<SessionWindows::Window> ModeEditorEndToEndTest::windowsNamed(const QString& name) const
+{
+    QList<SessionWindows::Window> named;
+    for (const SessionWindows::Window& window : m_pelorin->windows()) {
+        if (window.name == name)
+            named.append(window);
+    }
+    return named;
+}
+
+std::optional<QRect> ModeEditorEndToEndTest::openEditor()
+{
+    const QString tray =
+        SessionWindows::run(QStringLiteral("xdotool"),
+                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--class"), QStringLiteral("^trayer$")})
+            .section(QLatin1Char('\n'), 0, 0);
+    const QString shape =
+        SessionWindows::run(QStringLiteral("xdotool"),
+                            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), tray});
+    const auto value = [&](const QString& key) {
+        return QRegularExpression(key + QStringLiteral("=(-?\\d+)"))
+            .match(shape)
+            .captured(1)
+            .toInt();
+    };
+    const QRect panel(value(QStringLiteral("X")), value(QStringLiteral("Y")),
+                      value(QStringLiteral("WIDTH")), value(QStringLiteral("HEIGHT")));
+    if (tray.isEmpty() || panel.isEmpty())
+        return std::nullopt;
+    const int before = int(m_pelorin->windows().size());
+    PointerInput::click(panel.center());
+    if (!waitFor([&] { return m_pelorin->windows().size() > before; }))
+        return std::nullopt;
+    // From the bottom of the menu: Quit, Send Feedback, About (Check for Updates is off without
+    // an update key), Settings, Widgets, Edit Modes.
+    SessionWindows::pressKeys(QStringList(6, QStringLiteral("Up"))
+                              + QStringList{QStringLiteral("Return")});
+    QList<SessionWindows::Window> found;
+    if (!waitFor([&] { return !(found = windowsNamed(QStringLiteral("Modes"))).isEmpty(); }))
+        return std::nullopt;
+    QTest::qWait(500); // the first frame
+    // Where the window's content is on the screen (xdotool's geometry of a framed window counts
+    // the frame in).
+    const QString info = SessionWindows::run(QStringLiteral("xwininfo"),
+                                             {QStringLiteral("-id"), QString::number(found.first().id)});
+    const auto absolute = [&](const QString& axis) {
+        return QRegularExpression(QStringLiteral("Absolute upper-left ") + axis + QStringLiteral(":\\s+(-?\\d+)"))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    return QRect(QPoint(absolute(QStringLiteral("X")), absolute(QStringLiteral("Y"))),
+                 found.first().geometry.size());
+}
+
+QRect ModeEditorEndToEndTest::dockIcon(const FixtureApp& app) const
+{
+    const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
+    return dock ? findColour(dock->geometry, app.colour, 100) : QRect();
+}
+
+std::optional<Mode> ModeEditorEndToEndTest::saved(const QString& id) const
+{
+    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
+    for (const Mode& mode : store.load().modes.value_or(QList<Mode>())) {
+        if (mode.id == id)
+            return mode;
+    }
+    return std::nullopt;
+}
+
+QStringList ModeEditorEndToEndTest::savedIDs() const
+{
+    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
+    QStringList ids;
+    for (const Mode& mode : store.load().modes.value_or(QList<Mode>()))
+        ids.append(mode.id);
+    return ids;
+}
+
+void ModeEditorEndToEndTest::type(const QString& text)
+{
+    SessionWindows::run(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+void ModeEditorEndToEndTest::shot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        grab(QRect(QPoint(0, 0), SessionWindows::screenSize())).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void ModeEditorEndToEndTest::editsReachTheStoreAndTheDockAndSurviveARestart()
+{
+    const std::optional<QRect> opened = openEditor();
+    QVERIFY2(opened, failure("the Modes window did not open from the tray menu"));
+    const QRect window = *opened;
+    shot(QStringLiteral("editor-opened"));
+    const QRect detail = window.adjusted(sidebarWidth + 2, 0, 0, 0);
+    const auto savedWork = [&] { return saved(workModeID).value_or(Mode()); };
+
+    // Reorder: Beta dragged above Alpha.
+    QRect alpha;
+    QRect beta;
+    QVERIFY2(waitFor([&] {
+                 alpha = findColour(detail, alphaApp.colour);
+                 beta = findColour(detail, betaApp.colour);
+                 return !alpha.isEmpty() && !beta.isEmpty();
+             }),
+             failure("the Work mode's apps are not in the form"));
+    const int pitch = beta.center().y() - alpha.center().y();
+    QVERIFY(pitch > 20);
+    PointerInput::drag(beta.center(), QPoint(alpha.center().x(), alpha.top() - 4));
+    QVERIFY2(waitFor([&] {
+                 return savedWork().apps == QStringList{betaApp.id, alphaApp.id};
+             }),
+             failure("the reorder was not saved"));
+    QVERIFY2(waitFor([&] {
+                 const QRect a = dockIcon(alphaApp);
+                 const QRect b = dockIcon(betaApp);
+                 return !a.isEmpty() && !b.isEmpty() && b.center().x() < a.center().x();
+             }),
+             failure("the dock did not follow the reorder"));
+
+    // "Add Apps…" stands under the last app, Alpha now; the picker's search field takes the
+    // typing.
+    alpha = findColour(detail, alphaApp.colour);
+    PointerInput::click(QPoint(alpha.left() + 24, alpha.center().y() + pitch));
+    QTest::qWait(500);
+    type(gammaApp.name);
+    QRect gamma;
+    QVERIFY2(waitFor([&] { return !(gamma = findColour(window, gammaApp.colour)).isEmpty(); }),
+             failure("the app picker does not list Gamma"));
+    shot(QStringLiteral("editor-app-picker"));
+    PointerInput::click(gamma.center());
+    QVERIFY2(waitFor([&] {
+                 return savedWork().apps == QStringList{betaApp.id, alphaApp.id, gammaApp.id};
+             }),
+             failure("the picked app was not saved"));
+    QVERIFY2(waitFor([&] { return !dockIcon(gammaApp).isEmpty(); }),
+             failure("the dock does not show the picked app"));
+    SessionWindows::pressKeys({QStringLiteral("Return")}); // Done
+    // Closed: Gamma shows once, as the form's last app.
+    QVERIFY2(waitFor([&] {
+                 const QRect shown = findColour(detail, gammaApp.colour);
+                 return !shown.isEmpty() && shown.height() < pitch && shown.top() > alpha.bottom();
+             }),
+             failure("the picker did not close on Return"));
+
+    // Focus is back on "Add Apps…"; the next stop is the sites' field, then the widget's size.
+    SessionWindows::pressKeys({QStringLiteral("Tab")});
+    type(QStringLiteral("https://News.Example.com/today"));
+    SessionWindows::pressKeys({QStringLiteral("Return")});
+    QVERIFY2(waitFor([&] {
+                 return savedWork().sites == QStringList{QStringLiteral("news.example.com")};
+             }),
+             failure("the site was not saved as its host"));
+    SessionWindows::pressKeys({QStringLiteral("Tab"), QStringLiteral("Down")});
+    QVERIFY2(
+        waitFor([&] {
+            return savedWork().widgets == QList<WidgetItem>{{DockWidget::clock, WidgetSize::large}};
+        }),
+        failure("the widget's size was not saved"));
+
+    // Colour: the coral swatch.
+    const QRect coralSwatch = findColour(detail, Tint(Tint::coral).color().rgb());
+    QVERIFY2(!coralSwatch.isEmpty(), failure("no coral swatch"));
+    PointerInput::click(coralSwatch.center());
+    QVERIFY2(waitFor([&] { return savedWork().tint == Tint(Tint::coral); }),
+             failure("the colour was not saved"));
+
+    // Symbol: the button above the colours shows it in the mode's colour; the grid marks pencil,
+    // its first cell, and briefcase is the third of the second row.
+    const QRgb coral = Tint(Tint::coral).color().rgb();
+    QRect symbolButton;
+    QVERIFY2(waitFor([&] {
+                 symbolButton = findColour(detail, coral, 10, [&](int, int y) {
+                     return y + detail.top() < coralSwatch.top() - 12;
+                 });
+                 return !symbolButton.isEmpty();
+             }),
+             failure("the symbol button is not drawn in the mode's colour"));
+    PointerInput::click(symbolButton.center());
+    QRect marked;
+    QVERIFY2(waitFor([&] { return !(marked = findSquare(window, coral, 30)).isEmpty(); }),
+             failure("the symbol grid did not open with the symbol marked"));
+    shot(QStringLiteral("editor-symbol-grid"));
+    PointerInput::click(marked.center() + QPoint(2 * symbolPitch, symbolPitch));
+    QVERIFY2(waitFor([&] { return savedWork().symbol == QStringLiteral("briefcase"); }),
+             failure("the picked symbol was not saved"));
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+
+    // Delete Play: its row, then "minus", then the confirmation's default button.
+    const QRect playRow =
+        findColour(QRect(window.topLeft(), QSize(sidebarWidth - 10, window.height())),
+                   Tint(Tint::green).color().rgb(), 10);
+    QVERIFY2(!playRow.isEmpty(), failure("the Play row is not in the sidebar"));
+    PointerInput::click(playRow.center());
+    QTest::qWait(300);
+    shot(QStringLiteral("editor-play-selected"));
+    PointerInput::click(
+        QPoint(window.left() + minusFromBottomLeft.x(), window.bottom() - minusFromBottomLeft.y()));
+    QVERIFY2(waitFor([&] { return windowsNamed(QStringLiteral("Modes")).size() >= 2; }),
+             failure("no confirmation came"));
+    QTest::qWait(300);
+    SessionWindows::pressKeys({QStringLiteral("Return")});
+    QVERIFY2(waitFor([&] { return savedIDs() == QStringList{workModeID}; }),
+             failure("the mode was not deleted"));
+
+    // Again after a restart.
+    m_pelorin->stop();
+    QVERIFY2(startPelorin(), failure("no dock after the restart"));
+    const Mode work = savedWork();
+    QCOMPARE(savedIDs(), QStringList{workModeID});
+    QCOMPARE(work.apps, (QStringList{betaApp.id, alphaApp.id, gammaApp.id}));
+    QCOMPARE(work.sites, QStringList{QStringLiteral("news.example.com")});
+    QCOMPARE(work.tint, Tint(Tint::coral));
+    QCOMPARE(work.symbol, QStringLiteral("briefcase"));
+    QVERIFY2(waitFor([&] {
+                 const QRect a = dockIcon(alphaApp);
+                 const QRect b = dockIcon(betaApp);
+                 const QRect c = dockIcon(gammaApp);
+                 return !a.isEmpty() && !b.isEmpty() && !c.isEmpty()
+                     && b.center().x() < a.center().x() && a.center().x() < c.center().x();
+             }),
+             failure("the dock after the restart does not show the apps in the saved order"));
+}
+
+QTEST_MAIN(ModeEditorEndToEndTest)
+#include "ModeEditorEndToEndTest.moc"
