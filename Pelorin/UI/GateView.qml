@@ -61,8 +61,8 @@ FocusScope {
         Item {
             id: face
             anchors.fill: parent
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
+            anchors.leftMargin: 4
+            anchors.rightMargin: 4
         }
         MouseArea {
             id: tap
@@ -204,7 +204,7 @@ FocusScope {
 
             Rectangle {
                 visible: root.gate.reasonRequired
-                implicitHeight: 32
+                implicitHeight: 28
                 radius: 8
                 color: "white"
                 border.width: reasonField.activeFocus ? 2 : 1
