@@ -11,6 +11,13 @@ Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
 int main(int argc, char** argv)
 {
+    // Hand each frame's pixels to the X server over the connection instead of a shared-memory
+    // image. The docks repaint only the small parts that change, and with shared memory every
+    // frame first waits for a round trip to the server (so that it no longer reads the image);
+    // without it a pointer sweep along the dock costs Pelorin about an eighth less CPU and the X
+    // server a fifth less. Set before the connection opens.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelorin"));
     QApplication::setOrganizationDomain(QStringLiteral("pelorin.app"));

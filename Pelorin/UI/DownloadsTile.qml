@@ -30,6 +30,9 @@ StackTile {
 
     // The list's side of the tile: away from the screen edge.
     function placeList() {
+        const list = listLoader.item
+        if (!list)
+            return
         const origin = root.mapToGlobal(0, 0)
         const gap = root.iconSize * 0.12 + 8
         const screenX = root.Screen.virtualX
@@ -46,11 +49,25 @@ StackTile {
         }
     }
 
-    DownloadsList {
-        id: list
-        dock: root.dock
-        tile: tileModel
-        onAboutToShow: root.placeList()
-        onHeightChanged: if (shown) root.placeList()
+    // The list's window is made the first time the list opens: it is the only part of the dock
+    // that uses the controls library, which then loads only when needed.
+    Loader {
+        id: listLoader
+        onLoaded: {
+            item.dock = root.dock
+            item.tile = tileModel
+        }
+    }
+    Connections {
+        target: tileModel
+        function onShowingChanged() {
+            if (tileModel.showing && listLoader.status === Loader.Null)
+                listLoader.source = "DownloadsList.qml"
+        }
+    }
+    Connections {
+        target: listLoader.item
+        function onAboutToShow() { root.placeList() }
+        function onHeightChanged() { if (listLoader.item.shown) root.placeList() }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Pelorin.UI
 
@@ -30,18 +29,28 @@ FocusScope {
         gate.stay()
     }
 
-    // A button of the card's main row: filled with `tint` when prominent, else outlined.
-    component CardButton: Button {
+    // A button of the card's main row: filled with `tint` when prominent, else outlined; its
+    // label is what it holds. The card's few controls are drawn here, so that the panel, made at
+    // start-up, loads no controls library.
+    component CardButton: Item {
         id: button
+        property string text
         property bool prominent: false
         property color tint: "#3b82f6"
+        readonly property bool down: tap.pressed && tap.containsMouse
+        default property alias label: face.data
+        signal clicked()
 
         implicitHeight: 34
-        hoverEnabled: true
         opacity: enabled ? 1 : Looks.disabledOpacity
         Layout.fillWidth: true
         Layout.preferredWidth: 1
-        background: Rectangle {
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: if (enabled) clicked()
+
+        Rectangle {
+            anchors.fill: parent
             radius: 10
             color: button.prominent ? button.tint : Qt.rgba(1, 1, 1, 0.55)
             border.width: button.prominent ? 0 : 1
@@ -49,21 +58,37 @@ FocusScope {
             scale: button.down ? 0.94 : 1
             Behavior on scale { NumberAnimation { duration: 120 } }
         }
+        Item {
+            id: face
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 4
+        }
+        MouseArea {
+            id: tap
+            anchors.fill: parent
+            onClicked: button.clicked()
+        }
     }
 
     // A borderless text button of the secondary row.
-    component TextButton: Button {
+    component TextButton: Text {
         id: textButton
-        flat: true
+        signal clicked()
+
         padding: 2
-        opacity: enabled ? 1 : Looks.disabledOpacity
-        background: Item {}
-        contentItem: Text {
-            text: textButton.text
-            textFormat: Text.PlainText
-            color: root.secondaryColor
-            font.pixelSize: 13
-            opacity: textButton.down ? 0.6 : 1
+        textFormat: Text.PlainText
+        color: root.secondaryColor
+        font.pixelSize: 13
+        opacity: (enabled ? 1 : Looks.disabledOpacity) * (textTap.pressed ? 0.6 : 1)
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: if (enabled) clicked()
+
+        MouseArea {
+            id: textTap
+            anchors.fill: parent
+            onClicked: textButton.clicked()
         }
     }
 
@@ -177,22 +202,46 @@ FocusScope {
                 }
             }
 
-            TextField {
-                id: reasonField
-                objectName: "reason"
+            Rectangle {
                 visible: root.gate.reasonRequired
-                // Typing goes here whenever a reason is asked for.
-                focus: visible
-                placeholderText: qsTr("Why switch now?")
-                text: root.gate.reason
-                onTextEdited: root.gate.reason = text
-                onAccepted: root.gate.switchToOwner()
-                // The field lets Return pass on after it switched; stop it here, or the card
-                // would take it for Stay once the switch waits and no reason is asked for.
-                Keys.priority: Keys.AfterItem
-                Keys.onReturnPressed: (event) => event.accepted = true
-                Keys.onEnterPressed: (event) => event.accepted = true
+                implicitHeight: 28
+                radius: 8
+                color: "white"
+                border.width: reasonField.activeFocus ? 2 : 1
+                border.color: reasonField.activeFocus ? root.gate.stayColor : Qt.rgba(0, 0, 0, 0.2)
                 Layout.fillWidth: true
+
+                Text {
+                    anchors.fill: reasonField
+                    visible: reasonField.text.length === 0
+                    text: qsTr("Why switch now?")
+                    textFormat: Text.PlainText
+                    color: Qt.rgba(0, 0, 0, 0.4)
+                    font: reasonField.font
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                TextInput {
+                    id: reasonField
+                    objectName: "reason"
+                    anchors.fill: parent
+                    anchors.leftMargin: 9
+                    anchors.rightMargin: 9
+                    verticalAlignment: TextInput.AlignVCenter
+                    clip: true
+                    selectByMouse: true
+                    font.pixelSize: 13
+                    // Typing goes here whenever a reason is asked for.
+                    focus: parent.visible
+                    text: root.gate.reason
+                    onTextEdited: root.gate.reason = text
+                    onAccepted: root.gate.switchToOwner()
+                    // The field lets Return pass on after it switched; stop it here, or the card
+                    // would take it for Stay once the switch waits and no reason is asked for.
+                    Keys.priority: Keys.AfterItem
+                    Keys.onReturnPressed: (event) => event.accepted = true
+                    Keys.onEnterPressed: (event) => event.accepted = true
+                }
             }
 
             RowLayout {
@@ -200,13 +249,14 @@ FocusScope {
                 Layout.fillWidth: true
 
                 CardButton {
+                    id: stayButton
                     objectName: "stay"
                     text: qsTr("Stay")
                     prominent: true
                     tint: root.gate.stayColor
-                    focusPolicy: Qt.NoFocus
-                    contentItem: Text {
-                        text: parent.text
+                    Text {
+                        anchors.fill: parent
+                        text: stayButton.text
                         textFormat: Text.PlainText
                         color: "white"
                         font.weight: Font.Medium
@@ -220,9 +270,9 @@ FocusScope {
                     objectName: "switch"
                     text: root.gate.switchTitle
                     enabled: root.gate.switchEnabled
-                    focusPolicy: Qt.NoFocus
-                    contentItem: Item {
+                    Item {
                         id: switchLabel
+                        anchors.fill: parent
                         // The widest digit of the label's font.
                         readonly property real digitWidth: Math.max(
                             ..."0123456789".split("").map(d => fontMetrics.advanceWidth(d)))
@@ -280,13 +330,11 @@ FocusScope {
                 TextButton {
                     objectName: "allowOnce"
                     text: qsTr("Allow once")
-                    focusPolicy: Qt.NoFocus
                     onClicked: root.gate.allowOnce()
                 }
                 TextButton {
                     objectName: "addToMode"
                     text: root.gate.addTitle
-                    focusPolicy: Qt.NoFocus
                     onClicked: root.gate.addToMode()
                 }
             }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Shapes
 import Pelorin.UI
 
 // The last item of the dock: what the classifier thinks of the app or page in front. A spinner
@@ -58,11 +58,37 @@ Item {
         anchors.centerIn: parent
         spacing: 6
 
-        BusyIndicator {
+        // Three quarters of a ring turning once a second, drawn here rather than taken from the
+        // controls library, which the dock loads nothing else from.
+        Shape {
+            objectName: "classifyingSpinner"
             anchors.verticalCenter: parent.verticalCenter
-            running: root.classifying
-            implicitWidth: 16
-            implicitHeight: 16
+            width: 16
+            height: 16
+            enabled: false
+
+            ShapePath {
+                strokeColor: chip.secondary
+                strokeWidth: 2
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                PathAngleArc {
+                    centerX: 8
+                    centerY: 8
+                    radiusX: 7
+                    radiusY: 7
+                    startAngle: -90
+                    sweepAngle: 270
+                }
+            }
+
+            NumberAnimation on rotation {
+                running: root.classifying && root.visible
+                from: 0
+                to: 360
+                duration: 1000
+                loops: Animation.Infinite
+            }
         }
         Text {
             objectName: "classifyingText"
