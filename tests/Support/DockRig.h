@@ -110,7 +110,10 @@ struct DockRig : DockRigPlatform {
     DockUndo undo{platform.clock};
     BrowserBridge bridge{platform.bridgeListener, platform.processInfo, platform.urlOpener,
                          platform.clock};
-    ModeContext context{workspace, bridge, engine.current()};
+    ModeContext context{workspace,        bridge,
+                        engine.current(), platform.appDirectory,
+                        platform.clock,   platform.languageModel,
+                        QString()};
     AgentPings agentPings;
 
     QStringList opened;      // apps the dock asked to open
