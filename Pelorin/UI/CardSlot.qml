@@ -28,6 +28,7 @@ Item {
     // its line here in that order, e.g. { kind: "suggestion", view: "SuggestionCard.qml" }.
     readonly property var kinds: [
         { kind: "suggestion", view: "SuggestionCard.qml" },
+        { kind: "context", view: "ContextCard.qml" },
         { kind: "undo", view: "UndoCard.qml" },
     ]
 
