@@ -63,8 +63,16 @@ void ModeContext::modeChanged(const Mode& mode)
 {
     // Measured on the continuous clock: a change of the wall clock neither makes a short
     // stretch long enough nor loses a long one.
-    if (m_stretch && m_clock.uptime() - m_stretch->since >= minimumStretch)
-        save(m_stretch->mode);
+    if (m_stretch) {
+        const double elapsed = m_clock.uptime() - m_stretch->since;
+        qCDebug(lcModeContext).noquote()
+            << QStringLiteral("Leaving %1 after %2 s with %3 pages seen")
+                   .arg(Log::priv(m_stretch->mode.name))
+                   .arg(qRound64(elapsed))
+                   .arg(m_pages.size());
+        if (elapsed >= minimumStretch)
+            save(m_stretch->mode);
+    }
     m_stretch = Stretch{mode, m_clock.uptime()};
     m_pages.clear();
     offerBack(mode);
@@ -215,6 +223,11 @@ void ModeContext::makeOffer(const Mode& mode, const Snapshot& snapshot,
     const bool oldPages = !snapshot.pages.isEmpty() && age >= pagesOfferedAfter;
     if (missingApps.isEmpty() && missingDocuments.isEmpty() && !oldPages)
         return;
+    qCDebug(lcModeContext).noquote()
+        << QStringLiteral("Offering %1 back: apps %2, %3 documents, %4 pages")
+               .arg(Log::priv(mode.name), Log::priv(missingApps.join(QLatin1Char(','))))
+               .arg(missingDocuments.size())
+               .arg(snapshot.pages.size());
     setOffer(Offer{QUuid::createUuid(), mode, snapshot, missingApps, missingDocuments});
     scheduleHide(shownFor);
 }

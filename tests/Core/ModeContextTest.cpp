@@ -198,8 +198,7 @@ void ModeContextTest::aStretchIsSavedAfter120SecondsOnTheContinuousClock()
 void ModeContextTest::theSnapshotHoldsTheModesRunningAppsTheirWindowsAndPages()
 {
     Rig rig;
-    // "notes" is listed before "editor" by a stretch-time edit that must not count; the chat app
-    // runs but is no app of the mode.
+    // The chat app runs but is no app of the mode; "terminal" is the mode's but doesn't run.
     rig.run(10, QStringLiteral("editor"),
             {documentWindow(1, QStringLiteral("Draft"), file("/home/u/Draft one.txt")),
              makeWindow(2, std::nullopt)});

@@ -2,6 +2,7 @@
 #include "Pelorin/Core/DriftBudget.h"
 #include "Pelorin/Core/Gate.h"
 #include "Pelorin/Core/LoginItem.h"
+#include "Pelorin/Core/ModeContext.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/Preferences.h"
@@ -9,8 +10,8 @@
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/UI/AppButtonMenuModel.h"
 #include "Pelorin/UI/AppIconProvider.h"
-#include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/ColorMix.h"
+#include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockViewModel.h"
 #include "Pelorin/UI/GateViewModel.h"
@@ -427,6 +428,56 @@ private Q_SLOTS:
         QVERIFY(dock.iconSize() > 30);
         models.edge.setRoom(2000);
         QCOMPARE(dock.iconSize(), 44);
+    }
+
+    // The context card: a 300-wide column whose note stops after two lines, the first five
+    // remembered apps' icons overlapping, the summary on one line; "Restore" brings the things
+    // back and "Not now" only takes the card away.
+    void contextCard()
+    {
+        Models& models = *m_models;
+        Mode writing = makeMode("write", "Writing <b>", {});
+        writing.tint = Tint::teal;
+        ModeContext::Offer offer;
+        offer.id = QUuid::createUuid();
+        offer.mode = writing;
+        offer.snapshot.savedAt = models.clock.now().addSecs(-3600);
+        offer.snapshot.note = QStringLiteral("A note long enough to wrap past the second line of "
+                                             "the card, on and on, well beyond what two lines of "
+                                             "the column hold at this size of type");
+        offer.snapshot.apps = {"term", "editor", "term", "editor", "term", "editor", "term"};
+        offer.snapshot.pages = {{QUrl("https://docs.test/"), QStringLiteral("Docs")}};
+        offer.missingApps = {"term"};
+        models.context.setOffer(offer);
+
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("ContextCard.qml", {{"dock", QVariant::fromValue(&dock)}});
+        QCOMPARE(child<QQuickItem>(view, "texts")->width(), 300.0);
+        QCOMPARE(child<QQuickItem>(view, "heading")->property("text").toString(),
+                 QStringLiteral("Where you left Writing <b> · 1 hour ago"));
+        auto* note = child<QQuickItem>(view, "note");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->property("lineCount").toInt(), 2);
+        QVERIFY(note->property("truncated").toBool());
+        QCOMPARE(child<QQuickItem>(view, "summary")->property("text").toString(),
+                 QStringLiteral("Terminal · 1 page"));
+        auto* icons = child<QQuickItem>(view, "icons");
+        QCOMPARE(icons->width(), 5 * 20.0 - 4 * 6);
+
+        // Hovering holds the card past its 20 seconds.
+        QTest::mouseMove(m_window.get(), view->mapToScene(QPointF(5, 5)).toPoint());
+        QTRY_VERIFY(models.context.isHovered());
+
+        click(child<QQuickItem>(view, "notNow"));
+        QVERIFY(!models.context.offer());
+        QVERIFY(models.platform.appDirectory.launched().isEmpty());
+
+        offer.id = QUuid::createUuid();
+        models.context.setOffer(offer);
+        click(child<QQuickItem>(view, "restore"));
+        QVERIFY(!models.context.offer());
+        QCOMPARE(models.platform.appDirectory.launched(), QStringList{"term"});
+        QCOMPARE(models.platform.urlOpener.opened, QList<QUrl>{QUrl("https://docs.test/")});
     }
 
     // The card shows the suggestion made now, coloured after the suggested mode; its buttons
