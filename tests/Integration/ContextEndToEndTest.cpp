@@ -100,10 +100,12 @@ private:
     {
         return m_pelorin->defaults().value(QStringLiteral("currentModeID")).toString() == id;
     }
+    // The dock's picture as it is on screen; null while it shows no dock.
+    QImage dockImage() const;
     // The centre of the "Restore" button on screen: the middle of the pixels in the Writing
-    // mode's colour in the dock's card slot, the part of the dock above its bar (`barHeight`
-    // high), where only the button's capsule is filled with it. None without one.
-    std::optional<QPoint> restoreButton(int barHeight) const;
+    // mode's colour in the dock's card slot, above the bar, which `before` (the dock with no
+    // card, on a screen without a compositor or window below it) shows alone. None without one.
+    std::optional<QPoint> restoreButton(const QImage& before) const;
 
     std::unique_ptr<PelorinProcess> m_pelorin;
     std::unique_ptr<SessionWindows> m_apps;
@@ -144,27 +146,45 @@ QString ContextEndToEndTest::browserLog() const
         + QString::fromUtf8(log.readAll().right(3000));
 }
 
-std::optional<QPoint> ContextEndToEndTest::restoreButton(int barHeight) const
+QImage ContextEndToEndTest::dockImage() const
 {
     const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
-    if (!dock || dock->geometry.height() <= barHeight)
+    if (!dock)
+        return {};
+    const QRect area = dock->geometry;
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+std::optional<QPoint> ContextEndToEndTest::restoreButton(const QImage& before) const
+{
+    const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
+    const QImage image = dockImage();
+    if (!dock || image.isNull() || image.size() != before.size())
         return std::nullopt;
-    const QRect area = dock->geometry.adjusted(0, 0, 0, -barHeight);
-    const QImage image = QGuiApplication::primaryScreen()
-                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
     const QColor tint = Tint(Tint::teal).color();
+    const auto isTint = [&](QRgb pixel) {
+        return std::abs(qRed(pixel) - tint.red()) + std::abs(qGreen(pixel) - tint.green())
+            + std::abs(qBlue(pixel) - tint.blue())
+            < 30;
+    };
+    // The cards stand above the bar: the rows of the dock's panel that were empty before.
+    int barTop = 0;
+    for (; barTop < before.height(); ++barTop) {
+        const auto* line = reinterpret_cast<const QRgb*>(before.constScanLine(barTop));
+        if (std::any_of(line, line + before.width(),
+                        [](QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel) > 30; }))
+            break;
+    }
     qint64 sumX = 0;
     qint64 sumY = 0;
     qint64 count = 0;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < barTop - 2; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = line[x];
-            const int distance = std::abs(qRed(pixel) - tint.red())
-                + std::abs(qGreen(pixel) - tint.green()) + std::abs(qBlue(pixel) - tint.blue());
-            if (distance < 30) {
+            if (isTint(line[x])) {
                 sumX += x;
                 sumY += y;
                 ++count;
@@ -172,9 +192,10 @@ std::optional<QPoint> ContextEndToEndTest::restoreButton(int barHeight) const
         }
     }
     // A capsule of about 70 by 26 pixels, less its text.
+    qDebug() << "tinted pixels above the bar" << count << "bar top" << barTop;
     if (count < 300)
         return std::nullopt;
-    return area.topLeft() + QPoint(int(sumX / count), int(sumY / count));
+    return dock->geometry.topLeft() + QPoint(int(sumX / count), int(sumY / count));
 }
 
 void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
@@ -285,6 +306,8 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
     if (rest > 0)
         QVERIFY2(waitFor([] { return false; }, int(rest)) || m_pelorin->isRunning(),
                  failure("the program ended during the stretch"));
+    const QImage before = dockImage();
+    QVERIFY(!before.isNull());
     SessionWindows::activate(social.windows.first());
     QVERIFY2(waitFor([&] { return SessionWindows::activeWindow() == social.windows.first(); }),
              failure("the Social app didn't come to the front"));
@@ -295,10 +318,7 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
     QVERIFY2(waitFor([&] { return left.match(m_pelorin->log(100000)).hasMatch(); }),
              failure("Writing was left without its page"));
 
-    // In Social the user quits one of Writing's apps, then goes back. No card shows now.
-    std::optional<SessionWindows::Window> bar;
-    QVERIFY2(waitFor([&] { return (bar = m_pelorin->dock()).has_value(); }), failure("no dock"));
-    const int barHeight = bar->geometry.height();
+    // In Social the user quits one of Writing's apps, then goes back.
     notes.process->terminate();
     QVERIFY(notes.process->waitForFinished(10000));
     SessionWindows::pressKeys({QStringLiteral("super+alt+1")});
@@ -311,11 +331,14 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
 
     // The card is in the dock; its "Restore" starts the app again and reopens the page.
     std::optional<QPoint> restore;
-    QVERIFY2(waitFor([&] { return (restore = restoreButton(barHeight)).has_value(); }),
-             failure("no context card shows in the dock"));
-    if (const QByteArray folder = qgetenv("PELORIN_SCREENSHOT_DIR"); !folder.isEmpty())
+    const bool found = waitFor([&] { return (restore = restoreButton(before)).has_value(); });
+    // A picture of the screen with the card, for a developer who asks for one.
+    if (const QByteArray folder = qgetenv("PELORIN_SCREENSHOT_DIR"); !folder.isEmpty()) {
         QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(folder)
                                                              + QStringLiteral("/context-card.png"));
+        before.save(QString::fromLocal8Bit(folder) + QStringLiteral("/context-before.png"));
+    }
+    QVERIFY2(found, failure("no context card shows in the dock"));
     const qsizetype shownBefore = server.requests.size();
     SessionWindows::clickAt(*restore);
     QVERIFY2(
@@ -326,7 +349,7 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
     QVERIFY2(waitFor([&] { return server.find(QStringLiteral("/shown"), {}, shownBefore) >= 0; },
                      browserDeadline),
              failure("Restore didn't reopen the page\n--- pages:\n" + server.describe()));
-    QVERIFY2(waitFor([&] { return !restoreButton(barHeight); }),
+    QVERIFY2(waitFor([&] { return !restoreButton(before); }),
              failure("the card stayed after Restore"));
     Q_UNUSED(writer)
 }
