@@ -192,7 +192,6 @@ std::optional<QPoint> ContextEndToEndTest::restoreButton(const QImage& before) c
         }
     }
     // A capsule of about 70 by 26 pixels, less its text.
-    qDebug() << "tinted pixels above the bar" << count << "bar top" << barTop;
     if (count < 300)
         return std::nullopt;
     return dock->geometry.topLeft() + QPoint(int(sumX / count), int(sumY / count));
@@ -333,11 +332,9 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
     std::optional<QPoint> restore;
     const bool found = waitFor([&] { return (restore = restoreButton(before)).has_value(); });
     // A picture of the screen with the card, for a developer who asks for one.
-    if (const QByteArray folder = qgetenv("PELORIN_SCREENSHOT_DIR"); !folder.isEmpty()) {
+    if (const QByteArray folder = qgetenv("PELORIN_SCREENSHOT_DIR"); !folder.isEmpty())
         QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(folder)
                                                              + QStringLiteral("/context-card.png"));
-        before.save(QString::fromLocal8Bit(folder) + QStringLiteral("/context-before.png"));
-    }
     QVERIFY2(found, failure("no context card shows in the dock"));
     const qsizetype shownBefore = server.requests.size();
     SessionWindows::clickAt(*restore);

@@ -569,6 +569,28 @@ private Q_SLOTS:
         QCOMPARE(switched.size(), 1);
     }
 
+    // In the dock, the context offer stands in the card slot and "Not now" takes it away.
+    void dockContextCard()
+    {
+        Models& models = *m_models;
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        QVERIFY(!find(view, "card:context"));
+        ModeContext::Offer offer;
+        offer.id = QUuid::createUuid();
+        offer.mode = makeMode("write", "Writing", {});
+        offer.missingApps = {"term"};
+        models.context.setOffer(offer);
+
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = find(view, "card:context")) && card->opacity() > 0);
+        QCOMPARE(child<QQuickItem>(card, "summary")->property("text").toString(),
+                 QStringLiteral("Terminal"));
+        click(child<QQuickItem>(card, "notNow"));
+        QVERIFY(!models.context.offer());
+        QTRY_VERIFY(!find(view, "card:context"));
+    }
+
     // In the dock, the suggestion stands in the card slot and its "Switch" switches.
     void dockSuggestionCard()
     {
