@@ -100,12 +100,13 @@ private:
     {
         return m_pelorin->defaults().value(QStringLiteral("currentModeID")).toString() == id;
     }
-    // The dock's picture as it is on screen; null while it shows no dock.
-    QImage dockImage() const;
+    // The top of the dock's bar on screen: the first row its panel draws while it shows no
+    // card. None while it shows no dock.
+    std::optional<int> barTop() const;
     // The centre of the "Restore" button on screen: the middle of the pixels in the Writing
-    // mode's colour in the dock's card slot, above the bar, which `before` (the dock with no
-    // card, on a screen without a compositor or window below it) shows alone. None without one.
-    std::optional<QPoint> restoreButton(const QImage& before) const;
+    // mode's colour just above the dock's bar (whose top is at `barTop`), where only the card's
+    // button is filled with it. None without one.
+    std::optional<QPoint> restoreButton(int barTop) const;
 
     std::unique_ptr<PelorinProcess> m_pelorin;
     std::unique_ptr<SessionWindows> m_apps;
@@ -146,45 +147,44 @@ QString ContextEndToEndTest::browserLog() const
         + QString::fromUtf8(log.readAll().right(3000));
 }
 
-QImage ContextEndToEndTest::dockImage() const
+std::optional<int> ContextEndToEndTest::barTop() const
 {
     const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
     if (!dock)
-        return {};
+        return std::nullopt;
     const QRect area = dock->geometry;
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(line, line + image.width(),
+                        [](QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel) > 30; }))
+            return area.top() + y;
+    }
+    return std::nullopt;
 }
 
-std::optional<QPoint> ContextEndToEndTest::restoreButton(const QImage& before) const
+std::optional<QPoint> ContextEndToEndTest::restoreButton(int barTop) const
 {
-    const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
-    const QImage image = dockImage();
-    if (!dock || image.isNull() || image.size() != before.size())
-        return std::nullopt;
+    const QRect area(0, std::max(0, barTop - 250), SessionWindows::screenSize().width(),
+                     std::min(248, barTop - 2));
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
     const QColor tint = Tint(Tint::teal).color();
-    const auto isTint = [&](QRgb pixel) {
-        return std::abs(qRed(pixel) - tint.red()) + std::abs(qGreen(pixel) - tint.green())
-            + std::abs(qBlue(pixel) - tint.blue())
-            < 30;
-    };
-    // The cards stand above the bar: the rows of the dock's panel that were empty before.
-    int barTop = 0;
-    for (; barTop < before.height(); ++barTop) {
-        const auto* line = reinterpret_cast<const QRgb*>(before.constScanLine(barTop));
-        if (std::any_of(line, line + before.width(),
-                        [](QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel) > 30; }))
-            break;
-    }
     qint64 sumX = 0;
     qint64 sumY = 0;
     qint64 count = 0;
-    for (int y = 0; y < barTop - 2; ++y) {
+    for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (isTint(line[x])) {
+            const QRgb pixel = line[x];
+            if (std::abs(qRed(pixel) - tint.red()) + std::abs(qGreen(pixel) - tint.green())
+                    + std::abs(qBlue(pixel) - tint.blue())
+                < 30) {
                 sumX += x;
                 sumY += y;
                 ++count;
@@ -194,7 +194,7 @@ std::optional<QPoint> ContextEndToEndTest::restoreButton(const QImage& before) c
     // A capsule of about 70 by 26 pixels, less its text.
     if (count < 300)
         return std::nullopt;
-    return dock->geometry.topLeft() + QPoint(int(sumX / count), int(sumY / count));
+    return area.topLeft() + QPoint(int(sumX / count), int(sumY / count));
 }
 
 void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
@@ -305,8 +305,9 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
     if (rest > 0)
         QVERIFY2(waitFor([] { return false; }, int(rest)) || m_pelorin->isRunning(),
                  failure("the program ended during the stretch"));
-    const QImage before = dockImage();
-    QVERIFY(!before.isNull());
+    // Nothing but the bar shows in the dock now (the screen below it is empty).
+    const std::optional<int> bar = barTop();
+    QVERIFY(bar);
     SessionWindows::activate(social.windows.first());
     QVERIFY2(waitFor([&] { return SessionWindows::activeWindow() == social.windows.first(); }),
              failure("the Social app didn't come to the front"));
@@ -330,11 +331,12 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
 
     // The card is in the dock; its "Restore" starts the app again and reopens the page.
     std::optional<QPoint> restore;
-    const bool found = waitFor([&] { return (restore = restoreButton(before)).has_value(); });
     // A picture of the screen with the card, for a developer who asks for one.
+    QTest::qWait(1000);
     if (const QByteArray folder = qgetenv("PELORIN_SCREENSHOT_DIR"); !folder.isEmpty())
         QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(folder)
                                                              + QStringLiteral("/context-card.png"));
+    const bool found = waitFor([&] { return (restore = restoreButton(*bar)).has_value(); });
     QVERIFY2(found, failure("no context card shows in the dock"));
     const qsizetype shownBefore = server.requests.size();
     SessionWindows::clickAt(*restore);
@@ -346,7 +348,7 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
     QVERIFY2(waitFor([&] { return server.find(QStringLiteral("/shown"), {}, shownBefore) >= 0; },
                      browserDeadline),
              failure("Restore didn't reopen the page\n--- pages:\n" + server.describe()));
-    QVERIFY2(waitFor([&] { return !restoreButton(before); }),
+    QVERIFY2(waitFor([&] { return !restoreButton(*bar); }),
              failure("the card stayed after Restore"));
     Q_UNUSED(writer)
 }
