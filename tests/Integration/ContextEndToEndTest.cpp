@@ -100,8 +100,7 @@ private:
     {
         return m_pelorin->defaults().value(QStringLiteral("currentModeID")).toString() == id;
     }
-    // The top of the dock's bar on screen: the first row its panel draws while it shows no
-    // card. None while it shows no dock.
+    // The top of the dock's bar on screen, while it shows no card. None while it shows no dock.
     std::optional<int> barTop() const;
     // The centre of the "Restore" button on screen: the middle of the pixels in the Writing
     // mode's colour just above the dock's bar (whose top is at `barTop`), where only the card's
@@ -157,10 +156,14 @@ std::optional<int> ContextEndToEndTest::barTop() const
                              ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                              .toImage()
                              .convertToFormat(QImage::Format_RGB32);
+    // Down the middle, the first pixel that isn't the screen behind the panel's empty top.
+    const int x = image.width() / 2;
+    const QRgb behind = image.pixel(x, 0);
     for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (std::any_of(line, line + image.width(),
-                        [](QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel) > 30; }))
+        const QRgb pixel = image.pixel(x, y);
+        if (std::abs(qRed(pixel) - qRed(behind)) + std::abs(qGreen(pixel) - qGreen(behind))
+                + std::abs(qBlue(pixel) - qBlue(behind))
+            > 30)
             return area.top() + y;
     }
     return std::nullopt;
