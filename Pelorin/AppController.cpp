@@ -37,6 +37,7 @@
 #include "Pelorin/GateFlow.h"
 #include "Pelorin/HotKeyCommands.h"
 #include "Pelorin/Platform/AppDirectory.h"
+#include "Pelorin/Platform/ApplicationSupport.h"
 #include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/Platform/LanguageModel.h"
@@ -225,7 +226,10 @@ SessionRecap& AppController::recap()
 ModeContext& AppController::context()
 {
     if (!m_context)
-        m_context = std::make_unique<ModeContext>(*m_workspace, *m_bridge, m_engine->current());
+        m_context = std::make_unique<ModeContext>(
+            *m_workspace, *m_bridge, m_engine->current(), m_platform.appDirectory, m_platform.clock,
+            m_platform.languageModel,
+            ApplicationSupport::filePath(QStringLiteral("Contexts.json")));
     return *m_context;
 }
 

@@ -31,6 +31,7 @@ Item {
         { kind: "suggestion", view: "SuggestionCard.qml" },
         { kind: "held", view: "HeldCard.qml" },
         { kind: "ping", view: "PingCard.qml" },
+        { kind: "context", view: "ContextCard.qml" },
         { kind: "digest", view: "DigestCard.qml" },
         { kind: "undo", view: "UndoCard.qml" },
     ]

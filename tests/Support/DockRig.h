@@ -111,7 +111,10 @@ struct DockRig : DockRigPlatform {
     DockUndo undo{platform.clock};
     BrowserBridge bridge{platform.bridgeListener, platform.processInfo, platform.urlOpener,
                          platform.clock};
-    ModeContext context{workspace, bridge, engine.current()};
+    ModeContext context{workspace,        bridge,
+                        engine.current(), platform.appDirectory,
+                        platform.clock,   platform.languageModel,
+                        QString()};
     // The coding agent's session logs: an empty folder that a test may write logs into.
     QTemporaryDir agentLogs;
     AgentPings agentPings{platform.runningApps, platform.appDirectory, platform.clock,

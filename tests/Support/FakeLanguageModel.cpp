@@ -25,13 +25,22 @@ void FakeLanguageModel::respond(const QString& instructions, const QString& prom
                                 const Schema& schema, const Options& options, Reply reply)
 {
     ++asked;
-    open.append({instructions, prompt, schema, options, std::move(reply)});
+    open.append({instructions, prompt, schema, options, std::move(reply), nullptr});
 }
 
-void FakeLanguageModel::respond(const QString&, const QString&, const Options&, TextReply reply)
+void FakeLanguageModel::respond(const QString& instructions, const QString& prompt,
+                                const Options& options, TextReply reply)
 {
-    if (reply)
-        reply(std::nullopt, QStringLiteral("Plain answers are not scripted"));
+    ++asked;
+    open.append({instructions, prompt, Schema{}, options, nullptr, std::move(reply)});
+}
+
+void FakeLanguageModel::answerText(qsizetype index, const std::optional<QString>& text,
+                                   const QString& error)
+{
+    const Question question = open.takeAt(index);
+    if (question.textReply)
+        question.textReply(text, error);
 }
 
 void FakeLanguageModel::answer(qsizetype index, const std::optional<Answer>& answer,

@@ -20,6 +20,7 @@ public:
         Schema schema;
         Options options;
         Reply reply;
+        TextReply textReply; // set for a question asked for plain text, in place of `reply`
         // The choices of the schema's "mode" property.
         QStringList modeIDs() const;
     };
@@ -38,6 +39,10 @@ public:
                 const QString& error = QString());
     // The same with any content.
     void answerWith(qsizetype index, const std::optional<QJsonObject>& content,
+                    const QString& error = QString());
+    // Replies to the open plain-text question at `index` with `text`, or with `error` when there
+    // is none, and closes it.
+    void answerText(qsizetype index, const std::optional<QString>& text,
                     const QString& error = QString());
     // Changes `available` and tells the listeners.
     void setAvailable(bool value);

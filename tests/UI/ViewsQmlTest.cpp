@@ -4,6 +4,7 @@
 #include "Pelorin/Core/ExtensionSetup.h"
 #include "Pelorin/Core/Gate.h"
 #include "Pelorin/Core/LoginItem.h"
+#include "Pelorin/Core/ModeContext.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/Preferences.h"
@@ -436,6 +437,56 @@ private Q_SLOTS:
         QCOMPARE(dock.iconSize(), 44);
     }
 
+    // The context card: a 300-wide column whose note stops after two lines, the first five
+    // remembered apps' icons overlapping, the summary on one line; "Restore" brings the things
+    // back and "Not now" only takes the card away.
+    void contextCard()
+    {
+        Models& models = *m_models;
+        Mode writing = makeMode("write", "Writing <b>", {});
+        writing.tint = Tint::teal;
+        ModeContext::Offer offer;
+        offer.id = QUuid::createUuid();
+        offer.mode = writing;
+        offer.snapshot.savedAt = models.clock.now().addSecs(-3600);
+        offer.snapshot.note = QStringLiteral("A note long enough to wrap past the second line of "
+                                             "the card, on and on, well beyond what two lines of "
+                                             "the column hold at this size of type");
+        offer.snapshot.apps = {"term", "editor", "term", "editor", "term", "editor", "term"};
+        offer.snapshot.pages = {{QUrl("https://docs.test/"), QStringLiteral("Docs")}};
+        offer.missingApps = {"term"};
+        models.context.setOffer(offer);
+
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("ContextCard.qml", {{"dock", QVariant::fromValue(&dock)}});
+        QCOMPARE(child<QQuickItem>(view, "texts")->width(), 300.0);
+        QCOMPARE(child<QQuickItem>(view, "heading")->property("text").toString(),
+                 QStringLiteral("Where you left Writing <b> · 1 hour ago"));
+        auto* note = child<QQuickItem>(view, "note");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->property("lineCount").toInt(), 2);
+        QVERIFY(note->property("truncated").toBool());
+        QCOMPARE(child<QQuickItem>(view, "summary")->property("text").toString(),
+                 QStringLiteral("Terminal · 1 page"));
+        auto* icons = child<QQuickItem>(view, "icons");
+        QCOMPARE(icons->width(), 5 * 20.0 - 4 * 6);
+
+        // Hovering holds the card past its 20 seconds.
+        QTest::mouseMove(m_window.get(), view->mapToScene(QPointF(5, 5)).toPoint());
+        QTRY_VERIFY(models.context.isHovered());
+
+        click(child<QQuickItem>(view, "notNow"));
+        QVERIFY(!models.context.offer());
+        QVERIFY(models.platform.appDirectory.launched().isEmpty());
+
+        offer.id = QUuid::createUuid();
+        models.context.setOffer(offer);
+        click(child<QQuickItem>(view, "restore"));
+        QVERIFY(!models.context.offer());
+        QCOMPARE(models.platform.appDirectory.launched(), QStringList{"term"});
+        QCOMPARE(models.platform.urlOpener.opened, QList<QUrl>{QUrl("https://docs.test/")});
+    }
+
     // The card shows the suggestion made now, coloured after the suggested mode; its buttons
     // accept and dismiss it, and nothing else on it does anything.
     void suggestionCard_data()
@@ -574,6 +625,28 @@ private Q_SLOTS:
                           QPointF(cardRect.left() + 5, cardRect.center().y()).toPoint());
         QVERIFY(!models.recap.card());
         QTRY_VERIFY(!find(view, "card:recap"));
+    }
+
+    // In the dock, the context offer stands in the card slot and "Not now" takes it away.
+    void dockContextCard()
+    {
+        Models& models = *m_models;
+        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        QVERIFY(!find(view, "card:context"));
+        ModeContext::Offer offer;
+        offer.id = QUuid::createUuid();
+        offer.mode = makeMode("write", "Writing", {});
+        offer.missingApps = {"term"};
+        models.context.setOffer(offer);
+
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = find(view, "card:context")) && card->opacity() > 0);
+        QCOMPARE(child<QQuickItem>(card, "summary")->property("text").toString(),
+                 QStringLiteral("Terminal"));
+        click(child<QQuickItem>(card, "notNow"));
+        QVERIFY(!models.context.offer());
+        QTRY_VERIFY(!find(view, "card:context"));
     }
 
     // In the dock, the suggestion stands in the card slot and its "Switch" switches.
