@@ -321,9 +321,13 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
     QVERIFY2(waitFor([&] { return left.match(m_pelorin->log(100000)).hasMatch(); }),
              failure("Writing was left without its page"));
 
-    // In Social the user quits one of Writing's apps, then goes back.
+    // In Social the user quits one of Writing's apps, then goes back. Leaving Writing after two
+    // minutes also recaps the stretch in a card of Writing's colour for 9 s: going back once it
+    // has gone leaves the context card the only one of that colour.
     notes.process->terminate();
     QVERIFY(notes.process->waitForFinished(10000));
+    QVERIFY2(waitFor([&] { return !restoreButton(*bar).has_value(); }, 20000),
+             failure("the recap of Writing stayed above the bar"));
     SessionWindows::pressKeys({QStringLiteral("super+alt+1")});
     QVERIFY2(waitFor([&] { return currentModeIs(userModes()[0].id); }),
              failure("the mode key didn't switch back to Writing"));
