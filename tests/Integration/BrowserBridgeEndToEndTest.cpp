@@ -11,6 +11,7 @@
 
 #include "Support/FakeUrlOpener.h"
 #include "Support/PageServer.h"
+#include "Support/TestBrowser.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,21 +151,11 @@ void BrowserBridgeEndToEndTest::startBrowser(const QUrl& url)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), m_temp->filePath(QStringLiteral("tmp")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_temp->filePath(QStringLiteral("data")));
-    m_process.setProcessEnvironment(environment);
-    m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.setStandardErrorFile(m_temp->filePath(QStringLiteral("browser.log")));
-    const QString extension = QStringLiteral(PELORIN_SOURCE_DIR "/extension");
-    m_process.start(
-        m_browser,
-        {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"),
-         QStringLiteral("--disable-gpu"), QStringLiteral("--disable-quic"),
-         QStringLiteral("--no-first-run"), QStringLiteral("--no-default-browser-check"),
-         QStringLiteral("--disable-background-networking"),
-         QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-         QStringLiteral("--user-data-dir=") + m_temp->filePath(QStringLiteral("profile")),
-         QStringLiteral("--load-extension=") + extension,
-         QStringLiteral("--disable-extensions-except=") + extension,
-         QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"), url.toString()});
+    TestBrowser::start(m_process, m_browser, environment,
+                       m_temp->filePath(QStringLiteral("profile")),
+                       QStringLiteral(PELORIN_SOURCE_DIR "/extension"),
+                       m_temp->filePath(QStringLiteral("browser.log")),
+                       {QStringLiteral("--headless=new"), url.toString()});
     QVERIFY2(m_process.waitForStarted(10000), qPrintable(m_process.errorString()));
 }
 

@@ -11,6 +11,7 @@
 #include "Support/PageServer.h"
 #include "Support/PelorinProcess.h"
 #include "Support/SessionWindows.h"
+#include "Support/TestBrowser.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -363,25 +364,14 @@ void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
     const QString extension = QStringLiteral(PELORIN_SOURCE_DIR "/extension");
     QProcessEnvironment environment = m_pelorin->environment();
     environment.insert(QStringLiteral("TMPDIR"), m_pelorin->path(QStringLiteral("tmp")));
-    m_browser.setProcessEnvironment(environment);
-    m_browser.setStandardOutputFile(QProcess::nullDevice());
-    m_browser.setStandardErrorFile(m_pelorin->path(QStringLiteral("browser.log")));
-    m_browser.start(
-        program,
-        {QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-         QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
-         QStringLiteral("--no-default-browser-check"),
-         QStringLiteral("--disable-background-networking"),
-         QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-         QStringLiteral("--password-store=basic"),
+    TestBrowser::start(
+        m_browser, program, environment, m_pelorin->path(QStringLiteral("profile")), extension,
+        m_pelorin->path(QStringLiteral("browser.log")),
+        {QStringLiteral("--password-store=basic"),
          QStringLiteral("--disable-features=HttpsUpgrades"),
          QStringLiteral("--window-size=900,600"),
          QStringLiteral("--host-resolver-rules=MAP %1 127.0.0.1, MAP %2 127.0.0.1")
              .arg(socialSite, workSite),
-         QStringLiteral("--user-data-dir=") + m_pelorin->path(QStringLiteral("profile")),
-         QStringLiteral("--load-extension=") + extension,
-         QStringLiteral("--disable-extensions-except=") + extension,
-         QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
          server.url(workSite, QStringLiteral("/work")).toString()});
     if (!m_browser.waitForStarted(10000))
         QSKIP(qPrintable(QStringLiteral("Chromium can't start here: ") + m_browser.errorString()));

@@ -9,6 +9,7 @@
 
 #include "Support/PelorinProcess.h"
 #include "Support/SessionWindows.h"
+#include "Support/TestBrowser.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,21 +155,10 @@ void OnboardingEndToEndTest::startBrowser()
     const QString profile = m_pelorin->configHome() + QStringLiteral("/chromium");
     QProcessEnvironment environment = m_pelorin->environment();
     environment.insert(QStringLiteral("TMPDIR"), m_pelorin->path(QStringLiteral("cache")));
-    m_chromium.setProcessEnvironment(environment);
-    m_chromium.setStandardOutputFile(QProcess::nullDevice());
-    m_chromium.setStandardErrorFile(m_pelorin->path(QStringLiteral("browser.log")));
-    const QString extension = QStringLiteral(PELORIN_SOURCE_DIR "/extension");
-    m_chromium.start(m_browser,
-                     {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"),
-                      QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
-                      QStringLiteral("--no-default-browser-check"),
-                      QStringLiteral("--disable-background-networking"),
-                      QStringLiteral("--disable-component-update"),
-                      QStringLiteral("--disable-sync"),
-                      QStringLiteral("--user-data-dir=") + profile,
-                      QStringLiteral("--load-extension=") + extension,
-                      QStringLiteral("--disable-extensions-except=") + extension,
-                      QStringLiteral("about:blank")});
+    TestBrowser::start(m_chromium, m_browser, environment, profile,
+                       QStringLiteral(PELORIN_SOURCE_DIR "/extension"),
+                       m_pelorin->path(QStringLiteral("browser.log")),
+                       {QStringLiteral("--headless=new"), QStringLiteral("about:blank")});
     QVERIFY2(m_chromium.waitForStarted(10000), qPrintable(m_chromium.errorString()));
 }
 

@@ -1,0 +1,24 @@
+#include "Support/TestBrowser.h"
+
+void TestBrowser::start(QProcess& process, const QString& program,
+                        const QProcessEnvironment& environment, const QString& profile,
+                        const QString& extension, const QString& log, const QStringList& more)
+{
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(log);
+    QStringList arguments{QStringLiteral("--no-sandbox"),
+                          QStringLiteral("--disable-gpu"),
+                          QStringLiteral("--disable-quic"),
+                          QStringLiteral("--no-first-run"),
+                          QStringLiteral("--no-default-browser-check"),
+                          QStringLiteral("--disable-background-networking"),
+                          QStringLiteral("--disable-component-update"),
+                          QStringLiteral("--disable-sync"),
+                          QStringLiteral("--user-data-dir=") + profile,
+                          QStringLiteral("--load-extension=") + extension,
+                          QStringLiteral("--disable-extensions-except=") + extension,
+                          QStringLiteral("--enable-logging=stderr"),
+                          QStringLiteral("--v=0")};
+    process.start(program, arguments + more);
+}
