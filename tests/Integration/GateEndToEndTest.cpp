@@ -375,17 +375,8 @@ void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
          server.url(workSite, QStringLiteral("/work")).toString()});
     if (!m_browser.waitForStarted(10000))
         QSKIP(qPrintable(QStringLiteral("Chromium can't start here: ") + m_browser.errorString()));
-    std::optional<SessionWindows::Window> browserWindow;
-    [[maybe_unused]] const bool settled = QTest::qWaitFor(
-        [&] {
-            for (const SessionWindows::Window& window :
-                 SessionWindows::visibleWindows(m_browser.processId())) {
-                if (window.type == QLatin1String("_NET_WM_WINDOW_TYPE_NORMAL"))
-                    browserWindow = window;
-            }
-            return browserWindow || m_browser.state() == QProcess::NotRunning;
-        },
-        browserDeadline);
+    std::optional<SessionWindows::Window> browserWindow =
+        TestBrowser::window(m_browser, browserDeadline);
     if (!browserWindow)
         QSKIP(qPrintable(QStringLiteral("Chromium shows no window here:") + browserLog()));
 

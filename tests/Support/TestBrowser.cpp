@@ -1,5 +1,7 @@
 #include "Support/TestBrowser.h"
 
+#include <QTest>
+
 void TestBrowser::start(QProcess& process, const QString& program,
                         const QProcessEnvironment& environment, const QString& profile,
                         const QString& extension, const QString& log, const QStringList& more)
@@ -21,4 +23,20 @@ void TestBrowser::start(QProcess& process, const QString& program,
                           QStringLiteral("--enable-logging=stderr"),
                           QStringLiteral("--v=0")};
     process.start(program, arguments + more);
+}
+
+std::optional<SessionWindows::Window> TestBrowser::window(const QProcess& process, int deadline)
+{
+    std::optional<SessionWindows::Window> shown;
+    [[maybe_unused]] const bool settled = QTest::qWaitFor(
+        [&] {
+            for (const SessionWindows::Window& window :
+                 SessionWindows::visibleWindows(process.processId())) {
+                if (window.type == QLatin1String("_NET_WM_WINDOW_TYPE_NORMAL"))
+                    shown = window;
+            }
+            return shown || process.state() == QProcess::NotRunning;
+        },
+        deadline);
+    return shown;
 }
