@@ -9,15 +9,14 @@
 #include "Support/DockRig.h"
 #include "Support/FakeScreenSource.h"
 #include "Support/PointerInput.h"
+#include "Support/PressCountingWindow.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRasterWindow>
 #include <QRegion>
 #include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
@@ -51,19 +50,6 @@ Item {
 }
 )";
 
-// A plain window that counts the presses it gets: the desktop (typed so) or an app's window.
-class Plain final : public QRasterWindow {
-public:
-    int presses = 0;
-    QColor colour = QColor(0x33, 0x66, 0xcc);
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(QRect(QPoint(), size()), colour);
-    }
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
 
 } // namespace
 
@@ -84,7 +70,7 @@ private Q_SLOTS:
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         // The desktop below everything, and an app's window over part of the cards.
-        Plain desktop;
+        PressCountingWindow desktop;
         desktop.setGeometry(screen);
         desktop.create();
         xcb_atom_t desktopType = m_x->ewmh()->_NET_WM_WINDOW_TYPE_DESKTOP;
@@ -134,7 +120,7 @@ private Q_SLOTS:
             QVERIFY(!drawn.contains(QPoint(41, 41))); // the rounded corner
         }
 
-        Plain app;
+        PressCountingWindow app;
         app.colour = Qt::darkGreen;
         app.setFlags(Qt::Window | Qt::FramelessWindowHint);
         app.setGeometry(screen.x() + 200, screen.y() + 20, 300, 300);

@@ -7,14 +7,13 @@
 #include "Pelorin/UI/WallpaperWindow.h"
 #include "Support/FakeScreenSource.h"
 #include "Support/PointerInput.h"
+#include "Support/PressCountingWindow.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRasterWindow>
 #include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -33,19 +32,6 @@ Mode makeMode(const QString& id, Tint tint)
     mode.tint = tint;
     return mode;
 }
-
-// The desktop below: a plain green window of the desktop's type that counts its presses.
-class Desktop final : public QRasterWindow {
-public:
-    int presses = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkGreen);
-    }
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
 
 } // namespace
 
@@ -68,7 +54,8 @@ private Q_SLOTS:
     void coversTheScreenFadesAndTakesNoClicks()
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        Desktop desktop;
+        PressCountingWindow desktop; // the desktop below, green
+        desktop.colour = Qt::darkGreen;
         desktop.setGeometry(screen);
         desktop.create();
         xcb_atom_t desktopType = m_x->ewmh()->_NET_WM_WINDOW_TYPE_DESKTOP;
