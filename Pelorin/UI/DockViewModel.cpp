@@ -92,7 +92,7 @@ DockViewModel::DockViewModel(const DockParts& parts, DockEdge& edge, QObject* pa
         Q_EMIT edgeChanged();
         Q_EMIT showsNameChanged();
         Q_EMIT sectionStyleChanged();
-        Q_EMIT appsChanged(); // the empty text depends on the edge
+        refreshEmptyText(); // the empty text depends on the edge
     });
     // Another screen, or an edge of another length: fit afresh from full size.
     connect(&m_edge, &DockEdge::roomChanged, this, [this] {
@@ -218,6 +218,16 @@ void DockViewModel::rebuildApps()
         Q_EMIT appsChanged();
     if (showsOtherApps() != showedOthers)
         Q_EMIT otherAppsChanged();
+    refreshEmptyText();
+}
+
+void DockViewModel::refreshEmptyText()
+{
+    QString text = emptyText();
+    if (text == m_emptyText)
+        return;
+    m_emptyText = std::move(text);
+    Q_EMIT emptyTextChanged();
 }
 
 void DockViewModel::followPending()

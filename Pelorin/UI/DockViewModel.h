@@ -36,7 +36,7 @@ class DockViewModel : public CardPlace {
     // The current mode's installed apps, in the mode's order; each keyed by mode and app, so a
     // switch replaces every button.
     Q_PROPERTY(DockAppList* apps READ apps CONSTANT)
-    Q_PROPERTY(QString emptyText READ emptyText NOTIFY appsChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged)
     // The running apps outside the current mode, in the workspace's order; filled only while
     // Pelorin is the whole dock.
     Q_PROPERTY(DockAppList* otherApps READ otherApps CONSTANT)
@@ -184,6 +184,7 @@ Q_SIGNALS:
     void modesChanged();
     void pendingLabelChanged();
     void appsChanged();
+    void emptyTextChanged();
     void otherAppsChanged();
     void widgetsChanged();
     void stackTilesChanged();
@@ -205,6 +206,9 @@ Q_SIGNALS:
 private:
     void rebuildModes();
     void rebuildApps();
+    // Tells the view when the empty bar's text changed: it names the mode, so a switch between
+    // two modes that both show no apps changes it too.
+    void refreshEmptyText();
     void followPending();
     void refreshPendingLabel();
     // The current mode's id changed: the switch mask for a moment, and the ripple.
@@ -226,6 +230,7 @@ private:
     QString m_pendingLabel;
     Clock::Handle m_tick;
     QString m_currentID;
+    QString m_emptyText;
     bool m_switching = false;
     Clock::Handle m_switchingEnd;
     int m_ripple = 0;

@@ -117,6 +117,18 @@ private Q_SLOTS:
         QCOMPARE(rig.model->emptyText(), text);
     }
 
+    // The empty bar names the mode: a switch between two modes without installed apps, or a
+    // rename, says so to the view although the list stays empty.
+    void emptyTextFollowsTheMode()
+    {
+        Rig rig({makeMode("a", {"gone"}), makeMode("b", {"gone"})}, {});
+        QSignalSpy changed(rig.model.get(), &DockViewModel::emptyTextChanged);
+        QCOMPARE(rig.model->emptyText(), QStringLiteral("No A apps installed"));
+        rig.model->switchTo("b");
+        QCOMPARE(rig.model->emptyText(), QStringLiteral("No B apps installed"));
+        QCOMPARE(changed.count(), 1);
+    }
+
     void pendingSwitchCountsDown()
     {
         Rig rig({makeMode("a"), makeMode("b", {}, 10)}, {});
