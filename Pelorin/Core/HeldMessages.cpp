@@ -366,7 +366,10 @@ void HeldMessages::judgeNext()
     if (m_isJudging)
         return;
     while (!m_toJudge.isEmpty()) {
-        const auto [message, mode] = m_toJudge.takeLast();
+        // Named copies, not structured bindings: the reply below captures them.
+        const std::pair<Message, Mode> next = m_toJudge.takeLast();
+        const Message message = next.first;
+        const Mode mode = next.second;
         // Released while it waited: its mode was entered.
         if (!isHeld(message, mode.id))
             continue;
