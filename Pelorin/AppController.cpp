@@ -124,7 +124,8 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_heldMessages =
         std::make_unique<HeldMessages>(platform.notifications, platform.languageModel, clock);
     m_undo = std::make_unique<DockUndo>(clock);
-    m_agentPings = std::make_unique<AgentPings>(platform.runningApps, platform.appDirectory, clock);
+    m_agentPings = std::make_unique<AgentPings>(platform.runningApps, platform.appDirectory, clock,
+                                                platform.folderChanges);
     m_windowPreviews = std::make_unique<WindowPreviews>(platform.windowCapture, platform.runningApps,
                                                         defaults, clock);
     m_wallpaper = std::make_unique<ModeWallpaper>(defaults, platform.screens, clock);

@@ -6,13 +6,14 @@
 //    same run (page cache warm for both; median of 5), and next to a plain read of the same
 //    files in this process (open, read 64 KiB, close: the floor the parsing adds to). The logs
 //    hold no title or prompt records, so every line of every tail is looked at.
-// 2. A check with nothing changed: the same folder, every file older than the previous read
+// 2. A check with nothing changed: the same folder, watched for changes as the program does
 //    (median of 50).
 //
 //   AgentLogsBench [files]
 // Prints the figures and the ratio to `cat`; never fails on a figure.
 
 #include "Pelorin/Core/AgentPings.h"
+#include "Pelorin/Platform/Linux/InotifyFolderChanges.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -185,17 +186,21 @@ int main(int argc, char** argv)
                 readSeconds * 1e3, megabytes / readSeconds, catSeconds / readSeconds,
                 plainSeconds / readSeconds);
 
-    // Nothing changed since the previous read.
+    // Nothing changed since the previous read: the check as the program makes it, told by a
+    // watch of the folder which logs changed (the first look at it lists them all).
+    InotifyFolderChanges changes;
+    const std::unique_ptr<FolderChanges::Watch> watch = changes.watch(fixture.path());
+    AgentPings::read(*watch, fixture.path(), longAgo);
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(10);
     std::vector<double> idleTimes;
     for (int round = 0; round < 50; ++round) {
         QElapsedTimer timer;
         timer.start();
-        const QList<AgentPings::State> states = AgentPings::read(fixture.path(), after);
+        const QList<AgentPings::State> states = AgentPings::read(*watch, fixture.path(), after);
         idleTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!states.isEmpty())
             fail("a check with nothing changed read a log");
     }
-    std::printf("check, nothing changed: %7.2f ms  (target: under 5 ms)\n", median(idleTimes));
+    std::printf("check, nothing changed: %7.3f ms  (target: under 5 ms)\n", median(idleTimes));
     return 0;
 }

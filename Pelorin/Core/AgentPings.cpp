@@ -29,13 +29,19 @@ QStringList joined(const QStringList& given, const QStringList& more)
 
 } // namespace
 
+struct AgentPings::Watching {
+    std::unique_ptr<FolderChanges::Watch> watch;
+};
+
 AgentPings::AgentPings(RunningApps& apps, AppDirectory& directory, Clock& clock,
-                       const QString& root, QObject* parent)
+                       FolderChanges& changes, const QString& root, QObject* parent)
     : QObject(parent),
       m_apps(apps),
       m_directory(directory),
       m_clock(clock),
       m_root(root),
+      m_changes(changes),
+      m_watching(std::make_unique<Watching>()),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.agentpings"))),
       m_lastCheck(clock.now().addMSecs(qint64(-firstLookBack * 1000)))
 {
@@ -54,8 +60,9 @@ AgentPings::~AgentPings()
 {
     m_timer.reset();
     m_hideTask.reset();
-    // Waits for a read under way; its result is dropped.
+    // Waits for a read under way; its result is dropped. No read uses the watch after that.
     m_queue.reset();
+    m_watching.reset();
 }
 
 QString AgentPings::defaultRoot()
@@ -95,8 +102,25 @@ bool AgentPings::isInteractive(const QString& entrypoint)
 
 QList<AgentPings::State> AgentPings::read(const QString& root, const QDateTime& since)
 {
+    // One reader per read: its buffers live on the worker only while it reads.
     AgentSessionLogs logs;
     return logs.read(root, since.addMSecs(qint64(-modifiedOverlap * 1000)));
+}
+
+QList<AgentPings::State> AgentPings::read(FolderChanges::Watch& watch, const QString& root,
+                                          const QDateTime& since)
+{
+    if (std::optional<QStringList> changed = watch.changed())
+        return read(*changed, since);
+    return read(root, since);
+}
+
+QList<AgentPings::State> AgentPings::read(const QStringList& files, const QDateTime& since)
+{
+    if (files.isEmpty())
+        return {};
+    AgentSessionLogs logs;
+    return logs.read(files, since.addMSecs(qint64(-modifiedOverlap * 1000)));
 }
 
 std::optional<AgentPings::State> AgentPings::state(QByteArrayView tail, const QString& session)
@@ -119,10 +143,14 @@ void AgentPings::check(bool pinging)
     const QDateTime since = m_lastCheck;
     m_lastCheck = m_clock.now();
     const QString root = m_root;
+    Watching* watching = m_watching.get();
+    FolderChanges* changes = &m_changes;
     m_queue->run<QList<State>>(
-        [root, since] {
-            // One reader per read: its buffers live on the worker only while it reads.
-            return read(root, since);
+        [root, since, watching, changes] {
+            // The watch starts before the first listing, so nothing written during it is lost.
+            if (!watching->watch && !root.isEmpty())
+                watching->watch = changes->watch(root);
+            return watching->watch ? read(*watching->watch, root, since) : read(root, since);
         },
         this, [this, since, pinging](QList<State> states) { apply(states, since, pinging); });
 }

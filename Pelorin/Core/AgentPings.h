@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pelorin/Platform/Clock.h"
+#include "Pelorin/Platform/FolderChanges.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -68,7 +69,9 @@ public:
     // The logs under `root`; `defaultRoot()` is the agent's own folder, an empty path reads
     // nothing. Makes one silent check (it only notes which sessions are finished) and starts the
     // checks.
-    AgentPings(RunningApps& apps, AppDirectory& directory, Clock& clock,
+    // `changes` tells each check which logs changed, so that a check with nothing changed
+    // looks at no file; where it can't tell, the check lists them all.
+    AgentPings(RunningApps& apps, AppDirectory& directory, Clock& clock, FolderChanges& changes,
                const QString& root = defaultRoot(), QObject* parent = nullptr);
     ~AgentPings() override;
 
@@ -87,6 +90,11 @@ public:
     // The sessions under `root` whose logs were modified after `since` (less the overlap), by
     // the tails of their logs, in listing order. Touches no instance state; any thread.
     static QList<State> read(const QString& root, const QDateTime& since);
+    // The same for the given log files only.
+    static QList<State> read(const QStringList& files, const QDateTime& since);
+    // One check's read: the logs that `watch` tells changed, or all of them where it can't tell.
+    static QList<State> read(FolderChanges::Watch& watch, const QString& root,
+                             const QDateTime& since);
     // The state of one session from the end of its log; none without a message record that has
     // a readable time.
     static std::optional<State> state(QByteArrayView tail, const QString& session);
@@ -129,6 +137,10 @@ private:
     AppDirectory& m_directory;
     Clock& m_clock;
     const QString m_root;
+    FolderChanges& m_changes;
+    // The changes under the root; made, used and ended on the worker.
+    struct Watching;
+    std::unique_ptr<Watching> m_watching;
     std::unique_ptr<SerialQueue> m_queue;
 
     QList<Ping> m_pings;

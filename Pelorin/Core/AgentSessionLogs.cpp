@@ -53,13 +53,22 @@ AgentSessionLogs::AgentSessionLogs() : m_parsers(std::make_unique<Parsers>()) {}
 
 AgentSessionLogs::~AgentSessionLogs() = default;
 
+namespace {
+
+std::chrono::file_clock::time_point fileTime(const QDateTime& since)
+{
+    return std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(
+        std::chrono::milliseconds(since.toMSecsSinceEpoch())));
+}
+
+} // namespace
+
 QList<AgentPings::State> AgentSessionLogs::read(const QString& root, const QDateTime& since)
 {
     QList<AgentPings::State> states;
     if (root.isEmpty())
         return states;
-    const auto after = std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(
-        std::chrono::milliseconds(since.toMSecsSinceEpoch())));
+    const auto after = fileTime(since);
 
     // Errors come back as codes (an iterator's plain increment would throw, and nothing must
     // throw on the worker): a folder that goes away while it is listed ends its listing.
@@ -69,41 +78,60 @@ QList<AgentPings::State> AgentSessionLogs::read(const QString& root, const QDate
          !error && project != end; project.increment(error)) {
         std::error_code listing;
         for (fs::directory_iterator file(project->path(), listing); !listing && file != end;
-             file.increment(listing)) {
-            const fs::path& path = file->path();
-            // The name ends in ".jsonl" after a stem of its own, as in "<session>.jsonl".
-            const std::string& name = path.native();
-            const std::string_view fileName = std::string_view(name).substr(name.rfind('/') + 1);
-            if (fileName.size() <= 6 || !fileName.ends_with(".jsonl"))
-                continue;
-            std::error_code status;
-            // Regular files only: a pipe would hold the reader forever.
-            if (!file->is_regular_file(status) || status)
-                continue;
-            const fs::file_time_type modified = file->last_write_time(status);
-            if (status || !(modified > after))
-                continue;
-
-            QFile log(QFile::decodeName(name.c_str()));
-            if (!log.open(QIODevice::ReadOnly))
-                continue;
-            const qint64 size = log.size();
-            const qint64 start = size > AgentPings::tailBytes ? size - AgentPings::tailBytes : 0;
-            if (start > 0 && !log.seek(start))
-                log.seek(0);
-            char* data = m_parsers->buffer.data();
-            const qint64 got = log.read(data, AgentPings::tailBytes);
-            log.close();
-            if (got < 0)
-                continue;
-            std::fill_n(data + got, simdjson::SIMDJSON_PADDING, '\0');
-            const QString session =
-                QFile::decodeName(QByteArray(fileName.data(), qsizetype(fileName.size() - 6)));
-            if (std::optional<AgentPings::State> state = statePadded(data, size_t(got), session))
-                states.append(*state);
-        }
+             file.increment(listing))
+            readFile(*file, after, states);
     }
     return states;
+}
+
+QList<AgentPings::State> AgentSessionLogs::read(const QStringList& files, const QDateTime& since)
+{
+    QList<AgentPings::State> states;
+    const auto after = fileTime(since);
+    for (const QString& path : files) {
+        std::error_code error;
+        const fs::directory_entry file(fs::path(QFile::encodeName(path).toStdString()), error);
+        if (!error)
+            readFile(file, after, states);
+    }
+    return states;
+}
+
+void AgentSessionLogs::readFile(const std::filesystem::directory_entry& file,
+                                std::chrono::file_clock::time_point after,
+                                QList<AgentPings::State>& states)
+{
+    const fs::path& path = file.path();
+    // The name ends in ".jsonl" after a stem of its own, as in "<session>.jsonl".
+    const std::string& name = path.native();
+    const std::string_view fileName = std::string_view(name).substr(name.rfind('/') + 1);
+    if (fileName.size() <= 6 || !fileName.ends_with(".jsonl"))
+        return;
+    std::error_code status;
+    // Regular files only: a pipe would hold the reader forever.
+    if (!file.is_regular_file(status) || status)
+        return;
+    const fs::file_time_type modified = file.last_write_time(status);
+    if (status || !(modified > after))
+        return;
+
+    QFile log(QFile::decodeName(name.c_str()));
+    if (!log.open(QIODevice::ReadOnly))
+        return;
+    const qint64 size = log.size();
+    const qint64 start = size > AgentPings::tailBytes ? size - AgentPings::tailBytes : 0;
+    if (start > 0 && !log.seek(start))
+        log.seek(0);
+    char* data = m_parsers->buffer.data();
+    const qint64 got = log.read(data, AgentPings::tailBytes);
+    log.close();
+    if (got < 0)
+        return;
+    std::fill_n(data + got, simdjson::SIMDJSON_PADDING, '\0');
+    const QString session =
+        QFile::decodeName(QByteArray(fileName.data(), qsizetype(fileName.size() - 6)));
+    if (std::optional<AgentPings::State> state = statePadded(data, size_t(got), session))
+        states.append(*state);
 }
 
 std::optional<AgentPings::State> AgentSessionLogs::state(QByteArrayView tail,

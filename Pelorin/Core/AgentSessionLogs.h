@@ -6,6 +6,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <filesystem>
 
 #include <memory>
 #include <optional>
@@ -27,6 +31,8 @@ public:
     // The sessions whose logs directly inside the project folders of `root` were modified
     // strictly after `since`, in listing order. An unreadable folder or file gives nothing.
     QList<AgentPings::State> read(const QString& root, const QDateTime& since);
+    // The same for the given log files only (paths of files inside project folders).
+    QList<AgentPings::State> read(const QStringList& files, const QDateTime& since);
     // The state of one session from the end of its log.
     std::optional<AgentPings::State> state(QByteArrayView tail, const QString& session);
 
@@ -39,6 +45,9 @@ public:
 
 private:
     struct Parsers;
+    // Appends the state of one log file when it is a session log modified after `after`.
+    void readFile(const std::filesystem::directory_entry& file,
+                  std::chrono::file_clock::time_point after, QList<AgentPings::State>& states);
     // The state from `size` bytes at `data`, which must be followed by the parser's padding.
     std::optional<AgentPings::State> statePadded(const char* data, size_t size,
                                                  const QString& session);

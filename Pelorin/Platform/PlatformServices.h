@@ -5,6 +5,7 @@ class AppWindows;
 class BadgeCounts;
 class Clock;
 class Defaults;
+class FolderChanges;
 class DisplaySpaces;
 class GlobalKeyGrabber;
 class InputIdleTime;
@@ -62,4 +63,5 @@ struct PlatformServices {
     SystemWake& systemWake;
     NotificationSource& notifications;
     TimeZoneChange& timeZoneChange;
+    FolderChanges& folderChanges;
 };

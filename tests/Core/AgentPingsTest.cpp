@@ -1,6 +1,7 @@
 #include "Pelorin/Core/AgentPings.h"
 #include "Pelorin/Core/AgentSessionLogs.h"
 #include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Platform/Linux/InotifyFolderChanges.h"
 
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"
@@ -103,7 +104,7 @@ struct Rig {
             directory.add(id, id);
         apps.setApps({makeRunningApp(10, textEditor)});
         apps.bringToFront(apps.runningApplications().first());
-        agent = std::make_unique<AgentPings>(apps, directory, clock, root);
+        agent = std::make_unique<AgentPings>(apps, directory, clock, changes, root);
         settle();
     }
 
@@ -133,6 +134,8 @@ struct Rig {
     SteppedClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
     FakeRunningApps apps;
     FakeAppDirectory directory;
+    // The checks learn of changed logs as in the program.
+    InotifyFolderChanges changes;
     std::unique_ptr<AgentPings> agent;
 };
 

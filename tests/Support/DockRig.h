@@ -118,7 +118,7 @@ struct DockRig : DockRigPlatform {
     // The coding agent's session logs: an empty folder that a test may write logs into.
     QTemporaryDir agentLogs;
     AgentPings agentPings{platform.runningApps, platform.appDirectory, platform.clock,
-                          agentLogs.path()};
+                          platform.folderChanges, agentLogs.path()};
 
     QStringList opened;      // apps the dock asked to open
     QStringList corrections; // verdict corrections, "-" for no mode

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/FolderChanges.h"
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/Platform/SystemWake.h"
 #include "Pelorin/Platform/TerminationSignal.h"
@@ -73,6 +74,8 @@ struct FakePlatform {
     FakeNotificationSource notifications;
     // Emit `changed` to move the machine to another time zone.
     TimeZoneChange timeZoneChange;
+    // Tells nothing: every look at a folder looks at all of it.
+    FolderChanges folderChanges;
 
 private:
     TrashFolder* m_trash;
@@ -87,5 +90,5 @@ public:
                               onScreenWindows, panelWindowing, terminationSignal,
                               mailComposer,    inputIdleTime,  languageModel,
                               keychain,        toolRunner,     systemWake,
-                              notifications,   timeZoneChange};
+                              notifications,   timeZoneChange, folderChanges};
 };

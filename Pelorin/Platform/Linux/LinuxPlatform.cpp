@@ -13,6 +13,7 @@
 #include "Pelorin/Platform/Linux/GioSessionBus.h"
 #include "Pelorin/Platform/Linux/GioTrashFolder.h"
 #include "Pelorin/Platform/Linux/GioUrlOpener.h"
+#include "Pelorin/Platform/Linux/InotifyFolderChanges.h"
 #include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
 #include "Pelorin/Platform/Linux/LocaltimeZoneChange.h"
@@ -83,6 +84,7 @@ struct LinuxPlatform::Parts {
     LogindSystemWake systemWake;
     BusNotificationMonitor notifications{entries};
     LocaltimeZoneChange timeZoneChange;
+    InotifyFolderChanges folderChanges;
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -94,14 +96,36 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
     Parts& p = *m_parts;
-    m_services.reset(new PlatformServices{
-        SystemClock::shared(), p.defaults,      p.runningApps,  p.appWindows,      p.appDirectory,
-        p.keyGrabber,          p.autostart,     p.sounds,       p.appearance,      p.bridgeListener,
-        p.processInfo,         p.urlOpener,     p.systemDock,   p.trashFolder,     p.badges,
-        p.windowCapture,       p.displaySpaces, p.screens,      p.onScreenWindows, p.panelWindowing,
-        p.terminationSignal,   p.mail,          p.idleTime,     p.languageModel,   p.keychain,
-        p.toolRunner,          p.systemWake,    p.notifications,
-        p.timeZoneChange});
+    m_services.reset(new PlatformServices{SystemClock::shared(),
+                                          p.defaults,
+                                          p.runningApps,
+                                          p.appWindows,
+                                          p.appDirectory,
+                                          p.keyGrabber,
+                                          p.autostart,
+                                          p.sounds,
+                                          p.appearance,
+                                          p.bridgeListener,
+                                          p.processInfo,
+                                          p.urlOpener,
+                                          p.systemDock,
+                                          p.trashFolder,
+                                          p.badges,
+                                          p.windowCapture,
+                                          p.displaySpaces,
+                                          p.screens,
+                                          p.onScreenWindows,
+                                          p.panelWindowing,
+                                          p.terminationSignal,
+                                          p.mail,
+                                          p.idleTime,
+                                          p.languageModel,
+                                          p.keychain,
+                                          p.toolRunner,
+                                          p.systemWake,
+                                          p.notifications,
+                                          p.timeZoneChange,
+                                          p.folderChanges});
 }
 
 LinuxPlatform::~LinuxPlatform()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// Learns which files changed inside the subfolders of a folder (a folder of project folders),
+// so that a reader that looks every few seconds need not look at every file each time. This base
+// can't tell: each of its looks says "everything may have changed".
+class FolderChanges {
+public:
+    // Changes under one folder. Made and used on one thread (a worker's), never shared.
+    class Watch {
+    public:
+        virtual ~Watch() = default;
+        // The paths of the files directly inside the subfolders of the watched folder that were
+        // created, written or touched since the previous call, each once, in no set order; none
+        // when that can't be told (the first call, a folder that appeared or went away, changes
+        // lost), after which the caller looks at everything.
+        virtual std::optional<QStringList> changed() { return std::nullopt; }
+    };
+
+    virtual ~FolderChanges() = default;
+    // Starts watching `root`, which may not exist yet.
+    virtual std::unique_ptr<Watch> watch(const QString& root)
+    {
+        Q_UNUSED(root);
+        return std::make_unique<Watch>();
+    }
+};

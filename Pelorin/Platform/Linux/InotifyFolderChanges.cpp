@@ -1,0 +1,164 @@
+#include "Pelorin/Platform/Linux/InotifyFolderChanges.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstring>
+
+#include <dirent.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t rootEvents =
+    IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t folderEvents =
+    IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR;
+
+class InotifyWatch final : public FolderChanges::Watch {
+public:
+    explicit InotifyWatch(const QString& root) : m_root(QFile::encodeName(root)) {}
+
+    ~InotifyWatch() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    std::optional<QStringList> changed() override
+    {
+        if (m_fd < 0) {
+            m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (m_fd < 0)
+                return std::nullopt;
+        }
+        if (m_rootWatch < 0) {
+            start();
+            return std::nullopt;
+        }
+
+        bool everything = false;
+        QSet<QByteArray> paths;
+        // Room for many events of the longest name.
+        alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
+        while (true) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break; // EAGAIN: nothing more queued
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->mask & IN_Q_OVERFLOW) {
+                    everything = true;
+                    m_restart = true;
+                    continue;
+                }
+                const QByteArray name = event->len ? QByteArray(event->name) : QByteArray();
+                if (event->wd == m_rootWatch) {
+                    if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                        m_restart = true;
+                        everything = true;
+                    } else if ((event->mask & IN_ISDIR) && !name.isEmpty()) {
+                        // Files may have been written before the new folder's watch was added.
+                        addFolder(name);
+                        everything = true;
+                    }
+                    continue;
+                }
+                const auto folder = m_folders.constFind(event->wd);
+                if (folder == m_folders.cend())
+                    continue;
+                if (event->mask & IN_IGNORED) {
+                    m_folders.remove(event->wd);
+                    continue;
+                }
+                if (!name.isEmpty() && !(event->mask & IN_ISDIR))
+                    paths.insert(m_root + '/' + *folder + '/' + name);
+            }
+        }
+        if (m_restart) {
+            stop();
+            start();
+            return std::nullopt;
+        }
+        if (everything || m_blind)
+            return std::nullopt;
+        QStringList files;
+        files.reserve(paths.size());
+        for (const QByteArray& path : std::as_const(paths))
+            files.append(QFile::decodeName(path));
+        return files;
+    }
+
+private:
+    // Watches the folder, then each subfolder; what was written before is read by the caller's
+    // whole look that follows.
+    void start()
+    {
+        m_restart = false;
+        m_blind = false;
+        m_rootWatch = inotify_add_watch(m_fd, m_root.constData(), rootEvents);
+        if (m_rootWatch < 0)
+            return;
+        DIR* dir = ::opendir(m_root.constData());
+        if (!dir) {
+            m_blind = true;
+            return;
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            if (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                addFolder(name);
+        }
+        ::closedir(dir);
+    }
+
+    void addFolder(const QByteArray& name)
+    {
+        const int watch = inotify_add_watch(m_fd, (m_root + '/' + name).constData(), folderEvents);
+        if (watch >= 0) {
+            m_folders.insert(watch, name);
+        } else if (errno != ENOTDIR && errno != ENOENT) {
+            // Out of watches or not allowed: this folder's changes can't be known.
+            m_blind = true;
+        }
+    }
+
+    void stop()
+    {
+        if (m_rootWatch >= 0)
+            inotify_rm_watch(m_fd, m_rootWatch);
+        for (auto it = m_folders.cbegin(); it != m_folders.cend(); ++it)
+            inotify_rm_watch(m_fd, it.key());
+        m_rootWatch = -1;
+        m_folders.clear();
+        // Whatever the removals queued belongs to the watches just dropped.
+        char buffer[4096];
+        while (::read(m_fd, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    const QByteArray m_root;
+    int m_fd = -1;
+    int m_rootWatch = -1;
+    QHash<int, QByteArray> m_folders;
+    bool m_restart = false;
+    bool m_blind = false;
+};
+
+} // namespace
+
+std::unique_ptr<FolderChanges::Watch> InotifyFolderChanges::watch(const QString& root)
+{
+    return std::make_unique<InotifyWatch>(root);
+}

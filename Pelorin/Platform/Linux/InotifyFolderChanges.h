@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Pelorin/Platform/FolderChanges.h"
+
+// Folder changes from the kernel's inotify: one watch on the folder (subfolders appearing, the
+// folder itself going away) and one on each subfolder (files created, written, closed after
+// writing, moved in or touched). A look reads the queued events without waiting; with nothing
+// queued it costs one system call. Events that can't be trusted (the queue overflowed, a watch
+// couldn't be added) make the next look say "everything may have changed".
+class InotifyFolderChanges final : public FolderChanges {
+public:
+    std::unique_ptr<Watch> watch(const QString& root) override;
+};
