@@ -23,60 +23,47 @@ QString namesOrCount(const QStringList& names, const QString& many)
 
 } // namespace
 
-ContextCardModel::ContextCardModel(QObject* parent) : QObject(parent) {}
+ContextCardModel::ContextCardModel(QObject* parent) : DockCardModel(parent) {}
 
 ContextCardModel::ContextCardModel(ModeContext& context, Workspace& workspace, AppDirectory& apps,
                                    Clock& clock, QObject* parent)
-    : QObject(parent)
+    : DockCardModel(parent)
 {
-    attach(&context, &workspace, &apps, &clock);
+    use(&context, &workspace, &apps, &clock);
+    refresh();
 }
 
 ContextCardModel::~ContextCardModel() = default;
 
-void ContextCardModel::setDock(DockViewModel* dock)
+void ContextCardModel::attach(DockViewModel* dock)
 {
-    if (dock == m_dock)
-        return;
-    m_dock = dock;
     if (dock)
-        attach(&dock->parts().context, &dock->parts().workspace,
-               &dock->parts().platform.appDirectory, &dock->parts().platform.clock);
+        use(&dock->parts().context, &dock->parts().workspace, &dock->parts().platform.appDirectory,
+            &dock->parts().platform.clock);
     else
-        attach(nullptr, nullptr, nullptr, nullptr);
-    Q_EMIT dockChanged();
+        use(nullptr, nullptr, nullptr, nullptr);
 }
 
-void ContextCardModel::attach(ModeContext* context, Workspace* workspace, AppDirectory* apps,
-                              Clock* clock)
+void ContextCardModel::use(ModeContext* context, Workspace* workspace, AppDirectory* apps,
+                           Clock* clock)
 {
-    if (m_context)
-        m_context->disconnect(this);
     m_context = context;
     m_workspace = workspace;
     m_apps = apps;
     m_clock = clock;
     if (context) {
-        connect(context, &ModeContext::offerChanged, this, &ContextCardModel::refresh);
-        connect(context, &ModeContext::isHoveredChanged, this, &ContextCardModel::hoveredChanged);
+        keep(connect(context, &ModeContext::offerChanged, this, &ContextCardModel::refresh));
+        keep(connect(context, &ModeContext::isHoveredChanged, this,
+                     &ContextCardModel::hoveredChanged));
     }
-    refresh();
-}
-
-void ContextCardModel::setCardKey(const QString& key)
-{
-    if (key == m_cardKey)
-        return;
-    m_cardKey = key;
-    refresh();
 }
 
 bool ContextCardModel::isOwnOffer() const
 {
     if (!m_context || !m_context->offer())
         return false;
-    return m_cardKey.isEmpty()
-        || m_context->offer()->id.toString(QUuid::WithoutBraces) == m_cardKey;
+    return cardKey().isEmpty()
+        || m_context->offer()->id.toString(QUuid::WithoutBraces) == cardKey();
 }
 
 void ContextCardModel::refresh()
@@ -84,7 +71,7 @@ void ContextCardModel::refresh()
     // A card keeps the last offer of its own while it leaves.
     if (isOwnOffer())
         m_shown = m_context->offer();
-    else if (m_cardKey.isEmpty())
+    else if (cardKey().isEmpty())
         m_shown.reset();
     Q_EMIT changed();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/UI/DockCardModel.h"
+
 #include "Pelorin/Core/ModeContext.h"
 
 #include <QColor>
@@ -22,11 +24,9 @@ class Workspace;
 // what would come back; coloured after the mode being entered. In the dock's card slot it reads
 // the dock's context memory; a card made for one offer (`cardKey`) keeps showing it while it
 // leaves, and reports hovering only while its offer is the one held. Main thread only.
-class ContextCardModel : public QObject {
+class ContextCardModel : public DockCardModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
-    Q_PROPERTY(QString cardKey READ cardKey WRITE setCardKey NOTIFY changed)
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
     // The card's identity: a new offer is a new card.
     Q_PROPERTY(QString cardID READ cardID NOTIFY changed)
@@ -52,11 +52,6 @@ public:
                      QObject* parent = nullptr);
     ~ContextCardModel() override;
 
-    DockViewModel* dock() const { return m_dock; }
-    void setDock(DockViewModel* dock);
-    const QString& cardKey() const { return m_cardKey; }
-    void setCardKey(const QString& key);
-
     bool isShown() const;
     QString cardID() const;
     QString heading() const;
@@ -81,22 +76,21 @@ public:
                            const std::function<QString(const QString&)>& appName);
 
 Q_SIGNALS:
-    void dockChanged();
     void changed();
     void hoveredChanged();
 
 private:
-    void attach(ModeContext* context, Workspace* workspace, AppDirectory* apps, Clock* clock);
     bool isOwnOffer() const;
-    void refresh();
+    void attach(DockViewModel* dock) override;
+    // Reads these parts (none: nothing).
+    void use(ModeContext* context, Workspace* workspace, AppDirectory* apps, Clock* clock);
+    void refresh() override;
     QString appName(const QString& bundleID) const;
 
-    QPointer<DockViewModel> m_dock;
     QPointer<ModeContext> m_context;
     Workspace* m_workspace = nullptr;
     AppDirectory* m_apps = nullptr;
     Clock* m_clock = nullptr;
-    QString m_cardKey;
     // What the card shows: its offer, kept while the card leaves.
     std::optional<ModeContext::Offer> m_shown;
 };

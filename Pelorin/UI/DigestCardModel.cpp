@@ -8,13 +8,14 @@
 
 #include <QVariantMap>
 
-DigestCardModel::DigestCardModel(QObject* parent) : QObject(parent) {}
+DigestCardModel::DigestCardModel(QObject* parent) : DockCardModel(parent) {}
 
 DigestCardModel::DigestCardModel(HeldMessages& held, Workspace& workspace, AppDirectory& directory,
                                  QObject* parent)
-    : QObject(parent)
+    : DockCardModel(parent)
 {
-    attach(&held, &workspace, &directory);
+    use(&held, &workspace, &directory);
+    refresh();
 }
 
 DigestCardModel::~DigestCardModel() = default;
@@ -50,53 +51,39 @@ QString DigestCardModel::rowAccessibleName(const QString& title, const QString& 
     return text;
 }
 
-void DigestCardModel::setDock(DockViewModel* dock)
+void DigestCardModel::attach(DockViewModel* dock)
 {
-    if (dock == m_dock)
-        return;
-    m_dock = dock;
     if (dock)
-        attach(&dock->parts().heldMessages, &dock->parts().workspace,
-               &dock->parts().platform.appDirectory);
+        use(&dock->parts().heldMessages, &dock->parts().workspace,
+            &dock->parts().platform.appDirectory);
     else
-        attach(nullptr, nullptr, nullptr);
-    Q_EMIT dockChanged();
+        use(nullptr, nullptr, nullptr);
 }
 
-void DigestCardModel::attach(HeldMessages* held, Workspace* workspace, AppDirectory* directory)
+void DigestCardModel::use(HeldMessages* held, Workspace* workspace, AppDirectory* directory)
 {
-    if (m_held)
-        m_held->disconnect(this);
     m_held = held;
     m_workspace = workspace;
     m_directory = directory;
     if (held) {
-        connect(held, &HeldMessages::digestChanged, this, &DigestCardModel::refresh);
-        connect(held, &HeldMessages::isHoveredChanged, this, &DigestCardModel::hoveredChanged);
+        keep(connect(held, &HeldMessages::digestChanged, this, &DigestCardModel::refresh));
+        keep(
+            connect(held, &HeldMessages::isHoveredChanged, this, &DigestCardModel::hoveredChanged));
     }
-    refresh();
-}
-
-void DigestCardModel::setCardKey(const QString& key)
-{
-    if (key == m_cardKey)
-        return;
-    m_cardKey = key;
-    refresh();
 }
 
 bool DigestCardModel::isOwnDigest() const
 {
     if (!m_held || !m_held->digest())
         return false;
-    return m_cardKey.isEmpty() || m_held->digest()->id.toString(QUuid::WithoutBraces) == m_cardKey;
+    return cardKey().isEmpty() || m_held->digest()->id.toString(QUuid::WithoutBraces) == cardKey();
 }
 
 void DigestCardModel::refresh()
 {
     if (isOwnDigest())
         m_shown = m_held->digest();
-    else if (m_cardKey.isEmpty())
+    else if (cardKey().isEmpty())
         m_shown.reset();
     Q_EMIT changed();
 }

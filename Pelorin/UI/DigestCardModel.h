@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/UI/DockCardModel.h"
+
 #include "Pelorin/Core/HeldMessages.h"
 
 #include <QColor>
@@ -21,11 +23,9 @@ class Workspace;
 // the digest away. In the dock's card slot it reads the dock's held messages; a card made for one
 // digest (`cardKey`) keeps showing it while it leaves. Every text from a message is plain text.
 // Main thread only.
-class DigestCardModel : public QObject {
+class DigestCardModel : public DockCardModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
-    Q_PROPERTY(QString cardKey READ cardKey WRITE setCardKey NOTIFY changed)
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
     Q_PROPERTY(QString cardID READ cardID NOTIFY changed)
     Q_PROPERTY(QString header READ header NOTIFY changed)
@@ -58,11 +58,6 @@ public:
     static QString rowAccessibleName(const QString& title, const QString& appName,
                                      const QString& body, const std::optional<QString>& why);
 
-    DockViewModel* dock() const { return m_dock; }
-    void setDock(DockViewModel* dock);
-    const QString& cardKey() const { return m_cardKey; }
-    void setCardKey(const QString& key);
-
     bool isShown() const;
     QString cardID() const;
     QString header() const;
@@ -79,19 +74,18 @@ public:
     Q_INVOKABLE void closePressed();
 
 Q_SIGNALS:
-    void dockChanged();
     void changed();
     void hoveredChanged();
 
 private:
-    void attach(HeldMessages* held, Workspace* workspace, AppDirectory* directory);
     bool isOwnDigest() const;
-    void refresh();
+    void attach(DockViewModel* dock) override;
+    // Reads these parts (none: nothing).
+    void use(HeldMessages* held, Workspace* workspace, AppDirectory* directory);
+    void refresh() override;
 
-    QPointer<DockViewModel> m_dock;
     QPointer<HeldMessages> m_held;
     Workspace* m_workspace = nullptr;
     AppDirectory* m_directory = nullptr;
-    QString m_cardKey;
     std::optional<HeldMessages::Digest> m_shown;
 };

@@ -9,13 +9,14 @@
 
 #include <cmath>
 
-HeldCardModel::HeldCardModel(QObject* parent) : QObject(parent) {}
+HeldCardModel::HeldCardModel(QObject* parent) : DockCardModel(parent) {}
 
 HeldCardModel::HeldCardModel(HeldMessages& held, Workspace& workspace, AppDirectory& directory,
                              QObject* parent)
-    : QObject(parent)
+    : DockCardModel(parent)
 {
-    attach(&held, &workspace, &directory);
+    use(&held, &workspace, &directory);
+    refresh();
 }
 
 HeldCardModel::~HeldCardModel() = default;
@@ -47,46 +48,31 @@ QString HeldCardModel::appName(Workspace& workspace, AppDirectory& directory,
     return name.isEmpty() ? bundleID : name;
 }
 
-void HeldCardModel::setDock(DockViewModel* dock)
+void HeldCardModel::attach(DockViewModel* dock)
 {
-    if (dock == m_dock)
-        return;
-    m_dock = dock;
     if (dock)
-        attach(&dock->parts().heldMessages, &dock->parts().workspace,
-               &dock->parts().platform.appDirectory);
+        use(&dock->parts().heldMessages, &dock->parts().workspace,
+            &dock->parts().platform.appDirectory);
     else
-        attach(nullptr, nullptr, nullptr);
-    Q_EMIT dockChanged();
+        use(nullptr, nullptr, nullptr);
 }
 
-void HeldCardModel::attach(HeldMessages* held, Workspace* workspace, AppDirectory* directory)
+void HeldCardModel::use(HeldMessages* held, Workspace* workspace, AppDirectory* directory)
 {
-    if (m_held)
-        m_held->disconnect(this);
     m_held = held;
     m_workspace = workspace;
     m_directory = directory;
     if (held) {
-        connect(held, &HeldMessages::alertChanged, this, &HeldCardModel::refresh);
-        connect(held, &HeldMessages::isHoveredChanged, this, &HeldCardModel::hoveredChanged);
+        keep(connect(held, &HeldMessages::alertChanged, this, &HeldCardModel::refresh));
+        keep(connect(held, &HeldMessages::isHoveredChanged, this, &HeldCardModel::hoveredChanged));
     }
-    refresh();
-}
-
-void HeldCardModel::setCardKey(const QString& key)
-{
-    if (key == m_cardKey)
-        return;
-    m_cardKey = key;
-    refresh();
 }
 
 bool HeldCardModel::isOwnAlert() const
 {
     if (!m_held || !m_held->alert())
         return false;
-    return m_cardKey.isEmpty() || QString::number(m_held->alert()->message.id) == m_cardKey;
+    return cardKey().isEmpty() || QString::number(m_held->alert()->message.id) == cardKey();
 }
 
 void HeldCardModel::refresh()
@@ -94,7 +80,7 @@ void HeldCardModel::refresh()
     // A card keeps the last alert of its own while it leaves.
     if (isOwnAlert())
         m_shown = m_held->alert();
-    else if (m_cardKey.isEmpty())
+    else if (cardKey().isEmpty())
         m_shown.reset();
     Q_EMIT changed();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/UI/DockCardModel.h"
+
 #include "Pelorin/Core/HeldMessages.h"
 
 #include <QColor>
@@ -20,11 +22,9 @@ class Workspace;
 // and "Go to" and the pointer's hover go. In the dock's card slot it reads the dock's held
 // messages; a card made for one alert (`cardKey`, the message's id) keeps showing it while it
 // leaves. Every text from the message is plain text. Main thread only.
-class HeldCardModel : public QObject {
+class HeldCardModel : public DockCardModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
-    Q_PROPERTY(QString cardKey READ cardKey WRITE setCardKey NOTIFY changed)
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
     Q_PROPERTY(QString cardID READ cardID NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -54,11 +54,6 @@ public:
     // The app's name as the desktop shows it; its id when it isn't installed.
     static QString appName(Workspace& workspace, AppDirectory& directory, const QString& bundleID);
 
-    DockViewModel* dock() const { return m_dock; }
-    void setDock(DockViewModel* dock);
-    const QString& cardKey() const { return m_cardKey; }
-    void setCardKey(const QString& key);
-
     bool isShown() const;
     QString cardID() const;
     QString title() const;
@@ -77,19 +72,18 @@ public:
     Q_INVOKABLE void goPressed();
 
 Q_SIGNALS:
-    void dockChanged();
     void changed();
     void hoveredChanged();
 
 private:
-    void attach(HeldMessages* held, Workspace* workspace, AppDirectory* directory);
     bool isOwnAlert() const;
-    void refresh();
+    void attach(DockViewModel* dock) override;
+    // Reads these parts (none: nothing).
+    void use(HeldMessages* held, Workspace* workspace, AppDirectory* directory);
+    void refresh() override;
 
-    QPointer<DockViewModel> m_dock;
     QPointer<HeldMessages> m_held;
     Workspace* m_workspace = nullptr;
     AppDirectory* m_directory = nullptr;
-    QString m_cardKey;
     std::optional<HeldMessages::Alert> m_shown;
 };

@@ -7,7 +7,7 @@
 #include "Pelorin/UI/DockViewModel.h"
 #include "Pelorin/UI/DownloadsTileModel.h"
 
-PingCardModel::PingCardModel(QObject* parent) : QObject(parent) {}
+PingCardModel::PingCardModel(QObject* parent) : DockCardModel(parent) {}
 
 QColor PingCardModel::claudeOrange()
 {
@@ -29,30 +29,16 @@ QString PingCardModel::accessibleName(const QString& project, const QString& sub
     return tr("Claude finished in %1. %2").arg(project, subtitle);
 }
 
-void PingCardModel::setDock(DockViewModel* dock)
+void PingCardModel::attach(DockViewModel* dock)
 {
-    if (dock == m_dock)
-        return;
-    if (AgentPings* old = source())
-        old->disconnect(this);
-    m_dock = dock;
-    if (AgentPings* pings = source())
-        connect(pings, &AgentPings::pingsChanged, this, &PingCardModel::refresh);
-    refresh();
-    Q_EMIT dockChanged();
-}
-
-void PingCardModel::setCardKey(const QString& key)
-{
-    if (key == m_cardKey)
-        return;
-    m_cardKey = key;
-    refresh();
+    if (dock)
+        keep(connect(&dock->parts().agentPings, &AgentPings::pingsChanged, this,
+                     &PingCardModel::refresh));
 }
 
 AgentPings* PingCardModel::source() const
 {
-    return m_dock ? &m_dock->parts().agentPings : nullptr;
+    return dock() ? &dock()->parts().agentPings : nullptr;
 }
 
 QString PingCardModel::key() const
@@ -64,7 +50,7 @@ QString PingCardModel::key() const
 bool PingCardModel::isOwnPing() const
 {
     const QString held = key();
-    return !held.isEmpty() && (m_cardKey.isEmpty() || held == m_cardKey);
+    return !held.isEmpty() && (cardKey().isEmpty() || held == cardKey());
 }
 
 bool PingCardModel::shown() const
@@ -78,7 +64,7 @@ void PingCardModel::refresh()
     if (isOwnPing()) {
         const QList<AgentPings::Ping>& pings = source()->pings();
         m_shown = pings.first();
-        m_subtitle = subtitle(*m_shown, pings.size(), m_dock->parts().platform.clock.now());
+        m_subtitle = subtitle(*m_shown, pings.size(), dock()->parts().platform.clock.now());
     }
     Q_EMIT changed();
 }
@@ -95,7 +81,7 @@ QString PingCardModel::accessibleName() const
 
 QString PingCardModel::iconSource() const
 {
-    if (!m_dock || !m_dock->parts().workspace.icon(AgentPings::desktopApp()))
+    if (!dock() || !dock()->parts().workspace.icon(AgentPings::desktopApp()))
         return QString();
     return AppIconProvider::url(AgentPings::desktopApp());
 }
@@ -116,7 +102,7 @@ void PingCardModel::open()
         return;
     // The ping the card shows, taken before the pings go.
     const AgentPings::Ping ping = *m_shown;
-    source()->open(ping, m_dock->parts().workspace);
+    source()->open(ping, dock()->parts().workspace);
 }
 
 void PingCardModel::close()

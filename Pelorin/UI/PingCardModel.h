@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/UI/DockCardModel.h"
+
 #include "Pelorin/Core/AgentPings.h"
 
 #include <QColor>
@@ -18,11 +20,9 @@ class DockViewModel;
 // wait, and where "Open", "OK" and the pointer's hover go. A card made for one session
 // (`cardKey`) keeps showing it while it leaves, after the pings went or a newer session came
 // first, and reports hovering only while its session is the newest. Main thread only.
-class PingCardModel : public QObject {
+class PingCardModel : public DockCardModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
-    Q_PROPERTY(QString cardKey READ cardKey WRITE setCardKey NOTIFY changed)
     // Pings wait (for a keyed card: its session is the newest).
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     // The newest ping's session; empty while none waits.
@@ -46,11 +46,6 @@ public:
     // What a screen reader says of the card.
     static QString accessibleName(const QString& project, const QString& subtitle);
 
-    DockViewModel* dock() const { return m_dock; }
-    void setDock(DockViewModel* dock);
-    const QString& cardKey() const { return m_cardKey; }
-    void setCardKey(const QString& key);
-
     bool shown() const;
     QString key() const;
     QString project() const;
@@ -67,7 +62,6 @@ public:
     Q_INVOKABLE void close();
 
 Q_SIGNALS:
-    void dockChanged();
     void changed();
     void hoveredChanged();
 
@@ -75,10 +69,9 @@ private:
     AgentPings* source() const;
     // Whether the newest ping is the one this card shows.
     bool isOwnPing() const;
-    void refresh();
+    void attach(DockViewModel* dock) override;
+    void refresh() override;
 
-    QPointer<DockViewModel> m_dock;
-    QString m_cardKey;
     // What the card shows: its ping, kept while the card leaves.
     std::optional<AgentPings::Ping> m_shown;
     QString m_subtitle;

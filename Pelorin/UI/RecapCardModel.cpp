@@ -42,30 +42,15 @@ QString trimSpacesAndTabs(const QString& text)
 
 } // namespace
 
-RecapCardModel::RecapCardModel(QObject* parent) : QObject(parent) {}
+RecapCardModel::RecapCardModel(QObject* parent) : DockCardModel(parent) {}
 
 RecapCardModel::~RecapCardModel() = default;
 
-void RecapCardModel::setDock(DockViewModel* dock)
+void RecapCardModel::attach(DockViewModel* dock)
 {
-    if (dock == m_dock)
-        return;
-    if (m_recap)
-        m_recap->disconnect(this);
-    m_dock = dock;
     m_recap = dock ? &dock->parts().recap : nullptr;
     if (m_recap)
-        connect(m_recap, &SessionRecap::cardChanged, this, &RecapCardModel::refresh);
-    refresh();
-    Q_EMIT dockChanged();
-}
-
-void RecapCardModel::setCardKey(const QString& key)
-{
-    if (key == m_cardKey)
-        return;
-    m_cardKey = key;
-    refresh();
+        keep(connect(m_recap, &SessionRecap::cardChanged, this, &RecapCardModel::refresh));
 }
 
 const std::optional<SessionRecap::Card>& RecapCardModel::held() const
@@ -81,7 +66,7 @@ QString RecapCardModel::key() const
 bool RecapCardModel::isOwnCard() const
 {
     const QString heldKey = key();
-    return !heldKey.isEmpty() && (m_cardKey.isEmpty() || heldKey == m_cardKey);
+    return !heldKey.isEmpty() && (cardKey().isEmpty() || heldKey == cardKey());
 }
 
 bool RecapCardModel::shown() const
@@ -94,7 +79,7 @@ void RecapCardModel::refresh()
     // A card keeps its own recap while it leaves.
     if (isOwnCard())
         m_shown = held();
-    else if (m_cardKey.isEmpty())
+    else if (cardKey().isEmpty())
         m_shown.reset();
     Q_EMIT changed();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/UI/DockCardModel.h"
+
 #include "Pelorin/Core/SessionRecap.h"
 #include "Pelorin/UI/DockViewModel.h"
 
@@ -19,11 +21,9 @@
 // went or was replaced, and reports hovering only while its recap is the one held. Without a
 // key it follows whatever recap is held, which tells the card slot when the card is wanted.
 // Main thread only.
-class RecapCardModel : public QObject {
+class RecapCardModel : public DockCardModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
-    Q_PROPERTY(QString cardKey READ cardKey WRITE setCardKey NOTIFY changed)
     // A recap is held (for a keyed card: its own).
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     // The identity of the recap held; empty while none is.
@@ -52,11 +52,6 @@ public:
     explicit RecapCardModel(QObject* parent = nullptr);
     ~RecapCardModel() override;
 
-    DockViewModel* dock() const { return m_dock; }
-    void setDock(DockViewModel* dock);
-    const QString& cardKey() const { return m_cardKey; }
-    void setCardKey(const QString& key);
-
     bool shown() const;
     QString key() const;
     QString title() const;
@@ -81,7 +76,6 @@ public:
     static QString shortIntention(const QString& intention);
 
 Q_SIGNALS:
-    void dockChanged();
     void changed();
     void hoveredChanged();
 
@@ -89,11 +83,10 @@ private:
     // Whether the recap held is the one this card shows.
     bool isOwnCard() const;
     const std::optional<SessionRecap::Card>& held() const;
-    void refresh();
+    void attach(DockViewModel* dock) override;
+    void refresh() override;
 
-    QPointer<DockViewModel> m_dock;
     QPointer<SessionRecap> m_recap;
-    QString m_cardKey;
     // What the card shows: its recap, kept while the card leaves.
     std::optional<SessionRecap::Card> m_shown;
     bool m_hovered = false;

@@ -5,33 +5,28 @@
 #include "Pelorin/UI/ColorMix.h"
 #include "Pelorin/UI/DockViewModel.h"
 
-SuggestionCardModel::SuggestionCardModel(QObject* parent) : QObject(parent) {}
+SuggestionCardModel::SuggestionCardModel(QObject* parent) : DockCardModel(parent) {}
 
 SuggestionCardModel::SuggestionCardModel(ModeSuggestions& suggestions, Workspace& workspace,
                                          QObject* parent)
-    : QObject(parent)
+    : DockCardModel(parent)
 {
-    attach(&suggestions, &workspace);
+    use(&suggestions, &workspace);
+    refresh();
 }
 
 SuggestionCardModel::~SuggestionCardModel() = default;
 
-void SuggestionCardModel::setDock(DockViewModel* dock)
+void SuggestionCardModel::attach(DockViewModel* dock)
 {
-    if (dock == m_dock)
-        return;
-    m_dock = dock;
     if (dock)
-        attach(&dock->parts().suggestions, &dock->parts().workspace);
+        use(&dock->parts().suggestions, &dock->parts().workspace);
     else
-        attach(nullptr, nullptr);
-    Q_EMIT dockChanged();
+        use(nullptr, nullptr);
 }
 
-void SuggestionCardModel::attach(ModeSuggestions* suggestions, Workspace* workspace)
+void SuggestionCardModel::use(ModeSuggestions* suggestions, Workspace* workspace)
 {
-    if (m_suggestions)
-        m_suggestions->disconnect(this);
     m_suggestions = suggestions;
     m_workspace = workspace;
     onSwitch = nullptr;
@@ -46,28 +41,19 @@ void SuggestionCardModel::attach(ModeSuggestions* suggestions, Workspace* worksp
             if (source)
                 source->dismiss();
         };
-        connect(suggestions, &ModeSuggestions::suggestionChanged, this,
-                &SuggestionCardModel::refresh);
-        connect(suggestions, &ModeSuggestions::isHoveredChanged, this,
-                &SuggestionCardModel::hoveredChanged);
+        keep(connect(suggestions, &ModeSuggestions::suggestionChanged, this,
+                     &SuggestionCardModel::refresh));
+        keep(connect(suggestions, &ModeSuggestions::isHoveredChanged, this,
+                     &SuggestionCardModel::hoveredChanged));
     }
-    refresh();
-}
-
-void SuggestionCardModel::setCardKey(const QString& key)
-{
-    if (key == m_cardKey)
-        return;
-    m_cardKey = key;
-    refresh();
 }
 
 bool SuggestionCardModel::isOwnSuggestion() const
 {
     if (!m_suggestions || !m_suggestions->suggestion())
         return false;
-    return m_cardKey.isEmpty()
-           || m_suggestions->suggestion()->id.toString(QUuid::WithoutBraces) == m_cardKey;
+    return cardKey().isEmpty()
+        || m_suggestions->suggestion()->id.toString(QUuid::WithoutBraces) == cardKey();
 }
 
 void SuggestionCardModel::refresh()
@@ -75,7 +61,7 @@ void SuggestionCardModel::refresh()
     // A card keeps the last suggestion of its own while it leaves.
     if (isOwnSuggestion())
         m_shown = m_suggestions->suggestion();
-    else if (m_cardKey.isEmpty())
+    else if (cardKey().isEmpty())
         m_shown.reset();
     Q_EMIT changed();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/UI/DockCardModel.h"
+
 #include "Pelorin/Core/ModeSuggestions.h"
 
 #include <QColor>
@@ -19,11 +21,9 @@ class Workspace;
 // card slot it reads the dock's suggester; a card made for one suggestion (`cardKey`) keeps
 // showing it while it leaves, after the suggestion went or was replaced, and reports hovering
 // only while its suggestion is the one held. Main thread only.
-class SuggestionCardModel : public QObject {
+class SuggestionCardModel : public DockCardModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
-    Q_PROPERTY(QString cardKey READ cardKey WRITE setCardKey NOTIFY changed)
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
     // The card's identity: a new suggestion is a new card.
     Q_PROPERTY(QString cardID READ cardID NOTIFY changed)
@@ -45,11 +45,6 @@ public:
                         QObject* parent = nullptr);
     ~SuggestionCardModel() override;
 
-    DockViewModel* dock() const { return m_dock; }
-    void setDock(DockViewModel* dock);
-    const QString& cardKey() const { return m_cardKey; }
-    void setCardKey(const QString& key);
-
     bool isShown() const;
     QString cardID() const;
     QString because() const;
@@ -70,20 +65,19 @@ public:
     Q_INVOKABLE void notNowPressed();
 
 Q_SIGNALS:
-    void dockChanged();
     void changed();
     void hoveredChanged();
 
 private:
-    void attach(ModeSuggestions* suggestions, Workspace* workspace);
     // Whether the suggestion held is the one this card shows.
     bool isOwnSuggestion() const;
-    void refresh();
+    void attach(DockViewModel* dock) override;
+    // Reads these parts (none: nothing).
+    void use(ModeSuggestions* suggestions, Workspace* workspace);
+    void refresh() override;
 
-    QPointer<DockViewModel> m_dock;
     QPointer<ModeSuggestions> m_suggestions;
     Workspace* m_workspace = nullptr;
-    QString m_cardKey;
     // What the card shows: its suggestion, kept while the card leaves.
     std::optional<ModeSuggestions::Suggestion> m_shown;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/UI/DockCardModel.h"
+
 #include "Pelorin/UI/DockViewModel.h"
 
 #include <QColor>
@@ -13,11 +15,9 @@
 // was replaced, and reports hovering only while its offer is the one held. Without a key it
 // follows whatever offer is held, which tells the card slot when the card is wanted. Main
 // thread only.
-class UndoCardModel : public QObject {
+class UndoCardModel : public DockCardModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
-    Q_PROPERTY(QString cardKey READ cardKey WRITE setCardKey NOTIFY changed)
     // An offer is held (for a keyed card: its own offer).
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     // The identity of the offer held; empty while none is.
@@ -28,11 +28,6 @@ class UndoCardModel : public QObject {
 
 public:
     explicit UndoCardModel(QObject* parent = nullptr);
-
-    DockViewModel* dock() const { return m_dock; }
-    void setDock(DockViewModel* dock);
-    const QString& cardKey() const { return m_cardKey; }
-    void setCardKey(const QString& key);
 
     bool shown() const;
     QString key() const;
@@ -45,17 +40,15 @@ public:
     Q_INVOKABLE void undo();
 
 Q_SIGNALS:
-    void dockChanged();
     void changed();
     void hoveredChanged();
 
 private:
     // Whether the offer held is the one this card shows.
     bool isOwnOffer() const;
-    void refresh();
+    void attach(DockViewModel* dock) override;
+    void refresh() override;
 
-    QPointer<DockViewModel> m_dock;
-    QString m_cardKey;
     QString m_text;
     QColor m_color;
     bool m_hovered = false;
