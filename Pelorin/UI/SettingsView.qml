@@ -20,6 +20,8 @@ Item {
     implicitHeight: 700
 
     SettingsAccent.color: root.accent
+    // The standard controls of the pages take the accent too.
+    palette.highlight: root.accent
 
     LoggingCategory {
         id: settingsLog
@@ -70,7 +72,9 @@ Item {
         Column {
             id: header
             width: parent.width
-            topPadding: 54
+            // The window manager draws the title bar above the content, so the header needs
+            // only its own room at the top.
+            topPadding: 26
             bottomPadding: 14
             leftPadding: 18
             rightPadding: 18

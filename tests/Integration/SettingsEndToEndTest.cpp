@@ -22,9 +22,9 @@ namespace {
 
 constexpr int appDeadline = 20000; // ms; a step of the program on a slow machine
 const QString windowTitle = QStringLiteral("Pelorin Settings");
-// The sidebar: 224 wide; its rows start under a header of about 100.
+// The sidebar: 224 wide; its rows start under a header of 76 (the mark ends at 62).
 constexpr int sidebarWidth = 224;
-constexpr int headerHeight = 100;
+constexpr int headerHeight = 66;
 
 // The pixels of exactly `colour` in `area`, in bands split where no such pixel lies for more
 // than a row's gap; the bands' bounding boxes in screen coordinates, top to bottom.
