@@ -2,7 +2,8 @@ import QtQuick
 import Pelorin.UI
 
 // The ground of a card: a rounded fill of the card colour with a soft shadow under it and a
-// 1-point border inside its edge. Put it behind the content, the content's size.
+// 1-point border inside its edge. Put it behind the content, the content's size (a card that
+// wants its border over the content draws it again on top).
 Item {
     id: root
 
