@@ -11,12 +11,20 @@
 #include "Support/FakePlatform.h"
 #include "Support/TempHome.h"
 
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Platform/Defaults.h"
+
 #include <QAbstractButton>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
 using Access = CalendarFeed::Access;
 using Facts = PermissionsPageModel::Facts;
@@ -38,6 +46,19 @@ QStringList trailing(const QList<Row>& rows)
     for (const Row& row : rows)
         shown.append(trailing(row));
     return shown;
+}
+
+// The items under `item` named `name`, in drawing order.
+QList<QQuickItem*> named(QQuickItem* item, const QString& name)
+{
+    QList<QQuickItem*> found;
+    if (!item)
+        return found;
+    if (item->objectName() == name)
+        found.append(item);
+    for (QQuickItem* child : item->childItems())
+        found += named(child, name);
+    return found;
 }
 
 const QString allowed = QStringLiteral("Allowed");
@@ -63,6 +84,7 @@ private Q_SLOTS:
     void browserTitle();
     void followsTheOwners();
     void windowPicturesNotNowChangesNothing();
+    void pagesShowInTheSettingsWindow();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -212,7 +234,7 @@ void PermissionsPageModelTest::followsTheOwners()
     QVERIFY(!page.browserConnected());
     const auto host = platform.bridgeListener.connectPeer(LocalConnection::Peer{200, 1000});
     QVERIFY(host);
-    host->receive(R"({"type":"hello","pids":[200,100]})"
+    host->receive(R"({"type":"hello","pids":[100]})"
                   "\n");
     QTRY_VERIFY(page.browserConnected());
     QCOMPARE(page.browserTitle(), QStringLiteral("chromium"));
@@ -248,6 +270,48 @@ void PermissionsPageModelTest::windowPicturesNotNowChangesNothing()
     QCOMPARE(seen, QStringLiteral("Show window previews"));
     QCOMPARE(controller.windowPreviews().isOn(), previewsBefore);
     QCOMPARE(trailing(PermissionsPageModel::rows(page.facts())).at(1), allow);
+}
+
+void PermissionsPageModelTest::pagesShowInTheSettingsWindow()
+{
+    FakePlatform platform;
+    AppController controller(platform.services);
+    controller.applicationDidFinishLaunching({QStringLiteral("pelorin")});
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*qml.*")));
+
+    controller.showSettings(SettingsPane::permissions);
+    QQuickWindow* window = controller.settingsWindow();
+    QVERIFY(window);
+    QTRY_COMPARE(named(window->contentItem(), QStringLiteral("permissionRow")).size(), 4);
+    const QList<QQuickItem*> rows = named(window->contentItem(), QStringLiteral("permissionRow"));
+    QCOMPARE(rows.at(0)->property("title").toString(), QStringLiteral("Window Titles"));
+    QCOMPARE(rows.at(3)->property("divider").toBool(), false);
+    const QList<QQuickItem*> browser = named(window->contentItem(), QStringLiteral("browserRow"));
+    QCOMPARE(browser.size(), 1);
+    QCOMPARE(browser.at(0)->property("title").toString(), QStringLiteral("Browser extension"));
+
+    controller.showSettings(SettingsPane::about);
+    QTRY_COMPARE(named(window->contentItem(), QStringLiteral("versionText")).size(), 1);
+    QVERIFY(named(window->contentItem(), QStringLiteral("versionText"))
+                .at(0)
+                ->property("text")
+                .toString()
+                .startsWith(QLatin1String("Version ")));
+    // Without updates in this build the button and the switch can't be used.
+    QVERIFY(!named(window->contentItem(), QStringLiteral("checkForUpdates")).at(0)->isEnabled());
+    QCOMPARE(named(window->contentItem(), QStringLiteral("checkAutomatically"))
+                 .at(0)
+                 ->property("enabled")
+                 .toBool(),
+             false);
+
+    // The crash-report switch writes the setting and the time it was turned on.
+    QQuickItem* crashReports = named(window->contentItem(), QStringLiteral("crashReports")).at(0);
+    QVERIFY(!crashReports->property("isOn").toBool());
+    QMetaObject::invokeMethod(crashReports, "toggled", Q_ARG(bool, true));
+    QVERIFY(controller.preferences().crashReports());
+    QVERIFY(platform.defaults.stringValue(QStringLiteral("lastCrashReportOffered")).has_value());
+    QTRY_VERIFY(crashReports->property("isOn").toBool());
 }
 
 QTEST_MAIN(PermissionsPageModelTest)
