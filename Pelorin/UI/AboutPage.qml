@@ -18,44 +18,52 @@ Column {
         objectName: "aboutHeader"
         width: root.width
 
-        ColumnLayout {
-            spacing: 10
+        // A plain item, so that the header takes the card's whole width and centres in it.
+        Item {
             Layout.fillWidth: true
-            Layout.topMargin: 22
-            Layout.bottomMargin: 22
+            implicitHeight: header.implicitHeight + 44
 
-            // The app's mark: its symbol on a tile of the accent colour.
-            Rectangle {
-                Layout.alignment: Qt.AlignHCenter
-                implicitWidth: 88
-                implicitHeight: 88
-                radius: 22
-                gradient: Gradient {
-                    GradientStop { position: 0; color: Qt.lighter(SettingsAccent.color, 1.25) }
-                    GradientStop { position: 1; color: SettingsAccent.color }
+            Column {
+                id: header
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 22
+                spacing: 10
+
+                // The app's mark: its symbol on a tile of the accent colour.
+                Rectangle {
+                    id: mark
+                    readonly property color accent: SettingsAccent.color
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 88
+                    height: 88
+                    radius: 22
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: Qt.lighter(mark.accent, 1.25) }
+                        GradientStop { position: 1; color: mark.accent }
+                    }
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        name: "circle.grid.cross.fill"
+                        color: "white"
+                        size: 44
+                    }
                 }
-                SymbolIcon {
-                    anchors.centerIn: parent
-                    name: "circle.grid.cross.fill"
-                    color: "white"
-                    size: 44
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Pelorin"
+                    textFormat: Text.PlainText
+                    color: SettingsTheme.primaryText
+                    font.pixelSize: 22
+                    font.bold: true
                 }
-            }
-            Text {
-                Layout.alignment: Qt.AlignHCenter
-                text: "Pelorin"
-                textFormat: Text.PlainText
-                color: SettingsTheme.primaryText
-                font.pixelSize: 22
-                font.bold: true
-            }
-            Text {
-                objectName: "versionText"
-                Layout.alignment: Qt.AlignHCenter
-                text: root.page.versionText
-                textFormat: Text.PlainText
-                color: SettingsTheme.secondaryText
-                font.pixelSize: 13
+                Text {
+                    objectName: "versionText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: root.page.versionText
+                    textFormat: Text.PlainText
+                    color: SettingsTheme.secondaryText
+                    font.pixelSize: 13
+                }
             }
         }
     }

@@ -114,7 +114,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("bubble.left.fill"), 0xF361}, // message
         // Permissions and About pages of the settings window
         {QStringLiteral("accessibility"), 0xF2E6},                 // human
-        {QStringLiteral("rectangle.dashed.badge.record"), 0xF19F}, // crop-free
+        {QStringLiteral("rectangle.dashed.badge.record"), 0xF104}, // camera-iris
         {QStringLiteral("bell.badge"), 0xF09E},                    // bell-ring
         {QStringLiteral("arrow.down.circle.fill"), 0xF047},        // arrow-down-bold-circle
         {QStringLiteral("clock.arrow.circlepath"), 0xF2DA},        // history
