@@ -137,8 +137,8 @@ QList<PermissionsPageModel::Row> PermissionsPageModel::rows(const Facts& facts)
         break;
     case CalendarFeed::Access::denied:
         // Never the request again: only what the user can do about it.
-        calendars.status = tr("Pelorin couldn't read your desktop's calendar service. Calendars "
-                              "set up in GNOME Calendar or Evolution are read through it.");
+        calendars.status = tr("Pelorin couldn't read a calendar service on this desktop (Evolution "
+                              "Data Server, which GNOME Calendar and Evolution use).");
         calendars.refused = notAllowed;
         break;
     }
