@@ -94,10 +94,10 @@ void PermissionsAboutEndToEndTest::pageOpensWithItsRows_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QList<QRgb>>("symbols");
     // The tints of the rows' symbols, top to bottom.
-    QTest::newRow("permissions")
-        << QStringLiteral("permissions")
-        << QList<QRgb>{rgbF(0.24, 0.52, 0.98), rgbF(1.0, 0.42, 0.36), rgbF(0.55, 0.36, 0.96),
-                       rgbF(1.0, 0.33, 0.33), rgbF(0.16, 0.71, 0.75)};
+    QTest::newRow("permissions") << QStringLiteral("permissions")
+                                 << QList<QRgb>{rgbF(0.24, 0.52, 0.98), rgbF(1.0, 0.42, 0.36),
+                                                rgbF(0.55, 0.36, 0.96), rgbF(1.0, 0.33, 0.33),
+                                                rgbF(0.16, 0.71, 0.75)};
     QTest::newRow("about") << QStringLiteral("about")
                            << QList<QRgb>{rgbF(0.24, 0.52, 0.98), rgbF(0.2, 0.75, 0.38),
                                           rgbF(0.98, 0.36, 0.32)};
@@ -129,7 +129,8 @@ void PermissionsAboutEndToEndTest::pageOpensWithItsRows()
     const QString shots = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
     if (!shots.isEmpty())
         grab(window->geometry).save(shots + QLatin1Char('/') + page + QStringLiteral(".png"));
-    QVERIFY2(drawn, failure(QStringLiteral("symbols not drawn: ") + missing.join(QLatin1Char(' '))));
+    QVERIFY2(drawn,
+             failure(QStringLiteral("symbols not drawn: ") + missing.join(QLatin1Char(' '))));
 }
 
 void PermissionsAboutEndToEndTest::aNameOfAnotherCaseOpensNothing()

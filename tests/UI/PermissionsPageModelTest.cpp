@@ -15,14 +15,14 @@
 #include "Pelorin/Platform/Defaults.h"
 
 #include <QAbstractButton>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
 #include <QMessageBox>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
