@@ -187,6 +187,8 @@ QObject* AppController::loginItemObject() const { return m_loginItem.get(); }
 QObject* AppController::dockReplacementObject() const { return m_dockReplacement.get(); }
 QObject* AppController::windowPreviewsObject() const { return m_windowPreviews.get(); }
 QObject* AppController::windowTitlesObject() const { return m_windowTitles.get(); }
+QObject* AppController::heldMessagesObject() const { return m_heldMessages.get(); }
+QObject* AppController::bridgeObject() const { return m_bridge.get(); }
 QObject* AppController::hotKeysObject() const { return m_hotKeys.get(); }
 QObject* AppController::widgetsObject() const { return m_widgets.get(); }
 QObject* AppController::settingsSelectionObject() const { return m_settingsSelection.get(); }

@@ -66,6 +66,8 @@ class AppController final : public QObject {
     Q_PROPERTY(QObject* dockReplacement READ dockReplacementObject CONSTANT)
     Q_PROPERTY(QObject* windowPreviews READ windowPreviewsObject CONSTANT)
     Q_PROPERTY(QObject* windowTitles READ windowTitlesObject CONSTANT)
+    Q_PROPERTY(QObject* heldMessages READ heldMessagesObject CONSTANT)
+    Q_PROPERTY(QObject* bridge READ bridgeObject CONSTANT)
     Q_PROPERTY(QObject* hotKeys READ hotKeysObject CONSTANT)
     Q_PROPERTY(QObject* widgets READ widgetsObject CONSTANT)
     Q_PROPERTY(QObject* settingsSelection READ settingsSelectionObject CONSTANT)
@@ -180,6 +182,8 @@ private:
     QObject* dockReplacementObject() const;
     QObject* windowPreviewsObject() const;
     QObject* windowTitlesObject() const;
+    QObject* heldMessagesObject() const;
+    QObject* bridgeObject() const;
     QObject* hotKeysObject() const;
     QObject* widgetsObject() const;
     QObject* settingsSelectionObject() const;

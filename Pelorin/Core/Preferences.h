@@ -84,6 +84,9 @@ public:
     // Reads every setting from `defaults` and starts following `system`.
     Preferences(Defaults& defaults, SystemAppearance& system, QObject* parent = nullptr);
 
+    // The store the settings live in, for the few keys a page writes beside them.
+    Defaults& defaults() const { return m_defaults; }
+
     DockSize dockSize() const { return m_dockSize; }
     bool autoHide() const { return m_autoHide; }
     bool magnify() const { return m_magnify; }

@@ -28,6 +28,11 @@ void Updater::setAutomaticallyChecks(bool checks)
     // An update framework would take the flag here; Linux builds have none.
 }
 
+QString Updater::shortVersion()
+{
+    return QStringLiteral(PELORIN_VERSION);
+}
+
 QString Updater::version()
 {
     return versionText(QStringLiteral(PELORIN_VERSION), QStringLiteral(PELORIN_BUILD));

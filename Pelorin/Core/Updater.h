@@ -19,7 +19,9 @@ public:
     // Notifies only on a change; the value always goes on to the update framework (none here).
     void setAutomaticallyChecks(bool checks);
 
-    // The app's version for display: "0.1.0 (42)".
+    // The app's short version ("0.1.0"); empty when the build names none.
+    static QString shortVersion();
+    // The app's version for reports: "0.1.0 (42)".
     static QString version();
     // `shortVersion` and `build` as shown, each "?" when missing.
     static QString versionText(const QString& shortVersion, const QString& build);

@@ -52,6 +52,8 @@ public:
 
     bool isOn() const { return m_isOn; }
     bool isAllowed() const { return m_isAllowed; }
+    // Whether the user can allow or refuse pictures while Pelorin runs (never on X11).
+    bool canAccessChange() const { return m_capture.canAccessChange(); }
 
     // Switches previews on or off; the setting is written even when it doesn't change.
     void set(bool on);

@@ -38,6 +38,8 @@ public:
     ~WindowTitles() override;
 
     bool isTrusted() const { return m_isTrusted; }
+    // Whether the user can give or take back that trust while Pelorin runs (never on X11).
+    bool canTrustChange() const { return m_windows.canTrustChange(); }
     const std::optional<Front>& front() const { return m_front; }
 
     // Called after each publication that changed `front`, with the new value.

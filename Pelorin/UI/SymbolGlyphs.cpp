@@ -112,6 +112,15 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("folder.download"), 0xF24D}, // folder-download
         // Held-message cards
         {QStringLiteral("bubble.left.fill"), 0xF361}, // message
+        // Permissions and About pages of the settings window
+        {QStringLiteral("accessibility"), 0xF2E6},                 // human
+        {QStringLiteral("rectangle.dashed.badge.record"), 0xF104}, // camera-iris
+        {QStringLiteral("bell.badge"), 0xF09E},                    // bell-ring
+        {QStringLiteral("arrow.down.circle.fill"), 0xF047},        // arrow-down-bold-circle
+        {QStringLiteral("clock.arrow.circlepath"), 0xF2DA},        // history
+        {QStringLiteral("envelope.fill"), 0xF1EE},                 // email
+        {QStringLiteral("ladybug.fill"), 0xF0E4},                  // bug
+        {QStringLiteral("power"), 0xF425},                         // power
     };
     return glyphs;
 }

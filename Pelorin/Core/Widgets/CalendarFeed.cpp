@@ -20,6 +20,16 @@ void CalendarFeed::setAccess(Access access)
     Q_EMIT accessChanged();
 }
 
+void CalendarFeed::requestAccess()
+{
+    if (onRequestAccess) {
+        onRequestAccess();
+        return;
+    }
+    setAccess(Access::denied);
+    refresh();
+}
+
 void CalendarFeed::setUpcoming(const QList<Event>& events)
 {
     if (events == m_upcoming)

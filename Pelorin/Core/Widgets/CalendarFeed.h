@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // The calendar's events for the calendar widget and the mode suggestions. Reads only while a
@@ -40,6 +41,11 @@ public:
 
     Access access() const { return m_access; }
     void setAccess(Access access);
+    // Asks the desktop's calendar for access through `onRequestAccess`, whose reader publishes
+    // the answer with `setAccess`. With no reader there is nothing that could be read: denied.
+    void requestAccess();
+    // Set by the reader of the desktop's calendar.
+    std::function<void()> onRequestAccess;
 
     // Today's remaining timed events of the last refresh, in start order.
     const QList<Event>& upcoming() const { return m_upcoming; }
