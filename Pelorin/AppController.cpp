@@ -104,10 +104,7 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_loginItem = std::make_unique<LoginItem>(platform.launchAtLogin);
     m_preferences = std::make_unique<Preferences>(defaults, platform.systemAppearance);
     // The model server the settings name, looked for again whenever they change.
-    const auto useModelServer = [this] {
-        m_platform.languageModel.setServer(m_preferences->languageModelAddress(),
-                                           m_preferences->languageModelName());
-    };
+    const auto useModelServer = [this] { checkLanguageModel(); };
     useModelServer();
     connect(m_preferences.get(), &Preferences::languageModelAddressChanged, this, useModelServer);
     connect(m_preferences.get(), &Preferences::languageModelNameChanged, this, useModelServer);
@@ -182,6 +179,20 @@ QObject* AppController::windowTitlesObject() const { return m_windowTitles.get()
 QObject* AppController::hotKeysObject() const { return m_hotKeys.get(); }
 QObject* AppController::widgetsObject() const { return m_widgets.get(); }
 QObject* AppController::settingsSelectionObject() const { return m_settingsSelection.get(); }
+QObject* AppController::focusObject() const
+{
+    return m_focus.get();
+}
+QObject* AppController::classifierObject()
+{
+    return &classifier();
+}
+
+void AppController::checkLanguageModel()
+{
+    m_platform.languageModel.setServer(m_preferences->languageModelAddress(),
+                                       m_preferences->languageModelName());
+}
 
 QQmlEngine& AppController::qmlEngine()
 {
