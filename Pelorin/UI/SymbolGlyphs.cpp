@@ -112,6 +112,10 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("folder.download"), 0xF24D}, // folder-download
         // Held-message cards
         {QStringLiteral("bubble.left.fill"), 0xF361}, // message
+        // The general settings
+        {QStringLiteral("power"), 0xF425},                  // power
+        {QStringLiteral("app.badge.fill"), 0xF614},         // application
+        {QStringLiteral("arrow.counterclockwise"), 0xF54C}, // undo
     };
     return glyphs;
 }
