@@ -92,7 +92,7 @@ Column {
             PillButton {
                 objectName: "stopFocus"
                 visible: page.focusOn
-                text: qsTr("Stop Focus")
+                title: qsTr("Stop Focus")
                 prominent: true
                 onClicked: page.stopFocus()
             }
@@ -197,7 +197,7 @@ Column {
             PillButton {
                 objectName: "checkModel"
                 visible: !page.modelAvailable
-                text: qsTr("Check Again")
+                title: qsTr("Check Again")
                 onClicked: page.checkModel()
             }
         }

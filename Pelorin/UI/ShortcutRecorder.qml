@@ -39,6 +39,7 @@ Row {
     Component.onDestruction: recorder.stop()
 
     Text {
+        id: messageText
         objectName: "recorderMessage"
         anchors.verticalCenter: parent.verticalCenter
         // Kept while it fades out.
@@ -56,7 +57,7 @@ Row {
             target: recorder
             function onChanged() {
                 if (recorder.message.length > 0)
-                    parent.shown = recorder.message
+                    messageText.shown = recorder.message
             }
         }
     }

@@ -241,7 +241,8 @@ void GeneralPageEndToEndTest::hotKeysFollowThePage()
              failure("Ctrl+2 did not switch modes"));
 
     // While the focus recorder listens a mode key goes to it, not to the modes.
-    const QPoint recorder(right - 16 - 22 - 8 - 48, focus.last().y());
+    // The capsule ends the row (the standard key is set, so no arrow follows it).
+    const QPoint recorder(right - 16 - 40, focus.last().y());
     PointerInput::click(recorder);
     QTest::qWait(500);
     shot(QStringLiteral("general-recording"));

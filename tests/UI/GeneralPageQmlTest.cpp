@@ -105,7 +105,10 @@ private Q_SLOTS:
                  QStringLiteral("Some are taken by another app"));
         QCOMPARE(child(page, "modeModifiers")->property("text").toString(),
                  QStringLiteral("Alt+1–9"));
-        QCOMPARE(child(page, "recorderLabel")->property("text").toString(), QStringLiteral("Off"));
+        // The standard focus key to begin with: no way back to it is offered.
+        QCOMPARE(child(page, "recorderLabel")->property("text").toString(),
+                 QStringLiteral("Super+Alt+F"));
+        QVERIFY(!child(page, "recorderReset")->isVisible());
 
         // Listening holds the hot keys; an accepted key is stored and hands them back.
         QQuickItem* capsule = child(page, "recorderCapsule");
