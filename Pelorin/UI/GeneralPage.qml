@@ -19,16 +19,51 @@ Column {
     }
 
     // A pop-up picker: the chosen entry's title; the entries in a menu under it.
-    component MenuPicker: Button {
+    component MenuPicker: AbstractButton {
         id: picker
         // The menu's entries: {title, value}; a null entry draws a divider.
         property var entries: []
         property var value
         signal chosen(var value)
 
-        flat: false
         implicitHeight: 26
+        implicitWidth: pickerLabel.implicitWidth + 24
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
         onClicked: menu.popup(picker, 0, picker.height + 2)
+
+        background: PressScale {
+            pressed: picker.pressed
+            Rectangle {
+                width: picker.width
+                height: picker.height
+                radius: 7
+                color: picker.hovered ? Qt.darker(SettingsTheme.card, 1.04) : SettingsTheme.card
+                border.width: picker.visualFocus ? 2 : 1
+                border.color: picker.visualFocus ? SettingsAccent.color : SettingsTheme.cardStroke
+            }
+        }
+        contentItem: Item {
+            Row {
+                id: pickerLabel
+                anchors.centerIn: parent
+                spacing: 6
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: picker.text
+                    textFormat: Text.PlainText
+                    color: SettingsTheme.primaryText
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                }
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.down"
+                    color: SettingsTheme.secondaryText
+                    size: 12
+                }
+            }
+        }
 
         Menu {
             id: menu

@@ -116,6 +116,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("power"), 0xF425},                  // power
         {QStringLiteral("app.badge.fill"), 0xF614},         // application
         {QStringLiteral("arrow.counterclockwise"), 0xF54C}, // undo
+        {QStringLiteral("chevron.down"), 0xF140},           // chevron-down
     };
     return glyphs;
 }
