@@ -174,8 +174,8 @@ QRect GeneralPageEndToEndTest::settingsWindow() const
             continue;
         // Where the content is on the screen (xdotool's geometry of a framed window counts the
         // frame in).
-        const QString info = SessionWindows::run(QStringLiteral("xwininfo"),
-                                                 {QStringLiteral("-id"), QString::number(window.id)});
+        const QString info = SessionWindows::run(
+            QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.id)});
         const auto absolute = [&](const QString& axis) {
             return QRegularExpression(QStringLiteral("Absolute upper-left ") + axis
                                       + QStringLiteral(":\\s+(-?\\d+)"))
@@ -229,8 +229,8 @@ void GeneralPageEndToEndTest::hotKeysFollowThePage()
     PointerInput::click(QPoint(right - 16 - 30, modes.first().y()));
     QTest::qWait(500);
     shot(QStringLiteral("general-picker"));
-    SessionWindows::pressKeys({QStringLiteral("Down"), QStringLiteral("Down"),
-                               QStringLiteral("Return")});
+    SessionWindows::pressKeys(
+        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     QVERIFY2(waitFor([&] {
                  return m_pelorin->defaults().value(QStringLiteral("modeModifiers")).toInt()
                      == 0x1000;
@@ -264,15 +264,13 @@ void GeneralPageEndToEndTest::hotKeysFollowThePage()
     QVERIFY2(waitFor([&] { return currentMode() == workModeID; }),
              failure("the mode keys did not come back after recording"));
     press(QStringLiteral("ctrl+alt+g"));
-    QVERIFY2(waitFor([&] {
-                 return m_pelorin->defaults().value(QStringLiteral("focusOn")).toBool();
-             }),
-             failure("the recorded focus key did not start focus"));
+    QVERIFY2(
+        waitFor([&] { return m_pelorin->defaults().value(QStringLiteral("focusOn")).toBool(); }),
+        failure("the recorded focus key did not start focus"));
     press(QStringLiteral("ctrl+alt+g"));
-    QVERIFY2(waitFor([&] {
-                 return !m_pelorin->defaults().value(QStringLiteral("focusOn")).toBool();
-             }),
-             failure("the recorded focus key did not stop focus"));
+    QVERIFY2(
+        waitFor([&] { return !m_pelorin->defaults().value(QStringLiteral("focusOn")).toBool(); }),
+        failure("the recorded focus key did not stop focus"));
 
     // After a restart the chosen keys still hold.
     m_pelorin->stop();

@@ -112,9 +112,9 @@ private Q_SLOTS:
 
         // Listening holds the hot keys; an accepted key is stored and hands them back.
         QQuickItem* capsule = child(page, "recorderCapsule");
-        QTest::mouseClick(&window, Qt::LeftButton, {},
-                          capsule->mapToScene(QPointF(capsule->width() / 2, capsule->height() / 2))
-                              .toPoint());
+        QTest::mouseClick(
+            &window, Qt::LeftButton, {},
+            capsule->mapToScene(QPointF(capsule->width() / 2, capsule->height() / 2)).toPoint());
         QVERIFY(parts.controller.recordingShortcut);
         QCOMPARE(child(page, "recorderLabel")->property("text").toString(),
                  QStringLiteral("Type shortcut…"));
