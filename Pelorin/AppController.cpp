@@ -111,10 +111,7 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     followDesktop();
     connect(m_preferences.get(), &Preferences::systemIsDarkChanged, this, followDesktop);
     // The model server the settings name, looked for again whenever they change.
-    const auto useModelServer = [this] {
-        m_platform.languageModel.setServer(m_preferences->languageModelAddress(),
-                                           m_preferences->languageModelName());
-    };
+    const auto useModelServer = [this] { checkLanguageModel(); };
     useModelServer();
     connect(m_preferences.get(), &Preferences::languageModelAddressChanged, this, useModelServer);
     connect(m_preferences.get(), &Preferences::languageModelNameChanged, this, useModelServer);
@@ -192,6 +189,20 @@ QObject* AppController::bridgeObject() const { return m_bridge.get(); }
 QObject* AppController::hotKeysObject() const { return m_hotKeys.get(); }
 QObject* AppController::widgetsObject() const { return m_widgets.get(); }
 QObject* AppController::settingsSelectionObject() const { return m_settingsSelection.get(); }
+QObject* AppController::focusObject() const
+{
+    return m_focus.get();
+}
+QObject* AppController::classifierObject()
+{
+    return &classifier();
+}
+
+void AppController::checkLanguageModel()
+{
+    m_platform.languageModel.setServer(m_preferences->languageModelAddress(),
+                                       m_preferences->languageModelName());
+}
 
 QQmlEngine& AppController::qmlEngine()
 {

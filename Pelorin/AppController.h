@@ -72,6 +72,8 @@ class AppController final : public QObject {
     Q_PROPERTY(QObject* widgets READ widgetsObject CONSTANT)
     Q_PROPERTY(QObject* settingsSelection READ settingsSelectionObject CONSTANT)
     Q_PROPERTY(bool recordingShortcut READ recordingShortcut WRITE setRecordingShortcut)
+    Q_PROPERTY(QObject* focus READ focusObject CONSTANT)
+    Q_PROPERTY(QObject* classifier READ classifierObject CONSTANT)
 
 public:
     explicit AppController(PlatformServices& platform, QObject* parent = nullptr);
@@ -149,6 +151,8 @@ public:
     bool recordingShortcut() const;
     void setRecordingShortcut(bool recording);
     Q_INVOKABLE void registerHotKeys();
+    // Asks the language model server of the settings again whether it answers.
+    Q_INVOKABLE void checkLanguageModel();
 
     // The onboarding and settings windows while they exist (tests look at them).
     QQuickWindow* onboardingWindow() const;
@@ -187,6 +191,8 @@ private:
     QObject* hotKeysObject() const;
     QObject* widgetsObject() const;
     QObject* settingsSelectionObject() const;
+    QObject* focusObject() const;
+    QObject* classifierObject();
 
     void start(const QStringList& arguments);
     void installCallbacks();

@@ -252,3 +252,10 @@ Shortcut Shortcut::digit(int index, int modifiers)
 {
     return Shortcut{digitKeys().at(index), modifiers, QString::number(index + 1)};
 }
+
+const QList<int>& Shortcut::modeModifierChoices()
+{
+    static const QList<int> masks{optionKey, controlKey, controlKey | optionKey, cmdKey | optionKey,
+                                  cmdKey | controlKey};
+    return masks;
+}

@@ -36,6 +36,9 @@ struct Shortcut {
     static const QList<int>& digitKeys();
     // The digit key at `index` (0 to 8) with `modifiers`, shown as its digit (index + 1).
     static Shortcut digit(int index, int modifiers);
+    // The masks offered for the mode-switch and open-app keys, in the order they are offered:
+    // Alt, Ctrl, Ctrl+Alt, Super+Alt, Super+Ctrl.
+    static const QList<int>& modeModifierChoices();
 
     // {"keyCode": integer, "modifiers": integer, "key": string}.
     QJsonObject toJson() const;

@@ -121,6 +121,10 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("envelope.fill"), 0xF1EE},                 // email
         {QStringLiteral("ladybug.fill"), 0xF0E4},                  // bug
         {QStringLiteral("power"), 0xF425},                         // power
+        // The general settings
+        {QStringLiteral("app.badge.fill"), 0xF614},         // application
+        {QStringLiteral("arrow.counterclockwise"), 0xF54C}, // undo
+        {QStringLiteral("chevron.down"), 0xF140},           // chevron-down
     };
     return glyphs;
 }

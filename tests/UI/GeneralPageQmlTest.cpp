@@ -1,0 +1,136 @@
+#include "Pelorin/Core/FocusSession.h"
+#include "Pelorin/Core/HotKeys.h"
+#include "Pelorin/Core/LoginItem.h"
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Platform/Defaults.h"
+
+#include "Support/FakeGlobalKeyGrabber.h"
+#include "Support/FakeLaunchAtLogin.h"
+#include "Support/FakeSystemAppearance.h"
+#include "Support/SteppedClock.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
+
+namespace {
+
+// What the general page reads of the application controller.
+class StubController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* preferences MEMBER preferences CONSTANT)
+    Q_PROPERTY(QObject* hotKeys MEMBER hotKeys CONSTANT)
+    Q_PROPERTY(QObject* focus MEMBER focus CONSTANT)
+    Q_PROPERTY(QObject* loginItem MEMBER loginItem CONSTANT)
+    Q_PROPERTY(bool recordingShortcut MEMBER recordingShortcut)
+public:
+    QObject* preferences = nullptr;
+    QObject* hotKeys = nullptr;
+    QObject* focus = nullptr;
+    QObject* loginItem = nullptr;
+    bool recordingShortcut = false;
+};
+
+struct Parts {
+    Parts()
+    {
+        controller.preferences = &preferences;
+        controller.hotKeys = &hotKeys;
+        controller.focus = &focus;
+        controller.loginItem = &loginItem;
+    }
+    SteppedClock clock;
+    Defaults defaults{QString()};
+    FakeSystemAppearance appearance;
+    Preferences preferences{defaults, appearance};
+    FakeGlobalKeyGrabber grabber;
+    HotKeys hotKeys{grabber};
+    FocusSession focus{defaults, clock};
+    FakeLaunchAtLogin launchAtLogin;
+    LoginItem loginItem{launchAtLogin};
+    StubController controller;
+};
+
+QQuickItem* child(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* item : root->childItems()) {
+        if (QQuickItem* found = child(item, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class GeneralPageQmlTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void pageShowsThePartsAndTheRecorderHoldsTheHotKeys()
+    {
+        Parts parts;
+        parts.preferences.setModeModifiers(Shortcut::optionKey);
+        parts.grabber.holdElsewhere('5', Shortcut::optionKey);
+        parts.hotKeys.registerShortcut(Shortcut::digit(4, Shortcut::optionKey), [] {});
+
+        QQmlEngine engine;
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/GeneralPage.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(760, 800);
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(
+            {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(&parts.controller)}}));
+        auto* page = qobject_cast<QQuickItem*>(object.get());
+        QVERIFY2(page, qPrintable(component.errorString()));
+        page->setWidth(700);
+        page->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        for (const char* card : {"startupCard", "focusCard", "shortcutsCard", "sortingCard"})
+            QVERIFY2(child(page, QString::fromLatin1(card)), card);
+        QCOMPARE(child(page, "modesRow")->property("status").toString(),
+                 QStringLiteral("Some are taken by another app"));
+        QCOMPARE(child(page, "modeModifiers")->property("text").toString(),
+                 QStringLiteral("Alt+1–9"));
+        // The standard focus key to begin with: no way back to it is offered.
+        QCOMPARE(child(page, "recorderLabel")->property("text").toString(),
+                 QStringLiteral("Super+Alt+F"));
+        QVERIFY(!child(page, "recorderReset")->isVisible());
+
+        // Listening holds the hot keys; an accepted key is stored and hands them back.
+        QQuickItem* capsule = child(page, "recorderCapsule");
+        QTest::mouseClick(
+            &window, Qt::LeftButton, {},
+            capsule->mapToScene(QPointF(capsule->width() / 2, capsule->height() / 2)).toPoint());
+        QVERIFY(parts.controller.recordingShortcut);
+        QCOMPARE(child(page, "recorderLabel")->property("text").toString(),
+                 QStringLiteral("Type shortcut…"));
+        QTest::keyClick(&window, Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(child(page, "recorderMessage")->property("text").toString(),
+                 QStringLiteral("That one switches modes"));
+        QVERIFY(parts.controller.recordingShortcut);
+        QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!parts.controller.recordingShortcut);
+        QCOMPARE(parts.preferences.focusShortcut(),
+                 (Shortcut{'g', Shortcut::controlKey | Shortcut::optionKey, QStringLiteral("G")}));
+        QCOMPARE(child(page, "recorderLabel")->property("text").toString(),
+                 QStringLiteral("Ctrl+Alt+G"));
+        QVERIFY(child(page, "recorderReset")->isVisible());
+    }
+};
+
+QTEST_MAIN(GeneralPageQmlTest)
+#include "GeneralPageQmlTest.moc"
