@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Pelorin.UI
 
 // The settings page of the dock: the live preview, where the dock sits and how big it is, and
