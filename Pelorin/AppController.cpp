@@ -181,6 +181,7 @@ QObject* AppController::windowPreviewsObject() const { return m_windowPreviews.g
 QObject* AppController::windowTitlesObject() const { return m_windowTitles.get(); }
 QObject* AppController::hotKeysObject() const { return m_hotKeys.get(); }
 QObject* AppController::widgetsObject() const { return m_widgets.get(); }
+QObject* AppController::wallpaperObject() const { return m_wallpaper.get(); }
 QObject* AppController::settingsSelectionObject() const { return m_settingsSelection.get(); }
 
 QQmlEngine& AppController::qmlEngine()

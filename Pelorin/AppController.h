@@ -69,6 +69,7 @@ class AppController final : public QObject {
     Q_PROPERTY(QObject* hotKeys READ hotKeysObject CONSTANT)
     Q_PROPERTY(QObject* widgets READ widgetsObject CONSTANT)
     Q_PROPERTY(QObject* settingsSelection READ settingsSelectionObject CONSTANT)
+    Q_PROPERTY(QObject* wallpaper READ wallpaperObject CONSTANT)
     Q_PROPERTY(bool recordingShortcut READ recordingShortcut WRITE setRecordingShortcut)
 
 public:
@@ -183,6 +184,7 @@ private:
     QObject* hotKeysObject() const;
     QObject* widgetsObject() const;
     QObject* settingsSelectionObject() const;
+    QObject* wallpaperObject() const;
 
     void start(const QStringList& arguments);
     void installCallbacks();
