@@ -1003,6 +1003,12 @@ void AppController::setWindowPreviews(bool on)
     m_windowPreviews->set(true);
 }
 
+void AppController::previewSound(int cue)
+{
+    if (cue >= 0 && cue <= int(Sounds::Cue::budgetUsedUp))
+        sounds().preview(Sounds::Cue(cue));
+}
+
 QString AppController::extensionFolder()
 {
     // Installed beside the program's share folder; in a build tree, the sources themselves.

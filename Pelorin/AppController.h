@@ -133,6 +133,9 @@ public:
     Q_INVOKABLE void showExtensionSetup();
     Q_INVOKABLE void setReplacesDock(bool on);
     Q_INVOKABLE void setWindowPreviews(bool on);
+    // Plays an interface cue now, through the sounds player made on first use (the caller has
+    // checked the setting).
+    Q_INVOKABLE void previewSound(int cue);
     // Opens the "Modes" window.
     Q_INVOKABLE void openModeEditor();
     // The choice made on the dock's verdict chip.

@@ -50,6 +50,11 @@ DockReplacement::DockReplacement(SystemDock& dock, Defaults& defaults, Clock& cl
 
 DockReplacement::~DockReplacement() = default;
 
+QStringList DockReplacement::otherDocks() const
+{
+    return m_dock.read().docks.keys();
+}
+
 void DockReplacement::set(bool on)
 {
     if (on == m_isOn)

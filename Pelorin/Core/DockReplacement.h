@@ -36,6 +36,9 @@ public:
 
     bool isOn() const { return m_isOn; }
     DockEdgeGuard& edgeGuard() { return *m_edgeGuard; }
+    // The other docks of the desktop, by their stored names ("plank:dock1", "dash-to-dock"):
+    // the ones kept hidden while the switch is on. Empty where the desktop has none.
+    QStringList otherDocks() const;
 
     // Turns replacement on or off.
     void set(bool on);

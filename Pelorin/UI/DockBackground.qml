@@ -11,6 +11,8 @@ Item {
     property real cornerRadius: -1
     // The colour drawn as the mode's (a card's own colour); unset: the current mode's.
     property var tint: undefined
+    // The look drawn (a preview's); unset: the look in force.
+    property var appearance: undefined
     // The radius drawn, for those that shape a window to it.
     readonly property real shapeRadius: look.radius
 
@@ -19,6 +21,7 @@ Item {
         dock: root.dock
         cornerRadius: root.cornerRadius
         tint: root.tint
+        shownAppearance: root.appearance
     }
 
     FocusGlowHalo {

@@ -111,6 +111,18 @@ void DockBackgroundModel::setAppearance(const std::optional<DockAppearance>& app
     Q_EMIT changed();
 }
 
+QVariant DockBackgroundModel::shownAppearance() const
+{
+    return m_appearance ? QVariant::fromValue(*m_appearance) : QVariant();
+}
+
+void DockBackgroundModel::setShownAppearance(const QVariant& appearance)
+{
+    setAppearance(appearance.canConvert<DockAppearance>()
+                      ? std::optional<DockAppearance>(appearance.value<DockAppearance>())
+                      : std::nullopt);
+}
+
 bool DockBackgroundModel::isDark() const
 {
     return schemeIsDark(appearance(), m_preferences && m_preferences->systemIsDark());

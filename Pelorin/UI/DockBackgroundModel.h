@@ -30,6 +30,10 @@ class DockBackgroundModel : public QObject {
     Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY changed)
     // The colour drawn as the mode's (a dock card's own colour); unset: the current mode's.
     Q_PROPERTY(QVariant tint READ tint WRITE setTint NOTIFY changed)
+    // The look drawn in place of the preferences' one (a preview of a look); unset: the look in
+    // force.
+    Q_PROPERTY(
+        QVariant shownAppearance READ shownAppearance WRITE setShownAppearance NOTIFY changed)
 
     Q_PROPERTY(double radius READ radius NOTIFY changed)
     Q_PROPERTY(bool solid READ solid NOTIFY changed)
@@ -101,6 +105,8 @@ public:
     // The look drawn: the one given, else the preferences' look in force.
     DockAppearance appearance() const;
     void setAppearance(const std::optional<DockAppearance>& appearance);
+    QVariant shownAppearance() const;
+    void setShownAppearance(const QVariant& appearance);
     // Whether the content's colour scheme is dark: by the look's contrast, else the system's.
     bool isDark() const;
     QColor modeColor() const;

@@ -94,6 +94,22 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("minus"), 0xF374},             // minus
         {QStringLiteral("minus.circle.fill"), 0xF376}, // minus-circle
         {QStringLiteral("plus.circle"), 0xF419},       // plus-circle-outline
+        // The dock page and its stage
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"), 0xF616}, // arrow-expand
+        {QStringLiteral("rectangle.bottomhalf.inset.filled"), 0xF0C8},  // border-bottom
+        {QStringLiteral("display.2"), 0xF37A},                          // monitor-multiple
+        {QStringLiteral("eye.slash.fill"), 0xF209},                     // eye-off
+        {QStringLiteral("plus.magnifyingglass"), 0xF34B},               // magnify-plus
+        {QStringLiteral("checkmark.bubble.fill"), 0xF17F},              // comment-check
+        {QStringLiteral("wand.and.sparkles"), 0xF068},                  // auto-fix
+        {QStringLiteral("bell.and.waves.left.and.right.fill"), 0xF09E}, // bell-ring
+        {QStringLiteral("cursorarrow.click.2"), 0xF1B4},                // cursor-default
+        {QStringLiteral("sun.max.fill"), 0xF5A8},                       // white-balance-sunny
+        {QStringLiteral("speaker.wave.2.fill"), 0xF57E},                // volume-high
+        {QStringLiteral("dock.arrow.down.rectangle"), 0xF621}, // format-vertical-align-bottom
+        {QStringLiteral("macwindow.on.rectangle"), 0xF5B2},    // window-restore
+        {QStringLiteral("apps"), 0xF03B},                      // apps: the desktop's app menu
+        {QStringLiteral("wifi"), 0xF5A9},                      // wifi
         // App windows in a menu
         {QStringLiteral("macwindow"), 0xF614},    // application
         {QStringLiteral("minus.circle"), 0xF376}, // minus-circle

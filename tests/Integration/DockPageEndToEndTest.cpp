@@ -1,0 +1,243 @@
+// The dock page as the user meets it: the real program in the headless session, opened on the
+// dock page. Choosing the left edge and the large size with the mouse moves and grows the running
+// dock at once; after a restart the dock comes back there, as large.
+
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Models/Mode.h"
+
+#include "Support/PelorinProcess.h"
+#include "Support/PointerInput.h"
+#include "Support/SessionWindows.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int appDeadline = 20000; // ms; a step of the program on a slow machine
+
+// The symbol colours of the two rows' badges. The first row of each colour from the top is the
+// one: "Size" (blue) and "Position on screen" (teal).
+const QColor sizeBadge = QColor::fromRgbF(0.24f, 0.52f, 0.98f);
+const QColor positionBadge = QColor::fromRgbF(0.16f, 0.71f, 0.75f);
+
+QImage grab(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool close(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) <= 2
+        && std::abs(qGreen(pixel) - colour.green()) <= 2
+        && std::abs(qBlue(pixel) - colour.blue()) <= 2;
+}
+
+// The centre row (screen y) of the topmost cluster of at least `least` pixels of `colour` in
+// `area`; -1 when there is none. A cluster is the pixels within 20 rows of its first one.
+int topmostCluster(const QRect& area, const QColor& colour, int least = 12)
+{
+    const QImage image = grab(area);
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        int top = -1;
+        int bottom = -1;
+        for (int row = y; row < std::min(y + 20, image.height()); ++row) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+            for (int x = 0; x < image.width(); ++x) {
+                if (close(line[x], colour)) {
+                    ++count;
+                    top = top < 0 ? row : top;
+                    bottom = row;
+                }
+            }
+        }
+        if (count >= least)
+            return area.y() + (top + bottom) / 2;
+        // Start the next look after the first row that held anything.
+        if (top > y)
+            y = top - 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+class DockPageEndToEndTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void edgeAndSizeChangeTheDockAtOnceAndSurviveARestart();
+
+private:
+    template <typename Condition>
+    bool waitFor(Condition condition, int msecs = appDeadline)
+    {
+        return m_pelorin->waitWhileRunning(condition, msecs);
+    }
+    QByteArray failure(const QString& what) const { return m_pelorin->failureReport(what); }
+    // Where the settings window's content is on the screen; nothing when it isn't shown.
+    std::optional<QRect> settingsWindow() const;
+    // The dock panel standing on the left edge, taller than wide.
+    std::optional<SessionWindows::Window> leftDock() const;
+    QString setting(const QString& key) const
+    {
+        return m_pelorin->defaults().value(key).toString();
+    }
+    // Clicks along the row at screen y `row`, from the right end of `window` leftwards, until the
+    // setting `key` is `value`: the segments are the row's trailing control.
+    bool choose(const QRect& window, int row, const QString& key, const QString& value);
+    static void shot(const QString& name);
+
+    std::unique_ptr<PelorinProcess> m_pelorin;
+};
+
+void DockPageEndToEndTest::initTestCase()
+{
+    for (const char* tool : {"xdotool", "xprop", "xwininfo"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QFAIL("the session's tools (xdotool, xprop, xwininfo) are missing: run scripts/setup");
+    }
+    if (SessionWindows::screenSize().isEmpty())
+        QFAIL("no X display: run the test in the headless session (scripts/session)");
+}
+
+void DockPageEndToEndTest::init()
+{
+    m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
+    QVERIFY(m_pelorin->isValid());
+    // One amber mode, so that nothing of the stage's miniature dock takes a badge's colour.
+    Mode work;
+    work.id = QStringLiteral("e2e-work");
+    work.name = QStringLiteral("Work");
+    work.symbol = QStringLiteral("pencil");
+    work.tint = Tint::amber;
+    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
+    store.save({work});
+    store.flush();
+    QVERIFY(m_pelorin->writeDefaults(
+        {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), work.id}}));
+}
+
+void DockPageEndToEndTest::cleanup()
+{
+    m_pelorin.reset();
+}
+
+std::optional<QRect> DockPageEndToEndTest::settingsWindow() const
+{
+    for (const SessionWindows::Window& window : m_pelorin->windows()) {
+        if (window.name != QLatin1String("Pelorin Settings"))
+            continue;
+        // xdotool's geometry of a framed window counts the frame in.
+        const QString info = SessionWindows::run(
+            QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.id)});
+        const auto absolute = [&](const QString& axis) {
+            return QRegularExpression(QStringLiteral("Absolute upper-left ") + axis
+                                      + QStringLiteral(":\\s+(-?\\d+)"))
+                .match(info)
+                .captured(1)
+                .toInt();
+        };
+        return QRect(QPoint(absolute(QStringLiteral("X")), absolute(QStringLiteral("Y"))),
+                     window.geometry.size());
+    }
+    return std::nullopt;
+}
+
+std::optional<SessionWindows::Window> DockPageEndToEndTest::leftDock() const
+{
+    for (const SessionWindows::Window& window : m_pelorin->windows()) {
+        if (window.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK") && window.geometry.left() == 0
+            && window.geometry.height() > window.geometry.width())
+            return window;
+    }
+    return std::nullopt;
+}
+
+bool DockPageEndToEndTest::choose(const QRect& window, int row, const QString& key,
+                                  const QString& value)
+{
+    for (int x = window.right() - 24; x > window.center().x(); x -= 8) {
+        const QString before = setting(key);
+        SessionWindows::clickAt(QPoint(x, row));
+        waitFor([&] { return setting(key) != before; }, 500);
+        if (setting(key) == value)
+            return true;
+    }
+    return false;
+}
+
+void DockPageEndToEndTest::shot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        grab(QRect(QPoint(0, 0), SessionWindows::screenSize()))
+            .save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void DockPageEndToEndTest::edgeAndSizeChangeTheDockAtOnceAndSurviveARestart()
+{
+    QVERIFY2(m_pelorin->start({QStringLiteral("--settings-page"), QStringLiteral("dock")}),
+             failure("pelorin did not start"));
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
+             failure("no dock came up"));
+    std::optional<QRect> window;
+    QVERIFY2(waitFor([&] { return (window = settingsWindow()).has_value(); }),
+             failure("the settings window did not open on the dock page"));
+    const int bottomThickness = m_pelorin->dock()->geometry.height();
+    QTest::qWait(800); // the page's entrance
+    shot(QStringLiteral("dock-page"));
+
+    // Only the content column, right of the sidebar.
+    const QRect content = window->adjusted(window->width() / 4, 0, 0, 0);
+    int sizeRow = -1;
+    int positionRow = -1;
+    QVERIFY2(waitFor([&] {
+                 sizeRow = topmostCluster(content, sizeBadge);
+                 positionRow = topmostCluster(content, positionBadge);
+                 return sizeRow > 0 && positionRow > sizeRow;
+             }),
+             failure("the Size and Position rows are not on the page"));
+
+    QVERIFY2(choose(*window, positionRow, QStringLiteral("dockPosition"), QStringLiteral("left")),
+             failure("clicking the position segments never chose Left"));
+    QVERIFY2(waitFor([&] { return leftDock().has_value(); }),
+             failure("the dock did not move to the left edge"));
+    const int mediumThickness = leftDock()->geometry.width();
+
+    QVERIFY2(choose(*window, sizeRow, QStringLiteral("dockSize"), QStringLiteral("large")),
+             failure("clicking the size segments never chose Large"));
+    QVERIFY2(waitFor([&] {
+                 const auto dock = leftDock();
+                 return dock && dock->geometry.width() > mediumThickness;
+             }),
+             failure("the dock did not grow"));
+    const int largeThickness = leftDock()->geometry.width();
+    QVERIFY(largeThickness > bottomThickness / 2);
+    shot(QStringLiteral("dock-page-left-large"));
+
+    m_pelorin->stop();
+    QVERIFY2(m_pelorin->start(), failure("pelorin did not start again"));
+    QVERIFY2(waitFor([&] { return leftDock().has_value(); }, 30000),
+             failure("after a restart the dock is not on the left edge"));
+    QCOMPARE(leftDock()->geometry.width(), largeThickness);
+    QCOMPARE(setting(QStringLiteral("dockPosition")), QStringLiteral("left"));
+    QCOMPARE(setting(QStringLiteral("dockSize")), QStringLiteral("large"));
+}
+
+QTEST_MAIN(DockPageEndToEndTest)
+#include "DockPageEndToEndTest.moc"
