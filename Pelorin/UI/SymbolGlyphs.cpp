@@ -128,6 +128,20 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("folder.download"), 0xF24D}, // folder-download
         // Held-message cards
         {QStringLiteral("bubble.left.fill"), 0xF361}, // message
+        // The appearance page
+        {QStringLiteral("circle.lefthalf.filled.righthalf.striped.horizontal"),
+         0xF50E},                                            // theme-light-dark
+        {QStringLiteral("paintbrush.pointed.fill"), 0xF27C}, // format-paint
+        {QStringLiteral("drop.fill"), 0xF58C},               // water
+        {QStringLiteral("square.split.2x1.fill"), 0xF56D},   // view-column
+        {QStringLiteral("app.fill"), 0xF607},                // rounded-corner
+        {QStringLiteral("paintbrush.fill"), 0xF266},         // format-color-fill
+        {QStringLiteral("circle.lefthalf.filled"), 0xF197},  // contrast-circle
+        {QStringLiteral("textformat"), 0xF284},              // format-text
+        {QStringLiteral("photo.fill"), 0xF2E9},              // image
+        {QStringLiteral("rectangle.3.group.fill"), 0xF56E},  // view-dashboard
+        {QStringLiteral("arrow.up.and.down"), 0xF54F},       // unfold-more
+        {QStringLiteral("slash.circle"), 0xF0AD},            // block-helper
     };
     return glyphs;
 }
