@@ -805,7 +805,7 @@ void AppController::showSettings(SettingsPane pane)
              {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
         window->setTitle(QStringLiteral("Pelorin Settings"));
         window->resize(940, 700);
-        window->setMinimumSize(QSize(720, 480));
+        window->setMinimumSize(QSize(820, 560));
         // Closing only hides the window; the next showSettings brings the same one back.
         connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
             if (visible)
@@ -815,6 +815,13 @@ void AppController::showSettings(SettingsPane pane)
             m_widgets->setIsGalleryOpen(false);
             if (recordingShortcut())
                 setRecordingShortcut(false);
+        });
+        // The gallery's widgets run while the widgets page shows, however the user got there
+        // (the sidebar, the modes page), not only when the window was opened on it.
+        connect(m_settingsSelection.get(), &SettingsSelection::paneChanged, window, [this] {
+            if (m_settingsWindow && m_settingsWindow->isVisible())
+                m_widgets->setIsGalleryOpen(m_settingsSelection->shownPane()
+                                            == SettingsPane::widgets);
         });
         m_settingsWindow = window;
     }

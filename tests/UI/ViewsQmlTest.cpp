@@ -839,6 +839,21 @@ private Q_SLOTS:
 
         models.selection.setPane("accounts");
         QCOMPARE(title(), QStringLiteral("Timer & Accounts"));
+
+        // The modes page's way to the widgets page.
+        models.selection.setPane("modes");
+        auto* modes = child<QQuickItem>(view, "page:modes")->property("page").value<QQuickItem*>();
+        QVERIFY(modes);
+        QVERIFY(QMetaObject::invokeMethod(modes, "openWidgets"));
+        QCOMPARE(models.selection.pane(), QStringLiteral("widgets"));
+        QCOMPARE(title(), QStringLiteral("Widgets"));
+
+        // No pane shows General, with its row highlighted.
+        models.selection.select(std::nullopt);
+        QCOMPARE(title(), QStringLiteral("General"));
+        auto* highlight = child<QQuickItem>(view, "sidebarHighlight");
+        QCOMPARE(highlight->property("target").value<QQuickItem*>(),
+                 child<QQuickItem>(view, "pane:general"));
     }
 
     void onboardingView()
