@@ -48,6 +48,7 @@
 #include "Pelorin/Platform/UrlOpener.h"
 #include "Pelorin/TrashAlert.h"
 #include "Pelorin/UI/AppIconProvider.h"
+#include "Pelorin/UI/DesktopAppearance.h"
 #include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/DesktopWidgetsPanel.h"
 #include "Pelorin/UI/DockEdge.h"
@@ -103,6 +104,12 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_gate = std::make_unique<Gate>();
     m_loginItem = std::make_unique<LoginItem>(platform.launchAtLogin);
     m_preferences = std::make_unique<Preferences>(defaults, platform.systemAppearance);
+    // The settings colours follow the desktop's light or dark appearance.
+    const auto followDesktop = [this] {
+        DesktopAppearance::instance().setDark(m_preferences->systemIsDark());
+    };
+    followDesktop();
+    connect(m_preferences.get(), &Preferences::systemIsDarkChanged, this, followDesktop);
     // The model server the settings name, looked for again whenever they change.
     const auto useModelServer = [this] {
         m_platform.languageModel.setServer(m_preferences->languageModelAddress(),

@@ -54,6 +54,12 @@ Item {
     Component { id: permissionsPage; PermissionsPage {} }
     Component { id: aboutPage; AboutPage {} }
 
+    // Behind the separator, which is translucent.
+    Rectangle {
+        anchors.fill: parent
+        color: SettingsTheme.sidebar
+    }
+
     // The sidebar.
     WindowMaterial {
         id: sidebar

@@ -13,6 +13,7 @@
 #include "Pelorin/UI/AppButtonMenuModel.h"
 #include "Pelorin/UI/AppIconProvider.h"
 #include "Pelorin/UI/ColorMix.h"
+#include "Pelorin/UI/DesktopAppearance.h"
 #include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockViewModel.h"
@@ -854,6 +855,20 @@ private Q_SLOTS:
         auto* highlight = child<QQuickItem>(view, "sidebarHighlight");
         QCOMPARE(highlight->property("target").value<QQuickItem*>(),
                  child<QQuickItem>(view, "pane:general"));
+
+        // The desktop turning dark redraws the window dark in place, and light again.
+        const auto canvas = [&] {
+            const QImage image = m_window->grabWindow();
+            return QColor(image.pixel(image.width() / 2, image.height() - 10));
+        };
+        QVERIFY(canvas().lightness() > 200);
+        DesktopAppearance::instance().setDark(true);
+        QVERIFY(canvas().lightness() < 60);
+        if (!qEnvironmentVariableIsEmpty("PELORIN_SCREENSHOT_DIR"))
+            m_window->grabWindow().save(qEnvironmentVariable("PELORIN_SCREENSHOT_DIR")
+                                        + QStringLiteral("/settings-dark.png"));
+        DesktopAppearance::instance().setDark(false);
+        QVERIFY(canvas().lightness() > 200);
     }
 
     void onboardingView()
