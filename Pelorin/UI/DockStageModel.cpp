@@ -44,6 +44,9 @@ void DockStageModel::setController(QObject* controller)
     }
     if (m_engine)
         connect(m_engine, &ModeEngine::currentChanged, this, &DockStageModel::refresh);
+    // Apps read after the stage was first drawn, or installed or removed since.
+    if (m_workspace)
+        connect(m_workspace, &Workspace::installedAppsChanged, this, &DockStageModel::refresh);
     Q_EMIT controllerChanged();
     refresh();
 }

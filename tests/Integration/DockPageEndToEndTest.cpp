@@ -9,6 +9,7 @@
 #include "Support/PointerInput.h"
 #include "Support/SessionWindows.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -23,10 +24,17 @@ namespace {
 
 constexpr int appDeadline = 20000; // ms; a step of the program on a slow machine
 
-// The symbol colours of the two rows' badges. The first row of each colour from the top is the
-// one: "Size" (blue) and "Position on screen" (teal).
-const QColor sizeBadge = QColor::fromRgbF(0.24f, 0.52f, 0.98f);
-const QColor positionBadge = QColor::fromRgbF(0.16f, 0.71f, 0.75f);
+// A badge of the light theme: its tint at 14 % on the white card.
+QColor badge(double red, double green, double blue)
+{
+    const auto on = [](double tint) { return float(1 - 0.14 * (1 - tint)); };
+    return QColor::fromRgbF(on(red), on(green), on(blue));
+}
+
+// The badges of the two rows. The first of each colour from the top is the one: "Size" (blue)
+// and "Position on screen" (teal).
+const QColor sizeBadge = badge(0.24, 0.52, 0.98);
+const QColor positionBadge = badge(0.16, 0.71, 0.75);
 
 QImage grab(const QRect& area)
 {
@@ -36,7 +44,7 @@ QImage grab(const QRect& area)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-bool close(QRgb pixel, const QColor& colour)
+bool nearColour(QRgb pixel, const QColor& colour)
 {
     return std::abs(qRed(pixel) - colour.red()) <= 2
         && std::abs(qGreen(pixel) - colour.green()) <= 2
@@ -44,18 +52,18 @@ bool close(QRgb pixel, const QColor& colour)
 }
 
 // The centre row (screen y) of the topmost cluster of at least `least` pixels of `colour` in
-// `area`; -1 when there is none. A cluster is the pixels within 20 rows of its first one.
-int topmostCluster(const QRect& area, const QColor& colour, int least = 12)
+// `area`; -1 when there is none. A cluster is the pixels within 30 rows of its first one.
+int topmostCluster(const QRect& area, const QColor& colour, int least = 200)
 {
     const QImage image = grab(area);
     for (int y = 0; y < image.height(); ++y) {
         int count = 0;
         int top = -1;
         int bottom = -1;
-        for (int row = y; row < std::min(y + 20, image.height()); ++row) {
+        for (int row = y; row < std::min(y + 30, image.height()); ++row) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
             for (int x = 0; x < image.width(); ++x) {
-                if (close(line[x], colour)) {
+                if (nearColour(line[x], colour)) {
                     ++count;
                     top = top < 0 ? row : top;
                     bottom = row;
@@ -69,6 +77,26 @@ int topmostCluster(const QRect& area, const QColor& colour, int least = 12)
             y = top - 1;
     }
     return -1;
+}
+
+// The one app of the mode: its icon is a plain square of this colour.
+const QString appID = QStringLiteral("pelorin-e2e-alpha");
+const QColor appColour = QColor(255, 0, 255);
+
+// The bounding box of the pixels of about `colour` within `area` (screen coordinates).
+QRect extent(const QRect& area, const QColor& colour)
+{
+    const QRect shown = area.intersected(QRect(QPoint(0, 0), SessionWindows::screenSize()));
+    const QImage image = grab(shown);
+    QRect found;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (nearColour(line[x], colour))
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found.translated(shown.topLeft());
 }
 
 } // namespace
@@ -119,12 +147,24 @@ void DockPageEndToEndTest::init()
 {
     m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
     QVERIFY(m_pelorin->isValid());
+    QVERIFY(m_pelorin->installApp(appID, QStringLiteral("Alpha"), QStringLiteral("PelorinE2eAlpha"),
+                                  QStringLiteral("/bin/true")));
+    QImage icon(64, 64, QImage::Format_RGB32);
+    icon.fill(appColour);
+    const QString iconPath = m_pelorin->path(appID + QStringLiteral(".png"));
+    QVERIFY(icon.save(iconPath));
+    QFile entry(m_pelorin->dataHome() + QStringLiteral("/applications/") + appID
+                + QStringLiteral(".desktop"));
+    QVERIFY(entry.open(QIODevice::Append));
+    entry.write("Icon=" + QFile::encodeName(iconPath) + '\n');
+    entry.close();
     // One amber mode, so that nothing of the stage's miniature dock takes a badge's colour.
     Mode work;
     work.id = QStringLiteral("e2e-work");
     work.name = QStringLiteral("Work");
     work.symbol = QStringLiteral("pencil");
     work.tint = Tint::amber;
+    work.apps = {appID};
     ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
     store.save({work});
     store.flush();
@@ -161,7 +201,8 @@ std::optional<QRect> DockPageEndToEndTest::settingsWindow() const
 std::optional<SessionWindows::Window> DockPageEndToEndTest::leftDock() const
 {
     for (const SessionWindows::Window& window : m_pelorin->windows()) {
-        if (window.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK") && window.geometry.left() == 0
+        // The panel may reach past the edge, for the dock's glow.
+        if (window.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK") && window.geometry.left() <= 0
             && window.geometry.height() > window.geometry.width())
             return window;
     }
@@ -198,7 +239,6 @@ void DockPageEndToEndTest::edgeAndSizeChangeTheDockAtOnceAndSurviveARestart()
     std::optional<QRect> window;
     QVERIFY2(waitFor([&] { return (window = settingsWindow()).has_value(); }),
              failure("the settings window did not open on the dock page"));
-    const int bottomThickness = m_pelorin->dock()->geometry.height();
     QTest::qWait(800); // the page's entrance
     shot(QStringLiteral("dock-page"));
 
@@ -217,24 +257,31 @@ void DockPageEndToEndTest::edgeAndSizeChangeTheDockAtOnceAndSurviveARestart()
              failure("clicking the position segments never chose Left"));
     QVERIFY2(waitFor([&] { return leftDock().has_value(); }),
              failure("the dock did not move to the left edge"));
-    const int mediumThickness = leftDock()->geometry.width();
+    // The app's icon on the dock, as large as the dock's size.
+    const auto iconWidth = [&] {
+        const auto dock = leftDock();
+        return dock ? extent(dock->geometry, appColour).width() : 0;
+    };
+    int mediumIcon = 0;
+    QVERIFY2(waitFor([&] { return (mediumIcon = iconWidth()) > 0; }),
+             failure("no app icon on the left dock"));
+    QTest::qWait(1000); // the dock's move settles
+    mediumIcon = iconWidth();
+    shot(QStringLiteral("dock-page-left"));
 
     QVERIFY2(choose(*window, sizeRow, QStringLiteral("dockSize"), QStringLiteral("large")),
              failure("clicking the size segments never chose Large"));
-    QVERIFY2(waitFor([&] {
-                 const auto dock = leftDock();
-                 return dock && dock->geometry.width() > mediumThickness;
-             }),
-             failure("the dock did not grow"));
-    const int largeThickness = leftDock()->geometry.width();
-    QVERIFY(largeThickness > bottomThickness / 2);
+    QVERIFY2(waitFor([&] { return iconWidth() > mediumIcon; }), failure("the dock did not grow"));
+    QTest::qWait(1000);
+    const int largeIcon = iconWidth();
     shot(QStringLiteral("dock-page-left-large"));
 
     m_pelorin->stop();
     QVERIFY2(m_pelorin->start(), failure("pelorin did not start again"));
     QVERIFY2(waitFor([&] { return leftDock().has_value(); }, 30000),
              failure("after a restart the dock is not on the left edge"));
-    QCOMPARE(leftDock()->geometry.width(), largeThickness);
+    QVERIFY2(waitFor([&] { return iconWidth() == largeIcon; }),
+             failure("after a restart the dock is not as large"));
     QCOMPARE(setting(QStringLiteral("dockPosition")), QStringLiteral("left"));
     QCOMPARE(setting(QStringLiteral("dockSize")), QStringLiteral("large"));
 }

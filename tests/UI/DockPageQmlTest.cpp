@@ -163,13 +163,13 @@ private Q_SLOTS:
     void pageControlsWriteThrough()
     {
         QQuickItem* page = show("DockPage.qml");
-        click(child(page, "choiceLeft"));
+        click(child(page, "segment:Left"));
         QCOMPARE(m_models->preferences.dockPosition(), Preferences::DockPosition::left);
-        click(child(page, "sounds"));
+        click(child(child(page, "sounds"), "toggleSwitch"));
         QVERIFY(m_models->preferences.sounds());
         QCOMPARE(m_models->controller.cues, QList<int>({0}));
         m_models->preferences.setAutoHide(true);
-        QVERIFY(child(page, "autoHide")->property("checked").toBool());
+        QVERIFY(child(child(page, "autoHide"), "toggleSwitch")->property("checked").toBool());
     }
 };
 

@@ -171,6 +171,11 @@ private Q_SLOTS:
         rig.preferences.setEditingDark(false);
         QVERIFY(!stage.dark());
 
+        // An app installed while the stage shows takes its place.
+        rig.platform.appDirectory.add(QStringLiteral("gone"), QStringLiteral("Gone"));
+        rig.platform.appDirectory.setReady(true); // the directory tells of the change
+        QCOMPARE(bundleIDs(stage.apps()), QStringList({"a", "gone", "b", "c", "d"}));
+
         rig.engine.requestSwitch(rig.engine.modes().at(1));
         QCOMPARE(stage.modeID(), QStringLiteral("rest"));
         QVERIFY(stage.apps().isEmpty());

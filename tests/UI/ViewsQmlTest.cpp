@@ -824,19 +824,20 @@ private Q_SLOTS:
         QCOMPARE(models.selection.pane(), QStringLiteral("dock"));
         QCOMPARE(title(), QStringLiteral("Dock"));
         QTRY_VERIFY(child<QQuickItem>(view, "page:dock")->property("settled").toBool());
-        auto* replace = child<QQuickItem>(view, "replaceDock");
+        auto* replace = child<QQuickItem>(child<QQuickItem>(view, "replaceDock"), "toggleSwitch");
+        auto* autoHideRow = child<QQuickItem>(view, "autoHide");
+        auto* autoHide = child<QQuickItem>(autoHideRow, "toggleSwitch");
         QVERIFY(replace->isEnabled()); // with or without another dock to hide
         QCOMPARE(replace->property("checked").toBool(), false);
-        // Beside the auto-hide switch, also off, it looks alike; once its row is disabled (as
-        // while the page has no controller), it looks disabled.
-        const double autoHideContrast = contrast(child<QQuickItem>(view, "autoHide"));
-        QVERIFY(!looksOff(contrast(replace), autoHideContrast));
-        replace->parentItem()->setEnabled(false);
-        QVERIFY(looksOff(contrast(replace), autoHideContrast));
-        replace->parentItem()->setEnabled(true);
+        // Once a row is disabled (as while the page has no controller), its switch looks
+        // disabled. (The rows further down lie below the window.)
+        const double enabledContrast = contrast(autoHide);
+        autoHideRow->setProperty("enabled", false);
+        QVERIFY(looksOff(contrast(autoHide), enabledContrast));
+        autoHideRow->setProperty("enabled", true);
 
         models.preferences.setAutoHide(true);
-        QCOMPARE(child<QQuickItem>(view, "autoHide")->property("checked").toBool(), true);
+        QCOMPARE(autoHide->property("checked").toBool(), true);
 
         models.selection.setPane("accounts");
         QCOMPARE(title(), QStringLiteral("Timer & Accounts"));
