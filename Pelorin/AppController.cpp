@@ -188,6 +188,7 @@ QObject* AppController::heldMessagesObject() const { return m_heldMessages.get()
 QObject* AppController::bridgeObject() const { return m_bridge.get(); }
 QObject* AppController::hotKeysObject() const { return m_hotKeys.get(); }
 QObject* AppController::widgetsObject() const { return m_widgets.get(); }
+QObject* AppController::wallpaperObject() const { return m_wallpaper.get(); }
 QObject* AppController::settingsSelectionObject() const { return m_settingsSelection.get(); }
 QObject* AppController::focusObject() const
 {

@@ -71,6 +71,7 @@ class AppController final : public QObject {
     Q_PROPERTY(QObject* hotKeys READ hotKeysObject CONSTANT)
     Q_PROPERTY(QObject* widgets READ widgetsObject CONSTANT)
     Q_PROPERTY(QObject* settingsSelection READ settingsSelectionObject CONSTANT)
+    Q_PROPERTY(QObject* wallpaper READ wallpaperObject CONSTANT)
     Q_PROPERTY(bool recordingShortcut READ recordingShortcut WRITE setRecordingShortcut)
     Q_PROPERTY(QObject* focus READ focusObject CONSTANT)
     Q_PROPERTY(QObject* classifier READ classifierObject CONSTANT)
@@ -196,6 +197,7 @@ private:
     QObject* settingsSelectionObject() const;
     QObject* focusObject() const;
     QObject* classifierObject();
+    QObject* wallpaperObject() const;
 
     void start(const QStringList& arguments);
     void installCallbacks();

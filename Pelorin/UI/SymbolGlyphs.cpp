@@ -141,6 +141,20 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("app.badge.fill"), 0xF614},         // application
         {QStringLiteral("arrow.counterclockwise"), 0xF54C}, // undo
         {QStringLiteral("chevron.down"), 0xF140},           // chevron-down
+        // The appearance page
+        {QStringLiteral("circle.lefthalf.filled.righthalf.striped.horizontal"),
+         0xF50E},                                            // theme-light-dark
+        {QStringLiteral("paintbrush.pointed.fill"), 0xF27C}, // format-paint
+        {QStringLiteral("drop.fill"), 0xF58C},               // water
+        {QStringLiteral("square.split.2x1.fill"), 0xF56D},   // view-column
+        {QStringLiteral("app.fill"), 0xF607},                // rounded-corner
+        {QStringLiteral("paintbrush.fill"), 0xF266},         // format-color-fill
+        {QStringLiteral("circle.lefthalf.filled"), 0xF197},  // contrast-circle
+        {QStringLiteral("textformat"), 0xF284},              // format-text
+        {QStringLiteral("photo.fill"), 0xF2E9},              // image
+        {QStringLiteral("rectangle.3.group.fill"), 0xF56E},  // view-dashboard
+        {QStringLiteral("arrow.up.and.down"), 0xF54F},       // unfold-more
+        {QStringLiteral("slash.circle"), 0xF0AD},            // block-helper
     };
     return glyphs;
 }

@@ -1,0 +1,311 @@
+// The appearance page as the user meets it: the real program in the headless session, opened on
+// that page from the command line. A theme preset is chosen from the grid and a tint from the
+// swatches; each reaches the user defaults and the running dock at once, and the dock comes back
+// in the same look after a restart.
+
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Models/DockAppearance.h"
+#include "Pelorin/Models/Mode.h"
+
+#include "Support/PelorinProcess.h"
+#include "Support/PointerInput.h"
+#include "Support/SessionWindows.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int appDeadline = 20000; // ms; a step of the program on a slow machine
+
+const QString modeID = QStringLiteral("e2e-look");
+const Tint modeTint = Tint::blue;
+
+QImage grab(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+        + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The bounding boxes of the connected areas of `area` whose pixels `match` accepts, each of a
+// size within `least` and `most`, in reading order (rows of `rowSlack` pixels), in screen
+// coordinates.
+template <typename Match>
+QList<QRect> blobs(const QRect& area, Match match, QSize least, QSize most, int rowSlack = 6)
+{
+    const QImage image = grab(area);
+    QList<bool> seen(qsizetype(image.width()) * image.height(), false);
+    QList<QRect> found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const qsizetype at = qsizetype(y) * image.width() + x;
+            if (seen[at] || !match(image.pixel(x, y)))
+                continue;
+            QRect box;
+            QList<QPoint> stack{{x, y}};
+            seen[at] = true;
+            while (!stack.isEmpty()) {
+                const QPoint p = stack.takeLast();
+                box |= QRect(p, QSize(1, 1));
+                for (const QPoint step :
+                     {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint n = p + step;
+                    if (!image.rect().contains(n))
+                        continue;
+                    const qsizetype nat = qsizetype(n.y()) * image.width() + n.x();
+                    if (!seen[nat] && match(image.pixel(n))) {
+                        seen[nat] = true;
+                        stack.append(n);
+                    }
+                }
+            }
+            if (box.width() >= least.width() && box.height() >= least.height()
+                && box.width() <= most.width() && box.height() <= most.height())
+                found.append(box.translated(area.topLeft()));
+        }
+    }
+    std::sort(found.begin(), found.end(), [rowSlack](const QRect& a, const QRect& b) {
+        if (std::abs(a.top() - b.top()) > rowSlack)
+            return a.top() < b.top();
+        return a.left() < b.left();
+    });
+    return found;
+}
+
+} // namespace
+
+class AppearanceEndToEndTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void aPresetAndATintReachTheDockAndSurviveARestart();
+
+private:
+    template <typename Condition>
+    bool waitFor(Condition condition, int msecs = appDeadline)
+    {
+        return m_pelorin->waitWhileRunning(condition, msecs);
+    }
+    QByteArray failure(const QString& what) const { return m_pelorin->failureReport(what); }
+    // The settings window's content on the screen, once it shows.
+    std::optional<QRect> settingsWindow();
+    // The look stored for light mode.
+    std::optional<DockAppearance> storedLook() const;
+    // A pixel of the dock's bar just inside its top edge, down its middle.
+    std::optional<QRgb> barColour() const;
+    // The mode pills of the preset tiles shown, in the grid's order.
+    QList<QRect> presetPills(const QRect& window) const;
+    static void shot(const QString& name);
+
+    std::unique_ptr<PelorinProcess> m_pelorin;
+};
+
+void AppearanceEndToEndTest::initTestCase()
+{
+    for (const char* tool : {"xdotool", "xwininfo"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QFAIL("the session's tools (xdotool, xwininfo) are missing: run scripts/setup");
+    }
+    if (SessionWindows::screenSize().isEmpty())
+        QFAIL("no X display: run the test in the headless session (scripts/session)");
+}
+
+void AppearanceEndToEndTest::init()
+{
+    m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
+    QVERIFY(m_pelorin->isValid());
+    Mode mode;
+    mode.id = modeID;
+    mode.name = QStringLiteral("Look");
+    mode.symbol = QStringLiteral("star");
+    mode.tint = modeTint;
+    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
+    store.save({mode});
+    store.flush();
+    QVERIFY(m_pelorin->writeDefaults(
+        {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), modeID}}));
+}
+
+void AppearanceEndToEndTest::cleanup()
+{
+    m_pelorin.reset();
+}
+
+std::optional<QRect> AppearanceEndToEndTest::settingsWindow()
+{
+    std::optional<SessionWindows::Window> found;
+    const bool shown = waitFor([&] {
+        for (const SessionWindows::Window& window : m_pelorin->windows()) {
+            if (window.name == QStringLiteral("Pelorin Settings"))
+                found = window;
+        }
+        return found.has_value();
+    });
+    if (!shown)
+        return std::nullopt;
+    QTest::qWait(1500); // the page's entrance
+    // xdotool's geometry of a framed window counts the frame in: ask where the content is.
+    const QString info = SessionWindows::run(QStringLiteral("xwininfo"),
+                                             {QStringLiteral("-id"), QString::number(found->id)});
+    const auto absolute = [&](const QString& axis) {
+        return QRegularExpression(QStringLiteral("Absolute upper-left ") + axis
+                                  + QStringLiteral(":\\s+(-?\\d+)"))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    return QRect(QPoint(absolute(QStringLiteral("X")), absolute(QStringLiteral("Y"))),
+                 found->geometry.size());
+}
+
+std::optional<DockAppearance> AppearanceEndToEndTest::storedLook() const
+{
+    const QJsonValue stored = m_pelorin->defaults().value(QStringLiteral("dockAppearance"));
+    const QJsonObject json = stored.toObject().value(QStringLiteral("$json")).toObject();
+    if (json.isEmpty())
+        return std::nullopt;
+    return DockAppearance::fromJson(QJsonDocument(json).toJson());
+}
+
+std::optional<QRgb> AppearanceEndToEndTest::barColour() const
+{
+    const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
+    if (!dock)
+        return std::nullopt;
+    const QRect area = dock->geometry & QRect(QPoint(0, 0), SessionWindows::screenSize());
+    const QImage image = grab(area);
+    // Up the middle from the screen's edge (other windows may stand behind the panel's empty top),
+    // the first pixel that isn't the desktop below the bar; the bar's colour a few pixels further
+    // in, past its edge.
+    const int x = image.width() / 2;
+    const QRgb behind = image.pixel(x, image.height() - 1);
+    for (int y = image.height() - 1; y >= 6; --y) {
+        if (distance(image.pixel(x, y), behind) > 30)
+            return image.pixel(x, y - 5);
+    }
+    return std::nullopt;
+}
+
+QList<QRect> AppearanceEndToEndTest::presetPills(const QRect& window) const
+{
+    const QRgb pill = Tint(modeTint).color().rgb();
+    return blobs(
+        window, [pill](QRgb pixel) { return distance(pixel, pill) <= 6; }, QSize(11, 6),
+        QSize(18, 11));
+}
+
+void AppearanceEndToEndTest::shot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        grab(QRect(QPoint(0, 0), SessionWindows::screenSize()))
+            .save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void AppearanceEndToEndTest::aPresetAndATintReachTheDockAndSurviveARestart()
+{
+    QVERIFY2(m_pelorin->start({QStringLiteral("--settings-page"), QStringLiteral("appearance")}),
+             failure("the program did not start"));
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
+             failure("no dock came up"));
+    std::optional<QRect> opened = settingsWindow();
+    QVERIFY2(opened, failure("the settings window did not open on the appearance page"));
+    const QRect window = *opened;
+    shot(QStringLiteral("appearance-opened"));
+    const std::optional<QRgb> plainBar = barColour();
+    QVERIFY2(plainBar, failure("the dock's bar was not found"));
+
+    // The grid: twelve tiles, each with a pill of the mode's colour; "Obsidian" is the seventh.
+    QList<QRect> pills;
+    QVERIFY2(waitFor([&] { return (pills = presetPills(window)).size() >= 7; }),
+             failure(QStringLiteral("%1 preset tiles shown, not 7 or more").arg(pills.size())));
+    const auto presets = DockAppearance::presets();
+    const auto obsidian =
+        std::find_if(presets.begin(), presets.end(),
+                     [](const auto& preset) { return preset.name == QStringLiteral("Obsidian"); })
+        - presets.begin();
+    PointerInput::click(pills.at(obsidian).center());
+    QVERIFY2(waitFor([&] {
+                 const std::optional<DockAppearance> look = storedLook();
+                 return look && look->material == DockAppearance::Material::solid;
+             }),
+             failure("choosing Obsidian was not stored"));
+    std::optional<QRgb> obsidianBar;
+    QVERIFY2(waitFor([&] {
+                 obsidianBar = barColour();
+                 return obsidianBar && distance(*obsidianBar, *plainBar) > 60;
+             }),
+             failure("the dock did not take the preset's look"));
+    shot(QStringLiteral("appearance-preset"));
+
+    // The tint swatches lie further down: scroll to them, then pick "Teal" (the sixth after
+    // "Black", whose near-black disc with its slight blue is found first).
+    const QRgb black = DockAppearance::swatches().first().color.color().rgb();
+    const auto isBlack = [black](QRgb pixel) {
+        return distance(pixel, black) <= 12 && qBlue(pixel) > qRed(pixel);
+    };
+    QList<QRect> discs;
+    PointerInput::moveTo(window.center() + QPoint(100, 0));
+    for (int scrolls = 0; scrolls < 12; ++scrolls) {
+        discs = blobs(window, isBlack, QSize(10, 10), QSize(20, 20));
+        if (!discs.isEmpty() && discs.first().bottom() < window.bottom() - 40)
+            break;
+        SessionWindows::run(QStringLiteral("xdotool"),
+                            {QStringLiteral("click"), QStringLiteral("5")});
+        QTest::qWait(300);
+    }
+    QVERIFY2(!discs.isEmpty(), failure("the tint swatches were not found"));
+    const QPoint teal = discs.first().center() + QPoint(6 * (23 + 5), 0);
+    PointerInput::click(teal);
+    const RGBColor tealColour = DockAppearance::swatches().at(6).color;
+    QVERIFY2(waitFor([&] {
+                 const std::optional<DockAppearance> look = storedLook();
+                 return look && look->tint == DockAppearance::TintChoice::color(tealColour);
+             }),
+             failure("choosing Teal was not stored"));
+    std::optional<QRgb> tealBar;
+    QVERIFY2(waitFor([&] {
+                 tealBar = barColour();
+                 return tealBar && distance(*tealBar, *obsidianBar) > 60;
+             }),
+             failure("the dock did not take the tint"));
+    shot(QStringLiteral("appearance-tint"));
+    // Obsidian's strength is full: a fixed colour keeps it.
+    QCOMPARE(storedLook()->tintStrength, 1.0);
+
+    // After a restart the dock comes back in the same look.
+    m_pelorin->stop();
+    QVERIFY2(m_pelorin->start(), failure("the program did not start again"));
+    std::optional<QRgb> again;
+    QVERIFY2(waitFor(
+                 [&] {
+                     again = barColour();
+                     return again && distance(*again, *tealBar) <= 12;
+                 },
+                 30000),
+             failure("the dock did not come back in the chosen look"));
+    QCOMPARE(storedLook()->material, DockAppearance::Material::solid);
+}
+
+QTEST_MAIN(AppearanceEndToEndTest)
+#include "AppearanceEndToEndTest.moc"
