@@ -54,6 +54,7 @@
 #include "Pelorin/UI/DockParts.h"
 #include "Pelorin/UI/DockViewModel.h"
 #include "Pelorin/UI/FloatingPanel.h"
+#include "Pelorin/UI/GalleryPlace.h"
 #include "Pelorin/UI/GateViewModel.h"
 #include "Pelorin/UI/ModeEditorModel.h"
 #include "Pelorin/UI/OnboardingModel.h"
@@ -182,6 +183,13 @@ QObject* AppController::windowTitlesObject() const { return m_windowTitles.get()
 QObject* AppController::hotKeysObject() const { return m_hotKeys.get(); }
 QObject* AppController::widgetsObject() const { return m_widgets.get(); }
 QObject* AppController::settingsSelectionObject() const { return m_settingsSelection.get(); }
+
+QObject* AppController::galleryPlace()
+{
+    if (!m_galleryPlace)
+        m_galleryPlace = new GalleryPlace(dockParts(), this);
+    return m_galleryPlace;
+}
 
 QQmlEngine& AppController::qmlEngine()
 {

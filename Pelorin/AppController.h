@@ -69,6 +69,8 @@ class AppController final : public QObject {
     Q_PROPERTY(QObject* hotKeys READ hotKeysObject CONSTANT)
     Q_PROPERTY(QObject* widgets READ widgetsObject CONSTANT)
     Q_PROPERTY(QObject* settingsSelection READ settingsSelectionObject CONSTANT)
+    // Where the widget gallery's previews stand; made on first use.
+    Q_PROPERTY(QObject* galleryPlace READ galleryPlace CONSTANT)
     Q_PROPERTY(bool recordingShortcut READ recordingShortcut WRITE setRecordingShortcut)
 
 public:
@@ -183,6 +185,7 @@ private:
     QObject* hotKeysObject() const;
     QObject* widgetsObject() const;
     QObject* settingsSelectionObject() const;
+    QObject* galleryPlace();
 
     void start(const QStringList& arguments);
     void installCallbacks();
@@ -249,6 +252,7 @@ private:
     std::unique_ptr<HotKeyCommands> m_hotKeyCommands;
     std::unique_ptr<Spaces> m_spaces;
     std::unique_ptr<SettingsSelection> m_settingsSelection;
+    QPointer<QObject> m_galleryPlace;
     std::unique_ptr<QQmlEngine> m_qmlEngine;
 
     bool m_started = false;
