@@ -13,6 +13,18 @@ Column {
 
     spacing: 22
 
+    // The scrolling view around the page: only items near its visible part build their live
+    // previews (all of them when the page does not scroll).
+    property Item viewport: null
+    Component.onCompleted: {
+        for (let p = parent; p; p = p.parent) {
+            if (p.contentY !== undefined && p.flicking !== undefined) {
+                viewport = p
+                break
+            }
+        }
+    }
+
     WidgetsPageModel {
         id: page
         controller: root.controller
@@ -140,6 +152,25 @@ Column {
                         readonly property bool pinned: placed.onDesktop === true
 
                         objectName: "item:" + kind
+
+                        // Whether the item is, or once was, near the visible part of the page.
+                        property bool reached: false
+                        readonly property bool near: {
+                            const view = root.viewport
+                            if (!view)
+                                return true
+                            // Read for the binding: scrolling and moving re-evaluate it.
+                            const scrolled = view.contentY + view.height + y + section.y
+                            const top = mapToItem(view, 0, 0).y
+                            return scrolled === scrolled && top < view.height + 400
+                                && top + height > -400
+                        }
+                        // Judged a moment after it changes, once the grid has placed the item.
+                        Timer {
+                            interval: 50
+                            running: galleryItem.near && !galleryItem.reached
+                            onTriggered: galleryItem.reached = galleryItem.near
+                        }
                         width: section.cellWidth
                         height: preview.height + info.height
 
@@ -181,6 +212,7 @@ Column {
                                 id: backing
                                 objectName: "preview:" + galleryItem.kind
                                 anchors.centerIn: parent
+                                visible: card.status === Loader.Ready
                                 width: card.implicitWidth + 16
                                 height: card.implicitHeight + 16
                                 radius: previewContext.appearanceRadius
@@ -197,11 +229,14 @@ Column {
                                     DockSpring { response: 0.35; dampingFraction: 1; precision: 0.5 }
                                 }
 
-                                WidgetCard {
+                                Loader {
                                     id: card
                                     anchors.centerIn: parent
-                                    item: ({ kind: galleryItem.kind, size: galleryItem.size })
-                                    context: previewContext
+                                    active: galleryItem.reached
+                                    sourceComponent: WidgetCard {
+                                        item: ({ kind: galleryItem.kind, size: galleryItem.size })
+                                        context: previewContext
+                                    }
                                 }
                             }
                         }

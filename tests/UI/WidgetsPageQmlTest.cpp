@@ -147,6 +147,33 @@ private Q_SLOTS:
         QCOMPARE(dock->property("prominent").toBool(), false);
     }
 
+    // In a scrolling view, only the items near its visible part build their previews; an item
+    // scrolled to keeps its preview.
+    void previewsBuildNearTheView()
+    {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Pelorin.UI\n"
+                          "Flickable { width: 700; height: 500; contentHeight: page.height\n"
+                          "  property QtObject pageController\n"
+                          "  WidgetsPage { id: page; width: 700; controller: pageController } }",
+                          QUrl(QStringLiteral("qrc:/Pelorin/UI/ScrollingWidgetsPage.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        auto* view = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{"pageController", QVariant::fromValue<QObject*>(&m_rig->controller)}}));
+        QVERIFY2(view, qPrintable(component.errorString()));
+        view->setParentItem(m_window->contentItem());
+        view->setParent(m_window.get());
+        m_page->setVisible(false);
+        QTRY_VERIFY(find(view, "card:timer"));
+        QTest::qWait(200);
+        QVERIFY(!find(view, "card:onAir"));
+        view->setProperty("contentY", view->property("contentHeight").toReal() - 500);
+        QTRY_VERIFY(find(view, "card:onAir"));
+        view->setProperty("contentY", 0);
+        QVERIFY(find(view, "card:onAir"));
+        QVERIFY(find(view, "card:timer"));
+    }
+
 private:
     std::unique_ptr<Rig> m_rig;
     std::unique_ptr<QQmlEngine> m_engine;
