@@ -46,8 +46,10 @@ Column {
         objectName: "galleryHeader"
         width: root.width
 
-        // Every widget model runs while the gallery is on screen.
-        Component.onCompleted: page.shown = true
+        // Every widget model runs while the gallery is on screen: in a window that shows.
+        readonly property bool onScreen: visible && Window.visibility !== Window.Hidden
+        onOnScreenChanged: page.shown = onScreen
+        Component.onCompleted: page.shown = onScreen
         Component.onDestruction: page.shown = false
 
         SettingsRow {

@@ -103,6 +103,11 @@ private Q_SLOTS:
     void galleryOpenWhileShown()
     {
         QVERIFY(m_rig->widgets.isGalleryOpen());
+        // A hidden window shows nothing, so nothing runs for it.
+        m_window->hide();
+        QVERIFY(!m_rig->widgets.isGalleryOpen());
+        m_window->show();
+        QVERIFY(m_rig->widgets.isGalleryOpen());
         m_window.reset();
         QVERIFY(!m_rig->widgets.isGalleryOpen());
     }
