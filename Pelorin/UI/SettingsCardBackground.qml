@@ -10,9 +10,10 @@ Item {
 
     // The shadows: a tight one and a wide one, drawn as faint rounded rings below the card.
     Repeater {
-        model: [{ "spread": 1, "down": 1, "alpha": 0.035 },
-                { "spread": 6, "down": 6, "alpha": 0.03 },
-                { "spread": 12, "down": 6, "alpha": 0.015 }]
+        model: [{ "spread": 1, "down": 1, "alpha": 0.03 },
+                { "spread": 4, "down": 3, "alpha": 0.012 },
+                { "spread": 8, "down": 5, "alpha": 0.01 },
+                { "spread": 14, "down": 6, "alpha": 0.008 }]
         Rectangle {
             required property var modelData
             x: -modelData.spread / 2

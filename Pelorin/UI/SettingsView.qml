@@ -21,6 +21,12 @@ Item {
 
     SettingsAccent.color: root.accent
 
+    LoggingCategory {
+        id: settingsLog
+        name: "app.pelorin.Pelorin.Settings"
+        defaultLogLevel: LoggingCategory.Warning
+    }
+
     SettingsViewModel {
         id: frameModel
         controller: root.controller
@@ -47,6 +53,12 @@ Item {
     Component { id: accountsPage; AccountsPage {} }
     Component { id: permissionsPage; PermissionsPage {} }
     Component { id: aboutPage; AboutPage {} }
+
+    // Behind the separator, which is translucent.
+    Rectangle {
+        anchors.fill: parent
+        color: SettingsTheme.sidebar
+    }
 
     // The sidebar.
     WindowMaterial {
@@ -100,7 +112,9 @@ Item {
                         id: chip
                         objectName: "modeChip"
                         visible: frameModel.modeID.length > 0
-                        width: Math.min(chipRow.implicitWidth + 14, 224 - 36 - 46)
+                        // At most what the header leaves beside the mark.
+                        readonly property real widest: 224 - 36 - 46
+                        width: chipRow.implicitWidth + 14
                         height: 18
                         radius: 9
                         gradient: Gradient {
@@ -123,7 +137,7 @@ Item {
                             Text {
                                 objectName: "modeChipName"
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, chip.width - 14 - 15)
+                                width: Math.min(implicitWidth, chip.widest - 14 - 15)
                                 text: frameModel.modeName
                                 textFormat: Text.PlainText
                                 color: "white"
@@ -351,6 +365,14 @@ Item {
                 onPageMade: (page) => {
                     if (modelData === "modes")
                         page.openWidgets.connect(root.openWidgets)
+                    // Later: the log's category may not be complete while the window is made.
+                    const pane = modelData
+                    Qt.callLater(() => console.debug(settingsLog, "page shown:", pane))
+                }
+                onSettledChanged: {
+                    const pane = modelData
+                    if (settled)
+                        Qt.callLater(() => console.debug(settingsLog, "page settled:", pane))
                 }
             }
         }

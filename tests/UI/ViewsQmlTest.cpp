@@ -13,6 +13,7 @@
 #include "Pelorin/UI/AppButtonMenuModel.h"
 #include "Pelorin/UI/AppIconProvider.h"
 #include "Pelorin/UI/ColorMix.h"
+#include "Pelorin/UI/DesktopAppearance.h"
 #include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockViewModel.h"
@@ -839,6 +840,35 @@ private Q_SLOTS:
 
         models.selection.setPane("accounts");
         QCOMPARE(title(), QStringLiteral("Timer & Accounts"));
+
+        // The modes page's way to the widgets page.
+        models.selection.setPane("modes");
+        auto* modes = child<QQuickItem>(view, "page:modes")->property("page").value<QQuickItem*>();
+        QVERIFY(modes);
+        QVERIFY(QMetaObject::invokeMethod(modes, "openWidgets"));
+        QCOMPARE(models.selection.pane(), QStringLiteral("widgets"));
+        QCOMPARE(title(), QStringLiteral("Widgets"));
+
+        // No pane shows General, with its row highlighted.
+        models.selection.select(std::nullopt);
+        QCOMPARE(title(), QStringLiteral("General"));
+        auto* highlight = child<QQuickItem>(view, "sidebarHighlight");
+        QCOMPARE(highlight->property("target").value<QQuickItem*>(),
+                 child<QQuickItem>(view, "pane:general"));
+
+        // The desktop turning dark redraws the window dark in place, and light again.
+        const auto canvas = [&] {
+            const QImage image = m_window->grabWindow();
+            return QColor(image.pixel(image.width() / 2, image.height() - 10));
+        };
+        QVERIFY(canvas().lightness() > 200);
+        DesktopAppearance::instance().setDark(true);
+        QVERIFY(canvas().lightness() < 60);
+        if (!qEnvironmentVariableIsEmpty("PELORIN_SCREENSHOT_DIR"))
+            m_window->grabWindow().save(qEnvironmentVariable("PELORIN_SCREENSHOT_DIR")
+                                        + QStringLiteral("/settings-dark.png"));
+        DesktopAppearance::instance().setDark(false);
+        QVERIFY(canvas().lightness() > 200);
     }
 
     void onboardingView()
