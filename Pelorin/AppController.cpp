@@ -55,6 +55,7 @@
 #include "Pelorin/UI/DockParts.h"
 #include "Pelorin/UI/DockViewModel.h"
 #include "Pelorin/UI/FloatingPanel.h"
+#include "Pelorin/UI/GalleryPlace.h"
 #include "Pelorin/UI/GateViewModel.h"
 #include "Pelorin/UI/ModeEditorModel.h"
 #include "Pelorin/UI/OnboardingModel.h"
@@ -203,6 +204,13 @@ void AppController::checkLanguageModel()
 {
     m_platform.languageModel.setServer(m_preferences->languageModelAddress(),
                                        m_preferences->languageModelName());
+}
+
+QObject* AppController::galleryPlace()
+{
+    if (!m_galleryPlace)
+        m_galleryPlace = new GalleryPlace(dockParts(), this);
+    return m_galleryPlace;
 }
 
 QQmlEngine& AppController::qmlEngine()

@@ -72,6 +72,8 @@ class AppController final : public QObject {
     Q_PROPERTY(QObject* widgets READ widgetsObject CONSTANT)
     Q_PROPERTY(QObject* settingsSelection READ settingsSelectionObject CONSTANT)
     Q_PROPERTY(QObject* wallpaper READ wallpaperObject CONSTANT)
+    // Where the widget gallery's previews stand; made on first use.
+    Q_PROPERTY(QObject* galleryPlace READ galleryPlace CONSTANT)
     Q_PROPERTY(bool recordingShortcut READ recordingShortcut WRITE setRecordingShortcut)
     Q_PROPERTY(QObject* focus READ focusObject CONSTANT)
     Q_PROPERTY(QObject* classifier READ classifierObject CONSTANT)
@@ -198,6 +200,7 @@ private:
     QObject* focusObject() const;
     QObject* classifierObject();
     QObject* wallpaperObject() const;
+    QObject* galleryPlace();
 
     void start(const QStringList& arguments);
     void installCallbacks();
@@ -264,6 +267,7 @@ private:
     std::unique_ptr<HotKeyCommands> m_hotKeyCommands;
     std::unique_ptr<Spaces> m_spaces;
     std::unique_ptr<SettingsSelection> m_settingsSelection;
+    QPointer<QObject> m_galleryPlace;
     std::unique_ptr<QQmlEngine> m_qmlEngine;
 
     bool m_started = false;

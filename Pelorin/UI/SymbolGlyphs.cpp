@@ -89,6 +89,8 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("checkmark.circle.fill"), 0xF5E0},  // check-circle
         {QStringLiteral("square.stack"), 0xF328},           // layers
         {QStringLiteral("puzzlepiece.extension"), 0xF431},  // puzzle
+        // The widget gallery's search
+        {QStringLiteral("magnifyingglass"), 0xF349}, // magnify
         // Editing lists
         {QStringLiteral("plus"), 0xF415},              // plus
         {QStringLiteral("minus"), 0xF374},             // minus

@@ -2,8 +2,9 @@
 // modes and three fixture apps, each with a plain-coloured icon so that the test finds it in the
 // window and on the dock. The window is opened from the tray menu; apps are reordered by
 // dragging, added from the app picker, a site is typed, a widget's size is chosen, the colour
-// and the symbol are picked, and a mode is deleted after its confirmation. Each change reaches
-// the mode store and the dock at once and is there again after a restart.
+// and the symbol are picked, and a mode is deleted after its confirmation; a widget is added
+// through the widget gallery that the window opens. Each change reaches the mode store and the
+// dock at once and is there again after a restart.
 
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
@@ -96,6 +97,50 @@ QRect findSquare(const QRect& area, QRgb colour, int width)
     return found.isEmpty() ? QRect() : found.translated(area.topLeft());
 }
 
+// The topmost run of at least `width` pixels within `tolerance` of `colour` in `area`, leftmost
+// first; empty when there is none.
+QRect findFirstRun(const QRect& area, QRgb colour, int width, int tolerance)
+{
+    const QImage image = grab(area);
+    const auto near = [&](QRgb pixel) {
+        return qAbs(qRed(pixel) - qRed(colour)) <= tolerance
+            && qAbs(qGreen(pixel) - qGreen(colour)) <= tolerance
+            && qAbs(qBlue(pixel) - qBlue(colour)) <= tolerance;
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = near(line[x]) ? run + 1 : 0;
+            if (run >= width)
+                return QRect(x - run + 1, y, run, 1).translated(area.topLeft());
+        }
+    }
+    return QRect();
+}
+
+// How wide the dock bar is drawn: the span of a line near the screen's bottom (below the windows
+// the test opens) that differs from the desktop at the screen's left edge.
+int dockBarWidth()
+{
+    const QSize screen = SessionWindows::screenSize();
+    const QImage line = grab(QRect(0, screen.height() - 20, screen.width(), 1));
+    const QRgb desktop = line.pixel(0, 0);
+    const auto differs = [&](int x) {
+        const QRgb pixel = line.pixel(x, 0);
+        return qAbs(qRed(pixel) - qRed(desktop)) + qAbs(qGreen(pixel) - qGreen(desktop))
+            + qAbs(qBlue(pixel) - qBlue(desktop))
+            > 40;
+    };
+    int left = 0;
+    while (left < line.width() && !differs(left))
+        ++left;
+    int right = line.width() - 1;
+    while (right > left && !differs(right))
+        --right;
+    return right - left;
+}
+
 } // namespace
 
 class ModeEditorEndToEndTest : public QObject {
@@ -106,6 +151,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void editsReachTheStoreAndTheDockAndSurviveARestart();
+    void widgetFromTheGalleryReachesTheStoreAndTheDock();
 
 private:
     template <typename Condition>
@@ -416,6 +462,65 @@ void ModeEditorEndToEndTest::editsReachTheStoreAndTheDockAndSurviveARestart()
                      && b.center().x() < a.center().x() && a.center().x() < c.center().x();
              }),
              failure("the dock after the restart does not show the apps in the saved order"));
+}
+
+void ModeEditorEndToEndTest::widgetFromTheGalleryReachesTheStoreAndTheDock()
+{
+    const std::optional<QRect> opened = openEditor();
+    QVERIFY2(opened, failure("the Modes window did not open from the tray menu"));
+    const QRect detail = opened->adjusted(sidebarWidth + 2, 0, 0, 0);
+    const int barBefore = dockBarWidth();
+    QVERIFY2(barBefore > 100, failure("no dock bar drawn"));
+    const QList<WidgetItem> clockOnly{{DockWidget::clock, WidgetSize::medium}};
+    QCOMPARE(saved(workModeID).value_or(Mode()).widgets, clockOnly);
+
+    // "Browse Widget Gallery…" is the lowest thing drawn in the mode's colour once the form is
+    // scrolled to its end.
+    PointerInput::click(detail.center());
+    SessionWindows::run(QStringLiteral("xdotool"),
+                        {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("15"),
+                         QStringLiteral("5")});
+    QTest::qWait(800);
+    const QRgb blue = Tint(Tint::blue).color().rgb();
+    const QRect allBlue = findColour(detail, blue, 10);
+    QVERIFY2(!allBlue.isEmpty(), failure("nothing in the mode's colour in the form"));
+    const QRect gallery = findColour(
+        detail, blue, 5, [&](int, int y) { return y + detail.top() >= allBlue.bottom() - 14; });
+    QVERIFY2(!gallery.isEmpty(), failure("no gallery button"));
+    shot(QStringLiteral("editor-gallery-button"));
+    PointerInput::click(gallery.center());
+
+    QList<SessionWindows::Window> settings;
+    QVERIFY2(waitFor([&] {
+                 return !(settings = windowsNamed(QStringLiteral("Pelorin Settings"))).isEmpty();
+             }),
+             failure("the gallery did not open"));
+    QTest::qWait(1500); // the page's entrance
+    shot(QStringLiteral("gallery-opened"));
+
+    // The gallery edits Work: the first "+ Dock" (prominent, in Work's colour) is the focus
+    // timer's, the first kind of the first category.
+    // (right of the sidebar, whose badges also take the mode's colour)
+    const QRect page = settings.first().geometry.adjusted(240, 0, 0, 0);
+    QRect dockButton;
+    QVERIFY2(waitFor([&] { return !(dockButton = findFirstRun(page, blue, 40, 14)).isEmpty(); }),
+             failure("no Dock button in the mode's colour"));
+    PointerInput::click(QPoint(dockButton.left() + 20, dockButton.top()));
+    const QList<WidgetItem> withTimer{{DockWidget::clock, WidgetSize::medium},
+                                      {DockWidget::timer, WidgetSize::medium}};
+    QVERIFY2(waitFor([&] { return saved(workModeID).value_or(Mode()).widgets == withTimer; }),
+             failure("the docked widget was not saved"));
+    // The dock makes room for the new card at once.
+    int barAfter = 0;
+    QVERIFY2(waitFor([&] { return (barAfter = dockBarWidth()) > barBefore + 20; }),
+             failure("the dock did not grow by the new card"));
+    shot(QStringLiteral("gallery-docked"));
+
+    m_pelorin->stop();
+    QVERIFY2(startPelorin(), failure("no dock after the restart"));
+    QCOMPARE(saved(workModeID).value_or(Mode()).widgets, withTimer);
+    QVERIFY2(waitFor([&] { return qAbs(dockBarWidth() - barAfter) <= 4; }),
+             failure("the dock after the restart does not hold the new card"));
 }
 
 QTEST_MAIN(ModeEditorEndToEndTest)
