@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Pelorin.UI
 
-// A card of settings: an optional title above a rounded white box holding the content, and an
-// optional status line below it.
+// A card of settings: an optional title above a rounded box holding the rows, and an optional
+// status note below it that wraps rather than being cut off. It takes its parent's width.
 ColumnLayout {
     id: root
 
@@ -12,25 +12,33 @@ ColumnLayout {
     property bool padded: true
     default property alias content: body.data
 
+    width: parent ? parent.width : implicitWidth
     spacing: 8
+    Layout.fillWidth: true
 
     Text {
         visible: root.title.length > 0
         text: root.title
         textFormat: Text.PlainText
         color: SettingsTheme.primaryText
+        opacity: 0.75 / 0.85
         font.pixelSize: 13
         font.weight: Font.DemiBold
         leftPadding: 4
+        Layout.fillWidth: true
+        elide: Text.ElideRight
     }
 
-    Rectangle {
+    Item {
+        objectName: "cardBox"
         Layout.fillWidth: true
         implicitHeight: body.implicitHeight + (root.padded ? 8 : 0)
-        radius: 16
-        color: SettingsTheme.card
-        border.width: 1
-        border.color: SettingsTheme.cardStroke
+        implicitWidth: body.implicitWidth + (root.padded ? 32 : 0)
+
+        SettingsCardBackground {
+            anchors.fill: parent
+            radius: 16
+        }
 
         ColumnLayout {
             id: body
@@ -44,6 +52,7 @@ ColumnLayout {
     }
 
     Text {
+        objectName: "cardStatus"
         visible: root.status.length > 0
         text: root.status
         textFormat: Text.PlainText

@@ -2,15 +2,16 @@ import QtQuick
 import QtQuick.Layouts
 import Pelorin.UI
 
-// One row of a card: an optional symbol badge, the title (and a status line under it), and the
-// row's controls at the trailing end; a separator under it when `divider` is on.
+// One row of a card: an optional symbol badge, the title (and a status under it that wraps
+// rather than being cut off), and the row's controls at the trailing end; a separator under it
+// when `divider` is on, starting under the title when there is a badge.
 ColumnLayout {
     id: root
 
     property string title
     property string status
     property string systemImage
-    property color tint: SettingsTheme.accent
+    property color tint: SettingsAccent.color
     property bool divider: false
     default property alias trailing: controls.data
 
@@ -23,32 +24,28 @@ ColumnLayout {
         Layout.topMargin: 11
         Layout.bottomMargin: 11
 
-        Rectangle {
+        IconBadge {
+            objectName: "rowBadge"
             visible: root.systemImage.length > 0
-            implicitWidth: 30
-            implicitHeight: 30
-            radius: 15
-            color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.14)
-            SymbolIcon {
-                anchors.centerIn: parent
-                name: root.systemImage
-                color: root.tint
-                size: 13
-            }
+            systemImage: root.systemImage
+            tint: root.tint
+            size: 30
         }
         ColumnLayout {
             spacing: 2
             Layout.fillWidth: true
             Text {
+                objectName: "rowTitle"
                 text: root.title
                 textFormat: Text.PlainText
                 color: SettingsTheme.primaryText
                 font.pixelSize: 13
                 font.weight: Font.Medium
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Text {
+                objectName: "rowStatus"
                 visible: root.status.length > 0
                 text: root.status
                 textFormat: Text.PlainText
@@ -61,10 +58,12 @@ ColumnLayout {
         RowLayout {
             id: controls
             spacing: 8
+            Layout.leftMargin: 0
         }
     }
 
     Rectangle {
+        objectName: "rowDivider"
         visible: root.divider
         implicitHeight: 1
         color: SettingsTheme.separator

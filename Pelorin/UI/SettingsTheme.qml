@@ -1,8 +1,8 @@
 pragma Singleton
 import QtQuick
 
-// The colours of the settings window and the windows that share its controls. The light values;
-// the dark ones stand beside them for when those windows follow a dark appearance.
+// The colours of the settings window and the windows that share its controls, each with a light
+// and a dark value; `dark` picks which (it follows the desktop's appearance).
 QtObject {
     property bool dark: false
 
@@ -12,8 +12,16 @@ QtObject {
     readonly property color separator: dark ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(0, 0, 0, 0.06)
     readonly property color well: dark ? Qt.rgba(1, 1, 1, 0.075) : Qt.rgba(0, 0, 0, 0.055)
     readonly property color knob: dark ? Qt.rgba(1, 1, 1, 0.2) : "white"
-    readonly property color primaryText: dark ? "white" : Qt.rgba(0, 0, 0, 0.85)
+
+    readonly property color primaryText: dark ? Qt.rgba(1, 1, 1, 0.88) : Qt.rgba(0, 0, 0, 0.85)
     readonly property color secondaryText: dark ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0, 0, 0, 0.5)
-    // The accent of controls without a tint of their own.
+    readonly property color tertiaryText: dark ? Qt.rgba(1, 1, 1, 0.3) : Qt.rgba(0, 0, 0, 0.3)
+    // The sidebar's ground: opaque, so that nothing shows through without a compositor.
+    readonly property color sidebar: dark ? Qt.rgba(0.155, 0.155, 0.165, 1) : Qt.rgba(0.925, 0.925, 0.935, 1)
+    // The desktop's grey and green, for the panes without a colour and for granted states.
+    readonly property color grey: dark ? Qt.rgba(0.557, 0.557, 0.576, 1) : Qt.rgba(0.557, 0.557, 0.576, 1)
+    readonly property color green: dark ? Qt.rgba(0.19, 0.82, 0.35, 1) : Qt.rgba(0.2, 0.7, 0.33, 1)
+    // The accent of the windows that share the controls but set no `SettingsAccent` (the mode
+    // editor's drop line and buttons).
     readonly property color accent: "#3d85f7"
 }

@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Pelorin.UI
 
-// The settings window's content: a sidebar of the panes beside the selected pane's page
-// (general when none is selected).
+// The settings window's content: a sidebar of the panes in their groups beside the selected
+// pane's page (general when none is selected) on the canvas, under a glow of the accent. The
+// accent of every page is the current mode's colour.
 Item {
     id: root
 
@@ -12,93 +12,124 @@ Item {
     required property QtObject controller
 
     readonly property string shownPane: SettingsPaneList.shown(selection.pane)
+    readonly property color accent: frameModel.accent
+    // Set by a sidebar click, so that the highlight's move that follows slides.
+    property bool slideNext: false
 
     implicitWidth: 940
     implicitHeight: 700
 
-    RowLayout {
-        anchors.fill: parent
-        spacing: 0
+    SettingsAccent.color: root.accent
 
-        Rectangle {
-            objectName: "sidebar"
-            color: Qt.rgba(0, 0, 0, 0.04)
-            Layout.preferredWidth: 230
-            Layout.fillHeight: true
+    SettingsViewModel {
+        id: frameModel
+        controller: root.controller
+    }
 
-            Column {
-                anchors.fill: parent
-                anchors.margins: 10
-                anchors.topMargin: 40
-                spacing: 2
+    // Selects a pane as a sidebar click does.
+    function choose(pane) {
+        slideNext = true
+        selection.pane = pane
+        slideNext = false
+    }
 
-                Repeater {
-                    model: SettingsPaneList.groups()
+    // The page of each pane, built with the controller.
+    readonly property var pages: ({
+        "general": generalPage, "dock": dockPage, "appearance": appearancePage,
+        "widgets": widgetsPage, "modes": modesPage, "accounts": accountsPage,
+        "permissions": permissionsPage, "about": aboutPage
+    })
+    Component { id: generalPage; GeneralPage {} }
+    Component { id: dockPage; DockPage {} }
+    Component { id: appearancePage; AppearancePage {} }
+    Component { id: widgetsPage; WidgetsPage {} }
+    Component { id: modesPage; ModesPage {} }
+    Component { id: accountsPage; AccountsPage {} }
+    Component { id: permissionsPage; PermissionsPage {} }
+    Component { id: aboutPage; AboutPage {} }
 
-                    Column {
-                        id: group
-                        required property var modelData
-                        width: parent.width
-                        spacing: 2
+    // The sidebar.
+    WindowMaterial {
+        id: sidebar
+        objectName: "sidebar"
+        width: 224
+        height: parent.height
 
-                        Text {
-                            visible: group.modelData.name.length > 0
-                            text: group.modelData.name
-                            textFormat: Text.PlainText
-                            color: Qt.rgba(0, 0, 0, 0.5)
-                            font.pixelSize: 11
-                            font.weight: Font.DemiBold
-                            topPadding: 10
-                            leftPadding: 8
+        Column {
+            id: header
+            width: parent.width
+            topPadding: 54
+            bottomPadding: 14
+            leftPadding: 18
+            rightPadding: 18
+
+            Row {
+                spacing: 10
+
+                // The application's mark.
+                Rectangle {
+                    width: 36
+                    height: 36
+                    radius: 9
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: Qt.lighter(root.accent, 1.15) }
+                        GradientStop { position: 1; color: root.accent }
+                    }
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        name: "dock.rectangle"
+                        color: "white"
+                        size: 20
+                    }
+                }
+
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+
+                    Text {
+                        text: "Pelorin"
+                        textFormat: Text.PlainText
+                        color: SettingsTheme.primaryText
+                        font.pixelSize: 15
+                        font.bold: true
+                    }
+
+                    // The current mode.
+                    Rectangle {
+                        id: chip
+                        objectName: "modeChip"
+                        visible: frameModel.modeID.length > 0
+                        width: Math.min(chipRow.implicitWidth + 14, 224 - 36 - 46)
+                        height: 18
+                        radius: 9
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: Qt.lighter(root.accent, 1.12) }
+                            GradientStop { position: 1; color: root.accent }
                         }
+                        clip: true
 
-                        Repeater {
-                            model: group.modelData.panes
-
-                            Rectangle {
-                                id: row
-                                required property var modelData
-                                readonly property bool selected: root.shownPane === row.modelData.rawValue
-
-                                objectName: "pane:" + modelData.rawValue
-                                width: group.width
-                                height: 32
-                                radius: 8
-                                color: selected ? Qt.rgba(0, 0, 0, 0.08)
-                                     : rowMouse.containsMouse ? Qt.rgba(0, 0, 0, 0.04) : "transparent"
-
-                                Row {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    x: 8
-                                    spacing: 10
-
-                                    Rectangle {
-                                        width: 22
-                                        height: 22
-                                        radius: 6
-                                        color: row.modelData.tint
-                                        SymbolIcon {
-                                            anchors.centerIn: parent
-                                            name: row.modelData.symbol
-                                            color: "white"
-                                            size: 13
-                                        }
-                                    }
-                                    Text {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: row.modelData.title
-                                        textFormat: Text.PlainText
-                                        font.pixelSize: 13
-                                        font.weight: row.selected ? Font.DemiBold : Font.Normal
-                                    }
-                                }
-
-                                MouseArea {
-                                    id: rowMouse
-                                    anchors.fill: parent
-                                    hoverEnabled: true
-                                    onClicked: root.selection.pane = row.modelData.rawValue
-                                }
+                        Row {
+                            id: chipRow
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: 7
+                            spacing: 5
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: frameModel.modeSymbol
+                                color: "white"
+                                size: 10
+                            }
+                            Text {
+                                objectName: "modeChipName"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, chip.width - 14 - 15)
+                                text: frameModel.modeName
+                                textFormat: Text.PlainText
+                                color: "white"
+                                font.pixelSize: 11
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
                             }
                         }
                     }
@@ -106,37 +137,228 @@ Item {
             }
         }
 
-        // The page of the shown pane.
-        ScrollView {
-            id: detail
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            contentWidth: availableWidth
+        Flickable {
+            id: list
+            anchors.top: header.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            contentHeight: groups.height + 12
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
 
-            ColumnLayout {
-                width: Math.min(detail.availableWidth - 64, 760)
-                x: (detail.availableWidth - width) / 2
-                spacing: 22
+            // Which row the pointer is over (its raw value); empty for none.
+            property string hovered
 
-                Text {
-                    objectName: "pageTitle"
-                    text: SettingsPaneList.title(root.selection.pane)
-                    textFormat: Text.PlainText
-                    font.pixelSize: 26
-                    font.bold: true
-                    topPadding: 46
-                    leftPadding: 4
+            // The one highlight of the selected row; it slides to a clicked row.
+            Rectangle {
+                id: highlight
+                objectName: "sidebarHighlight"
+                readonly property Item target: {
+                    const rows = groups.rows
+                    for (let i = 0; i < rows.length; ++i) {
+                        if (rows[i].pane === root.shownPane)
+                            return rows[i]
+                    }
+                    return null
                 }
+                readonly property point at: target ? target.mapToItem(groups, 0, 0) : Qt.point(0, 0)
+                visible: target !== null
+                x: groups.x + 10
+                y: groups.y + at.y
+                width: groups.width - 20
+                height: 36
+                radius: 11
+                color: SettingsTheme.knob
+                Behavior on y {
+                    enabled: root.slideNext
+                    DockSpring { response: 0.34; dampingFraction: 0.82; precision: 0.5 }
+                }
+                Rectangle {
+                    z: -1
+                    anchors.fill: parent
+                    anchors.topMargin: 1
+                    anchors.bottomMargin: -1
+                    radius: parent.radius
+                    color: Qt.rgba(0, 0, 0, 0.08)
+                }
+            }
 
-                Loader {
-                    objectName: "page"
-                    Layout.fillWidth: true
-                    active: root.shownPane === "dock"
-                    sourceComponent: DockPage {
-                        controller: root.controller
+            Column {
+                id: groups
+                width: list.width
+                spacing: 2
+                // Every row, in order (the highlight looks for the selected one here).
+                property var rows: []
+
+                Repeater {
+                    model: SettingsPaneList.groups()
+
+                    Column {
+                        id: group
+                        required property var modelData
+                        width: groups.width
+                        spacing: 2
+
+                        Text {
+                            visible: group.modelData.name.length > 0
+                            text: group.modelData.name
+                            textFormat: Text.PlainText
+                            color: SettingsTheme.tertiaryText
+                            font.pixelSize: 11
+                            font.weight: Font.DemiBold
+                            leftPadding: 22
+                            topPadding: 14
+                            bottomPadding: 4
+                        }
+
+                        Repeater {
+                            model: group.modelData.panes
+
+                            Item {
+                                id: row
+                                required property var modelData
+                                readonly property string pane: modelData.rawValue
+                                readonly property bool selected: root.shownPane === pane
+                                readonly property color tint: pane === "general" || pane === "about"
+                                                               ? SettingsTheme.grey : modelData.tint
+
+                                objectName: "pane:" + pane
+                                width: group.width
+                                height: 36
+
+                                Component.onCompleted: groups.rows = groups.rows.concat([row])
+                                Component.onDestruction: groups.rows = groups.rows.filter(r => r !== row)
+
+                                // The pointer's well, under a row that is not the selected one.
+                                Rectangle {
+                                    x: 10
+                                    width: parent.width - 20
+                                    height: parent.height
+                                    radius: 11
+                                    visible: !row.selected && list.hovered === row.pane
+                                    color: SettingsTheme.well
+                                }
+
+                                Row {
+                                    x: 16
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 10
+
+                                    Rectangle {
+                                        width: 26
+                                        height: 26
+                                        radius: 8
+                                        gradient: Gradient {
+                                            GradientStop {
+                                                position: 0
+                                                color: row.selected ? Qt.lighter(row.tint, 1.12)
+                                                                    : Qt.rgba(row.tint.r, row.tint.g, row.tint.b, 0.13)
+                                            }
+                                            GradientStop {
+                                                position: 1
+                                                color: row.selected ? row.tint
+                                                                    : Qt.rgba(row.tint.r, row.tint.g, row.tint.b, 0.13)
+                                            }
+                                        }
+                                        SymbolIcon {
+                                            anchors.centerIn: parent
+                                            name: row.modelData.symbol
+                                            color: row.selected ? "white" : row.tint
+                                            size: 14
+                                        }
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: row.modelData.title
+                                        textFormat: Text.PlainText
+                                        color: SettingsTheme.primaryText
+                                        font.pixelSize: 13
+                                        font.weight: row.selected ? Font.DemiBold : Font.Normal
+                                    }
+                                }
+
+                                MouseArea {
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    onEntered: list.hovered = row.pane
+                                    onExited: {
+                                        if (list.hovered === row.pane)
+                                            list.hovered = ""
+                                    }
+                                    onClicked: root.choose(row.pane)
+                                }
+                            }
+                        }
                     }
                 }
             }
         }
+    }
+
+    Rectangle {
+        id: divider
+        x: sidebar.width
+        width: 1
+        height: parent.height
+        color: SettingsTheme.separator
+    }
+
+    // The page area.
+    Item {
+        id: detail
+        objectName: "detail"
+        x: divider.x + 1
+        width: parent.width - x
+        height: parent.height
+        clip: true
+
+        Rectangle {
+            anchors.fill: parent
+            color: SettingsTheme.canvas
+        }
+
+        // The accent's glow from the top trailing corner.
+        Canvas {
+            id: glow
+            anchors.fill: parent
+            property color tint: root.accent
+            Behavior on tint {
+                ColorAnimation { duration: 600; easing.type: Easing.InOutQuad }
+            }
+            onTintChanged: requestPaint()
+            onPaint: {
+                const context = getContext("2d")
+                context.reset()
+                const gradient = context.createRadialGradient(width, 0, 0, width, 0, 560)
+                gradient.addColorStop(0, Qt.rgba(tint.r, tint.g, tint.b, 0.14))
+                gradient.addColorStop(1, Qt.rgba(tint.r, tint.g, tint.b, 0))
+                context.fillStyle = gradient
+                context.fillRect(0, 0, width, height)
+            }
+        }
+
+        // The page of the shown pane: a fresh one for every pane.
+        Repeater {
+            model: [root.shownPane]
+
+            SettingsPage {
+                required property string modelData
+                objectName: "page:" + modelData
+                anchors.fill: parent
+                title: SettingsPaneList.title(modelData)
+                pageComponent: root.pages[modelData]
+                pageProperties: ({ "controller": root.controller })
+                onPageMade: (page) => {
+                    if (modelData === "modes")
+                        page.openWidgets.connect(root.openWidgets)
+                }
+            }
+        }
+    }
+
+    // The modes page's way to the widgets page.
+    function openWidgets() {
+        if (selection.pane !== "widgets")
+            selection.pane = "widgets"
     }
 }

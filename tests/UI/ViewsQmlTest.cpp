@@ -813,12 +813,16 @@ private Q_SLOTS:
         QQuickItem* view = show("SettingsView.qml",
                                 {{"selection", QVariant::fromValue(&models.selection)},
                                  {"controller", QVariant::fromValue<QObject*>(&models.controller)}});
-        auto* title = child<QQuickItem>(view, "pageTitle");
-        QCOMPARE(title->property("text").toString(), QStringLiteral("General"));
+        // Each pane gets a fresh page, title and all.
+        const auto title = [&] {
+            return child<QQuickItem>(view, "pageTitle")->property("text").toString();
+        };
+        QCOMPARE(title(), QStringLiteral("General"));
 
         click(child<QQuickItem>(view, "pane:dock"));
         QCOMPARE(models.selection.pane(), QStringLiteral("dock"));
-        QCOMPARE(title->property("text").toString(), QStringLiteral("Dock"));
+        QCOMPARE(title(), QStringLiteral("Dock"));
+        QTRY_VERIFY(child<QQuickItem>(view, "page:dock")->property("settled").toBool());
         auto* replace = child<QQuickItem>(view, "replaceDock");
         QVERIFY(replace->isEnabled()); // with or without another dock to hide
         QCOMPARE(replace->property("checked").toBool(), false);
@@ -834,7 +838,7 @@ private Q_SLOTS:
         QCOMPARE(child<QQuickItem>(view, "autoHide")->property("checked").toBool(), true);
 
         models.selection.setPane("accounts");
-        QCOMPARE(title->property("text").toString(), QStringLiteral("Timer & Accounts"));
+        QCOMPARE(title(), QStringLiteral("Timer & Accounts"));
     }
 
     void onboardingView()

@@ -1,0 +1,8 @@
+import QtQuick
+import Pelorin.UI
+
+// A settings page still to come: it shows nothing yet.
+Column {
+    property QtObject controller
+    signal openWidgets()
+}
