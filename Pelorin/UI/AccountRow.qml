@@ -17,9 +17,9 @@ ColumnLayout {
     property string key: ""
 
     readonly property string name: service.service
-    readonly property bool connected: page.connected.indexOf(name) >= 0
-    readonly property bool busy: page.busy.indexOf(name) >= 0
-    readonly property string error: page.errors[name] || ""
+    readonly property bool connected: page ? page.connected.indexOf(name) >= 0 : false
+    readonly property bool busy: page ? page.busy.indexOf(name) >= 0 : false
+    readonly property string error: page ? page.errors[name] || "" : ""
 
     function save() {
         row.page.save(row.name, row.key)
@@ -93,7 +93,7 @@ ColumnLayout {
         PillButton {
             objectName: "save"
             title: qsTr("Save")
-            enabled: row.page.canSave(row.key) && !row.busy
+            enabled: !!row.page && row.page.canSave(row.key) && !row.busy
             onClicked: row.save()
         }
     }
