@@ -48,6 +48,7 @@
 #include "Pelorin/Platform/UrlOpener.h"
 #include "Pelorin/TrashAlert.h"
 #include "Pelorin/UI/AppIconProvider.h"
+#include "Pelorin/UI/DesktopAppearance.h"
 #include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/DesktopWidgetsPanel.h"
 #include "Pelorin/UI/DockEdge.h"
@@ -103,6 +104,12 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_gate = std::make_unique<Gate>();
     m_loginItem = std::make_unique<LoginItem>(platform.launchAtLogin);
     m_preferences = std::make_unique<Preferences>(defaults, platform.systemAppearance);
+    // The settings colours follow the desktop's light or dark appearance.
+    const auto followDesktop = [this] {
+        DesktopAppearance::instance().setDark(m_preferences->systemIsDark());
+    };
+    followDesktop();
+    connect(m_preferences.get(), &Preferences::systemIsDarkChanged, this, followDesktop);
     // The model server the settings name, looked for again whenever they change.
     const auto useModelServer = [this] {
         m_platform.languageModel.setServer(m_preferences->languageModelAddress(),
@@ -804,7 +811,7 @@ void AppController::showSettings(SettingsPane pane)
              {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
         window->setTitle(QStringLiteral("Pelorin Settings"));
         window->resize(940, 700);
-        window->setMinimumSize(QSize(720, 480));
+        window->setMinimumSize(QSize(820, 560));
         // Closing only hides the window; the next showSettings brings the same one back.
         connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
             if (visible)
@@ -814,6 +821,13 @@ void AppController::showSettings(SettingsPane pane)
             m_widgets->setIsGalleryOpen(false);
             if (recordingShortcut())
                 setRecordingShortcut(false);
+        });
+        // The gallery's widgets run while the widgets page shows, however the user got there
+        // (the sidebar, the modes page), not only when the window was opened on it.
+        connect(m_settingsSelection.get(), &SettingsSelection::paneChanged, window, [this] {
+            if (m_settingsWindow && m_settingsWindow->isVisible())
+                m_widgets->setIsGalleryOpen(m_settingsSelection->shownPane()
+                                            == SettingsPane::widgets);
         });
         m_settingsWindow = window;
     }

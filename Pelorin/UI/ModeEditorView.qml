@@ -27,7 +27,7 @@ Item {
             objectName: "sidebar"
             SplitView.minimumWidth: 170
             SplitView.preferredWidth: 190
-            color: Qt.rgba(0.925, 0.925, 0.935, 1)
+            color: SettingsTheme.sidebar
 
             ListView {
                 id: modeList

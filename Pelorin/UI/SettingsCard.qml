@@ -49,6 +49,15 @@ ColumnLayout {
             anchors.bottomMargin: root.padded ? 4 : 0
             spacing: 0
         }
+
+        // The border lies over the content, so rows that reach the card's edges don't hide it.
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: "transparent"
+            border.width: 1
+            border.color: SettingsTheme.cardStroke
+        }
     }
 
     Text {

@@ -2,7 +2,8 @@ import QtQuick
 import Pelorin.UI
 
 // The ground of a card: a rounded fill of the card colour with a soft shadow under it and a
-// 1-point border inside its edge. Put it behind the content, the content's size.
+// 1-point border inside its edge. Put it behind the content, the content's size (a card that
+// wants its border over the content draws it again on top).
 Item {
     id: root
 
@@ -10,9 +11,10 @@ Item {
 
     // The shadows: a tight one and a wide one, drawn as faint rounded rings below the card.
     Repeater {
-        model: [{ "spread": 1, "down": 1, "alpha": 0.035 },
-                { "spread": 6, "down": 6, "alpha": 0.03 },
-                { "spread": 12, "down": 6, "alpha": 0.015 }]
+        model: [{ "spread": 1, "down": 1, "alpha": 0.03 },
+                { "spread": 4, "down": 3, "alpha": 0.012 },
+                { "spread": 8, "down": 5, "alpha": 0.01 },
+                { "spread": 14, "down": 6, "alpha": 0.008 }]
         Rectangle {
             required property var modelData
             x: -modelData.spread / 2

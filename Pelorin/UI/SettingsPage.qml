@@ -118,8 +118,10 @@ ScrollView {
 
     function dropFocus() {
         const window = root.Window.window
-        if (window && window.active && window.contentItem)
-            window.contentItem.forceActiveFocus()
+        // Focusing the content item would hand the focus back to the same field (it is the
+        // root scope's remembered focus), so the field itself lets go.
+        if (window && window.active && window.activeFocusItem && window.activeFocusItem !== window.contentItem)
+            window.activeFocusItem.focus = false
     }
 
     Connections {

@@ -1,10 +1,11 @@
 pragma Singleton
 import QtQuick
+import Pelorin.UI
 
 // The colours of the settings window and the windows that share its controls, each with a light
 // and a dark value; `dark` picks which (it follows the desktop's appearance).
 QtObject {
-    property bool dark: false
+    property bool dark: DesktopAppearance.dark
 
     readonly property color canvas: dark ? Qt.rgba(0.105, 0.105, 0.115, 1) : Qt.rgba(0.957, 0.957, 0.965, 1)
     readonly property color card: dark ? Qt.rgba(0.165, 0.165, 0.178, 1) : "white"

@@ -25,7 +25,6 @@ SettingsRow {
         enabled: root.enabled
         checked: root.isOn
         palette.highlight: root.accent
-        palette.button: root.accent
         Accessible.name: root.title
         padding: 0
         onToggled: {

@@ -20,6 +20,14 @@ Item {
     implicitHeight: 700
 
     SettingsAccent.color: root.accent
+    // The standard controls of the pages take the accent too.
+    palette.highlight: root.accent
+
+    LoggingCategory {
+        id: settingsLog
+        name: "app.pelorin.Pelorin.Settings"
+        defaultLogLevel: LoggingCategory.Warning
+    }
 
     SettingsViewModel {
         id: frameModel
@@ -48,6 +56,12 @@ Item {
     Component { id: permissionsPage; PermissionsPage {} }
     Component { id: aboutPage; AboutPage {} }
 
+    // Behind the separator, which is translucent.
+    Rectangle {
+        anchors.fill: parent
+        color: SettingsTheme.sidebar
+    }
+
     // The sidebar.
     WindowMaterial {
         id: sidebar
@@ -58,7 +72,9 @@ Item {
         Column {
             id: header
             width: parent.width
-            topPadding: 54
+            // The window manager draws the title bar above the content, so the header needs
+            // only its own room at the top.
+            topPadding: 26
             bottomPadding: 14
             leftPadding: 18
             rightPadding: 18
@@ -100,7 +116,9 @@ Item {
                         id: chip
                         objectName: "modeChip"
                         visible: frameModel.modeID.length > 0
-                        width: Math.min(chipRow.implicitWidth + 14, 224 - 36 - 46)
+                        // At most what the header leaves beside the mark.
+                        readonly property real widest: 224 - 36 - 46
+                        width: chipRow.implicitWidth + 14
                         height: 18
                         radius: 9
                         gradient: Gradient {
@@ -123,7 +141,7 @@ Item {
                             Text {
                                 objectName: "modeChipName"
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, chip.width - 14 - 15)
+                                width: Math.min(implicitWidth, chip.widest - 14 - 15)
                                 text: frameModel.modeName
                                 textFormat: Text.PlainText
                                 color: "white"
@@ -351,6 +369,14 @@ Item {
                 onPageMade: (page) => {
                     if (modelData === "modes")
                         page.openWidgets.connect(root.openWidgets)
+                    // Later: the log's category may not be complete while the window is made.
+                    const pane = modelData
+                    Qt.callLater(() => console.debug(settingsLog, "page shown:", pane))
+                }
+                onSettledChanged: {
+                    const pane = modelData
+                    if (settled)
+                        Qt.callLater(() => console.debug(settingsLog, "page settled:", pane))
                 }
             }
         }

@@ -80,6 +80,16 @@ void AppControllerWindowsTest::closingTheSettingsWindowUndoesWhatItHeld()
     QCOMPARE(controller.settingsSelection().pane(), QStringLiteral("general"));
     QVERIFY(controller.settingsSelection().widgetsMode().isEmpty());
     QVERIFY(!controller.widgets().isGalleryOpen());
+
+    // Going to the widgets page from the sidebar runs the gallery too, and leaving it stops it.
+    controller.settingsSelection().select(SettingsPane::widgets);
+    QVERIFY(controller.widgets().isGalleryOpen());
+    controller.settingsSelection().select(SettingsPane::modes);
+    QVERIFY(!controller.widgets().isGalleryOpen());
+    // A hidden window runs nothing.
+    window->close();
+    controller.settingsSelection().select(SettingsPane::widgets);
+    QVERIFY(!controller.widgets().isGalleryOpen());
 }
 
 void AppControllerWindowsTest::closingTheOnboardingCountsAsDone()

@@ -13,6 +13,7 @@
 #include "Pelorin/UI/AppButtonMenuModel.h"
 #include "Pelorin/UI/AppIconProvider.h"
 #include "Pelorin/UI/ColorMix.h"
+#include "Pelorin/UI/DesktopAppearance.h"
 #include "Pelorin/UI/DesktopWidgetsModel.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockViewModel.h"
@@ -57,18 +58,21 @@ class StubController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* preferences READ preferences CONSTANT)
     Q_PROPERTY(QObject* dockReplacement READ dockReplacement CONSTANT)
+    Q_PROPERTY(QObject* engine READ engine CONSTANT)
 public:
-    StubController(Preferences& preferences, DockReplacement& replacement)
-        : m_preferences(preferences), m_replacement(replacement)
+    StubController(Preferences& preferences, DockReplacement& replacement, ModeEngine& engine)
+        : m_preferences(preferences), m_replacement(replacement), m_engine(engine)
     {
     }
     QObject* preferences() const { return &m_preferences; }
+    QObject* engine() const { return &m_engine; }
     QObject* dockReplacement() const { return &m_replacement; }
     Q_INVOKABLE void setReplacesDock(bool on) { m_replacement.set(on); }
 
 private:
     Preferences& m_preferences;
     DockReplacement& m_replacement;
+    ModeEngine& m_engine;
 };
 
 Mode makeMode(const QString& id, const QString& name, const QStringList& apps, double delay = 0)
@@ -101,7 +105,7 @@ struct Models : DockRig {
     LoginItem loginItem{platform.launchAtLogin};
     DockEdge edge{Preferences::DockPosition::bottom};
     SettingsSelection selection;
-    StubController controller{preferences, replacement};
+    StubController controller{preferences, replacement, engine};
 };
 
 } // namespace
@@ -839,6 +843,46 @@ private Q_SLOTS:
 
         models.selection.setPane("accounts");
         QCOMPARE(title(), QStringLiteral("Timer & Accounts"));
+
+        // The modes page's way to the widgets page.
+        models.selection.setPane("modes");
+        auto* modes = child<QQuickItem>(view, "page:modes")->property("page").value<QQuickItem*>();
+        QVERIFY(modes);
+        QVERIFY(QMetaObject::invokeMethod(modes, "openWidgets"));
+        QCOMPARE(models.selection.pane(), QStringLiteral("widgets"));
+        QCOMPARE(title(), QStringLiteral("Widgets"));
+
+        // No pane shows General, with its row highlighted.
+        models.selection.select(std::nullopt);
+        QCOMPARE(title(), QStringLiteral("General"));
+        auto* highlight = child<QQuickItem>(view, "sidebarHighlight");
+        QCOMPARE(highlight->property("target").value<QQuickItem*>(),
+                 child<QQuickItem>(view, "pane:general"));
+
+        // The accent is the current mode's colour, and follows a switch without a new page.
+        QQuickItem* page = child<QQuickItem>(view, "page:general");
+        QCOMPARE(view->property("accent").value<QColor>(), models.engine.current().tint.color());
+        Mode other = models.engine.current();
+        other.tint = Tint::green;
+        other.name = QStringLiteral("Renamed");
+        models.engine.update(other);
+        QCOMPARE(view->property("accent").value<QColor>(), Tint(Tint::green).color());
+        QCOMPARE(child<QQuickItem>(view, "page:general"), page);
+        QCOMPARE(child<QQuickItem>(view, "modeChipName")->property("text").toString(), other.name);
+
+        // The desktop turning dark redraws the window dark in place, and light again.
+        const auto canvas = [&] {
+            const QImage image = m_window->grabWindow();
+            return QColor(image.pixel(image.width() / 2, image.height() - 10));
+        };
+        QVERIFY(canvas().lightness() > 200);
+        DesktopAppearance::instance().setDark(true);
+        QVERIFY(canvas().lightness() < 60);
+        if (!qEnvironmentVariableIsEmpty("PELORIN_SCREENSHOT_DIR"))
+            m_window->grabWindow().save(qEnvironmentVariable("PELORIN_SCREENSHOT_DIR")
+                                        + QStringLiteral("/settings-dark.png"));
+        DesktopAppearance::instance().setDark(false);
+        QVERIFY(canvas().lightness() > 200);
     }
 
     void onboardingView()

@@ -292,6 +292,19 @@ TestCase {
         compare(sections[0].opacity, 1)
     }
 
+    Component {
+        id: fieldComponent
+        TextInput { width: 100; height: 20; text: "typing" }
+    }
+
+    function test_new_page_drops_keyboard_focus() {
+        const field = createTemporaryObject(fieldComponent, test)
+        field.forceActiveFocus()
+        verify(field.activeFocus)
+        createTemporaryObject(scaffoldComponent, test, { pageComponent: pageComponent })
+        tryVerify(() => !field.activeFocus)
+    }
+
     function test_wide_page_is_centred() {
         const page = createTemporaryObject(scaffoldComponent, test, {
             width: 1000, pageComponent: pageComponent

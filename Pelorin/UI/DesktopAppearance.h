@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+// Whether the desktop is dark now, for the windows that draw with the settings colours. One for
+// the process; the application keeps it current from its preferences.
+class DesktopAppearance : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
+
+public:
+    static DesktopAppearance& instance();
+    static DesktopAppearance* create(QQmlEngine*, QJSEngine*);
+
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+
+Q_SIGNALS:
+    void darkChanged();
+
+private:
+    DesktopAppearance() = default;
+    bool m_dark = false;
+};
