@@ -909,6 +909,12 @@ void AppController::showOnboarding()
     bringForward(*m_onboardingWindow);
 }
 
+void AppController::callShowModeEditor()
+{
+    if (showModeEditor)
+        showModeEditor();
+}
+
 void AppController::openModeEditor()
 {
     if (!m_modesWindow) {

@@ -153,6 +153,8 @@ public:
 
     // Opens the modes window; set by the tray label when it is first shown.
     std::function<void()> showModeEditor;
+    // Runs `showModeEditor`; nothing while it is unset.
+    Q_INVOKABLE void callShowModeEditor();
 
     bool recordingShortcut() const;
     void setRecordingShortcut(bool recording);

@@ -157,6 +157,14 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("rectangle.3.group.fill"), 0xF56E},  // view-dashboard
         {QStringLiteral("arrow.up.and.down"), 0xF54F},       // unfold-more
         {QStringLiteral("slash.circle"), 0xF0AD},            // block-helper
+        // The modes and accounts pages
+        {QStringLiteral("slider.horizontal.3"), 0xF62E},    // tune
+        {QStringLiteral("cup.and.saucer.fill"), 0xF176},    // coffee
+        {QStringLiteral("sofa.fill"), 0xF4B9},              // sofa
+        {QStringLiteral("creditcard.fill"), 0xF19B},        // credit-card
+        {QStringLiteral("cart.fill"), 0xF110},              // cart
+        {QStringLiteral("dollarsign.circle.fill"), 0xF1B3}, // currency-usd
+        {QStringLiteral("bag.fill"), 0xF49A},               // shopping
     };
     return glyphs;
 }

@@ -63,7 +63,7 @@ private Q_SLOTS:
         ModeStore store{true};
         SteppedClock clock;
         ModeEngine engine(store, defaults, clock);
-        PomodoroTimer timer;
+        PomodoroTimer timer(defaults);
         MenuBarLabel label(engine, timer);
         QVERIFY(engine.modes().size() > 1);
         QCOMPARE(label.toolTip(), engine.current().name);

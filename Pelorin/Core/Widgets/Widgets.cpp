@@ -8,6 +8,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     : QObject(parent),
       m_tools(platform.toolRunner),
       m_accounts(platform.keychain),
+      m_timer(platform.defaults),
       m_intentions(platform.clock),
       m_desktop(platform.defaults)
 {
