@@ -65,6 +65,9 @@ Item {
     DockPressStyle {
         id: press
         anchors.fill: parent
+        // The icon, dot and badge only draw; the button's own mouse area takes the input.
+        // Qt Quick looks through every enabled item on each pointer move, so these stay out.
+        enabled: false
         pressed: mouse.pressed && mouse.pressedButtons === Qt.LeftButton && mouse.containsPress
 
         transform: [
