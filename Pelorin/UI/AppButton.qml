@@ -65,6 +65,9 @@ Item {
     DockPressStyle {
         id: press
         anchors.fill: parent
+        // The icon, dot and badge only draw; the button's own mouse area takes the input.
+        // Qt Quick looks through every enabled item on each pointer move, so these stay out.
+        enabled: false
         pressed: mouse.pressed && mouse.pressedButtons === Qt.LeftButton && mouse.containsPress
 
         transform: [
@@ -194,81 +197,118 @@ Item {
         return Math.max(app.Screen.virtualY, Math.min(y, app.Screen.virtualY + app.Screen.height - height))
     }
 
-    function placeName() {
+    function placeName(window) {
         const r = globalRect()
-        nameWindow.x = Math.round(clampX(r.x + (r.width - nameWindow.width) / 2, nameWindow.width))
-        nameWindow.y = Math.round(r.y - 34 - app.iconSize * (buttonModel.scale - 1))
+        window.x = Math.round(clampX(r.x + (r.width - window.width) / 2, window.width))
+        window.y = Math.round(r.y - 34 - app.iconSize * (buttonModel.scale - 1))
     }
 
-    function placePreviews() {
+    function placePreviews(window) {
         const r = globalRect()
         const grown = app.iconSize * (buttonModel.scale - 1) + 8
         if (app.position === "bottom") {
-            previews.x = Math.round(clampX(r.x + (r.width - previews.width) / 2, previews.width))
-            previews.y = Math.round(r.y - grown - previews.height)
+            window.x = Math.round(clampX(r.x + (r.width - window.width) / 2, window.width))
+            window.y = Math.round(r.y - grown - window.height)
         } else {
-            previews.x = Math.round(app.position === "left" ? r.x + r.width + grown
-                                                            : r.x - grown - previews.width)
-            previews.y = Math.round(clampY(r.y + (r.height - previews.height) / 2, previews.height))
+            window.x = Math.round(app.position === "left" ? r.x + r.width + grown
+                                                          : r.x - grown - window.width)
+            window.y = Math.round(clampY(r.y + (r.height - window.height) / 2, window.height))
         }
     }
 
     // A tooltip with the help text, while no name label shows, beside the button toward the
     // inside of the screen.
-    function placeTip() {
+    function placeTip(window) {
         const r = globalRect()
         const grown = app.iconSize * (buttonModel.scale - 1) + 8
         if (app.position === "bottom") {
-            tipWindow.x = Math.round(clampX(r.x + (r.width - tipWindow.width) / 2, tipWindow.width))
-            tipWindow.y = Math.round(r.y - grown - tipWindow.height)
+            window.x = Math.round(clampX(r.x + (r.width - window.width) / 2, window.width))
+            window.y = Math.round(r.y - grown - window.height)
         } else {
-            tipWindow.x = Math.round(app.position === "left" ? r.x + r.width + grown
-                                                             : r.x - grown - tipWindow.width)
-            tipWindow.y = Math.round(r.y + (r.height - tipWindow.height) / 2)
+            window.x = Math.round(app.position === "left" ? r.x + r.width + grown
+                                                          : r.x - grown - window.width)
+            window.y = Math.round(r.y + (r.height - window.height) / 2)
         }
     }
 
-    NameLabelWindow {
-        id: nameWindow
-        dock: app.dock
-        text: buttonModel.nameText
-        dark: app.dark
-        shown: buttonModel.nameVisible
-        onAboutToShow: app.placeName()
-        onWidthChanged: if (shown) app.placeName()
+    // Each window is made the first time it is wanted and kept from then on: most buttons never
+    // show their tooltip or previews, and a dock full of unused windows costs memory.
+    property NameLabelWindow nameWindow: null
+    property NameLabelWindow tipWindow: null
+    property PreviewPopover previews: null
+
+    Connections {
+        target: buttonModel
+        function onHoveringChanged() {
+            if (buttonModel.hovering && !app.nameWindow)
+                app.nameWindow = app.makeWindow(nameComponent, () => buttonModel.nameVisible)
+        }
+        function onShowingPreviewsChanged() {
+            if (buttonModel.showingPreviews && !app.previews)
+                app.previews = app.makeWindow(previewsComponent, () => buttonModel.showingPreviews)
+        }
+    }
+
+    // Makes a window hidden, then has it follow `shown`: it shows (and is placed) the way it
+    // would had it been there all along.
+    function makeWindow(component, shown) {
+        const window = component.createObject(app, { shown: false })
+        window.shown = Qt.binding(shown)
+        return window
+    }
+
+    Component {
+        id: nameComponent
+        NameLabelWindow {
+            id: label
+            dock: app.dock
+            text: buttonModel.nameText
+            dark: app.dark
+            onAboutToShow: app.placeName(label)
+            onWidthChanged: if (shown) app.placeName(label)
+        }
     }
 
     // The tooltip after 0.7 s at rest on the button; it goes with the pointer, a press or the
     // previews (not when its delay has run out).
     readonly property bool wantsTip: buttonModel.hovering && buttonModel.toolTip.length > 0
                                      && !buttonModel.showingPreviews && !mouse.pressed
-    onWantsTipChanged: if (!wantsTip) tipWindow.shown = false
+    onWantsTipChanged: if (!wantsTip && tipWindow) tipWindow.shown = false
     Timer {
         id: tipDelay
         interval: 700
         running: app.wantsTip
-        onTriggered: tipWindow.shown = true
+        onTriggered: {
+            if (!app.tipWindow)
+                app.tipWindow = tipComponent.createObject(app)
+            app.tipWindow.shown = true
+        }
     }
 
-    NameLabelWindow {
-        id: tipWindow
-        objectName: "toolTip"
-        dock: app.dock
-        text: buttonModel.toolTip
-        dark: app.dark
-        onAboutToShow: app.placeTip()
-        onWidthChanged: if (shown) app.placeTip()
+    Component {
+        id: tipComponent
+        NameLabelWindow {
+            id: tip
+            objectName: "toolTip"
+            dock: app.dock
+            text: buttonModel.toolTip
+            dark: app.dark
+            onAboutToShow: app.placeTip(tip)
+            onWidthChanged: if (shown) app.placeTip(tip)
+        }
     }
 
-    PreviewPopover {
-        id: previews
-        dock: app.dock
-        button: buttonModel
-        dark: app.dark
-        vertical: app.position !== "bottom"
-        shown: buttonModel.showingPreviews
-        onAboutToShow: app.placePreviews()
-        onWidthChanged: if (shown) app.placePreviews()
-        onHeightChanged: if (shown) app.placePreviews()
+    Component {
+        id: previewsComponent
+        PreviewPopover {
+            id: popover
+            dock: app.dock
+            button: buttonModel
+            dark: app.dark
+            vertical: app.position !== "bottom"
+            onAboutToShow: app.placePreviews(popover)
+            onWidthChanged: if (shown) app.placePreviews(popover)
+            onHeightChanged: if (shown) app.placePreviews(popover)
+        }
     }
 }

@@ -41,7 +41,8 @@ Item {
 
     function click() {
         // A click on the card while its details are open (or just closed by it) closes them.
-        if (shell.showing || Date.now() - popover.dismissedAt < 250) {
+        const closedAt = shell.detailsWindow ? shell.detailsWindow.dismissedAt : 0
+        if (shell.showing || Date.now() - closedAt < 250) {
             shell.showing = false
             return
         }
@@ -274,18 +275,29 @@ Item {
     Timer {
         interval: 700
         running: shell.hovering && shell.help.length > 0 && !shell.showing && !tap.pressed
-        onTriggered: tip.shown = true
-        onRunningChanged: if (!running) tip.shown = false
+        onTriggered: {
+            if (!shell.tipWindow)
+                shell.tipWindow = tipComponent.createObject(shell)
+            shell.tipWindow.shown = true
+        }
+        onRunningChanged: if (!running && shell.tipWindow) shell.tipWindow.shown = false
     }
 
-    NameLabelWindow {
-        id: tip
-        objectName: "toolTip"
-        dock: shell.context ? shell.context.place as DockViewModel : null
-        text: shell.help
-        dark: shell.context ? shell.context.dark : false
-        onAboutToShow: shell.placeBeside(tip, 8)
-        onWidthChanged: if (shown) shell.placeBeside(tip, 8)
+    // The tooltip's and the details' windows are made the first time they show, and kept.
+    property NameLabelWindow tipWindow: null
+    property CardDetailsWindow detailsWindow: null
+
+    Component {
+        id: tipComponent
+        NameLabelWindow {
+            id: tip
+            objectName: "toolTip"
+            dock: shell.context ? shell.context.place as DockViewModel : null
+            text: shell.help
+            dark: shell.context ? shell.context.dark : false
+            onAboutToShow: shell.placeBeside(tip, 8)
+            onWidthChanged: if (shown) shell.placeBeside(tip, 8)
+        }
     }
 
     // Puts a window beside the card, away from the dock's edge, within the card's screen.
@@ -312,16 +324,29 @@ Item {
     Accessible.name: shell.help
     Accessible.onPressAction: shell.click()
 
-    CardDetailsWindow {
-        id: popover
-        card: shell
-        place: shell.context ? shell.context.place : null
-        dark: shell.context ? shell.context.systemDark : false
-        position: shell.position
-        content: shell.details
-        shown: shell.showing
-        onDismissed: shell.showing = false
-        onAboutToShow: shell.placeBeside(popover, 6)
-        onHeightChanged: if (shown) shell.placeBeside(popover, 6)
+    // Made hidden, then following `showing`: it shows (and is placed) the way it would had it
+    // been there all along.
+    function makeDetails() {
+        if (showing && !detailsWindow) {
+            detailsWindow = detailsComponent.createObject(shell, { shown: false })
+            detailsWindow.shown = Qt.binding(() => shell.showing)
+        }
+    }
+    onShowingChanged: makeDetails()
+    Component.onCompleted: makeDetails()
+
+    Component {
+        id: detailsComponent
+        CardDetailsWindow {
+            id: popover
+            card: shell
+            place: shell.context ? shell.context.place : null
+            dark: shell.context ? shell.context.systemDark : false
+            position: shell.position
+            content: shell.details
+            onDismissed: shell.showing = false
+            onAboutToShow: shell.placeBeside(popover, 6)
+            onHeightChanged: if (shown) shell.placeBeside(popover, 6)
+        }
     }
 }

@@ -23,6 +23,8 @@ Item {
     DockBackground {
         anchors.fill: parent
         visible: section.style.islands
+        // Draws only: kept out of the walk over enabled items on each pointer move.
+        enabled: false
         dock: section.dock
     }
 

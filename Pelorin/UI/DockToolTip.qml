@@ -12,24 +12,34 @@ Item {
     property string text
     property bool hovering: false
 
+    // The window is made the first time the tip shows, and kept.
+    property NameLabelWindow tipWindow: null
+
     Timer {
         interval: 700
         running: tip.hovering && tip.text.length > 0
-        onTriggered: window.shown = true
-        onRunningChanged: if (!running) window.shown = false
+        onTriggered: {
+            if (!tip.tipWindow)
+                tip.tipWindow = windowComponent.createObject(tip)
+            tip.tipWindow.shown = true
+        }
+        onRunningChanged: if (!running && tip.tipWindow) tip.tipWindow.shown = false
     }
 
-    NameLabelWindow {
-        id: window
-        objectName: "toolTip"
-        dock: tip.dock
-        text: tip.text
-        dark: tip.dock.dark
-        onAboutToShow: tip.place()
-        onWidthChanged: if (shown) tip.place()
+    Component {
+        id: windowComponent
+        NameLabelWindow {
+            objectName: "toolTip"
+            dock: tip.dock
+            text: tip.text
+            dark: tip.dock.dark
+            onAboutToShow: tip.place()
+            onWidthChanged: if (shown) tip.place()
+        }
     }
 
     function place() {
+        const window = tip.tipWindow
         const origin = tip.target.mapToGlobal(0, 0)
         const w = tip.target.width
         const h = tip.target.height

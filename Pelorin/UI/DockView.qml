@@ -74,6 +74,9 @@ Item {
         DockBackground {
             anchors.fill: parent
             visible: !root.islands
+            // Draws only. Qt Quick looks through every enabled item on each pointer move, so
+            // what takes no input is kept out of that walk.
+            enabled: false
             dock: root.dock
         }
 

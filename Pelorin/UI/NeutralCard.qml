@@ -43,6 +43,8 @@ Item {
 
         Item {
             anchors.fill: parent
+            // The face only draws: kept out of the walk over enabled items on each pointer move.
+            enabled: false
 
             SymbolIcon {
                 objectName: "faceSymbol"

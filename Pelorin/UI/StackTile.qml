@@ -57,7 +57,7 @@ Item {
         return Qt.rect(origin.x, origin.y, tile.width, tile.height)
     }
 
-    function placeTip() {
+    function placeTip(tipWindow) {
         const r = globalRect()
         const grown = tile.iconSize * 0.12 + 8
         const screenX = tile.Screen.virtualX
@@ -75,21 +75,30 @@ Item {
 
     // The tooltip after 0.7 s at rest on the tile; it goes with the pointer or a press.
     readonly property bool wantsTip: tile.hovering && tile.toolTip.length > 0 && !mouse.pressed
-    onWantsTipChanged: if (!wantsTip) tipWindow.shown = false
+    onWantsTipChanged: if (!wantsTip && tipWindow) tipWindow.shown = false
     Timer {
         id: tipDelay
         interval: 700
         running: tile.wantsTip
-        onTriggered: tipWindow.shown = true
+        onTriggered: {
+            if (!tile.tipWindow)
+                tile.tipWindow = tipComponent.createObject(tile)
+            tile.tipWindow.shown = true
+        }
     }
 
-    NameLabelWindow {
-        id: tipWindow
-        objectName: "toolTip"
-        dock: tile.dock
-        text: tile.toolTip
-        dark: tile.dark
-        onAboutToShow: tile.placeTip()
-        onWidthChanged: if (shown) tile.placeTip()
+    // The tooltip's window is made the first time it shows, and kept.
+    property NameLabelWindow tipWindow: null
+    Component {
+        id: tipComponent
+        NameLabelWindow {
+            id: tip
+            objectName: "toolTip"
+            dock: tile.dock
+            text: tile.toolTip
+            dark: tile.dark
+            onAboutToShow: tile.placeTip(tip)
+            onWidthChanged: if (shown) tile.placeTip(tip)
+        }
     }
 }

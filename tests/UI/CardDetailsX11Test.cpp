@@ -94,16 +94,17 @@ private Q_SLOTS:
         CardShellModel* card = find(view);
         QVERIFY(card);
         auto* shell = qobject_cast<QQuickItem*>(card->parent());
+
+        // Without a compositor the window shows only its body: the arrow would show dark.
+        rig.platform.panelWindowing.setCompositing(false);
+        card->openDetails();
+        // The popover's window is made as the details first open.
         QQuickWindow* popover = nullptr;
         for (QQuickWindow* candidate : shell->findChildren<QQuickWindow*>()) {
             if (candidate->title() == QLatin1String("Details"))
                 popover = candidate;
         }
         QVERIFY(popover);
-
-        // Without a compositor the window shows only its body: the arrow would show dark.
-        rig.platform.panelWindowing.setCompositing(false);
-        card->openDetails();
         QTRY_VERIFY(popover->isVisible());
         QTRY_VERIFY(popover->isActive());
         QVERIFY(PopupWindowing::anyFocusTakerShown());
