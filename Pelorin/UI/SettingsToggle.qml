@@ -27,6 +27,30 @@ SettingsRow {
         palette.highlight: root.accent
         Accessible.name: root.title
         padding: 0
+        // Drawn here, the same in every style: a capsule in the accent when on, a grey well
+        // when off, with a white knob that slides to the side it stands for.
+        indicator: Rectangle {
+            implicitWidth: 38
+            implicitHeight: 22
+            x: control.leftPadding
+            y: (control.height - height) / 2
+            radius: height / 2
+            color: control.checked ? root.accent
+                 : SettingsTheme.dark ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(0, 0, 0, 0.13)
+            Behavior on color { ColorAnimation { duration: 120 } }
+
+            Rectangle {
+                width: 18
+                height: 18
+                radius: 9
+                y: 2
+                x: control.checked ? parent.width - width - 2 : 2
+                color: "white"
+                border.width: 1
+                border.color: Qt.rgba(0, 0, 0, 0.08)
+                Behavior on x { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+            }
+        }
         onToggled: {
             root.toggled(checked)
             // The model had its say: show what it holds, not what was clicked.
