@@ -22,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <utility>
+
 #include <functional>
 #include <memory>
 
@@ -514,13 +516,24 @@ void ModeEditorEndToEndTest::widgetFromTheGalleryReachesTheStoreAndTheDock()
     int barAfter = 0;
     QVERIFY2(waitFor([&] { return (barAfter = dockBarWidth()) > barBefore + 20; }),
              failure("the dock did not grow by the new card"));
+    // The bar grows with a spring: its width once it rests.
+    QVERIFY2(waitFor([&] {
+                 QTest::qWait(250);
+                 const int now = dockBarWidth();
+                 return std::exchange(barAfter, now) == now;
+             }),
+             failure("the dock's width did not settle"));
     shot(QStringLiteral("gallery-docked"));
 
     m_pelorin->stop();
     QVERIFY2(startPelorin(), failure("no dock after the restart"));
     QCOMPARE(saved(workModeID).value_or(Mode()).widgets, withTimer);
-    QVERIFY2(waitFor([&] { return qAbs(dockBarWidth() - barAfter) <= 4; }),
-             failure("the dock after the restart does not hold the new card"));
+    const bool holds = waitFor([&] { return qAbs(dockBarWidth() - barAfter) <= 4; });
+    shot(QStringLiteral("gallery-restarted"));
+    QVERIFY2(holds, failure(QStringLiteral("the dock after the restart does not hold the new card "
+                                           "(%1 wide, was %2)")
+                                .arg(dockBarWidth())
+                                .arg(barAfter)));
 }
 
 QTEST_MAIN(ModeEditorEndToEndTest)
