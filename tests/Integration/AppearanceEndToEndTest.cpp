@@ -9,6 +9,7 @@
 
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/Screenshots.h"
 #include "Support/SessionWindows.h"
 
 #include <QGuiApplication>
@@ -30,14 +31,6 @@ constexpr int appDeadline = 20000; // ms; a step of the program on a slow machin
 const QString modeID = QStringLiteral("e2e-look");
 const Tint modeTint = Tint::blue;
 
-QImage grab(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 int distance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
@@ -50,7 +43,7 @@ int distance(QRgb a, QRgb b)
 template <typename Match>
 QList<QRect> blobs(const QRect& area, Match match, QSize least, QSize most, int rowSlack = 6)
 {
-    const QImage image = grab(area);
+    const QImage image = Screenshots::grab(area);
     QList<bool> seen(qsizetype(image.width()) * image.height(), false);
     QList<QRect> found;
     for (int y = 0; y < image.height(); ++y) {
@@ -163,19 +156,7 @@ std::optional<QRect> AppearanceEndToEndTest::settingsWindow()
     });
     if (!shown)
         return std::nullopt;
-    QTest::qWait(1500); // the page's entrance
-    // xdotool's geometry of a framed window counts the frame in: ask where the content is.
-    const QString info = SessionWindows::run(QStringLiteral("xwininfo"),
-                                             {QStringLiteral("-id"), QString::number(found->id)});
-    const auto absolute = [&](const QString& axis) {
-        return QRegularExpression(QStringLiteral("Absolute upper-left ") + axis
-                                  + QStringLiteral(":\\s+(-?\\d+)"))
-            .match(info)
-            .captured(1)
-            .toInt();
-    };
-    return QRect(QPoint(absolute(QStringLiteral("X")), absolute(QStringLiteral("Y"))),
-                 found->geometry.size());
+    QTest::qWait(1500); return Screenshots::contentArea(*found);
 }
 
 std::optional<DockAppearance> AppearanceEndToEndTest::storedLook() const
@@ -193,7 +174,7 @@ std::optional<QRgb> AppearanceEndToEndTest::barColour() const
     if (!dock)
         return std::nullopt;
     const QRect area = dock->geometry & QRect(QPoint(0, 0), SessionWindows::screenSize());
-    const QImage image = grab(area);
+    const QImage image = Screenshots::grab(area);
     // Up the middle from the screen's edge (other windows may stand behind the panel's empty top),
     // the first pixel that isn't the desktop below the bar; the bar's colour a few pixels further
     // in, past its edge.
@@ -216,10 +197,7 @@ QList<QRect> AppearanceEndToEndTest::presetPills(const QRect& window) const
 
 void AppearanceEndToEndTest::shot(const QString& name)
 {
-    const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        grab(QRect(QPoint(0, 0), SessionWindows::screenSize()))
-            .save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    Screenshots::save(name, QRect(QPoint(0, 0), SessionWindows::screenSize()));
 }
 
 void AppearanceEndToEndTest::aPresetAndATintReachTheDockAndSurviveARestart()

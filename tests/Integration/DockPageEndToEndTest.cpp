@@ -7,6 +7,7 @@
 
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/Screenshots.h"
 #include "Support/SessionWindows.h"
 
 #include <QFile>
@@ -36,14 +37,6 @@ QColor badge(double red, double green, double blue)
 const QColor sizeBadge = badge(0.24, 0.52, 0.98);
 const QColor positionBadge = badge(0.16, 0.71, 0.75);
 
-QImage grab(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 bool nearColour(QRgb pixel, const QColor& colour)
 {
     return std::abs(qRed(pixel) - colour.red()) <= 2
@@ -55,7 +48,7 @@ bool nearColour(QRgb pixel, const QColor& colour)
 // `area`; -1 when there is none. A cluster is the pixels within 30 rows of its first one.
 int topmostCluster(const QRect& area, const QColor& colour, int least = 200)
 {
-    const QImage image = grab(area);
+    const QImage image = Screenshots::grab(area);
     for (int y = 0; y < image.height(); ++y) {
         int count = 0;
         int top = -1;
@@ -87,7 +80,7 @@ const QColor appColour = QColor(255, 0, 255);
 QRect extent(const QRect& area, const QColor& colour)
 {
     const QRect shown = area.intersected(QRect(QPoint(0, 0), SessionWindows::screenSize()));
-    const QImage image = grab(shown);
+    const QImage image = Screenshots::grab(shown);
     QRect found;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -182,18 +175,7 @@ std::optional<QRect> DockPageEndToEndTest::settingsWindow() const
     for (const SessionWindows::Window& window : m_pelorin->windows()) {
         if (window.name != QLatin1String("Pelorin Settings"))
             continue;
-        // xdotool's geometry of a framed window counts the frame in.
-        const QString info = SessionWindows::run(
-            QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.id)});
-        const auto absolute = [&](const QString& axis) {
-            return QRegularExpression(QStringLiteral("Absolute upper-left ") + axis
-                                      + QStringLiteral(":\\s+(-?\\d+)"))
-                .match(info)
-                .captured(1)
-                .toInt();
-        };
-        return QRect(QPoint(absolute(QStringLiteral("X")), absolute(QStringLiteral("Y"))),
-                     window.geometry.size());
+        return Screenshots::contentArea(window);
     }
     return std::nullopt;
 }
@@ -224,10 +206,7 @@ bool DockPageEndToEndTest::choose(const QRect& window, int row, const QString& k
 
 void DockPageEndToEndTest::shot(const QString& name)
 {
-    const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        grab(QRect(QPoint(0, 0), SessionWindows::screenSize()))
-            .save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    Screenshots::save(name, QRect(QPoint(0, 0), SessionWindows::screenSize()));
 }
 
 void DockPageEndToEndTest::edgeAndSizeChangeTheDockAtOnceAndSurviveARestart()

@@ -9,6 +9,7 @@
 
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/Screenshots.h"
 #include "Support/SessionWindows.h"
 
 #include <QGuiApplication>
@@ -39,14 +40,6 @@ QRgb badge(double r, double g, double b)
 const QRgb switchModesBadge = badge(0.24, 0.52, 0.98);
 const QRgb focusBadge = badge(0.60, 0.42, 0.95);
 
-QImage grab(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 bool near(QRgb a, QRgb b)
 {
     return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2
@@ -57,7 +50,7 @@ bool near(QRgb a, QRgb b)
 // more than 12 apart start a new blob.
 QList<QPoint> blobs(const QRect& area, QRgb colour)
 {
-    const QImage image = grab(area);
+    const QImage image = Screenshots::grab(area);
     QList<QRect> found;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -85,7 +78,7 @@ QList<QPoint> blobs(const QRect& area, QRgb colour)
 // line.
 int cardRight(const QRect& window, QPoint inside)
 {
-    const QImage image = grab(QRect(inside.x(), inside.y(), window.right() - inside.x(), 1));
+    const QImage image = Screenshots::grab(QRect(inside.x(), inside.y(), window.right() - inside.x(), 1));
     int right = -1;
     for (int x = 0; x < image.width(); ++x) {
         if ((image.pixel(x, 0) & 0xFFFFFF) == 0xFFFFFF)
@@ -172,29 +165,14 @@ QRect GeneralPageEndToEndTest::settingsWindow() const
     for (const SessionWindows::Window& window : m_pelorin->windows()) {
         if (window.name != QLatin1String("Pelorin Settings"))
             continue;
-        // Where the content is on the screen (xdotool's geometry of a framed window counts the
-        // frame in).
-        const QString info = SessionWindows::run(
-            QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.id)});
-        const auto absolute = [&](const QString& axis) {
-            return QRegularExpression(QStringLiteral("Absolute upper-left ") + axis
-                                      + QStringLiteral(":\\s+(-?\\d+)"))
-                .match(info)
-                .captured(1)
-                .toInt();
-        };
-        return QRect(QPoint(absolute(QStringLiteral("X")), absolute(QStringLiteral("Y"))),
-                     window.geometry.size());
+        return Screenshots::contentArea(window);
     }
     return QRect();
 }
 
 void GeneralPageEndToEndTest::shot(const QString& name)
 {
-    const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        grab(QRect(QPoint(0, 0), SessionWindows::screenSize()))
-            .save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    Screenshots::save(name, QRect(QPoint(0, 0), SessionWindows::screenSize()));
 }
 
 void GeneralPageEndToEndTest::hotKeysFollowThePage()

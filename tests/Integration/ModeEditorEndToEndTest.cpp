@@ -11,6 +11,7 @@
 
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/Screenshots.h"
 #include "Support/SessionWindows.h"
 
 #include <QFile>
@@ -54,20 +55,12 @@ const QPoint minusFromBottomLeft(8 + 22 + 2 + 11, 8 + 11);
 // The symbol grid: cells of 34 with 6 between them.
 constexpr int symbolPitch = 40;
 
-QImage grab(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // The bounding box (in screen coordinates) of the pixels of exactly `colour` within `area` that
 // `keep` accepts (window coordinates); empty when there are fewer than `least`.
 QRect findColour(const QRect& area, QRgb colour, int least = 40,
                  const std::function<bool(int x, int y)>& keep = {})
 {
-    const QImage image = grab(area);
+    const QImage image = Screenshots::grab(area);
     QRect found;
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -85,7 +78,7 @@ QRect findColour(const QRect& area, QRgb colour, int least = 40,
 // The rows of `area` holding a run of `colour` at least `width` long: a filled square of it.
 QRect findSquare(const QRect& area, QRgb colour, int width)
 {
-    const QImage image = grab(area);
+    const QImage image = Screenshots::grab(area);
     QRect found;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -103,7 +96,7 @@ QRect findSquare(const QRect& area, QRgb colour, int width)
 // first; empty when there is none.
 QRect findFirstRun(const QRect& area, QRgb colour, int width, int tolerance)
 {
-    const QImage image = grab(area);
+    const QImage image = Screenshots::grab(area);
     const auto near = [&](QRgb pixel) {
         return qAbs(qRed(pixel) - qRed(colour)) <= tolerance
             && qAbs(qGreen(pixel) - qGreen(colour)) <= tolerance
@@ -126,7 +119,7 @@ QRect findFirstRun(const QRect& area, QRgb colour, int width, int tolerance)
 int dockBarWidth()
 {
     const QSize screen = SessionWindows::screenSize();
-    const QImage line = grab(QRect(0, screen.height() - 20, screen.width(), 1));
+    const QImage line = Screenshots::grab(QRect(0, screen.height() - 20, screen.width(), 1));
     const QRgb desktop = line.pixel(0, 0);
     const auto differs = [&](int x) {
         const QRgb pixel = line.pixel(x, 0);
@@ -276,19 +269,7 @@ std::optional<QRect> ModeEditorEndToEndTest::openEditor()
     QList<SessionWindows::Window> found;
     if (!waitFor([&] { return !(found = windowsNamed(QStringLiteral("Modes"))).isEmpty(); }))
         return std::nullopt;
-    QTest::qWait(500); // the first frame
-    // Where the window's content is on the screen (xdotool's geometry of a framed window counts
-    // the frame in).
-    const QString info = SessionWindows::run(QStringLiteral("xwininfo"),
-                                             {QStringLiteral("-id"), QString::number(found.first().id)});
-    const auto absolute = [&](const QString& axis) {
-        return QRegularExpression(QStringLiteral("Absolute upper-left ") + axis + QStringLiteral(":\\s+(-?\\d+)"))
-            .match(info)
-            .captured(1)
-            .toInt();
-    };
-    return QRect(QPoint(absolute(QStringLiteral("X")), absolute(QStringLiteral("Y"))),
-                 found.first().geometry.size());
+    QTest::qWait(500); return Screenshots::contentArea(found.first());
 }
 
 QRect ModeEditorEndToEndTest::dockIcon(const FixtureApp& app) const
@@ -325,9 +306,7 @@ void ModeEditorEndToEndTest::type(const QString& text)
 
 void ModeEditorEndToEndTest::shot(const QString& name)
 {
-    const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        grab(QRect(QPoint(0, 0), SessionWindows::screenSize())).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    Screenshots::save(name, QRect(QPoint(0, 0), SessionWindows::screenSize()));
 }
 
 void ModeEditorEndToEndTest::editsReachTheStoreAndTheDockAndSurviveARestart()
