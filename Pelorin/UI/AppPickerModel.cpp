@@ -4,37 +4,22 @@
 #include "Pelorin/UI/AppIconProvider.h"
 #include "Pelorin/UI/ModeEditorModel.h"
 
-AppPickerModel::AppPickerModel(QObject* parent) : QObject(parent) {}
+AppPickerModel::AppPickerModel(QObject* parent) : ModeEditorPart(parent) {}
 
 AppPickerModel::AppPickerModel(ModeEngine& engine, Workspace& workspace, const QString& modeID,
                                QObject* parent)
-    : QObject(parent), m_modeID(modeID)
+    : ModeEditorPart(parent), m_modeID(modeID)
 {
-    attach(&engine, &workspace);
+    use(&engine, &workspace);
 }
 
-void AppPickerModel::setEditor(ModeEditorModel* editor)
+void AppPickerModel::follow()
 {
-    if (m_editor == editor)
-        return;
-    m_editor = editor;
-    attach(editor ? &editor->engine() : nullptr, editor ? &editor->workspace() : nullptr);
-    Q_EMIT editorChanged();
-}
-
-void AppPickerModel::attach(ModeEngine* engine, Workspace* workspace)
-{
-    if (m_engine)
-        disconnect(m_engine, nullptr, this, nullptr);
-    if (m_workspace)
-        disconnect(m_workspace, nullptr, this, nullptr);
-    m_engine = engine;
-    m_workspace = workspace;
-    if (m_engine)
-        connect(m_engine, &ModeEngine::modesChanged, this, &AppPickerModel::appsChanged);
+    if (engine())
+        connect(engine(), &ModeEngine::modesChanged, this, &AppPickerModel::appsChanged);
     // The list comes once the desktop entries have been read.
-    if (m_workspace)
-        connect(m_workspace, &Workspace::installedAppsChanged, this, &AppPickerModel::appsChanged);
+    if (workspace())
+        connect(workspace(), &Workspace::installedAppsChanged, this, &AppPickerModel::appsChanged);
     Q_EMIT appsChanged();
 }
 
@@ -71,11 +56,11 @@ QList<Workspace::InstalledApp> AppPickerModel::matching(const QList<Workspace::I
 QVariantList AppPickerModel::apps() const
 {
     QVariantList list;
-    if (!m_workspace)
+    if (!workspace())
         return list;
-    const std::optional<Mode> mode = m_engine ? m_engine->modeWithID(m_modeID) : std::nullopt;
-    for (const Workspace::InstalledApp& app : matching(m_workspace->installedApps(), m_search)) {
-        const std::optional<QIcon> icon = m_workspace->icon(app.bundleID);
+    const std::optional<Mode> mode = engine() ? engine()->modeWithID(m_modeID) : std::nullopt;
+    for (const Workspace::InstalledApp& app : matching(workspace()->installedApps(), m_search)) {
+        const std::optional<QIcon> icon = workspace()->icon(app.bundleID);
         list.append(QVariantMap{
             {QStringLiteral("bundleID"), app.bundleID},
             {QStringLiteral("name"), app.name},
@@ -89,17 +74,17 @@ QVariantList AppPickerModel::apps() const
 
 QColor AppPickerModel::color() const
 {
-    const std::optional<Mode> mode = m_engine ? m_engine->modeWithID(m_modeID) : std::nullopt;
+    const std::optional<Mode> mode = engine() ? engine()->modeWithID(m_modeID) : std::nullopt;
     return (mode ? mode->tint : Tint(Tint::graphite)).color();
 }
 
 void AppPickerModel::toggle(const QString& bundleID)
 {
-    const std::optional<Mode> mode = m_engine ? m_engine->modeWithID(m_modeID) : std::nullopt;
+    const std::optional<Mode> mode = engine() ? engine()->modeWithID(m_modeID) : std::nullopt;
     if (!mode)
         return;
     if (mode->apps.contains(bundleID))
-        m_engine->removeApp(bundleID, *mode);
+        engine()->removeApp(bundleID, *mode);
     else
-        m_engine->addApp(bundleID, *mode);
+        engine()->addApp(bundleID, *mode);
 }

@@ -10,16 +10,15 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "Pelorin/UI/ModeEditorModel.h"
+#include "Pelorin/UI/ModeEditorPart.h"
 class ModeEngine;
 
 // The sheet that puts installed apps into a mode or takes them out: every installed app by name,
 // filtered by the search text, each marked when the mode holds it; a click toggles it and is
 // stored at once. Main thread only.
-class AppPickerModel : public QObject {
+class AppPickerModel : public ModeEditorPart {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ModeEditorModel* editor READ editor WRITE setEditor NOTIFY editorChanged)
     Q_PROPERTY(QString modeID READ modeID WRITE setModeID NOTIFY appsChanged)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     // The matching apps: bundleID, name, icon (an image URL, empty when none), member.
@@ -32,8 +31,6 @@ public:
     AppPickerModel(ModeEngine& engine, Workspace& workspace, const QString& modeID,
                    QObject* parent = nullptr);
 
-    ModeEditorModel* editor() const { return m_editor; }
-    void setEditor(ModeEditorModel* editor);
     const QString& modeID() const { return m_modeID; }
     void setModeID(const QString& modeID);
     const QString& search() const { return m_search; }
@@ -51,16 +48,12 @@ public:
     Q_INVOKABLE void toggle(const QString& bundleID);
 
 Q_SIGNALS:
-    void editorChanged();
     void searchChanged();
     void appsChanged();
 
 private:
-    void attach(ModeEngine* engine, Workspace* workspace);
+    void follow() override;
 
-    QPointer<ModeEditorModel> m_editor;
-    QPointer<ModeEngine> m_engine;
-    QPointer<Workspace> m_workspace;
     QString m_modeID;
     QString m_search;
 };

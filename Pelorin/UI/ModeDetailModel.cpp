@@ -36,42 +36,27 @@ QString capitalised(const QString& text)
 
 } // namespace
 
-ModeDetailModel::ModeDetailModel(QObject* parent) : QObject(parent) {}
+ModeDetailModel::ModeDetailModel(QObject* parent) : ModeEditorPart(parent) {}
 
 ModeDetailModel::ModeDetailModel(ModeEngine& engine, Workspace& workspace, const QString& modeID,
                                  QObject* parent)
-    : QObject(parent), m_modeID(modeID)
+    : ModeEditorPart(parent), m_modeID(modeID)
 {
-    attach(&engine, &workspace);
+    use(&engine, &workspace);
 }
 
-void ModeDetailModel::setEditor(ModeEditorModel* editor)
+void ModeDetailModel::follow()
 {
-    if (m_editor == editor)
-        return;
-    m_editor = editor;
-    attach(editor ? &editor->engine() : nullptr, editor ? &editor->workspace() : nullptr);
-    Q_EMIT editorChanged();
-}
-
-void ModeDetailModel::attach(ModeEngine* engine, Workspace* workspace)
-{
-    if (m_engine)
-        disconnect(m_engine, nullptr, this, nullptr);
-    if (m_workspace)
-        disconnect(m_workspace, nullptr, this, nullptr);
-    m_engine = engine;
-    m_workspace = workspace;
-    if (m_engine) {
-        connect(m_engine, &ModeEngine::modesChanged, this, [this] {
+    if (engine()) {
+        connect(engine(), &ModeEngine::modesChanged, this, [this] {
             Q_EMIT modeChanged();
             Q_EMIT appsChanged();
             Q_EMIT newSiteChanged();
         });
     }
     // An app installed or removed moves in or out of the list while it stays in the mode.
-    if (m_workspace)
-        connect(m_workspace, &Workspace::installedAppsChanged, this, &ModeDetailModel::appsChanged);
+    if (workspace())
+        connect(workspace(), &Workspace::installedAppsChanged, this, &ModeDetailModel::appsChanged);
     Q_EMIT modeChanged();
     Q_EMIT appsChanged();
 }
@@ -87,8 +72,8 @@ void ModeDetailModel::setModeID(const QString& modeID)
 
 Mode ModeDetailModel::mode() const
 {
-    if (m_engine) {
-        if (std::optional<Mode> stored = m_engine->modeWithID(m_modeID))
+    if (engine()) {
+        if (std::optional<Mode> stored = engine()->modeWithID(m_modeID))
             return *stored;
     }
     Mode placeholder;
@@ -101,8 +86,8 @@ Mode ModeDetailModel::mode() const
 void ModeDetailModel::write(const Mode& mode)
 {
     // The engine ignores a mode it doesn't hold: an edit of the placeholder goes nowhere.
-    if (m_engine)
-        m_engine->update(mode);
+    if (engine())
+        engine()->update(mode);
 }
 
 void ModeDetailModel::setName(const QString& name)
@@ -153,10 +138,10 @@ void ModeDetailModel::setBudgetIndex(int index)
 QStringList ModeDetailModel::installedApps(const Mode& mode) const
 {
     QStringList installed;
-    if (!m_workspace)
+    if (!workspace())
         return installed;
     for (const QString& app : mode.apps) {
-        if (m_workspace->url(app))
+        if (workspace()->url(app))
             installed.append(app);
     }
     return installed;
@@ -166,10 +151,10 @@ QVariantList ModeDetailModel::apps() const
 {
     QVariantList list;
     for (const QString& app : installedApps(mode())) {
-        const std::optional<QIcon> icon = m_workspace->icon(app);
+        const std::optional<QIcon> icon = workspace()->icon(app);
         list.append(QVariantMap{
             {QStringLiteral("bundleID"), app},
-            {QStringLiteral("name"), m_workspace->name(app)},
+            {QStringLiteral("name"), workspace()->name(app)},
             {QStringLiteral("icon"),
              icon && !icon->isNull() ? AppIconProvider::url(app) : QString()},
         });
@@ -306,12 +291,12 @@ QStringList ModeDetailModel::droppedApps(const QList<QUrl>& urls)
 void ModeDetailModel::addSite()
 {
     const std::optional<QString> host = domain(m_newSite);
-    if (!host || !m_engine)
+    if (!host || !engine())
         return;
     const Mode stored = mode();
-    if (stored.sites.contains(*host) || !m_engine->modeWithID(m_modeID))
+    if (stored.sites.contains(*host) || !engine()->modeWithID(m_modeID))
         return;
-    m_engine->addSite(*host, stored);
+    engine()->addSite(*host, stored);
     setNewSite(QString());
 }
 
@@ -324,8 +309,8 @@ void ModeDetailModel::removeSite(const QString& host)
 
 void ModeDetailModel::removeApp(const QString& bundleID)
 {
-    if (m_engine)
-        m_engine->removeApp(bundleID, mode());
+    if (engine())
+        engine()->removeApp(bundleID, mode());
 }
 
 void ModeDetailModel::moveApp(int from, int toOffset)
@@ -377,21 +362,21 @@ void ModeDetailModel::moveWidget(int from, int toOffset)
 
 bool ModeDetailModel::drop(const QList<QUrl>& urls)
 {
-    if (!m_engine || !m_workspace)
+    if (!engine() || !workspace())
         return false;
     QStringList apps;
     for (const QString& id : droppedApps(urls)) {
         // An entry that names no installed app can't be started from the dock.
-        if (m_workspace->url(id))
+        if (workspace()->url(id))
             apps.append(id);
     }
     for (const QString& app : std::as_const(apps))
-        m_engine->addApp(app, mode());
+        engine()->addApp(app, mode());
     return !apps.isEmpty();
 }
 
 void ModeDetailModel::openGallery()
 {
-    if (m_editor)
-        m_editor->openGallery(m_modeID);
+    if (editor())
+        editor()->openGallery(m_modeID);
 }

@@ -14,7 +14,7 @@
 
 #include <optional>
 
-#include "Pelorin/UI/ModeEditorModel.h"
+#include "Pelorin/UI/ModeEditorPart.h"
 class ModeEngine;
 class Workspace;
 
@@ -22,11 +22,9 @@ class Workspace;
 // delay, daily budget, apps, sites and widgets. It keeps no copy of the mode: each read looks it
 // up in the engine (a placeholder when no mode has the id) and each change writes the whole mode
 // back through the engine at once, which drops edits of a mode it doesn't hold. Main thread only.
-class ModeDetailModel : public QObject {
+class ModeDetailModel : public ModeEditorPart {
     Q_OBJECT
     QML_ELEMENT
-    // The window's model, which hands over the engine and the workspace.
-    Q_PROPERTY(ModeEditorModel* editor READ editor WRITE setEditor NOTIFY editorChanged)
     Q_PROPERTY(QString modeID READ modeID WRITE setModeID NOTIFY modeChanged)
 
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY modeChanged)
@@ -59,8 +57,6 @@ public:
     ModeDetailModel(ModeEngine& engine, Workspace& workspace, const QString& modeID,
                     QObject* parent = nullptr);
 
-    ModeEditorModel* editor() const { return m_editor; }
-    void setEditor(ModeEditorModel* editor);
     const QString& modeID() const { return m_modeID; }
     void setModeID(const QString& modeID);
 
@@ -127,19 +123,15 @@ public:
     Q_INVOKABLE void openGallery();
 
 Q_SIGNALS:
-    void editorChanged();
     void modeChanged();
     void appsChanged();
     void newSiteChanged();
 
 private:
-    void attach(ModeEngine* engine, Workspace* workspace);
+    void follow() override;
     void write(const Mode& mode);
     QStringList installedApps(const Mode& mode) const;
 
-    QPointer<ModeEditorModel> m_editor;
-    QPointer<ModeEngine> m_engine;
-    QPointer<Workspace> m_workspace;
     QString m_modeID;
     QString m_newSite;
 };
