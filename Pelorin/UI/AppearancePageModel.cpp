@@ -107,15 +107,15 @@ void AppearancePageModel::attach(Preferences* preferences, ModeEngine* engine,
         m_connections << connect(desktop, &DesktopWidgets::cornerChanged, this, emitChanged)
                       << connect(desktop, &DesktopWidgets::displayChanged, this, emitChanged);
     }
-    if (qGuiApp) {
+    // Only a GUI application has screens (a plain core application is no QGuiApplication).
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         const auto screensMoved = [this] {
             Q_EMIT screensChanged();
             Q_EMIT changed();
         };
-        m_connections << connect(qGuiApp, &QGuiApplication::screenAdded, this, screensMoved)
-                      << connect(qGuiApp, &QGuiApplication::screenRemoved, this, screensMoved)
-                      << connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this,
-                                 screensMoved);
+        m_connections << connect(app, &QGuiApplication::screenAdded, this, screensMoved)
+                      << connect(app, &QGuiApplication::screenRemoved, this, screensMoved)
+                      << connect(app, &QGuiApplication::primaryScreenChanged, this, screensMoved);
     }
 }
 

@@ -49,12 +49,13 @@ public Q_SLOTS:
     }
     void previewSound(int cue) { sounds.preview(Sounds::Cue(cue)); }
 
+private:
+    // First: the members below are made from it.
+    DockRig& m_rig;
+
 public:
     FakeSystemSounds systemSounds;
     Sounds sounds{m_rig.preferences, systemSounds};
-
-private:
-    DockRig& m_rig;
 };
 
 } // namespace
