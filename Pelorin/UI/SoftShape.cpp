@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QSGImageNode>
 
 #include <algorithm>
 #include <cmath>
@@ -53,10 +54,17 @@ void boxPass(QImage& image, int box, bool vertical)
 
 } // namespace
 
-SoftShape::SoftShape(QQuickItem* parent) : QQuickPaintedItem(parent)
+SoftShape::SoftShape(QQuickItem* parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
-    connect(this, &SoftShape::shapeChanged, this, [this] { update(); });
+    setFlag(ItemHasContents);
+    connect(this, &SoftShape::shapeChanged, this, &SoftShape::changed);
+}
+
+void SoftShape::changed()
+{
+    m_stale = true;
+    if (m_holdsPicture || shows())
+        update();
 }
 
 void SoftShape::set(double& field, double value)
@@ -153,24 +161,50 @@ QImage SoftShape::picture(QSizeF size, double scale) const
 
 void SoftShape::itemChange(ItemChange change, const ItemChangeData& value)
 {
-    QQuickPaintedItem::itemChange(change, value);
-    if ((change == ItemVisibleHasChanged || change == ItemOpacityHasChanged) && m_stale && shows())
+    QQuickItem::itemChange(change, value);
+    // Showing, hiding and a new pixel density take or drop the picture; an opacity that only
+    // moves keeps it.
+    if (change == ItemDevicePixelRatioHasChanged)
+        changed();
+    else if ((change == ItemVisibleHasChanged || change == ItemOpacityHasChanged)
+             && shows() != m_holdsPicture)
         update();
 }
 
-void SoftShape::paint(QPainter* painter)
+void SoftShape::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    // The scene graph asks hidden items too: a hidden picture waits until it shows.
-    if (!shows()) {
-        m_stale = true;
-        return;
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        changed();
+}
+
+QSGNode* SoftShape::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (node && !m_stale && shows()) {
+        node->setRect(boundingRect());
+        return node;
     }
+    // Hidden, changed or new: the old picture goes (the node owns its texture).
+    delete node;
+    m_holdsPicture = false;
+    QQuickWindow* const shown = window();
+    if (!shows() || !shown)
+        return nullptr;
+    const double scale = shown->effectiveDevicePixelRatio();
+    const QImage image = picture(size(), scale);
     m_stale = false;
-    const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage image = picture(size(), scale);
     if (image.isNull())
-        return;
+        return nullptr;
     ++m_pictures;
-    image.setDevicePixelRatio(scale);
-    painter->drawImage(QPointF(0, 0), image);
+    QSGTexture* texture = shown->createTextureFromImage(image);
+    if (!texture)
+        return nullptr;
+    node = shown->createImageNode();
+    node->setOwnsTexture(true);
+    node->setTexture(texture);
+    node->setFiltering(QSGTexture::Linear);
+    node->setRect(boundingRect());
+    m_holdsPicture = true;
+    return node;
 }

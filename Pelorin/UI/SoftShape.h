@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 // A soft picture around a rounded rectangle: its outline stroked (or the shape filled), blurred,
@@ -11,8 +11,11 @@
 // and a solid dock's shadow are drawn this way.
 //
 // The picture is made once per change of its properties or size while it shows, never per frame;
-// fading it in or out is left to the item's opacity.
-class SoftShape : public QQuickPaintedItem {
+// fading it in or out is left to the item's opacity. While it doesn't show the item holds no
+// picture at all: the scene graph keeps whatever an item hands it, hidden or not, and most of
+// these shapes are hidden most of the time (a glow that isn't on, a shadow of a look not in use,
+// the backgrounds of cards not shown).
+class SoftShape : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double shapeRadius READ shapeRadius WRITE setShapeRadius NOTIFY shapeChanged)
@@ -42,13 +45,15 @@ public:
 
     // The picture for an item of `size` (logical pixels) at `scale` device pixels per pixel.
     QImage picture(QSizeF size, double scale) const;
-    // How many pictures have been made (painting counts).
+    // How many pictures have been made.
     int pictures() const { return m_pictures; }
-
-    void paint(QPainter* painter) override;
+    // Whether the scene graph holds a picture of this item now.
+    bool holdsPicture() const { return m_holdsPicture; }
 
 protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
     // Blurs `image` (premultiplied ARGB) in place, about as a Gaussian of that radius would.
     static void blurImage(QImage& image, double radius);
@@ -58,6 +63,7 @@ Q_SIGNALS:
 
 private:
     void set(double& field, double value);
+    void changed();
     bool shows() const { return isVisible() && opacity() > 0; }
 
     double m_shapeRadius = 0;
@@ -67,6 +73,7 @@ private:
     double m_offsetY = 0;
     QColor m_color = Qt::black;
     int m_pictures = 0;
-    // A change came while nothing showed; the picture is made when it shows.
-    bool m_stale = false;
+    // The picture held no longer matches the properties or size.
+    bool m_stale = true;
+    bool m_holdsPicture = false;
 };

@@ -156,7 +156,8 @@ private Q_SLOTS:
         background->setSize(QSizeF(280, 60));
         auto* outer = child<SoftShape>(background, "outerGlow");
         m_window->grabWindow();
-        QCOMPARE(outer->pictures(), 0); // no glow yet: nothing drawn
+        QCOMPARE(outer->pictures(), 0); // no glow yet: nothing drawn, nothing held
+        QVERIFY(!outer->holdsPicture());
 
         m_rig->platform.clock.shiftWall(10 * 60);
         m_rig->focusGlow.update();
@@ -165,6 +166,7 @@ private Q_SLOTS:
         m_window->grabWindow();
         const int pictures = outer->pictures();
         QCOMPARE(pictures, 1);
+        QVERIFY(outer->holdsPicture());
         // While it builds, frames only change its opacity.
         for (int frame = 0; frame < 5; ++frame) {
             QTest::qWait(50);
@@ -175,6 +177,9 @@ private Q_SLOTS:
         // Without a compositor nothing outside the shape can show: no halo.
         m_rig->platform.panelWindowing.setCompositing(false);
         QVERIFY(!outer->isVisible() || !outer->parentItem()->isVisible());
+        // and the hidden halo lets its picture go.
+        m_window->grabWindow();
+        QVERIFY(!outer->holdsPicture());
         QCOMPARE(child(background, "glass")->property("color").value<QColor>().alpha(), 255);
     }
 };
