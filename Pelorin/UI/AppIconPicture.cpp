@@ -2,15 +2,21 @@
 
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
 
 #include <algorithm>
 #include <cmath>
 
-AppIconPicture::AppIconPicture(QQuickItem* parent) : QQuickPaintedItem(parent)
+namespace {
+
+// Pictures kept per icon and look: the steps a magnified icon passes through.
+constexpr qsizetype keptPictures = 6;
+
+} // namespace
+
+AppIconPicture::AppIconPicture(QQuickItem* parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
-    connect(this, &QQuickItem::widthChanged, this, &AppIconPicture::invalidate);
-    connect(this, &QQuickItem::heightChanged, this, &AppIconPicture::invalidate);
+    setFlag(ItemHasContents);
 }
 
 void AppIconPicture::setIcon(const QIcon& icon)
@@ -42,8 +48,82 @@ void AppIconPicture::setBrightness(double brightness)
 
 void AppIconPicture::invalidate()
 {
-    m_picture = QImage();
+    m_made.clear();
+    m_shownSide = 0;
     update();
+}
+
+int AppIconPicture::pictureSide(double side)
+{
+    if (!(side > 0))
+        return 0;
+    const int pixels = int(std::ceil(side - 0.01));
+    const int step = pixels <= 32 ? 4 : pixels <= 64 ? 8 : 16;
+    return (pixels + step - 1) / step * step;
+}
+
+QImage AppIconPicture::picture(int side)
+{
+    for (qsizetype i = 0; i < m_made.size(); ++i) {
+        if (m_made[i].width() == side) {
+            m_made.move(i, m_made.size() - 1);
+            return m_made.last();
+        }
+    }
+    const QSize pixels(side, side);
+    QImage made = adjusted(
+        m_icon.pixmap(pixels).toImage().scaled(pixels, Qt::IgnoreAspectRatio,
+                                               Qt::SmoothTransformation),
+        m_saturation, m_brightness);
+    ++m_pictures;
+    m_made.append(made);
+    if (m_made.size() > keptPictures)
+        m_made.removeFirst();
+    return made;
+}
+
+void AppIconPicture::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void AppIconPicture::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged)
+        invalidate();
+}
+
+QSGNode* AppIconPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<QSGImageNode*>(old);
+    QQuickWindow* const shown = window();
+    const double ratio = shown ? shown->effectiveDevicePixelRatio() : 1.0;
+    const int side = pictureSide(std::max(width(), height()) * ratio);
+    if (m_icon.isNull() || side <= 0 || !shown) {
+        delete node;
+        m_shownSide = 0;
+        return nullptr;
+    }
+    if (!node || side != m_shownSide) {
+        // A new node rather than a new texture on the old one: whether a node that owns its
+        // texture deletes it when handed another differs between Qt versions.
+        delete node;
+        node = nullptr;
+        m_shownSide = 0;
+        QSGTexture* texture = shown->createTextureFromImage(picture(side));
+        if (!texture)
+            return nullptr;
+        node = shown->createImageNode();
+        node->setOwnsTexture(true);
+        node->setTexture(texture);
+        node->setFiltering(QSGTexture::Linear);
+        m_shownSide = side;
+    }
+    node->setRect(boundingRect());
+    return node;
 }
 
 QImage AppIconPicture::adjusted(const QImage& source, double saturation, double brightness)
@@ -66,19 +146,4 @@ QImage AppIconPicture::adjusted(const QImage& source, double saturation, double 
         }
     }
     return image;
-}
-
-void AppIconPicture::paint(QPainter* painter)
-{
-    if (m_icon.isNull() || width() <= 0 || height() <= 0)
-        return;
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSize pixels = (QSizeF(width(), height()) * ratio).toSize();
-    if (m_picture.isNull() || m_picture.size() != pixels) {
-        m_picture = adjusted(m_icon.pixmap(pixels).toImage().scaled(pixels, Qt::IgnoreAspectRatio,
-                                                                    Qt::SmoothTransformation),
-                             m_saturation, m_brightness);
-    }
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, width(), height()), m_picture);
 }

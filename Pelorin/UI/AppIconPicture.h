@@ -2,13 +2,15 @@
 
 #include <QIcon>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 // An app icon drawn with less colour (saturation 0..1) or darker (brightness −1..0). The adjusted
-// picture is made once per change of icon, size or look, never per frame, since the software
-// renderer the dock uses has no shader effects.
-class AppIconPicture : public QQuickPaintedItem {
+// picture is made per change of icon or look and per step of size, never per frame: while the
+// dock magnifies, the scene graph scales the picture of the next step up (the software renderer
+// the dock uses has no shader effects, and remaking a picture per frame costs an icon lookup, a
+// scale and a copy).
+class AppIconPicture : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QIcon icon READ icon WRITE setIcon NOTIFY iconChanged)
@@ -28,19 +30,33 @@ public:
     // `image` with its colours mixed toward their grey by 1 − saturation, then `brightness`
     // added to each channel.
     static QImage adjusted(const QImage& image, double saturation, double brightness);
+    // The side in device pixels of the picture drawn for an icon `side` device pixels wide: the
+    // next step up, so that a picture serves every size within its step.
+    static int pictureSide(double side);
 
-    void paint(QPainter* painter) override;
+    // How many pictures have been made.
+    int pictures() const { return m_pictures; }
 
 Q_SIGNALS:
     void iconChanged();
     void saturationChanged();
     void brightnessChanged();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
 private:
     void invalidate();
+    QImage picture(int side);
 
     QIcon m_icon;
     double m_saturation = 1;
     double m_brightness = 0;
-    QImage m_picture;
+    // The pictures made for the current icon and look, by side; a few steps at most.
+    QList<QImage> m_made;
+    int m_pictures = 0;
+    // The side of the picture the scene graph holds; 0 when it holds none or it is stale.
+    int m_shownSide = 0;
 };

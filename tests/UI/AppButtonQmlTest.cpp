@@ -1,5 +1,6 @@
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/UI/AppButtonModel.h"
+#include "Pelorin/UI/AppIconPicture.h"
 #include "Pelorin/UI/AppIconProvider.h"
 #include "Pelorin/UI/DockEdge.h"
 #include "Pelorin/UI/DockViewModel.h"
@@ -116,6 +117,49 @@ private Q_SLOTS:
         QTRY_COMPARE(stopped.child("runningDot")->opacity(), 0.0);
         QCOMPARE(stopped.item->size(), running.item->size());
         QCOMPARE(stopped.child("iconSlot")->position(), icon->position());
+    }
+
+    void iconPictureSteps_data()
+    {
+        QTest::addColumn<double>("side");
+        QTest::addColumn<int>("picture");
+        QTest::newRow("none") << 0.0 << 0;
+        QTest::newRow("small, exact") << 16.0 << 16;
+        QTest::newRow("small, between") << 17.2 << 20;
+        QTest::newRow("at rest, exact") << 48.0 << 48;
+        QTest::newRow("a hair over: same") << 48.004 << 48;
+        QTest::newRow("magnified") << 49.0 << 56;
+        QTest::newRow("large") << 90.5 << 96;
+    }
+    // A picture serves every size within its step, never more than a quarter larger.
+    void iconPictureSteps()
+    {
+        QFETCH(double, side);
+        QFETCH(int, picture);
+        QCOMPARE(AppIconPicture::pictureSide(side), picture);
+        if (side > 0)
+            QVERIFY(picture >= side - 0.01 && picture <= side * 1.25);
+    }
+
+    // While the dock magnifies, frames only scale the picture: one is made per step of size, and
+    // one kept is reused when the size comes back.
+    void iconPicturesPerStep()
+    {
+        Button button(Preferences::DockPosition::bottom, true);
+        auto* icon = button.item->findChild<AppIconPicture*>(QStringLiteral("iconPicture"));
+        QVERIFY(icon);
+        button.window.grabWindow();
+        const int atRest = icon->pictures();
+        QCOMPARE(atRest, 1);
+        const QSizeF rest = icon->size();
+        for (double side : {49.0, 50.5, 53.0, 56.0}) {
+            icon->setSize(QSizeF(side, side));
+            button.window.grabWindow();
+        }
+        QCOMPARE(icon->pictures(), atRest + 1);
+        icon->setSize(rest);
+        button.window.grabWindow();
+        QCOMPARE(icon->pictures(), atRest + 1);
     }
 
     // The name label is a window of its own with the name as plain text, shown 0.09 s after
