@@ -5,11 +5,8 @@
 #include "Pelorin/UI/DockViewModel.h"
 
 #include "Support/DockRig.h"
+#include "Support/QmlViewRig.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -41,20 +38,12 @@ struct Button {
           edge(position),
           dock(rig.parts(), edge)
     {
-        AppIconProvider::install(engine, rig.workspace);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/AppButton.qml")));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("dock"), QVariant::fromValue(&dock)},
-             {QStringLiteral("bundleID"), QStringLiteral("mail")},
-             {QStringLiteral("row"), QStringList{QStringLiteral("mail")}}}));
-        if (!item)
-            qFatal("%s", qPrintable(component.errorString()));
-        window.resize(200, 200);
-        item->setParentItem(window.contentItem());
-        item->setParent(&window);
-        window.show();
+        AppIconProvider::install(view.engine(), rig.workspace);
+        item = view.show(QStringLiteral("AppButton.qml"),
+                         {{QStringLiteral("dock"), QVariant::fromValue(&dock)},
+                          {QStringLiteral("bundleID"), QStringLiteral("mail")},
+                          {QStringLiteral("row"), QStringList{QStringLiteral("mail")}}},
+                         QSize(200, 200));
         model = item->findChild<AppButtonModel*>(QStringLiteral("appButtonModel"));
     }
 
@@ -76,8 +65,7 @@ struct Button {
     DockRig rig;
     DockEdge edge;
     DockViewModel dock;
-    QQmlEngine engine;
-    QQuickWindow window;
+    QmlViewRig view;
     QQuickItem* item = nullptr;
     AppButtonModel* model = nullptr;
 };
