@@ -9,6 +9,7 @@
 
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -80,12 +80,8 @@ private:
 
 void DockMenuEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xprop"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xprop) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xprop"}))
+        return;
 }
 
 void DockMenuEndToEndTest::init()

@@ -8,6 +8,7 @@
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -128,12 +128,8 @@ private:
 
 void DockPageEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xprop", "xwininfo"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xprop, xwininfo) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xprop", "xwininfo"}))
+        return;
 }
 
 void DockPageEndToEndTest::init()

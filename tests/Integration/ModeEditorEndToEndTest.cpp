@@ -12,6 +12,7 @@
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <utility>
@@ -174,12 +174,8 @@ private:
 
 void ModeEditorEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xprop"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xprop) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xprop"}))
+        return;
 }
 
 void ModeEditorEndToEndTest::init()
