@@ -95,15 +95,7 @@ void DockMenuEndToEndTest::init()
         // Beta is started with the files it is given: its window is titled with the first.
         const QString exec = testWindow + QStringLiteral(" --class ") + app.wmClass
             + (app.id == betaApp.id ? QStringLiteral(" --title %f") : QString());
-        QVERIFY(m_pelorin->installApp(app.id, app.name, app.wmClass, exec));
-        QImage icon(64, 64, QImage::Format_RGB32);
-        icon.fill(app.colour);
-        const QString iconPath = m_pelorin->path(app.id + QStringLiteral(".png"));
-        QVERIFY(icon.save(iconPath));
-        QFile entry(m_pelorin->dataHome() + QStringLiteral("/applications/") + app.id
-                    + QStringLiteral(".desktop"));
-        QVERIFY(entry.open(QIODevice::Append));
-        entry.write("Icon=" + QFile::encodeName(iconPath) + '\n');
+        QVERIFY(m_pelorin->installApp(app.id, app.name, app.wmClass, exec, app.colour));
     }
     {
         Mode work;

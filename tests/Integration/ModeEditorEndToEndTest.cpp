@@ -15,7 +15,6 @@
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -184,15 +183,7 @@ void ModeEditorEndToEndTest::init()
     QVERIFY(m_pelorin->isValid());
     for (const FixtureApp& app : {alphaApp, betaApp, gammaApp}) {
         QVERIFY(m_pelorin->installApp(app.id, app.name, QStringLiteral("PelorinE2e") + app.name,
-                                      QStringLiteral("/bin/true")));
-        QImage icon(64, 64, QImage::Format_RGB32);
-        icon.fill(app.colour);
-        const QString iconPath = m_pelorin->path(app.id + QStringLiteral(".png"));
-        QVERIFY(icon.save(iconPath));
-        QFile entry(m_pelorin->dataHome() + QStringLiteral("/applications/") + app.id
-                    + QStringLiteral(".desktop"));
-        QVERIFY(entry.open(QIODevice::Append));
-        entry.write("Icon=" + QFile::encodeName(iconPath) + '\n');
+                                      QStringLiteral("/bin/true"), app.colour));
     }
     Mode work;
     work.id = workModeID;

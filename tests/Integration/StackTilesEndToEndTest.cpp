@@ -89,16 +89,7 @@ void StackTilesEndToEndTest::startWith(bool replaceDock)
     m_apps = std::make_unique<SessionWindows>();
     const QString testWindow = QStringLiteral(PELORIN_TEST_WINDOW);
     QVERIFY(m_pelorin->installApp(appID, QStringLiteral("Delta"), appClass,
-                                  testWindow + QStringLiteral(" --class ") + appClass));
-    QImage icon(64, 64, QImage::Format_RGB32);
-    icon.fill(appColour);
-    const QString iconPath = m_pelorin->path(appID + QStringLiteral(".png"));
-    QVERIFY(icon.save(iconPath));
-    QFile entry(m_pelorin->dataHome() + QStringLiteral("/applications/") + appID
-                + QStringLiteral(".desktop"));
-    QVERIFY(entry.open(QIODevice::Append));
-    entry.write("Icon=" + QFile::encodeName(iconPath) + '\n');
-    entry.close();
+                                  testWindow + QStringLiteral(" --class ") + appClass, appColour));
     {
         ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
         store.save({work()});
