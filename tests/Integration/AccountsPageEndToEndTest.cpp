@@ -9,13 +9,13 @@
 
 #include "Support/PelorinProcess.h"
 #include "Support/PrivateSessionBus.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -138,10 +138,8 @@ private:
 
 void AccountsPageEndToEndTest::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        QFAIL("xdotool is missing: run scripts/setup");
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool"}))
+        return;
     m_keychain = std::make_unique<SecretServiceKeychain>(m_clock, 10.0);
 }
 

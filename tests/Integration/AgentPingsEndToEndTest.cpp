@@ -6,6 +6,7 @@
 
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
 #include <QDateTime>
@@ -17,7 +18,6 @@
 #include <QJsonObject>
 #include <QPixmap>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -82,12 +82,8 @@ private:
 
 void AgentPingsEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xprop"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xprop) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xprop"}))
+        return;
 }
 
 void AgentPingsEndToEndTest::init()

@@ -6,10 +6,10 @@
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/PelorinProcess.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
 #include <QDBusConnection>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -93,10 +93,8 @@ private:
 
 void AppButtonEndToEndTest::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        QFAIL("the session's tools (xdotool, xprop) are missing: run scripts/setup");
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool"}))
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     m_ownsFileManager = bus.isConnected()
         && bus.registerService(QStringLiteral("org.freedesktop.FileManager1"))

@@ -10,6 +10,7 @@
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
 #include <QGuiApplication>
@@ -18,7 +19,6 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -115,12 +115,8 @@ private:
 
 void AppearanceEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xwininfo"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xwininfo) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xwininfo"}))
+        return;
 }
 
 void AppearanceEndToEndTest::init()

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -108,13 +107,7 @@ private:
 
 void BrowserBridgeEndToEndTest::initTestCase()
 {
-    for (const QString& candidate : {QStringLiteral("/usr/lib/chromium/chromium"),
-                                     QStandardPaths::findExecutable(QStringLiteral("chromium"))}) {
-        if (!candidate.isEmpty() && QFileInfo(candidate).isExecutable()) {
-            m_browser = candidate;
-            break;
-        }
-    }
+    m_browser = TestBrowser::program();
     if (m_browser.isEmpty())
         QSKIP("Chromium isn't installed");
     QVERIFY2(QFileInfo(QStringLiteral(PELORIN_BRIDGE_PATH)).isExecutable(), PELORIN_BRIDGE_PATH);

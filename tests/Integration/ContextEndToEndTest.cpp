@@ -11,6 +11,7 @@
 
 #include "Support/PageServer.h"
 #include "Support/PelorinProcess.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 #include "Support/TestBrowser.h"
 
@@ -22,7 +23,6 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -66,16 +66,6 @@ const QByteArray workPage = R"(<!doctype html>
 </body></html>
 )";
 
-QString chromiumProgram()
-{
-    for (const QString& candidate : {QStringLiteral("/usr/lib/chromium/chromium"),
-                                     QStandardPaths::findExecutable(QStringLiteral("chromium"))}) {
-        if (!candidate.isEmpty() && QFileInfo(candidate).isExecutable())
-            return candidate;
-    }
-    return {};
-}
-
 } // namespace
 
 class ContextEndToEndTest : public QObject {
@@ -115,12 +105,8 @@ private:
 
 void ContextEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xprop"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xprop) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xprop"}))
+        return;
 }
 
 void ContextEndToEndTest::cleanup()
@@ -203,7 +189,7 @@ std::optional<QPoint> ContextEndToEndTest::restoreButton(int barTop) const
 
 void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
 {
-    const QString program = chromiumProgram();
+    const QString program = TestBrowser::program();
     if (program.isEmpty())
         QSKIP("Chromium isn't installed: the browser half of the context can't run here");
 

@@ -9,6 +9,7 @@
 
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -80,12 +80,8 @@ private:
 
 void DockMenuEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xprop"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xprop) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xprop"}))
+        return;
 }
 
 void DockMenuEndToEndTest::init()
@@ -99,15 +95,7 @@ void DockMenuEndToEndTest::init()
         // Beta is started with the files it is given: its window is titled with the first.
         const QString exec = testWindow + QStringLiteral(" --class ") + app.wmClass
             + (app.id == betaApp.id ? QStringLiteral(" --title %f") : QString());
-        QVERIFY(m_pelorin->installApp(app.id, app.name, app.wmClass, exec));
-        QImage icon(64, 64, QImage::Format_RGB32);
-        icon.fill(app.colour);
-        const QString iconPath = m_pelorin->path(app.id + QStringLiteral(".png"));
-        QVERIFY(icon.save(iconPath));
-        QFile entry(m_pelorin->dataHome() + QStringLiteral("/applications/") + app.id
-                    + QStringLiteral(".desktop"));
-        QVERIFY(entry.open(QIODevice::Append));
-        entry.write("Icon=" + QFile::encodeName(iconPath) + '\n');
+        QVERIFY(m_pelorin->installApp(app.id, app.name, app.wmClass, exec, app.colour));
     }
     {
         Mode work;

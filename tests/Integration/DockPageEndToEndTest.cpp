@@ -8,15 +8,14 @@
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -128,12 +127,8 @@ private:
 
 void DockPageEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xprop", "xwininfo"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xprop, xwininfo) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xprop", "xwininfo"}))
+        return;
 }
 
 void DockPageEndToEndTest::init()
@@ -141,16 +136,7 @@ void DockPageEndToEndTest::init()
     m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
     QVERIFY(m_pelorin->isValid());
     QVERIFY(m_pelorin->installApp(appID, QStringLiteral("Alpha"), QStringLiteral("PelorinE2eAlpha"),
-                                  QStringLiteral("/bin/true")));
-    QImage icon(64, 64, QImage::Format_RGB32);
-    icon.fill(appColour);
-    const QString iconPath = m_pelorin->path(appID + QStringLiteral(".png"));
-    QVERIFY(icon.save(iconPath));
-    QFile entry(m_pelorin->dataHome() + QStringLiteral("/applications/") + appID
-                + QStringLiteral(".desktop"));
-    QVERIFY(entry.open(QIODevice::Append));
-    entry.write("Icon=" + QFile::encodeName(iconPath) + '\n');
-    entry.close();
+                                  QStringLiteral("/bin/true"), appColour));
     // One amber mode, so that nothing of the stage's miniature dock takes a badge's colour.
     Mode work;
     work.id = QStringLiteral("e2e-work");

@@ -10,6 +10,7 @@
 
 #include "Support/PageServer.h"
 #include "Support/PelorinProcess.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 #include "Support/TestBrowser.h"
 
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -100,16 +100,6 @@ QPoint switchButton(QSize panel)
     return {panel.width() / 2 + 86, panel.height() - 36 - 22 - 21 - 16 - 17};
 }
 
-QString chromiumProgram()
-{
-    for (const QString& candidate : {QStringLiteral("/usr/lib/chromium/chromium"),
-                                     QStandardPaths::findExecutable(QStringLiteral("chromium"))}) {
-        if (!candidate.isEmpty() && QFileInfo(candidate).isExecutable())
-            return candidate;
-    }
-    return {};
-}
-
 } // namespace
 
 class GateEndToEndTest : public QObject {
@@ -144,12 +134,8 @@ private:
 
 void GateEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xprop"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xprop) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xprop"}))
+        return;
 }
 
 void GateEndToEndTest::init()
@@ -339,7 +325,7 @@ QString GateEndToEndTest::browserLog() const
 
 void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
 {
-    const QString program = chromiumProgram();
+    const QString program = TestBrowser::program();
     if (program.isEmpty())
         QSKIP("Chromium isn't installed: the browser half of the gate can't run here");
     // Both sites are served here; the browser maps their names to 127.0.0.1.

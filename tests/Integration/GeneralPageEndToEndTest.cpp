@@ -10,6 +10,7 @@
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
 #include <QGuiApplication>
@@ -19,7 +20,6 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -120,12 +120,8 @@ private:
 
 void GeneralPageEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xprop", "xwininfo"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xprop, xwininfo) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xprop", "xwininfo"}))
+        return;
 }
 
 void GeneralPageEndToEndTest::init()

@@ -12,15 +12,14 @@
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <utility>
@@ -174,12 +173,8 @@ private:
 
 void ModeEditorEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xprop"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xprop) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xprop"}))
+        return;
 }
 
 void ModeEditorEndToEndTest::init()
@@ -188,15 +183,7 @@ void ModeEditorEndToEndTest::init()
     QVERIFY(m_pelorin->isValid());
     for (const FixtureApp& app : {alphaApp, betaApp, gammaApp}) {
         QVERIFY(m_pelorin->installApp(app.id, app.name, QStringLiteral("PelorinE2e") + app.name,
-                                      QStringLiteral("/bin/true")));
-        QImage icon(64, 64, QImage::Format_RGB32);
-        icon.fill(app.colour);
-        const QString iconPath = m_pelorin->path(app.id + QStringLiteral(".png"));
-        QVERIFY(icon.save(iconPath));
-        QFile entry(m_pelorin->dataHome() + QStringLiteral("/applications/") + app.id
-                    + QStringLiteral(".desktop"));
-        QVERIFY(entry.open(QIODevice::Append));
-        entry.write("Icon=" + QFile::encodeName(iconPath) + '\n');
+                                      QStringLiteral("/bin/true"), app.colour));
     }
     Mode work;
     work.id = workModeID;

@@ -21,7 +21,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -66,13 +65,7 @@ private:
 
 void OnboardingEndToEndTest::initTestCase()
 {
-    for (const QString& candidate : {QStringLiteral("/usr/lib/chromium/chromium"),
-                                     QStandardPaths::findExecutable(QStringLiteral("chromium"))}) {
-        if (!candidate.isEmpty() && QFileInfo(candidate).isExecutable()) {
-            m_browser = candidate;
-            break;
-        }
-    }
+    m_browser = TestBrowser::program();
     if (m_browser.isEmpty())
         QSKIP("Chromium isn't installed");
     // The program writes the manifest only when its bridge host stands beside it.

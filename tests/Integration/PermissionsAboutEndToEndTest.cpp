@@ -4,13 +4,13 @@
 // opens no window.
 
 #include "Support/PelorinProcess.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -67,8 +67,8 @@ private:
 
 void PermissionsAboutEndToEndTest::initTestCase()
 {
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({}))
+        return;
 }
 
 bool PermissionsAboutEndToEndTest::start(const QString& page)

@@ -11,9 +11,9 @@
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -80,12 +80,8 @@ private:
 
 void SettingsEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xwininfo"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xwininfo) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xwininfo"}))
+        return;
 }
 
 void SettingsEndToEndTest::init()

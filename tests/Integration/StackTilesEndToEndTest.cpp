@@ -7,6 +7,7 @@
 #include "Pelorin/Models/Mode.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -78,12 +78,8 @@ private:
 
 void StackTilesEndToEndTest::initTestCase()
 {
-    for (const char* tool : {"xdotool", "xprop", "gio"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QFAIL("the session's tools (xdotool, xprop, gio) are missing: run scripts/setup");
-    }
-    if (SessionWindows::screenSize().isEmpty())
-        QFAIL("no X display: run the test in the headless session (scripts/session)");
+    if (!SessionChecks::ready({"xdotool", "xprop", "gio"}))
+        return;
 }
 
 void StackTilesEndToEndTest::startWith(bool replaceDock)
@@ -93,16 +89,7 @@ void StackTilesEndToEndTest::startWith(bool replaceDock)
     m_apps = std::make_unique<SessionWindows>();
     const QString testWindow = QStringLiteral(PELORIN_TEST_WINDOW);
     QVERIFY(m_pelorin->installApp(appID, QStringLiteral("Delta"), appClass,
-                                  testWindow + QStringLiteral(" --class ") + appClass));
-    QImage icon(64, 64, QImage::Format_RGB32);
-    icon.fill(appColour);
-    const QString iconPath = m_pelorin->path(appID + QStringLiteral(".png"));
-    QVERIFY(icon.save(iconPath));
-    QFile entry(m_pelorin->dataHome() + QStringLiteral("/applications/") + appID
-                + QStringLiteral(".desktop"));
-    QVERIFY(entry.open(QIODevice::Append));
-    entry.write("Icon=" + QFile::encodeName(iconPath) + '\n');
-    entry.close();
+                                  testWindow + QStringLiteral(" --class ") + appClass, appColour));
     {
         ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
         store.save({work()});

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 
 #include <csignal>
@@ -57,14 +58,22 @@ QProcessEnvironment PelorinProcess::environment() const
 }
 
 bool PelorinProcess::installApp(const QString& id, const QString& name, const QString& wmClass,
-                                const QString& exec)
+                                const QString& exec, const QColor& iconColour)
 {
     QFile entry(dataHome() + QStringLiteral("/applications/") + id + QStringLiteral(".desktop"));
     if (!entry.open(QIODevice::WriteOnly))
         return false;
-    const QString body = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
-                                        "StartupWMClass=%3\n")
-                             .arg(name, exec, wmClass);
+    QString body = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
+                                  "StartupWMClass=%3\n")
+                       .arg(name, exec, wmClass);
+    if (iconColour.isValid()) {
+        QImage icon(64, 64, QImage::Format_RGB32);
+        icon.fill(iconColour);
+        const QString iconPath = path(id + QStringLiteral(".png"));
+        if (!icon.save(iconPath))
+            return false;
+        body += QStringLiteral("Icon=") + iconPath + QLatin1Char('\n');
+    }
     return entry.write(body.toUtf8()) > 0;
 }
 

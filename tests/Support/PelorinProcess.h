@@ -2,6 +2,7 @@
 
 #include "SessionWindows.h"
 
+#include <QColor>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -36,9 +37,10 @@ public:
     QProcessEnvironment environment() const;
 
     // Installs the desktop entry "<id>.desktop" in the home's applications folder: an app named
-    // `name` whose windows carry the WM_CLASS class `wmClass`, started by `exec`.
+    // `name` whose windows carry the WM_CLASS class `wmClass`, started by `exec`; with a valid
+    // `iconColour`, its icon is a 64-pixel square of that colour ("<id>.png" in the home).
     bool installApp(const QString& id, const QString& name, const QString& wmClass,
-                    const QString& exec);
+                    const QString& exec, const QColor& iconColour = QColor());
     // Makes the user defaults exactly `values`.
     bool writeDefaults(const QJsonObject& values);
     // The user defaults as the program last wrote them; empty when unreadable.

@@ -1,6 +1,18 @@
 #include "Support/TestBrowser.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTest>
+
+QString TestBrowser::program()
+{
+    for (const QString& candidate : {QStringLiteral("/usr/lib/chromium/chromium"),
+                                     QStandardPaths::findExecutable(QStringLiteral("chromium"))}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
+    return {};
+}
 
 void TestBrowser::start(QProcess& process, const QString& program,
                         const QProcessEnvironment& environment, const QString& profile,

@@ -12,6 +12,9 @@
 // unpacked, no first-run pages, no sync or background traffic, and its log in a file.
 namespace TestBrowser {
 
+// Chromium's program; empty where it isn't installed.
+QString program();
+
 // Starts `program` in `process` with `environment`, the profile folder `profile`, the unpacked
 // extension in `extension`, standard error written to `log`, and then `more`: the test's own
 // flags followed by the pages to open.

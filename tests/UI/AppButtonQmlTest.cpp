@@ -6,11 +6,8 @@
 #include "Pelorin/UI/DockViewModel.h"
 
 #include "Support/DockRig.h"
+#include "Support/QmlViewRig.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -42,20 +39,12 @@ struct Button {
           edge(position),
           dock(rig.parts(), edge)
     {
-        AppIconProvider::install(engine, rig.workspace);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/AppButton.qml")));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("dock"), QVariant::fromValue(&dock)},
-             {QStringLiteral("bundleID"), QStringLiteral("mail")},
-             {QStringLiteral("row"), QStringList{QStringLiteral("mail")}}}));
-        if (!item)
-            qFatal("%s", qPrintable(component.errorString()));
-        window.resize(200, 200);
-        item->setParentItem(window.contentItem());
-        item->setParent(&window);
-        window.show();
+        AppIconProvider::install(view.engine(), rig.workspace);
+        item = view.show(QStringLiteral("AppButton.qml"),
+                         {{QStringLiteral("dock"), QVariant::fromValue(&dock)},
+                          {QStringLiteral("bundleID"), QStringLiteral("mail")},
+                          {QStringLiteral("row"), QStringList{QStringLiteral("mail")}}},
+                         QSize(200, 200));
         model = item->findChild<AppButtonModel*>(QStringLiteral("appButtonModel"));
     }
 
@@ -77,8 +66,7 @@ struct Button {
     DockRig rig;
     DockEdge edge;
     DockViewModel dock;
-    QQmlEngine engine;
-    QQuickWindow window;
+    QmlViewRig view;
     QQuickItem* item = nullptr;
     AppButtonModel* model = nullptr;
 };
@@ -148,17 +136,17 @@ private Q_SLOTS:
         Button button(Preferences::DockPosition::bottom, true);
         auto* icon = button.item->findChild<AppIconPicture*>(QStringLiteral("iconPicture"));
         QVERIFY(icon);
-        button.window.grabWindow();
+        button.view.draw();
         const int atRest = icon->pictures();
         QCOMPARE(atRest, 1);
         const QSizeF rest = icon->size();
         for (double side : {49.0, 50.5, 53.0, 56.0}) {
             icon->setSize(QSizeF(side, side));
-            button.window.grabWindow();
+            button.view.draw();
         }
         QCOMPARE(icon->pictures(), atRest + 1);
         icon->setSize(rest);
-        button.window.grabWindow();
+        button.view.draw();
         QCOMPARE(icon->pictures(), atRest + 1);
     }
 

@@ -5,11 +5,8 @@
 #include "Pelorin/Core/Preferences.h"
 
 #include "Support/DockRig.h"
+#include "Support/QmlViewRig.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -71,60 +68,30 @@ class AppearancePageQmlTest : public QObject {
     Q_OBJECT
 
 private:
-    QQuickItem* find(QQuickItem* root, const QString& name)
-    {
-        for (QQuickItem* item : root->childItems()) {
-            if (item->objectName() == name)
-                return item;
-            if (QQuickItem* found = find(item, name))
-                return found;
-        }
-        return nullptr;
-    }
     QQuickItem* child(const QString& name)
     {
-        QQuickItem* found = find(m_window->contentItem(), name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
-    }
-    void click(QQuickItem* item, QPointF at = {-1, -1})
-    {
-        if (at.x() < 0)
-            at = QPointF(item->width() / 2, item->height() / 2);
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+        return QmlViewRig::child(m_qml->window()->contentItem(), name);
     }
     // Shows the page, 700 wide, in a window tall enough for all of it.
     QQuickItem* showPage()
     {
-        QQmlComponent component(m_engine.get(),
-                                QUrl(QStringLiteral("qrc:/Pelorin/UI/AppearancePage.qml")));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        auto* page = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{"controller", QVariant::fromValue<QObject*>(&m_models->controller)}}));
-        if (!page)
-            qFatal("%s", qPrintable(component.errorString()));
-        m_window = std::make_unique<QQuickWindow>();
-        page->setParentItem(m_window->contentItem());
-        page->setParent(m_window.get());
+        QQuickItem* page =
+            m_qml->make("AppearancePage.qml",
+                        {{"controller", QVariant::fromValue<QObject*>(&m_models->controller)}});
         page->setWidth(700);
-        m_window->resize(700, 200);
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qFatal("window not exposed");
+        m_qml->show(page, QSize(700, 200));
+        QQuickWindow* window = m_qml->window();
         // The column knows its height once it has laid its cards out.
         if (!QTest::qWaitFor([page] { return page->height() > 200; }))
             qFatal("the page has no height");
-        m_window->resize(700, int(page->height()));
-        if (!QTest::qWaitFor([&] { return m_window->height() == int(page->height()); }))
+        window->resize(700, int(page->height()));
+        if (!QTest::qWaitFor([&] { return window->height() == int(page->height()); }))
             qFatal("the window did not take the page's height");
         return page;
     }
 
     std::unique_ptr<Models> m_models;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QmlViewRig> m_qml;
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -133,13 +100,12 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         m_models = std::make_unique<Models>();
-        m_engine = std::make_unique<QQmlEngine>();
+        m_qml = std::make_unique<QmlViewRig>();
     }
 
     void cleanup()
     {
-        m_window.reset();
-        m_engine.reset();
+        m_qml.reset();
         m_models.reset();
     }
 
@@ -150,29 +116,29 @@ private Q_SLOTS:
         showPage();
         QVERIFY(!child("editingRow")->isVisible());
 
-        click(child("matchSystem")->findChild<QQuickItem*>("toggleSwitch"));
+        m_qml->click(child("matchSystem")->findChild<QQuickItem*>("toggleSwitch"));
         QVERIFY(preferences.matchSystem());
         QVERIFY(child("editingRow")->isVisible());
         // The dark system's look is edited, and nothing is chosen yet.
         QCOMPARE(preferences.editingDark(), std::nullopt);
 
-        click(child("preset:Obsidian"));
+        m_qml->click(child("preset:Obsidian"));
         QCOMPARE(preferences.darkAppearance().material, DockAppearance::Material::solid);
         QCOMPARE(preferences.lightAppearance(), DockAppearance());
         QVERIFY(child("preset:Obsidian")->property("isSelected").toBool());
         QVERIFY(!child("preset:Paper")->property("isSelected").toBool());
 
         // Edit the light look instead: the dock shows it while the page is shown.
-        click(child("segment:Light mode"));
+        m_qml->click(child("segment:Light mode"));
         QCOMPARE(preferences.editingDark(), std::optional<bool>(false));
-        click(child("tint:Teal"));
+        m_qml->click(child("tint:Teal"));
         QCOMPARE(preferences.lightAppearance().tint,
                  TintChoice::color(DockAppearance::swatches().at(6).color));
         QCOMPARE(preferences.darkAppearance().material, DockAppearance::Material::solid);
 
         // The strength row follows the tint.
         QCOMPARE(child("strengthRow")->opacity(), 1.0);
-        click(child("tint:none"));
+        m_qml->click(child("tint:none"));
         QCOMPARE(preferences.lightAppearance().tint, TintChoice::none());
         QCOMPARE(child("strengthRow")->opacity(), 0.5);
         QVERIFY(!child("strength")->isEnabled());
@@ -181,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(!child("screenRow")->isVisible());
 
         // Leaving the page (its pane switched away) hands the dock back to the system.
-        m_window.reset();
+        m_qml->close();
         QCOMPARE(preferences.editingDark(), std::nullopt);
         QCOMPARE(preferences.appearance(), preferences.darkAppearance());
     }
@@ -191,9 +157,9 @@ private Q_SLOTS:
     {
         showPage();
         QQuickItem* pink = child("tint:Pink");
-        click(pink, QPointF(1, 1));
+        m_qml->click(pink, QPointF(1, 1));
         QCOMPARE(m_models->preferences.appearance().tint, TintChoice::none());
-        click(pink);
+        m_qml->click(pink);
         QCOMPARE(m_models->preferences.appearance().tint.kind(), TintChoice::Case::color);
     }
 };

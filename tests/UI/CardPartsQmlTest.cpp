@@ -1,7 +1,6 @@
+#include "Support/QmlViewRig.h"
+
 #include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -17,18 +16,13 @@ class CardPartsQmlTest : public QObject {
 private:
     QQuickItem* show(const QByteArray& qml)
     {
-        QQmlComponent component(&m_engine);
+        QQmlComponent component(&m_qml.engine());
         component.setData("import QtQuick\n" + qml,
                           QUrl(QStringLiteral("qrc:/Pelorin/UI/CardPartsTest.qml")));
         auto* item = qobject_cast<QQuickItem*>(component.create());
         if (!item)
             qFatal("%s", qPrintable(component.errorString()));
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(300, 200);
-        item->setParentItem(m_window->contentItem());
-        item->setParent(m_window.get());
-        m_window->show();
-        return item;
+        return m_qml.show(item, QSize(300, 200));
     }
 
     template <typename T = QQuickItem>
@@ -40,12 +34,11 @@ private:
         return found;
     }
 
-    QQmlEngine m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    QmlViewRig m_qml;
 
 private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_qml.close(); }
 
     void eyebrowIsCapitals()
     {

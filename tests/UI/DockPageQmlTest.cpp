@@ -2,11 +2,8 @@
 #include "Pelorin/UI/AppIconProvider.h"
 
 #include "Support/DockRig.h"
+#include "Support/QmlViewRig.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -71,52 +68,14 @@ class DockPageQmlTest : public QObject {
 
     QQuickItem* show(const QString& file)
     {
-        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Pelorin/UI/") + file));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{"controller", QVariant::fromValue<QObject*>(&m_models->controller)}}));
-        if (!item)
-            qFatal("%s", qPrintable(component.errorString()));
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(700, 900);
-        item->setParentItem(m_window->contentItem());
-        item->setParent(m_window.get());
+        QQuickItem* item = m_qml->make(
+            file, {{"controller", QVariant::fromValue<QObject*>(&m_models->controller)}});
         item->setWidth(660);
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qFatal("window not exposed");
-        return item;
-    }
-
-    static QQuickItem* find(QQuickItem* root, const QString& name)
-    {
-        for (QQuickItem* item : root->childItems()) {
-            if (item->objectName() == name)
-                return item;
-            if (QQuickItem* found = find(item, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    static QQuickItem* child(QQuickItem* root, const QString& name)
-    {
-        QQuickItem* found = find(root, name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
-    }
-
-    void click(QQuickItem* item)
-    {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        return m_qml->show(item, QSize(700, 900));
     }
 
     std::unique_ptr<Models> m_models;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QmlViewRig> m_qml;
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -125,13 +84,12 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         m_models = std::make_unique<Models>();
-        m_engine = std::make_unique<QQmlEngine>();
+        m_qml = std::make_unique<QmlViewRig>();
     }
 
     void cleanup()
     {
-        m_window.reset();
-        m_engine.reset();
+        m_qml.reset();
         m_models.reset();
     }
 
@@ -141,35 +99,37 @@ private Q_SLOTS:
     {
         QQuickItem* stage = show("DockStage.qml");
         QCOMPARE(stage->height(), 230.0);
-        QQuickItem* pill = child(stage, "stagePill");
-        QQuickItem* tile = child(stage, "stageWidgetTile");
-        QVERIFY(child(stage, "stagePillName")->isVisible());
+        QQuickItem* pill = m_qml->child(stage, "stagePill");
+        QQuickItem* tile = m_qml->child(stage, "stageWidgetTile");
+        QVERIFY(m_qml->child(stage, "stagePillName")->isVisible());
         QVERIFY(tile->isVisible());
-        QCOMPARE(child(stage, "stageApps")->property("count").toInt(), 2);
+        QCOMPARE(m_qml->child(stage, "stageApps")->property("count").toInt(), 2);
         QVERIFY(pill->width() > pill->height());
 
         m_models->preferences.setDockPosition(Preferences::DockPosition::left);
         QTRY_COMPARE(pill->width(), pill->height());
-        QVERIFY(!child(stage, "stagePillName")->isVisible());
+        QVERIFY(!m_qml->child(stage, "stagePillName")->isVisible());
         QVERIFY(!tile->isVisible());
-        QQuickItem* dock = child(stage, "stageDock");
+        QQuickItem* dock = m_qml->child(stage, "stageDock");
         QTRY_COMPARE(dock->x(), 12.0);
 
         m_models->engine.requestSwitch(m_models->engine.modes().at(1));
-        QCOMPARE(child(stage, "stageApps")->property("count").toInt(), 0);
+        QCOMPARE(m_qml->child(stage, "stageApps")->property("count").toInt(), 0);
     }
 
     // The page's controls write into the models and show their values.
     void pageControlsWriteThrough()
     {
         QQuickItem* page = show("DockPage.qml");
-        click(child(page, "segment:Left"));
+        m_qml->click(m_qml->child(page, "segment:Left"));
         QCOMPARE(m_models->preferences.dockPosition(), Preferences::DockPosition::left);
-        click(child(child(page, "sounds"), "toggleSwitch"));
+        m_qml->click(m_qml->child(m_qml->child(page, "sounds"), "toggleSwitch"));
         QVERIFY(m_models->preferences.sounds());
         QCOMPARE(m_models->controller.cues, QList<int>({0}));
         m_models->preferences.setAutoHide(true);
-        QVERIFY(child(child(page, "autoHide"), "toggleSwitch")->property("checked").toBool());
+        QVERIFY(m_qml->child(m_qml->child(page, "autoHide"), "toggleSwitch")
+                    ->property("checked")
+                    .toBool());
     }
 };
 

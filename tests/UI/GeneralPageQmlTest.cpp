@@ -7,12 +7,9 @@
 #include "Support/FakeGlobalKeyGrabber.h"
 #include "Support/FakeLaunchAtLogin.h"
 #include "Support/FakeSystemAppearance.h"
+#include "Support/QmlViewRig.h"
 #include "Support/SteppedClock.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -58,17 +55,6 @@ struct Parts {
     StubController controller;
 };
 
-QQuickItem* child(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* item : root->childItems()) {
-        if (QQuickItem* found = child(item, name))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class GeneralPageQmlTest : public QObject {
@@ -85,50 +71,41 @@ private Q_SLOTS:
         parts.grabber.holdElsewhere('5', Shortcut::optionKey);
         parts.hotKeys.registerShortcut(Shortcut::digit(4, Shortcut::optionKey), [] {});
 
-        QQmlEngine engine;
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/GeneralPage.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.resize(760, 800);
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(&parts.controller)}}));
-        auto* page = qobject_cast<QQuickItem*>(object.get());
-        QVERIFY2(page, qPrintable(component.errorString()));
+        QmlViewRig qml;
+        QQuickItem* page = qml.make(
+            QStringLiteral("GeneralPage.qml"),
+            {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(&parts.controller)}});
         page->setWidth(700);
-        page->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        qml.show(page, QSize(760, 800));
 
         for (const char* card : {"startupCard", "focusCard", "shortcutsCard", "sortingCard"})
-            QVERIFY2(child(page, QString::fromLatin1(card)), card);
-        QCOMPARE(child(page, "modesRow")->property("status").toString(),
+            QVERIFY2(qml.find(page, QString::fromLatin1(card)), card);
+        QCOMPARE(qml.child(page, "modesRow")->property("status").toString(),
                  QStringLiteral("Some are taken by another app"));
-        QCOMPARE(child(page, "modeModifiers")->property("text").toString(),
+        QCOMPARE(qml.child(page, "modeModifiers")->property("text").toString(),
                  QStringLiteral("Alt+1–9"));
         // The standard focus key to begin with: no way back to it is offered.
-        QCOMPARE(child(page, "recorderLabel")->property("text").toString(),
+        QCOMPARE(qml.child(page, "recorderLabel")->property("text").toString(),
                  QStringLiteral("Super+Alt+F"));
-        QVERIFY(!child(page, "recorderReset")->isVisible());
+        QVERIFY(!qml.child(page, "recorderReset")->isVisible());
 
         // Listening holds the hot keys; an accepted key is stored and hands them back.
-        QQuickItem* capsule = child(page, "recorderCapsule");
-        QTest::mouseClick(
-            &window, Qt::LeftButton, {},
-            capsule->mapToScene(QPointF(capsule->width() / 2, capsule->height() / 2)).toPoint());
+        QQuickItem* capsule = qml.child(page, "recorderCapsule");
+        qml.click(capsule);
         QVERIFY(parts.controller.recordingShortcut);
-        QCOMPARE(child(page, "recorderLabel")->property("text").toString(),
+        QCOMPARE(qml.child(page, "recorderLabel")->property("text").toString(),
                  QStringLiteral("Type shortcut…"));
-        QTest::keyClick(&window, Qt::Key_3, Qt::AltModifier);
-        QCOMPARE(child(page, "recorderMessage")->property("text").toString(),
+        QTest::keyClick(qml.window(), Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(qml.child(page, "recorderMessage")->property("text").toString(),
                  QStringLiteral("That one switches modes"));
         QVERIFY(parts.controller.recordingShortcut);
-        QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(qml.window(), Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(!parts.controller.recordingShortcut);
         QCOMPARE(parts.preferences.focusShortcut(),
                  (Shortcut{'g', Shortcut::controlKey | Shortcut::optionKey, QStringLiteral("G")}));
-        QCOMPARE(child(page, "recorderLabel")->property("text").toString(),
+        QCOMPARE(qml.child(page, "recorderLabel")->property("text").toString(),
                  QStringLiteral("Ctrl+Alt+G"));
-        QVERIFY(child(page, "recorderReset")->isVisible());
+        QVERIFY(qml.child(page, "recorderReset")->isVisible());
     }
 };
 

@@ -7,11 +7,8 @@
 #include "Pelorin/UI/HeldCardModel.h"
 
 #include "Support/DockRig.h"
+#include "Support/QmlViewRig.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -81,65 +78,20 @@ class HeldCardsQmlTest : public QObject {
 
     QQuickItem* show(const QString& file, const QVariantMap& properties)
     {
-        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Pelorin/UI/") + file));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties));
-        if (!item)
-            qFatal("%s", qPrintable(component.errorString()));
-        m_window = std::make_unique<QQuickWindow>();
+        QQuickItem* item = m_qml->make(file, properties);
         // Room for what a view grows (the dock's cards) after it is shown.
-        m_window->resize(qMax(900, int(item->implicitWidth()) + 20),
-                         qMax(500, int(item->implicitHeight()) + 20));
-        item->setParentItem(m_window->contentItem());
-        item->setParent(m_window.get());
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qFatal("window not exposed");
-        return item;
-    }
-
-    static QQuickItem* find(QQuickItem* root, const QString& name)
-    {
-        for (QQuickItem* item : root->childItems()) {
-            if (item->objectName() == name)
-                return item;
-            if (QQuickItem* found = find(item, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    static QQuickItem* child(QQuickItem* root, const QString& name)
-    {
-        QQuickItem* found = find(root, name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
+        return m_qml->show(item,
+                           QSize(qMax(900, int(item->implicitWidth()) + 20),
+                                 qMax(500, int(item->implicitHeight()) + 20)));
     }
 
     static QString text(QQuickItem* root, const QString& name)
     {
-        return child(root, name)->property("text").toString();
-    }
-
-    void click(QQuickItem* item)
-    {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-    }
-
-    template <typename T>
-    T& keep(T* model)
-    {
-        m_viewModels.emplace_back(model);
-        return *model;
+        return QmlViewRig::child(root, name)->property("text").toString();
     }
 
     std::unique_ptr<Models> m_models;
-    std::vector<std::unique_ptr<QObject>> m_viewModels;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QmlViewRig> m_qml;
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -148,15 +100,13 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         m_models = std::make_unique<Models>();
-        m_engine = std::make_unique<QQmlEngine>();
-        AppIconProvider::install(*m_engine, m_models->workspace);
+        m_qml = std::make_unique<QmlViewRig>();
+        AppIconProvider::install(m_qml->engine(), m_models->workspace);
     }
 
     void cleanup()
     {
-        m_window.reset();
-        m_viewModels.clear();
-        m_engine.reset();
+        m_qml.reset();
         m_models.reset();
     }
 
@@ -208,9 +158,9 @@ private Q_SLOTS:
         models.settle();
         QVERIFY(models.heldMessages.alert());
 
-        auto& card = keep(
+        auto& card = m_qml->keep(
             new HeldCardModel(models.heldMessages, models.workspace, models.platform.appDirectory));
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view =
             show("HeldCard.qml",
                  {{"card", QVariant::fromValue(&card)}, {"dock", QVariant::fromValue(&dock)}});
@@ -218,24 +168,24 @@ private Q_SLOTS:
         QCOMPARE(text(view, "title"), longTitle);
         QCOMPARE(text(view, "source"), QStringLiteral(" · Team · Chat"));
         QCOMPARE(text(view, "heldFor"), QStringLiteral(" · held for Social <b>"));
-        QCOMPARE(child(view, "title")->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(m_qml->child(view, "title")->property("textFormat").toInt(), int(Qt::PlainText));
         // The title gives way; "held for" stays whole.
-        QVERIFY(child(view, "title")->property("truncated").toBool());
-        QQuickItem* heldFor = child(view, "heldFor");
+        QVERIFY(m_qml->child(view, "title")->property("truncated").toBool());
+        QQuickItem* heldFor = m_qml->child(view, "heldFor");
         QCOMPARE(heldFor->width(), heldFor->implicitWidth());
         QVERIFY(heldFor->mapToItem(view, QPointF(heldFor->width(), 0)).x() <= 390 - 12 + 0.5);
-        QCOMPARE(child(view, "body")->property("lineCount").toInt(), 2);
-        QVERIFY(child(view, "body")->property("truncated").toBool());
-        QVERIFY(child(view, "reason")->isVisible());
+        QCOMPARE(m_qml->child(view, "body")->property("lineCount").toInt(), 2);
+        QVERIFY(m_qml->child(view, "body")->property("truncated").toBool());
+        QVERIFY(m_qml->child(view, "reason")->isVisible());
         QCOMPARE(text(view, "why"), QStringLiteral(" · from ") + longTitle);
         QCOMPARE(text(view, "goText"), QStringLiteral("Go to Social <b> (30s wait)"));
         QCOMPARE(card.tint(), Tint(Tint::green).color());
         QCOMPARE(card.goTop(), ColorMix::mix(Tint(Tint::green).color(), Qt::white, 0.12));
-        QVERIFY(child(view, "appIcon")->isVisible());
+        QVERIFY(m_qml->child(view, "appIcon")->isVisible());
 
-        QTest::mouseMove(m_window.get(), view->mapToScene(QPointF(5, 5)).toPoint());
+        m_qml->moveTo(view, QPointF(5, 5));
         QTRY_VERIFY(models.heldMessages.isHovered());
-        click(child(view, "later"));
+        m_qml->click(m_qml->child(view, "later"));
         QVERIFY(!models.heldMessages.alert());
         QVERIFY(!models.heldMessages.isHovered());
         QVERIFY(models.switched.isEmpty());
@@ -245,10 +195,10 @@ private Q_SLOTS:
         models.post("pager", "urgent", "");
         models.settle();
         QCOMPARE(text(view, "source"), QStringLiteral(" · pager"));
-        QVERIFY(!child(view, "appIcon")->isVisible());
-        QVERIFY(child(view, "placeholderIcon")->isVisible());
+        QVERIFY(!m_qml->child(view, "appIcon")->isVisible());
+        QVERIFY(m_qml->child(view, "placeholderIcon")->isVisible());
         QCOMPARE(text(view, "goText"), QStringLiteral("Go to Social <b>"));
-        click(child(view, "go"));
+        m_qml->click(m_qml->child(view, "go"));
         QCOMPARE(models.switched, QStringList{QStringLiteral("social")});
         QVERIFY(!models.heldMessages.alert());
     }
@@ -268,9 +218,9 @@ private Q_SLOTS:
         models.heldMessages.modeChanged(models.mode(1));
         QVERIFY(models.heldMessages.digest());
 
-        auto& card = keep(new DigestCardModel(models.heldMessages, models.workspace,
-                                              models.platform.appDirectory));
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& card = m_qml->keep(new DigestCardModel(models.heldMessages, models.workspace,
+                                                     models.platform.appDirectory));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view =
             show("DigestCard.qml",
                  {{"card", QVariant::fromValue(&card)}, {"dock", QVariant::fromValue(&dock)}});
@@ -281,32 +231,33 @@ private Q_SLOTS:
         QCOMPARE(card.tint(), Tint(Tint::amber).color());
         QStringList titles;
         for (int i = 0; i < 4; ++i)
-            titles.append(text(child(view, "row" + QString::number(i)), "title"));
+            titles.append(text(m_qml->child(view, "row" + QString::number(i)), "title"));
         QCOMPARE(titles, (QStringList{"Dee", "Cy", "Bob", "urgent pager"}));
-        QVERIFY(!find(view, "row4"));
+        QVERIFY(!m_qml->find(view, "row4"));
         QCOMPARE(text(view, "more"), QStringLiteral("1 more in the notification list"));
-        QQuickItem* bob = child(view, "row2");
+        QQuickItem* bob = m_qml->child(view, "row2");
         QCOMPARE(text(bob, "source"), QStringLiteral(" · Team · Chat"));
         QCOMPARE(text(bob, "body"), QStringLiteral("second <i>x</i>"));
-        QVERIFY(!child(bob, "why")->isVisible());
-        QQuickItem* pager = child(view, "row3");
-        QVERIFY(child(pager, "why")->isVisible());
-        QVERIFY(child(pager, "placeholderIcon")->isVisible());
+        QVERIFY(!m_qml->child(bob, "why")->isVisible());
+        QQuickItem* pager = m_qml->child(view, "row3");
+        QVERIFY(m_qml->child(pager, "why")->isVisible());
+        QVERIFY(m_qml->child(pager, "placeholderIcon")->isVisible());
         QCOMPARE(card.rows().at(3).toMap().value("toolTip").toString(),
                  QStringLiteral("Open pager"));
 
-        QQuickItem* close = child(view, "close");
+        QQuickItem* close = m_qml->child(view, "close");
         QCOMPARE(close->opacity(), 0.0);
-        QTest::mouseMove(m_window.get(), bob->mapToScene(QPointF(5, 5)).toPoint());
+        m_qml->moveTo(bob, QPointF(5, 5));
         QTRY_COMPARE(close->opacity(), 1.0);
         QVERIFY(models.heldMessages.isHovered());
         // (Before the row's tooltip comes, which takes the pointer in a headless session.)
-        QVERIFY(qAbs(child(bob, "highlight")->property("color").value<QColor>().alphaF() - 0.08)
-                < 0.001);
+        QVERIFY(
+            qAbs(m_qml->child(bob, "highlight")->property("color").value<QColor>().alphaF() - 0.08)
+            < 0.001);
         models.platform.clock.advance(60); // held while the pointer rests on it
         QVERIFY(models.heldMessages.digest());
 
-        click(bob);
+        m_qml->click(bob);
         QCOMPARE(models.opened, QStringList{QStringLiteral("chat")});
         QVERIFY(!models.heldMessages.digest());
         QVERIFY(!models.heldMessages.isHovered());
@@ -316,9 +267,9 @@ private Q_SLOTS:
     void dockCards()
     {
         Models& models = *m_models;
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
-        QVERIFY(!find(view, "card:held"));
+        QVERIFY(!m_qml->find(view, "card:held"));
         models.post("chat", "Ann", "hi");
         models.settle();
         models.heldMessages.modeChanged(models.mode(1));
@@ -327,12 +278,13 @@ private Q_SLOTS:
         models.settle();
         QQuickItem* held = nullptr;
         QQuickItem* digest = nullptr;
-        QTRY_VERIFY((held = find(view, "card:held")) && (digest = find(view, "card:digest")));
+        QTRY_VERIFY((held = m_qml->find(view, "card:held"))
+                    && (digest = m_qml->find(view, "card:digest")));
         QTRY_VERIFY(held->x() + held->width() <= digest->x());
-        click(child(held, "go"));
+        m_qml->click(m_qml->child(held, "go"));
         QCOMPARE(models.switched, QStringList{QStringLiteral("social")});
-        QTRY_VERIFY(!find(view, "card:held"));
-        QVERIFY(find(view, "card:digest"));
+        QTRY_VERIFY(!m_qml->find(view, "card:held"));
+        QVERIFY(m_qml->find(view, "card:digest"));
     }
 };
 

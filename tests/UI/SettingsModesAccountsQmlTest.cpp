@@ -5,11 +5,8 @@
 
 #include "Support/FakePlatform.h"
 #include "Support/ModeEditorRig.h"
+#include "Support/QmlViewRig.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -40,42 +37,11 @@ private:
     // warning.
     QQuickItem* show(const QString& file)
     {
-        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Pelorin/UI/") + file));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+        QQuickItem* item = m_qml->make(
+            file,
             {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(&m_controller)},
-             {QStringLiteral("width"), 640}}));
-        if (!item)
-            qFatal("%s", qPrintable(component.errorString()));
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(640, qMax(100, int(item->implicitHeight())));
-        item->setParentItem(m_window->contentItem());
-        item->setParent(m_window.get());
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qFatal("window not exposed");
-        return item;
-    }
-
-    // The item of that name under `root` (delegates are not QObject children of their views).
-    static QQuickItem* find(QQuickItem* root, const QString& name)
-    {
-        for (QQuickItem* item : root->childItems()) {
-            if (item->objectName() == name)
-                return item;
-            if (QQuickItem* found = find(item, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    static QQuickItem* child(QQuickItem* root, const QString& name)
-    {
-        QQuickItem* found = find(root, name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
+             {QStringLiteral("width"), 640}});
+        return m_qml->show(item, QSize(640, qMax(100, int(item->implicitHeight()))));
     }
 
     static bool shown(QQuickItem* item) { return item->isVisible() && item->width() > 0; }
@@ -95,19 +61,17 @@ private:
     void click(QQuickItem* item)
     {
         QVERIFY(shown(item));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        m_qml->click(item);
     }
 
     void typeText(const QString& text)
     {
         for (const QChar c : text)
-            QTest::keyClick(m_window.get(), c.toLatin1());
+            QTest::keyClick(m_qml->window(), c.toLatin1());
     }
 
     Controller m_controller;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QmlViewRig> m_qml;
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -115,14 +79,10 @@ private Q_SLOTS:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        m_engine = std::make_unique<QQmlEngine>();
+        m_qml = std::make_unique<QmlViewRig>();
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        m_engine.reset();
-    }
+    void cleanup() { m_qml.reset(); }
 
     // The current mode carries the badge, the others a switch that goes through the engine;
     // "Browse Widgets" only asks for the widgets page.
@@ -141,24 +101,25 @@ private Q_SLOTS:
         m_controller.setProperty("settingsSelection", QVariant::fromValue<QObject*>(&selection));
 
         QQuickItem* page = show(QStringLiteral("ModesPage.qml"));
-        QVERIFY(shown(child(child(page, "mode:a"), "currentBadge")));
-        QVERIFY(!child(child(page, "mode:a"), "switch")->isVisible());
-        QVERIFY(!child(child(page, "mode:b"), "currentBadge")->isVisible());
-        QCOMPARE(child(child(page, "mode:c"), "shortcut")->property("text").toString(),
-                 QStringLiteral("Super+Alt+3"));
+        QVERIFY(shown(m_qml->child(m_qml->child(page, "mode:a"), "currentBadge")));
+        QVERIFY(!m_qml->child(m_qml->child(page, "mode:a"), "switch")->isVisible());
+        QVERIFY(!m_qml->child(m_qml->child(page, "mode:b"), "currentBadge")->isVisible());
+        QCOMPARE(
+            m_qml->child(m_qml->child(page, "mode:c"), "shortcut")->property("text").toString(),
+            QStringLiteral("Super+Alt+3"));
 
-        click(child(child(page, "mode:b"), "switch"));
+        click(m_qml->child(m_qml->child(page, "mode:b"), "switch"));
         QCOMPARE(rig.engine->current().id, QStringLiteral("b"));
-        QTRY_VERIFY(shown(child(child(page, "mode:b"), "currentBadge")));
-        QVERIFY(!child(child(page, "mode:a"), "currentBadge")->isVisible());
+        QTRY_VERIFY(shown(m_qml->child(m_qml->child(page, "mode:b"), "currentBadge")));
+        QVERIFY(!m_qml->child(m_qml->child(page, "mode:a"), "currentBadge")->isVisible());
 
         QSignalSpy openWidgets(page, SIGNAL(openWidgets()));
-        click(child(page, "browseWidgets"));
+        click(m_qml->child(page, "browseWidgets"));
         QCOMPARE(openWidgets.count(), 1);
         QCOMPARE(selection.widgetsMode(), QStringLiteral("c"));
         QCOMPARE(selection.pane(), QStringLiteral("modes"));
 
-        click(child(page, "openEditor"));
+        click(m_qml->child(page, "openEditor"));
         QCOMPARE(m_controller.editorOpenings, 1);
     }
 
@@ -173,40 +134,41 @@ private Q_SLOTS:
         m_controller.setProperty("widgets", QVariant::fromValue<QObject*>(&widgets));
 
         QQuickItem* page = show(QStringLiteral("AccountsPage.qml"));
-        QQuickItem* focus = child(page, "timer:workMinutes");
-        click(child(focus, "up"));
+        QQuickItem* focus = m_qml->child(page, "timer:workMinutes");
+        click(m_qml->child(focus, "up"));
         QCOMPARE(widgets.timer().workMinutes(), 30);
-        QCOMPARE(child(focus, "minutes")->property("text").toString(), QStringLiteral("30 min"));
+        QCOMPARE(m_qml->child(focus, "minutes")->property("text").toString(),
+                 QStringLiteral("30 min"));
         QCOMPARE(platform.defaults.integerValue(QStringLiteral("timerWorkMinutes")), 30);
 
-        QQuickItem* github = child(page, "account:github");
-        QVERIFY(shown(child(github, "connectedLabel")));
-        QVERIFY(!child(github, "keyField")->isVisible());
+        QQuickItem* github = m_qml->child(page, "account:github");
+        QVERIFY(shown(m_qml->child(github, "connectedLabel")));
+        QVERIFY(!m_qml->child(github, "keyField")->isVisible());
 
-        QQuickItem* linear = child(page, "account:linear");
-        QQuickItem* field = child(linear, "keyField");
-        QQuickItem* save = child(linear, "save");
+        QQuickItem* linear = m_qml->child(page, "account:linear");
+        QQuickItem* field = m_qml->child(linear, "keyField");
+        QQuickItem* save = m_qml->child(linear, "save");
         QVERIFY(!save->isEnabled());
         click(field);
         typeText(QStringLiteral(" lin_api_1 "));
         QVERIFY(save->isEnabled());
         click(save);
         QCOMPARE(field->property("text").toString(), QString());
-        QVERIFY(!child(linear, "connectedLabel")->isVisible());
+        QVERIFY(!m_qml->child(linear, "connectedLabel")->isVisible());
         platform.keychain.answerAll();
-        QTRY_VERIFY(shown(child(linear, "connectedLabel")));
+        QTRY_VERIFY(shown(m_qml->child(linear, "connectedLabel")));
         QVERIFY(!field->isVisible());
         QCOMPARE(platform.keychain.items.value(QStringLiteral("linear")),
                  QStringLiteral("lin_api_1"));
 
         platform.keychain.writable = false;
-        QQuickItem* sentry = child(page, "account:sentry");
-        click(child(sentry, "keyField"));
+        QQuickItem* sentry = m_qml->child(page, "account:sentry");
+        click(m_qml->child(sentry, "keyField"));
         typeText(QStringLiteral("sntryu_1"));
-        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_qml->window(), Qt::Key_Return);
         platform.keychain.answerAll();
-        QVERIFY(!child(sentry, "connectedLabel")->isVisible());
-        QVERIFY(shown(child(sentry, "keyField")));
+        QVERIFY(!m_qml->child(sentry, "connectedLabel")->isVisible());
+        QVERIFY(shown(m_qml->child(sentry, "keyField")));
         QVERIFY(!platform.keychain.items.contains(QStringLiteral("sentry")));
         QVERIFY(shownText(sentry, AccountsPageModel::saveFailedText()));
     }

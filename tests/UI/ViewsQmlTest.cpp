@@ -33,15 +33,12 @@
 #include "Support/FakeRunningApps.h"
 #include "Support/FakeSystemAppearance.h"
 #include "Support/FakeSystemDock.h"
+#include "Support/QmlViewRig.h"
 #include "Support/SteppedClock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -118,55 +115,16 @@ private:
     // checks that it loaded and drew without a warning.
     QQuickItem* show(const QString& file, const QVariantMap& properties)
     {
-        const QUrl url(QStringLiteral("qrc:/Pelorin/UI/") + file);
-        QQmlComponent component(m_engine.get(), url);
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        QObject* object = component.createWithInitialProperties(properties);
-        auto* item = qobject_cast<QQuickItem*>(object);
-        if (!item)
-            qFatal("%s", qPrintable(component.errorString()));
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(qMax(100, int(item->implicitWidth())),
-                         qMax(100, int(item->implicitHeight())));
-        item->setParentItem(m_window->contentItem());
-        item->setParent(m_window.get());
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qFatal("window not exposed");
-        const QImage image = m_window->grabWindow();
-        if (image.isNull())
-            qFatal("nothing drawn");
+        QQuickItem* item = m_qml->show(file, properties);
+        m_qml->draw();
         return item;
-    }
-
-    // The item of that name in the visual tree under `root` (delegates are not QObject
-    // children of their views).
-    static QQuickItem* find(QQuickItem* root, const QString& name)
-    {
-        for (QQuickItem* item : root->childItems()) {
-            if (item->objectName() == name)
-                return item;
-            if (QQuickItem* found = find(item, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    template <typename T>
-    T* child(QQuickItem* root, const QString& name)
-    {
-        auto* found = qobject_cast<T*>(find(root, name));
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
     }
 
     // How far apart the lightest and darkest grey drawn over `item` are (0 to 1): a disabled
     // control shows much less of it than the same control enabled.
     double contrast(QQuickItem* item)
     {
-        const QImage image = m_window->grabWindow();
+        const QImage image = m_qml->draw();
         const qreal ratio = image.devicePixelRatio();
         const QRect area = QRectF(item->mapRectToScene(item->boundingRect()).topLeft() * ratio,
                                   item->size() * ratio)
@@ -190,24 +148,8 @@ private:
         return contrast < 0.7 * enabledContrast;
     }
 
-    void click(QQuickItem* item)
-    {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-    }
-
-    // A view model that lives until the window is gone, as its owner keeps it.
-    template <typename T>
-    T& keep(T* model)
-    {
-        m_viewModels.emplace_back(model);
-        return *model;
-    }
-
     std::unique_ptr<Models> m_models;
-    std::vector<std::unique_ptr<QObject>> m_viewModels;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QmlViewRig> m_qml;
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -216,15 +158,13 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         m_models = std::make_unique<Models>();
-        m_engine = std::make_unique<QQmlEngine>();
-        AppIconProvider::install(*m_engine, m_models->workspace);
+        m_qml = std::make_unique<QmlViewRig>();
+        AppIconProvider::install(m_qml->engine(), m_models->workspace);
     }
 
     void cleanup()
     {
-        m_window.reset();
-        m_viewModels.clear();
-        m_engine.reset();
+        m_qml.reset();
         m_models.reset();
     }
 
@@ -239,25 +179,25 @@ private Q_SLOTS:
         QFETCH(Preferences::DockPosition, position);
         Models& models = *m_models;
         models.edge.setPosition(position);
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         const QStringList& opened = models.opened;
         QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
 
-        auto* bar = child<QQuickItem>(view, "bar");
+        auto* bar = m_qml->child(view, "bar");
         QVERIFY(bar->width() > 0 && bar->height() > 0);
         const bool vertical = position != Preferences::DockPosition::bottom;
         QCOMPARE(bar->height() > bar->width(), vertical);
         QCOMPARE(view->implicitHeight(), bar->height() + (vertical ? 72 : 100));
 
-        click(child<QQuickItem>(view, "app:editor"));
+        m_qml->click(m_qml->child(view, "app:editor"));
         QCOMPARE(opened, QStringList{"editor"});
-        click(child<QQuickItem>(view, "mode:build"));
+        m_qml->click(m_qml->child(view, "mode:build"));
         QVERIFY(models.engine.pending());
 
         // The first section has no divider before it, the others one each; the islands look
         // has none.
         const auto divider = [&](const QString& section) {
-            return child<QQuickItem>(child<QQuickItem>(view, section), "divider")->isVisible();
+            return m_qml->child(m_qml->child(view, section), "divider")->isVisible();
         };
         QVERIFY(!divider("section:modeControls"));
         QVERIFY(divider("section:modeApps"));
@@ -270,7 +210,7 @@ private Q_SLOTS:
 
         // Sections show by the dock's rules; empty places take no room.
         const auto shown = [&](const QString& section) {
-            return child<QQuickItem>(view, section)->property("shown").toBool();
+            return m_qml->child(view, section)->property("shown").toBool();
         };
         QVERIFY(!shown("section:otherApps") && !shown("section:stackTiles"));
         QVERIFY(!shown("section:verdict") && !shown("section:widgets"));
@@ -278,14 +218,14 @@ private Q_SLOTS:
         models.platform.runningApps.launch(makeRunningApp(20, "mail"));
         models.replacement.set(true);
         QVERIFY(shown("section:otherApps") && shown("section:stackTiles"));
-        QTRY_VERIFY(child<QQuickItem>(view, "section:otherApps")->isVisible());
-        QVERIFY(find(view, "app:mail"));
-        QTRY_VERIFY(child<QQuickItem>(view, "section:stackTiles")->isVisible());
-        QVERIFY(find(view, "downloadsTile") && find(view, "trashTile"));
+        QTRY_VERIFY(m_qml->child(view, "section:otherApps")->isVisible());
+        QVERIFY(m_qml->find(view, "app:mail"));
+        QTRY_VERIFY(m_qml->child(view, "section:stackTiles")->isVisible());
+        QVERIFY(m_qml->find(view, "downloadsTile") && m_qml->find(view, "trashTile"));
         models.classifier.setFront(
             Classifier::Judgement{Classifier::Subject::app("mail", "Mail"), std::nullopt});
         QVERIFY(shown("section:verdict"));
-        QCOMPARE(child<QQuickItem>(view, "verdictChip")->property("key").toString(),
+        QCOMPARE(m_qml->child(view, "verdictChip")->property("key").toString(),
                  QStringLiteral("classifying"));
     }
 
@@ -303,9 +243,9 @@ private Q_SLOTS:
         QFETCH(Preferences::DockPosition, position);
         Models& models = *m_models;
         models.edge.setPosition(position);
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
-        auto* bar = child<QQuickItem>(view, "bar");
+        auto* bar = m_qml->child(view, "bar");
         const QSizeF alone(view->implicitWidth(), view->implicitHeight());
         QVERIFY(view->property("cardRects").toList().isEmpty());
 
@@ -320,12 +260,12 @@ private Q_SLOTS:
         QVERIFY(models.undo.offer());
 
         QQuickItem* card = nullptr;
-        QTRY_VERIFY((card = find(view, "card:undo")) && card->opacity() > 0);
+        QTRY_VERIFY((card = m_qml->find(view, "card:undo")) && card->opacity() > 0);
         QTRY_COMPARE(view->property("cardRects").toList().size(), 1);
         const QSize grown(int(view->implicitWidth()) + 1, int(view->implicitHeight()) + 1);
-        m_window->resize(grown);
-        QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(grown));
-        QCOMPARE(child<QQuickItem>(card, "undoText")->property("text").toString(),
+        m_qml->window()->resize(grown);
+        QTRY_COMPARE(m_qml->window()->contentItem()->size(), QSizeF(grown));
+        QCOMPARE(m_qml->child(card, "undoText")->property("text").toString(),
                  QStringLiteral("Removed Editor from Writing <b>"));
         // The card stands 12 from the bar toward the middle of the screen, centred on it.
         const QRectF barRect = bar->mapRectToScene(bar->boundingRect());
@@ -348,19 +288,19 @@ private Q_SLOTS:
 
         // Resting on the card holds it past its 6 s; leaving gives it 6 s more.
         QTRY_COMPARE(card->opacity(), 1.0);
-        QTest::mouseMove(m_window.get(), cardRect.center().toPoint());
+        QTest::mouseMove(m_qml->window(), cardRect.center().toPoint());
         QTRY_VERIFY(models.undo.isHovered());
         models.clock.advance(20);
         QVERIFY(models.undo.offer());
-        QTest::mouseMove(m_window.get(), QPoint(1, 1));
+        QTest::mouseMove(m_qml->window(), QPoint(1, 1));
         QTRY_VERIFY(!models.undo.isHovered());
         models.clock.advance(5.9);
         QVERIFY(models.undo.offer());
 
-        click(child<QQuickItem>(card, "undoButton"));
+        m_qml->click(m_qml->child(card, "undoButton"));
         QCOMPARE(models.engine.current().apps, (QStringList{"term", "editor"}));
         QCOMPARE(models.undo.offer(), std::nullopt);
-        QTRY_VERIFY(!find(view, "card:undo"));
+        QTRY_VERIFY(!m_qml->find(view, "card:undo"));
         QTRY_COMPARE(QSizeF(view->implicitWidth(), view->implicitHeight()), alone);
         QVERIFY(view->property("cardRects").toList().isEmpty());
     }
@@ -370,31 +310,31 @@ private Q_SLOTS:
     void dockFocusAndVerdict()
     {
         Models& models = *m_models;
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
-        auto* focus = child<QQuickItem>(view, "focusButton");
+        auto* focus = m_qml->child(view, "focusButton");
         QCOMPARE(focus->height(), 30.0);
-        QVERIFY(!child<QQuickItem>(view, "timeLeft")->isVisible());
+        QVERIFY(!m_qml->child(view, "timeLeft")->isVisible());
         models.focus.start(1500);
-        QCOMPARE(child<QQuickItem>(view, "timeLeft")->property("text").toString(),
+        QCOMPARE(m_qml->child(view, "timeLeft")->property("text").toString(),
                  QStringLiteral("25:00"));
         models.clock.advance(1);
-        QCOMPARE(child<QQuickItem>(view, "timeLeft")->property("text").toString(),
+        QCOMPARE(m_qml->child(view, "timeLeft")->property("text").toString(),
                  QStringLiteral("24:59"));
 
         models.classifier.setFront(Classifier::Judgement{
             Classifier::Subject::site(QStringLiteral("news.test")), std::nullopt});
-        auto* chip = child<QQuickItem>(view, "verdictChip");
+        auto* chip = m_qml->child(view, "verdictChip");
         QTRY_VERIFY(chip->isVisible());
-        QVERIFY(child<QQuickItem>(view, "classifyingText")->isVisible());
+        QVERIFY(m_qml->child(view, "classifyingText")->isVisible());
         models.classifier.setFront(Classifier::Judgement{
             Classifier::Subject::site(QStringLiteral("news.test")),
             Classifier::Verdict{QStringLiteral("write"), Classifier::Verdict::Certainty::certain,
                                 QStringLiteral("<i>API</i> docs"),
                                 Classifier::Verdict::Source::model}});
-        QCOMPARE(child<QQuickItem>(view, "verdictText")->property("text").toString(),
+        QCOMPARE(m_qml->child(view, "verdictText")->property("text").toString(),
                  QStringLiteral("Fits Writing <b>"));
-        QCOMPARE(child<QQuickItem>(view, "verdictWhat")->property("textFormat").toInt(),
+        QCOMPARE(m_qml->child(view, "verdictWhat")->property("textFormat").toInt(),
                  int(Qt::PlainText));
         QVERIFY(chip->width() <= 260);
     }
@@ -404,11 +344,11 @@ private Q_SLOTS:
     void dockViewSwitch()
     {
         Models& models = *m_models;
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
-        QQuickItem* before = child<QQuickItem>(view, "app:editor");
-        auto* mask = child<QQuickItem>(view, "switchMask");
-        auto* ripple = child<QQuickItem>(view, "ripple");
+        QQuickItem* before = m_qml->child(view, "app:editor");
+        auto* mask = m_qml->child(view, "switchMask");
+        auto* ripple = m_qml->child(view, "ripple");
         QVERIFY(!mask->clip());
         QVERIFY(!ripple->isVisible());
 
@@ -417,8 +357,8 @@ private Q_SLOTS:
         QCOMPARE(models.engine.current().id, QStringLiteral("build"));
         QVERIFY(mask->clip());
         QVERIFY(ripple->isVisible());
-        QTRY_VERIFY(!find(view, "app:term"));
-        QQuickItem* after = find(view, "app:editor");
+        QTRY_VERIFY(!m_qml->find(view, "app:term"));
+        QQuickItem* after = m_qml->find(view, "app:editor");
         QVERIFY(after && after != before);
         QTRY_COMPARE(after->parentItem()->parentItem()->opacity(), 1.0);
         models.clock.advance(0.45);
@@ -430,7 +370,7 @@ private Q_SLOTS:
     void dockViewFitsTheEdge()
     {
         Models& models = *m_models;
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
         const double full = view->property("length").toDouble();
         models.edge.setRoom(full * 0.95 + 72);
@@ -461,31 +401,31 @@ private Q_SLOTS:
         offer.missingApps = {"term"};
         models.context.setOffer(offer);
 
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view = show("ContextCard.qml", {{"dock", QVariant::fromValue(&dock)}});
-        QCOMPARE(child<QQuickItem>(view, "texts")->width(), 300.0);
-        QCOMPARE(child<QQuickItem>(view, "heading")->property("text").toString(),
+        QCOMPARE(m_qml->child(view, "texts")->width(), 300.0);
+        QCOMPARE(m_qml->child(view, "heading")->property("text").toString(),
                  QStringLiteral("Where you left Writing <b> · 1 hour ago"));
-        auto* note = child<QQuickItem>(view, "note");
+        auto* note = m_qml->child(view, "note");
         QVERIFY(note->isVisible());
         QCOMPARE(note->property("lineCount").toInt(), 2);
         QVERIFY(note->property("truncated").toBool());
-        QCOMPARE(child<QQuickItem>(view, "summary")->property("text").toString(),
+        QCOMPARE(m_qml->child(view, "summary")->property("text").toString(),
                  QStringLiteral("Terminal · 1 page"));
-        auto* icons = child<QQuickItem>(view, "icons");
+        auto* icons = m_qml->child(view, "icons");
         QCOMPARE(icons->width(), 5 * 20.0 - 4 * 6);
 
         // Hovering holds the card past its 20 seconds.
-        QTest::mouseMove(m_window.get(), view->mapToScene(QPointF(5, 5)).toPoint());
+        m_qml->moveTo(view, QPointF(5, 5));
         QTRY_VERIFY(models.context.isHovered());
 
-        click(child<QQuickItem>(view, "notNow"));
+        m_qml->click(m_qml->child(view, "notNow"));
         QVERIFY(!models.context.offer());
         QVERIFY(models.platform.appDirectory.launched().isEmpty());
 
         offer.id = QUuid::createUuid();
         models.context.setOffer(offer);
-        click(child<QQuickItem>(view, "restore"));
+        m_qml->click(m_qml->child(view, "restore"));
         QVERIFY(!models.context.offer());
         QCOMPARE(models.platform.appDirectory.launched(), QStringList{"term"});
         QCOMPARE(models.platform.urlOpener.opened, QList<QUrl>{QUrl("https://docs.test/")});
@@ -527,44 +467,44 @@ private Q_SLOTS:
         suggestions.update(); // a fresh start: shown at once
         QVERIFY(suggestions.suggestion());
 
-        auto& card = keep(new SuggestionCardModel(suggestions, models.workspace));
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& card = m_qml->keep(new SuggestionCardModel(suggestions, models.workspace));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view =
             show("SuggestionCard.qml",
                  {{"card", QVariant::fromValue(&card)}, {"dock", QVariant::fromValue(&dock)}});
 
-        auto* reasonLine = child<QQuickItem>(view, "reason");
-        auto* question = child<QQuickItem>(view, "question");
+        auto* reasonLine = m_qml->child(view, "reason");
+        auto* question = m_qml->child(view, "question");
         QCOMPARE(reasonLine->property("text").toString(), "You opened " + reason + ".");
         QCOMPARE(question->property("text").toString(), QStringLiteral("Switch to Calls <b>?"));
         QVERIFY(reasonLine->y() < question->y());
         QCOMPARE(reasonLine->width(), 240.0);
         QVERIFY(reasonLine->property("truncated").toBool());
 
-        QCOMPARE(child<QQuickItem>(view, "appIcon")->isVisible(), showsIcon);
-        auto* calendar = child<QQuickItem>(view, "calendarIcon");
+        QCOMPARE(m_qml->child(view, "appIcon")->isVisible(), showsIcon);
+        auto* calendar = m_qml->child(view, "calendarIcon");
         QCOMPARE(calendar->isVisible(), !showsIcon);
         const QColor tint = calls.tint.color();
         QCOMPARE(calendar->property("color").value<QColor>(),
                  QColor::fromRgbF(tint.redF(), tint.greenF(), tint.blueF(), 0.15f));
         // The badge overhangs the icon's lower right corner by 4 across and 3 down.
-        auto* badge = child<QQuickItem>(view, "badge");
+        auto* badge = m_qml->child(view, "badge");
         QCOMPARE(badge->property("color").value<QColor>(), tint);
         QCOMPARE(badge->x() + badge->width(), 34.0 + 4);
         QCOMPARE(badge->y() + badge->height(), 34.0 + 3);
         QCOMPARE(card.switchTop(), ColorMix::mix(tint, Qt::white, 0.12));
 
         // Hovering holds the card past its 15 seconds.
-        QTest::mouseMove(m_window.get(), view->mapToScene(QPointF(5, 5)).toPoint());
+        m_qml->moveTo(view, QPointF(5, 5));
         QTRY_VERIFY(suggestions.isHovered());
         models.clock.advance(30);
         QVERIFY(suggestions.suggestion());
 
-        click(child<QQuickItem>(view, "iconBlock"));
-        click(reasonLine);
+        m_qml->click(m_qml->child(view, "iconBlock"));
+        m_qml->click(reasonLine);
         QVERIFY(suggestions.suggestion());
         QVERIFY(switched.isEmpty());
-        click(child<QQuickItem>(view, "switch"));
+        m_qml->click(m_qml->child(view, "switch"));
         QCOMPARE(switched, QStringList{QStringLiteral("calls")});
         QVERIFY(!suggestions.suggestion());
         QVERIFY(!card.isShown());
@@ -575,7 +515,7 @@ private Q_SLOTS:
         calls.id = QStringLiteral("calls2");
         suggestions.update();
         QCOMPARE(card.question(), QStringLiteral("Switch to Calls <b>?"));
-        click(child<QQuickItem>(view, "notNow"));
+        m_qml->click(m_qml->child(view, "notNow"));
         QVERIFY(!suggestions.suggestion());
         QCOMPARE(switched.size(), 1);
     }
@@ -586,9 +526,9 @@ private Q_SLOTS:
     void dockRecapCard()
     {
         Models& models = *m_models;
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
-        QTest::mouseMove(m_window.get(), QPoint(1, 1)); // away from where the card comes
+        QTest::mouseMove(m_qml->window(), QPoint(1, 1)); // away from where the card comes
         const Mode writing = models.engine.modes().at(0);
         const Mode building = models.engine.modes().at(1);
         models.clock.advance(150);
@@ -597,47 +537,47 @@ private Q_SLOTS:
             {{QStringLiteral("Outline the talk"), writing.name, models.clock.now(), writing.id}});
 
         QQuickItem* card = nullptr;
-        QTRY_VERIFY((card = find(view, "card:recap")) && card->opacity() > 0);
-        QCOMPARE(child<QQuickItem>(card, "recapTitle")->property("text").toString(),
+        QTRY_VERIFY((card = m_qml->find(view, "card:recap")) && card->opacity() > 0);
+        QCOMPARE(m_qml->child(card, "recapTitle")->property("text").toString(),
                  QStringLiteral("2 min in Writing <b>"));
-        QCOMPARE(child<QQuickItem>(card, "recapIntentionText")->property("text").toString(),
+        QCOMPARE(m_qml->child(card, "recapIntentionText")->property("text").toString(),
                  QStringLiteral("Outline the talk"));
-        QCOMPARE(child<QQuickItem>(card, "closeMark")->opacity(), 0.0);
+        QCOMPARE(m_qml->child(card, "closeMark")->opacity(), 0.0);
         models.clock.advance(9);
         QVERIFY(!models.recap.card());
-        QTRY_VERIFY(!find(view, "card:recap"));
+        QTRY_VERIFY(!m_qml->find(view, "card:recap"));
 
         models.clock.advance(130);
         models.recap.modeChanged(writing, {});
-        QTRY_VERIFY((card = find(view, "card:recap")) && card->opacity() > 0);
+        QTRY_VERIFY((card = m_qml->find(view, "card:recap")) && card->opacity() > 0);
         QTRY_COMPARE(card->opacity(), 1.0);
-        QVERIFY(!find(card, "recapIntentionText")->isVisible());
+        QVERIFY(!m_qml->find(card, "recapIntentionText")->isVisible());
         const QSize grown(int(view->implicitWidth()) + 1, int(view->implicitHeight()) + 1);
-        m_window->resize(grown);
-        QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(grown));
+        m_qml->window()->resize(grown);
+        QTRY_COMPARE(m_qml->window()->contentItem()->size(), QSizeF(grown));
         const QRectF cardRect = view->property("cardRects").toList().first().toRectF();
-        QTest::mouseMove(m_window.get(), cardRect.center().toPoint());
+        QTest::mouseMove(m_qml->window(), cardRect.center().toPoint());
         QTRY_VERIFY(models.recap.isHovered());
-        QTRY_COMPARE(child<QQuickItem>(card, "closeMark")->opacity(), 1.0);
+        QTRY_COMPARE(m_qml->child(card, "closeMark")->opacity(), 1.0);
         models.clock.advance(20);
         QVERIFY(models.recap.card());
         // Arrived: the card stands at its full size.
-        auto* clickArea = child<QQuickItem>(card, "recapClick");
+        auto* clickArea = m_qml->child(card, "recapClick");
         QTRY_COMPARE(clickArea->mapRectToScene(clickArea->boundingRect()), cardRect);
         // A click on the padding beside the badge counts too.
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+        QTest::mouseClick(m_qml->window(), Qt::LeftButton, {},
                           QPointF(cardRect.left() + 5, cardRect.center().y()).toPoint());
         QVERIFY(!models.recap.card());
-        QTRY_VERIFY(!find(view, "card:recap"));
+        QTRY_VERIFY(!m_qml->find(view, "card:recap"));
     }
 
     // In the dock, the context offer stands in the card slot and "Not now" takes it away.
     void dockContextCard()
     {
         Models& models = *m_models;
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
-        QVERIFY(!find(view, "card:context"));
+        QVERIFY(!m_qml->find(view, "card:context"));
         ModeContext::Offer offer;
         offer.id = QUuid::createUuid();
         offer.mode = makeMode("write", "Writing", {});
@@ -645,12 +585,12 @@ private Q_SLOTS:
         models.context.setOffer(offer);
 
         QQuickItem* card = nullptr;
-        QTRY_VERIFY((card = find(view, "card:context")) && card->opacity() > 0);
-        QCOMPARE(child<QQuickItem>(card, "summary")->property("text").toString(),
+        QTRY_VERIFY((card = m_qml->find(view, "card:context")) && card->opacity() > 0);
+        QCOMPARE(m_qml->child(card, "summary")->property("text").toString(),
                  QStringLiteral("Terminal"));
-        click(child<QQuickItem>(card, "notNow"));
+        m_qml->click(m_qml->child(card, "notNow"));
         QVERIFY(!models.context.offer());
-        QTRY_VERIFY(!find(view, "card:context"));
+        QTRY_VERIFY(!m_qml->find(view, "card:context"));
     }
 
     // In the dock, the suggestion stands in the card slot and its "Switch" switches.
@@ -671,20 +611,20 @@ private Q_SLOTS:
         };
         suggestions.onSwitch = [&](const Mode& mode) { switched.append(mode.id); };
 
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
-        QVERIFY(!find(view, "card:suggestion"));
+        QVERIFY(!m_qml->find(view, "card:suggestion"));
         suggestions.update(); // a fresh start: shown at once
         QVERIFY(suggestions.suggestion());
 
         QQuickItem* card = nullptr;
-        QTRY_VERIFY((card = find(view, "card:suggestion")) && card->opacity() > 0);
-        QCOMPARE(child<QQuickItem>(card, "question")->property("text").toString(),
+        QTRY_VERIFY((card = m_qml->find(view, "card:suggestion")) && card->opacity() > 0);
+        QCOMPARE(m_qml->child(card, "question")->property("text").toString(),
                  QStringLiteral("Switch to Calls?"));
         QTRY_COMPARE(card->opacity(), 1.0);
-        click(child<QQuickItem>(card, "switch"));
+        m_qml->click(m_qml->child(card, "switch"));
         QCOMPARE(switched, QStringList{QStringLiteral("calls")});
-        QTRY_VERIFY(!find(view, "card:suggestion"));
+        QTRY_VERIFY(!m_qml->find(view, "card:suggestion"));
     }
 
     // A finished turn of the coding agent brings the ping card: the newest session with its
@@ -714,7 +654,7 @@ private Q_SLOTS:
             log.setFileTime(models.clock.now(), QFileDevice::FileModificationTime);
         };
 
-        auto& dock = keep(new DockViewModel(models.parts(), models.edge));
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
         QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
         models.clock.advance(1);
         finish(QStringLiteral("older"), QStringLiteral("/src/site"), QStringLiteral("Fix links"));
@@ -725,14 +665,14 @@ private Q_SLOTS:
         QTRY_COMPARE(models.agentPings.pings().size(), 2);
 
         QQuickItem* card = nullptr;
-        QTRY_VERIFY((card = find(view, "card:ping")) && card->opacity() > 0);
+        QTRY_VERIFY((card = m_qml->find(view, "card:ping")) && card->opacity() > 0);
         QTRY_VERIFY(!view->property("cardRects").toList().isEmpty());
         const QSize grown(int(view->implicitWidth()) + 1, int(view->implicitHeight()) + 1);
-        m_window->resize(grown);
-        QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(grown));
-        QCOMPARE(child<QQuickItem>(card, "project")->property("text").toString(),
+        m_qml->window()->resize(grown);
+        QTRY_COMPARE(m_qml->window()->contentItem()->size(), QSizeF(grown));
+        QCOMPARE(m_qml->child(card, "project")->property("text").toString(),
                  QStringLiteral(" · pelorin"));
-        auto* subtitle = child<QQuickItem>(card, "subtitle");
+        auto* subtitle = m_qml->child(card, "subtitle");
         QVERIFY(subtitle->property("text").toString().endsWith(QStringLiteral(" · +1 more")));
         // The long title is cut at the end of its line; the column stays 260 wide.
         QVERIFY(subtitle->property("truncated").toBool());
@@ -740,26 +680,26 @@ private Q_SLOTS:
 
         QTRY_COMPARE(card->opacity(), 1.0);
         const QRectF cardRect = card->mapRectToScene(card->boundingRect());
-        QTest::mouseMove(m_window.get(), cardRect.center().toPoint());
+        QTest::mouseMove(m_qml->window(), cardRect.center().toPoint());
         QTRY_VERIFY(models.agentPings.isHovered());
         models.clock.advance(40);
         QCOMPARE(models.agentPings.pings().size(), 2);
 
         models.platform.runningApps.clearRequests();
-        click(child<QQuickItem>(card, "open"));
+        m_qml->click(m_qml->child(card, "open"));
         QVERIFY(models.agentPings.pings().isEmpty());
         QVERIFY(!models.agentPings.isHovered());
         QCOMPARE(models.platform.runningApps.requests(),
                  QList<FakeRunningApps::Request>({{QStringLiteral("activate"), 40}}));
-        QTRY_VERIFY(!find(view, "card:ping"));
+        QTRY_VERIFY(!m_qml->find(view, "card:ping"));
     }
 
     void gateView()
     {
         Models& models = *m_models;
         models.preferences.setStrictness(Preferences::Strictness::strict);
-        auto& gate = keep(new GateViewModel(models.gate, models.engine, models.preferences,
-                                            models.budget, models.clock));
+        auto& gate = m_qml->keep(new GateViewModel(models.gate, models.engine, models.preferences,
+                                                   models.budget, models.clock));
         int stays = 0;
         int switches = 0;
         gate.onStay = [&] { ++stays; };
@@ -773,20 +713,20 @@ private Q_SLOTS:
         models.gate.setBlocked(blocked);
         QQuickItem* view = show("GateView.qml", {{"gate", QVariant::fromValue(&gate)}});
 
-        QCOMPARE(child<QQuickItem>(view, "ownerLine")->property("text").toString(),
+        QCOMPARE(m_qml->child(view, "ownerLine")->property("text").toString(),
                  QStringLiteral("belongs to Building · <i>note</i>"));
-        auto* reason = child<QQuickItem>(view, "reason");
+        auto* reason = m_qml->child(view, "reason");
         QVERIFY(reason->isVisible());
-        auto* switchButton = child<QQuickItem>(view, "switch");
+        auto* switchButton = m_qml->child(view, "switch");
         QVERIFY(!switchButton->isEnabled());
         const double disabledContrast = contrast(switchButton);
         // Typing goes to the reason field; Return there asks for the switch even while the
         // button is off (the controller refuses), and is not Stay.
         QVERIFY(reason->hasActiveFocus());
         for (const char key : {'d', 'o', 'c', 's'})
-            QTest::keyClick(m_window.get(), key);
+            QTest::keyClick(m_qml->window(), key);
         QCOMPARE(models.gate.reason(), QStringLiteral("docs"));
-        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_qml->window(), Qt::Key_Return);
         QCOMPARE(switches, 1);
         QCOMPARE(stays, 0);
         models.gate.setReason(QStringLiteral("a good reason"));
@@ -797,13 +737,13 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("disabled %1, enabled %2")
                                 .arg(disabledContrast)
                                 .arg(contrast(switchButton))));
-        click(child<QQuickItem>(view, "stay"));
+        m_qml->click(m_qml->child(view, "stay"));
         QCOMPARE(stays, 1);
 
         // No reason asked for: the field goes and Return is Stay.
         models.preferences.setStrictness(Preferences::Strictness::gentle);
         QVERIFY(!reason->isVisible());
-        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_qml->window(), Qt::Key_Return);
         QCOMPARE(stays, 2);
         QCOMPARE(switches, 1);
 
@@ -814,22 +754,23 @@ private Q_SLOTS:
     void settingsView()
     {
         Models& models = *m_models;
-        QQuickItem* view = show("SettingsView.qml",
-                                {{"selection", QVariant::fromValue(&models.selection)},
-                                 {"controller", QVariant::fromValue<QObject*>(&models.controller)}});
+        QQuickItem* view =
+            show("SettingsView.qml",
+                 {{"selection", QVariant::fromValue(&models.selection)},
+                  {"controller", QVariant::fromValue<QObject*>(&models.controller)}});
         // Each pane gets a fresh page, title and all.
         const auto title = [&] {
-            return child<QQuickItem>(view, "pageTitle")->property("text").toString();
+            return m_qml->child(view, "pageTitle")->property("text").toString();
         };
         QCOMPARE(title(), QStringLiteral("General"));
 
-        click(child<QQuickItem>(view, "pane:dock"));
+        m_qml->click(m_qml->child(view, "pane:dock"));
         QCOMPARE(models.selection.pane(), QStringLiteral("dock"));
         QCOMPARE(title(), QStringLiteral("Dock"));
-        QTRY_VERIFY(child<QQuickItem>(view, "page:dock")->property("settled").toBool());
-        auto* replace = child<QQuickItem>(child<QQuickItem>(view, "replaceDock"), "toggleSwitch");
-        auto* autoHideRow = child<QQuickItem>(view, "autoHide");
-        auto* autoHide = child<QQuickItem>(autoHideRow, "toggleSwitch");
+        QTRY_VERIFY(m_qml->child(view, "page:dock")->property("settled").toBool());
+        auto* replace = m_qml->child(m_qml->child(view, "replaceDock"), "toggleSwitch");
+        auto* autoHideRow = m_qml->child(view, "autoHide");
+        auto* autoHide = m_qml->child(autoHideRow, "toggleSwitch");
         QVERIFY(replace->isEnabled()); // with or without another dock to hide
         QCOMPARE(replace->property("checked").toBool(), false);
         // Once a row is disabled (as while the page has no controller), its switch looks
@@ -847,7 +788,7 @@ private Q_SLOTS:
 
         // The modes page's way to the widgets page.
         models.selection.setPane("modes");
-        auto* modes = child<QQuickItem>(view, "page:modes")->property("page").value<QQuickItem*>();
+        auto* modes = m_qml->child(view, "page:modes")->property("page").value<QQuickItem*>();
         QVERIFY(modes);
         QVERIFY(QMetaObject::invokeMethod(modes, "openWidgets"));
         QCOMPARE(models.selection.pane(), QStringLiteral("widgets"));
@@ -856,32 +797,32 @@ private Q_SLOTS:
         // No pane shows General, with its row highlighted.
         models.selection.select(std::nullopt);
         QCOMPARE(title(), QStringLiteral("General"));
-        auto* highlight = child<QQuickItem>(view, "sidebarHighlight");
+        auto* highlight = m_qml->child(view, "sidebarHighlight");
         QCOMPARE(highlight->property("target").value<QQuickItem*>(),
-                 child<QQuickItem>(view, "pane:general"));
+                 m_qml->child(view, "pane:general"));
 
         // The accent is the current mode's colour, and follows a switch without a new page.
-        QQuickItem* page = child<QQuickItem>(view, "page:general");
+        QQuickItem* page = m_qml->child(view, "page:general");
         QCOMPARE(view->property("accent").value<QColor>(), models.engine.current().tint.color());
         Mode other = models.engine.current();
         other.tint = Tint::green;
         other.name = QStringLiteral("Renamed");
         models.engine.update(other);
         QCOMPARE(view->property("accent").value<QColor>(), Tint(Tint::green).color());
-        QCOMPARE(child<QQuickItem>(view, "page:general"), page);
-        QCOMPARE(child<QQuickItem>(view, "modeChipName")->property("text").toString(), other.name);
+        QCOMPARE(m_qml->child(view, "page:general"), page);
+        QCOMPARE(m_qml->child(view, "modeChipName")->property("text").toString(), other.name);
 
         // The desktop turning dark redraws the window dark in place, and light again.
         const auto canvas = [&] {
-            const QImage image = m_window->grabWindow();
+            const QImage image = m_qml->draw();
             return QColor(image.pixel(image.width() / 2, image.height() - 10));
         };
         QVERIFY(canvas().lightness() > 200);
         DesktopAppearance::instance().setDark(true);
         QVERIFY(canvas().lightness() < 60);
         if (!qEnvironmentVariableIsEmpty("PELORIN_SCREENSHOT_DIR"))
-            m_window->grabWindow().save(qEnvironmentVariable("PELORIN_SCREENSHOT_DIR")
-                                        + QStringLiteral("/settings-dark.png"));
+            m_qml->draw().save(qEnvironmentVariable("PELORIN_SCREENSHOT_DIR")
+                               + QStringLiteral("/settings-dark.png"));
         DesktopAppearance::instance().setDark(false);
         QVERIFY(canvas().lightness() > 200);
     }
@@ -893,24 +834,24 @@ private Q_SLOTS:
         models.directory.add(Mode::writing().apps.first(), QStringLiteral("Writer"));
         models.directory.setReady(false);
         // That first app is a browser the extension can be set up in.
-        auto& bridge =
-            keep(new BrowserBridge(models.platform.bridgeListener, models.platform.processInfo,
-                                   models.platform.urlOpener, models.clock));
-        auto& setup =
-            keep(new ExtensionSetup(models.workspace, models.directory, models.platform.toolRunner,
-                                    QString(), QString(), QString()));
+        auto& bridge = m_qml->keep(new BrowserBridge(models.platform.bridgeListener,
+                                                     models.platform.processInfo,
+                                                     models.platform.urlOpener, models.clock));
+        auto& setup = m_qml->keep(new ExtensionSetup(models.workspace, models.directory,
+                                                     models.platform.toolRunner, QString(),
+                                                     QString(), QString()));
         auto& onboarding =
-            keep(new OnboardingModel(models.engine, models.workspace, models.loginItem, bridge,
-                                     setup, models.defaults, models.preferences));
-        QQuickItem* view = show("OnboardingView.qml",
-                                {{"onboarding", QVariant::fromValue(&onboarding)}});
-        auto* forward = child<QQuickItem>(view, "forward");
-        click(forward);
+            m_qml->keep(new OnboardingModel(models.engine, models.workspace, models.loginItem,
+                                            bridge, setup, models.defaults, models.preferences));
+        QQuickItem* view =
+            show("OnboardingView.qml", {{"onboarding", QVariant::fromValue(&onboarding)}});
+        auto* forward = m_qml->child(view, "forward");
+        m_qml->click(forward);
         QCOMPARE(onboarding.step(), QStringLiteral("modes"));
         // The icons drawn on the writing card.
         const auto shownIcons = [&] {
             int count = 0;
-            QList<QQuickItem*> items{child<QQuickItem>(view, "template:writing")};
+            QList<QQuickItem*> items{m_qml->child(view, "template:writing")};
             while (!items.isEmpty()) {
                 QQuickItem* item = items.takeLast();
                 items += item->childItems();
@@ -933,23 +874,23 @@ private Q_SLOTS:
         QVERIFY(looksOff(contrast(forward), enabledContrast));
         for (const QString& id : starters)
             onboarding.toggle(id);
-        QVERIFY(QQuickTest::qWaitForPolish(m_window.get())); // the cards laid out anew
+        QVERIFY(QQuickTest::qWaitForPolish(m_qml->window())); // the cards laid out anew
 
         // Each step takes clicks once it has slid into place.
-        QTRY_VERIFY(child<QQuickItem>(view, "template:writing")->isEnabled());
-        click(child<QQuickItem>(view, "template:writing"));
+        QTRY_VERIFY(m_qml->child(view, "template:writing")->isEnabled());
+        m_qml->click(m_qml->child(view, "template:writing"));
         QVERIFY(!onboarding.picked().contains("writing"));
-        click(forward);
+        m_qml->click(forward);
         QCOMPARE(onboarding.step(), QStringLiteral("browser"));
 
         // The browser step waits for the extension, names the browser and starts it.
-        QTRY_VERIFY(child<QQuickItem>(view, "waiting")->isVisible());
-        QVERIFY(!child<QQuickItem>(view, "connected")->isVisible());
+        QTRY_VERIFY(m_qml->child(view, "waiting")->isVisible());
+        QVERIFY(!m_qml->child(view, "connected")->isVisible());
         QCOMPARE(forward->property("text").toString(), QStringLiteral("Skip"));
-        auto* open = child<QQuickItem>(view, "setupStep1");
+        auto* open = m_qml->child(view, "setupStep1");
         QCOMPARE(open->property("text").toString(), QStringLiteral("Copy Address and Open Writer"));
         QTRY_VERIFY(open->isEnabled());
-        click(open);
+        m_qml->click(open);
         QCOMPARE(models.directory.launched(), QStringList{Mode::writing().apps.first()});
         models.platform.processInfo.add(100, 1, QStringLiteral("/usr/lib/chromium/chromium"));
         models.platform.processInfo.add(200, 100, QStringLiteral("/usr/bin/pelorin-bridge"));
@@ -957,14 +898,14 @@ private Q_SLOTS:
             LocalConnection::Peer{200, models.platform.processInfo.uid});
         host->receive(R"({"type":"hello","pids":[100]})"
                       "\n");
-        QVERIFY(child<QQuickItem>(view, "connected")->isVisible());
-        QVERIFY(!child<QQuickItem>(view, "waiting")->isVisible());
+        QVERIFY(m_qml->child(view, "connected")->isVisible());
+        QVERIFY(!m_qml->child(view, "waiting")->isVisible());
         QCOMPARE(forward->property("text").toString(), QStringLiteral("Continue"));
 
-        click(forward);
+        m_qml->click(forward);
         QCOMPARE(onboarding.step(), QStringLiteral("done"));
-        QTRY_VERIFY(child<QQuickItem>(view, "openAtLogin")->isVisible());
-        QTRY_VERIFY(!child<QQuickItem>(view, "browser")->isVisible());
+        QTRY_VERIFY(m_qml->child(view, "openAtLogin")->isVisible());
+        QTRY_VERIFY(!m_qml->child(view, "browser")->isVisible());
     }
 
     // The window opens on the current mode's form; its controls write to the engine, the app
@@ -972,59 +913,59 @@ private Q_SLOTS:
     void modeEditorView()
     {
         Models& models = *m_models;
-        auto& editor = keep(new ModeEditorModel(models.engine, models.workspace));
+        auto& editor = m_qml->keep(new ModeEditorModel(models.engine, models.workspace));
         editor.confirm = [](const QString&, const QString&) { return true; };
         QQuickItem* view = show("ModeEditorView.qml", {{"editor", QVariant::fromValue(&editor)}});
-        QCOMPARE(child<QQuickItem>(view, "modes")->property("count").toInt(), 2);
-        QVERIFY(child<QQuickItem>(view, "pickAMode")->isVisible());
+        QCOMPARE(m_qml->child(view, "modes")->property("count").toInt(), 2);
+        QVERIFY(m_qml->child(view, "pickAMode")->isVisible());
         editor.appear();
         QCOMPARE(editor.selection(), QStringLiteral("write"));
-        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
-        QVERIFY(!child<QQuickItem>(view, "pickAMode")->isVisible());
-        QCOMPARE(child<QQuickItem>(view, "title")->property("text").toString(),
+        QVERIFY(QQuickTest::qWaitForPolish(m_qml->window()));
+        QVERIFY(!m_qml->child(view, "pickAMode")->isVisible());
+        QCOMPARE(m_qml->child(view, "title")->property("text").toString(),
                  QStringLiteral("Writing <b>"));
-        QVERIFY(child<QQuickItem>(view, "appRow:term")->isVisible());
+        QVERIFY(m_qml->child(view, "appRow:term")->isVisible());
 
-        click(child<QQuickItem>(view, "tint:teal"));
+        m_qml->click(m_qml->child(view, "tint:teal"));
         QCOMPARE(models.engine.modeWithID("write")->tint, Tint(Tint::teal));
-        click(child<QQuickItem>(view, "symbol"));
+        m_qml->click(m_qml->child(view, "symbol"));
         // The popover lies over the window, outside the view's own items.
-        QQuickItem* const overlay = m_window->contentItem();
-        QTRY_VERIFY(find(overlay, "symbol:briefcase")
-                    && find(overlay, "symbol:briefcase")->isVisible());
-        click(child<QQuickItem>(overlay, "symbol:briefcase"));
+        QQuickItem* const overlay = m_qml->window()->contentItem();
+        QTRY_VERIFY(m_qml->find(overlay, "symbol:briefcase")
+                    && m_qml->find(overlay, "symbol:briefcase")->isVisible());
+        m_qml->click(m_qml->child(overlay, "symbol:briefcase"));
         QCOMPARE(models.engine.modeWithID("write")->symbol, QStringLiteral("briefcase"));
-        QCOMPARE(child<QQuickItem>(overlay, "symbol:briefcase")->property("marked").toBool(), true);
-        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QCOMPARE(m_qml->child(overlay, "symbol:briefcase")->property("marked").toBool(), true);
+        QTest::keyClick(m_qml->window(), Qt::Key_Escape);
 
-        auto* addSite = child<QQuickItem>(view, "addSite");
+        auto* addSite = m_qml->child(view, "addSite");
         QVERIFY(!addSite->isEnabled());
-        auto* field = child<QQuickItem>(view, "newSite");
+        auto* field = m_qml->child(view, "newSite");
         field->forceActiveFocus();
         for (const char c : QByteArrayLiteral("https://Docs.example.com/x"))
-            QTest::keyClick(m_window.get(), c);
+            QTest::keyClick(m_qml->window(), c);
         QVERIFY(addSite->isEnabled());
-        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_qml->window(), Qt::Key_Return);
         QCOMPARE(models.engine.modeWithID("write")->sites.last(),
                  QStringLiteral("docs.example.com"));
         QCOMPARE(field->property("text").toString(), QString());
 
-        click(child<QQuickItem>(view, "addApps"));
-        QTRY_VERIFY(find(overlay, "appPicker") != nullptr);
-        QQuickItem* picker = find(overlay, "appPicker");
+        m_qml->click(m_qml->child(view, "addApps"));
+        QTRY_VERIFY(m_qml->find(overlay, "appPicker") != nullptr);
+        QQuickItem* picker = m_qml->find(overlay, "appPicker");
         QTRY_VERIFY(picker->isVisible());
         for (const char c : QByteArrayLiteral("Edit"))
-            QTest::keyClick(m_window.get(), c);
-        QTRY_VERIFY(find(picker, "app:term") == nullptr);
-        QTest::keyClick(m_window.get(), Qt::Key_Return);
-        QTRY_VERIFY(find(overlay, "appPicker") == nullptr);
+            QTest::keyClick(m_qml->window(), c);
+        QTRY_VERIFY(m_qml->find(picker, "app:term") == nullptr);
+        QTest::keyClick(m_qml->window(), Qt::Key_Return);
+        QTRY_VERIFY(m_qml->find(overlay, "appPicker") == nullptr);
 
-        click(child<QQuickItem>(view, "addMode"));
+        m_qml->click(m_qml->child(view, "addMode"));
         QCOMPARE(models.engine.modes().size(), 3);
-        QTRY_COMPARE(child<QQuickItem>(view, "title")->property("text").toString(),
+        QTRY_COMPARE(m_qml->child(view, "title")->property("text").toString(),
                      QStringLiteral("New Mode"));
-        QCOMPARE(child<QQuickItem>(view, "newSite")->property("text").toString(), QString());
-        click(child<QQuickItem>(view, "deleteMode"));
+        QCOMPARE(m_qml->child(view, "newSite")->property("text").toString(), QString());
+        m_qml->click(m_qml->child(view, "deleteMode"));
         QTRY_COMPARE(models.engine.modes().size(), 2);
         QCOMPARE(editor.selection(), QStringLiteral("write"));
     }
@@ -1038,11 +979,11 @@ private Q_SLOTS:
         store.add({DockWidget::clock, WidgetSize::medium}, id);
         store.add({DockWidget::timer, WidgetSize::small}, id);
         store.add({DockWidget::sky, WidgetSize::large}, QStringLiteral("another"));
-        auto& desktop = keep(new DesktopWidgetsModel(m_models->parts()));
+        auto& desktop = m_qml->keep(new DesktopWidgetsModel(m_models->parts()));
         QQuickItem* view =
             show(QStringLiteral("DesktopWidgetsView.qml"),
                  {{QStringLiteral("desktop"), QVariant::fromValue<QObject*>(&desktop)}});
-        m_window->resize(800, 600);
+        m_qml->window()->resize(800, 600);
         view->setSize(QSizeF(800, 600));
         const auto areas = [view] {
             QList<QRectF> rects;
@@ -1054,15 +995,15 @@ private Q_SLOTS:
         QTRY_COMPARE(areas(), (QList<QRectF>{{536, 24, 240, 96}, {680, 134, 96, 96}}));
 
         // Dragged 100 left and 300 down; a move within 6 points is no drag.
-        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(600, 60));
+        QTest::mousePress(m_qml->window(), Qt::LeftButton, {}, QPoint(600, 60));
         for (int step = 1; step <= 10; ++step)
-            QTest::mouseMove(m_window.get(), QPoint(600 - 10 * step, 60 + 30 * step));
-        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(500, 360));
+            QTest::mouseMove(m_qml->window(), QPoint(600 - 10 * step, 60 + 30 * step));
+        QTest::mouseRelease(m_qml->window(), Qt::LeftButton, {}, QPoint(500, 360));
         QTRY_COMPARE(store.offset(), QSizeF(-100, 300));
         QTRY_COMPARE(areas().value(0), QRectF(436, 324, 240, 96));
-        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(500, 360));
-        QTest::mouseMove(m_window.get(), QPoint(503, 362));
-        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(503, 362));
+        QTest::mousePress(m_qml->window(), Qt::LeftButton, {}, QPoint(500, 360));
+        QTest::mouseMove(m_qml->window(), QPoint(503, 362));
+        QTest::mouseRelease(m_qml->window(), Qt::LeftButton, {}, QPoint(503, 362));
         QCOMPARE(store.offset(), QSizeF(-100, 300));
 
         // The other corner: the offset goes back to zero, the cards flush left.

@@ -6,11 +6,8 @@
 #include "Pelorin/UI/DockViewModel.h"
 
 #include "Support/DockRig.h"
+#include "Support/QmlViewRig.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -36,18 +33,9 @@ struct Dock {
     Dock(Preferences::DockPosition position, const QList<WidgetItem>& widgets)
         : rig({withWidgets(widgets)}), edge(position), dock(rig.parts(), edge)
     {
-        AppIconProvider::install(engine, rig.workspace);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/DockView.qml")));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}));
-        if (!item)
-            qFatal("%s", qPrintable(component.errorString()));
-        window.resize(1280, 800);
-        item->setParentItem(window.contentItem());
-        item->setParent(&window);
-        window.show();
+        AppIconProvider::install(view.engine(), rig.workspace);
+        item = view.show(QStringLiteral("DockView.qml"),
+                         {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}, QSize(1280, 800));
     }
 
     // The models of every card in the visual tree (views made by a repeater hang there only).
@@ -81,8 +69,7 @@ struct Dock {
     DockRig rig;
     DockEdge edge;
     DockViewModel dock;
-    QQmlEngine engine;
-    QQuickWindow window;
+    QmlViewRig view;
     QQuickItem* item = nullptr;
 };
 

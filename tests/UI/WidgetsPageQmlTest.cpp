@@ -5,11 +5,9 @@
 #include "Pelorin/UI/SettingsSelection.h"
 
 #include "Support/DockRig.h"
+#include "Support/QmlViewRig.h"
 
 #include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -41,18 +39,6 @@ struct Rig : DockRig {
     QObject controller;
 };
 
-// The item of that name in the visual tree under `root`.
-QQuickItem* find(QQuickItem* root, const QString& name)
-{
-    for (QQuickItem* item : root->childItems()) {
-        if (item->objectName() == name)
-            return item;
-        if (QQuickItem* found = find(item, name))
-            return found;
-    }
-    return nullptr;
-}
-
 QStringList shownSections(QQuickItem* root)
 {
     QStringList titles;
@@ -75,27 +61,17 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         m_rig = std::make_unique<Rig>();
-        m_engine = std::make_unique<QQmlEngine>();
-        QQmlComponent component(m_engine.get(),
-                                QUrl(QStringLiteral("qrc:/Pelorin/UI/WidgetsPage.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_page = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{"controller", QVariant::fromValue<QObject*>(&m_rig->controller)}}));
-        QVERIFY2(m_page, qPrintable(component.errorString()));
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(700, 800);
-        m_page->setParentItem(m_window->contentItem());
-        m_page->setParent(m_window.get());
+        m_qml = std::make_unique<QmlViewRig>();
+        m_page = m_qml->make(QStringLiteral("WidgetsPage.qml"),
+                             {{"controller", QVariant::fromValue<QObject*>(&m_rig->controller)}});
         m_page->setWidth(700);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QVERIFY(!m_window->grabWindow().isNull());
+        m_qml->show(m_page, QSize(700, 800));
+        m_qml->draw();
     }
 
     void cleanup()
     {
-        m_window.reset();
-        m_engine.reset();
+        m_qml.reset();
         m_rig.reset();
     }
 
@@ -104,11 +80,11 @@ private Q_SLOTS:
     {
         QVERIFY(m_rig->widgets.isGalleryOpen());
         // A hidden window shows nothing, so nothing runs for it.
-        m_window->hide();
+        m_qml->window()->hide();
         QVERIFY(!m_rig->widgets.isGalleryOpen());
-        m_window->show();
+        m_qml->window()->show();
         QVERIFY(m_rig->widgets.isGalleryOpen());
-        m_window.reset();
+        m_qml->close();
         QVERIFY(!m_rig->widgets.isGalleryOpen());
     }
 
@@ -119,8 +95,8 @@ private Q_SLOTS:
         QCOMPARE(shownSections(m_page),
                  (QStringList{"Focus", "Time & Calendar", "Everyday", "Fun", "Media", "Building",
                               "Business", "System"}));
-        QQuickItem* timer = find(m_page, "item:timer");
-        QQuickItem* note = find(m_page, "item:note");
+        QQuickItem* timer = m_qml->find(m_page, "item:timer");
+        QQuickItem* note = m_qml->find(m_page, "item:note");
         QVERIFY(timer && note);
         QCOMPARE(timer->y(), note->y());
         QVERIFY(note->x() > timer->x() + 290);
@@ -131,20 +107,19 @@ private Q_SLOTS:
     // dock and flips to its present state.
     void searchAndDock()
     {
-        QQuickItem* search = find(m_page, "search");
+        QQuickItem* search = m_qml->find(m_page, "search");
         QVERIFY(search);
         search->forceActiveFocus();
         for (char key : {'C', 'P', 'U'})
-            QTest::keyClick(m_window.get(), key);
+            QTest::keyClick(m_qml->window(), key);
         QTRY_COMPARE(shownSections(m_page), QStringList{"System"});
 
         m_rig->selection.setWidgetsMode(QStringLiteral("b"));
-        QQuickItem* dock = find(m_page, "dock:system");
+        QQuickItem* dock = m_qml->find(m_page, "dock:system");
         QVERIFY(dock);
         QCOMPARE(dock->property("systemImage").toString(), QStringLiteral("plus"));
         QCOMPARE(dock->property("color").value<QColor>(), Tint(Tint::coral).color());
-        const QPointF centre = dock->mapToScene(QPointF(dock->width() / 2, dock->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        m_qml->click(dock);
         QCOMPARE(m_rig->engine.modeWithID("b")->widgets,
                  (QList<WidgetItem>{{DockWidget::system, WidgetSize::medium}}));
         QVERIFY(m_rig->engine.modeWithID("w")->widgets.isEmpty());
@@ -156,7 +131,7 @@ private Q_SLOTS:
     // scrolled to keeps its preview.
     void previewsBuildNearTheView()
     {
-        QQmlComponent component(m_engine.get());
+        QQmlComponent component(&m_qml->engine());
         component.setData("import QtQuick\nimport Pelorin.UI\n"
                           "Flickable { width: 700; height: 500; contentHeight: page.height\n"
                           "  property QtObject pageController\n"
@@ -166,23 +141,22 @@ private Q_SLOTS:
         auto* view = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{"pageController", QVariant::fromValue<QObject*>(&m_rig->controller)}}));
         QVERIFY2(view, qPrintable(component.errorString()));
-        view->setParentItem(m_window->contentItem());
-        view->setParent(m_window.get());
+        view->setParentItem(m_qml->window()->contentItem());
+        view->setParent(m_qml->window());
         m_page->setVisible(false);
-        QTRY_VERIFY(find(view, "card:timer"));
+        QTRY_VERIFY(m_qml->find(view, "card:timer"));
         QTest::qWait(200);
-        QVERIFY(!find(view, "card:onAir"));
+        QVERIFY(!m_qml->find(view, "card:onAir"));
         view->setProperty("contentY", view->property("contentHeight").toReal() - 500);
-        QTRY_VERIFY(find(view, "card:onAir"));
+        QTRY_VERIFY(m_qml->find(view, "card:onAir"));
         view->setProperty("contentY", 0);
-        QVERIFY(find(view, "card:onAir"));
-        QVERIFY(find(view, "card:timer"));
+        QVERIFY(m_qml->find(view, "card:onAir"));
+        QVERIFY(m_qml->find(view, "card:timer"));
     }
 
 private:
     std::unique_ptr<Rig> m_rig;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QmlViewRig> m_qml;
     QQuickItem* m_page = nullptr;
 };
 

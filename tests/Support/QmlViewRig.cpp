@@ -1,0 +1,83 @@
+#include "QmlViewRig.h"
+
+#include <QQmlComponent>
+#include <QTest>
+
+QmlViewRig::QmlViewRig() = default;
+
+QmlViewRig::~QmlViewRig()
+{
+    // The view first, then what it reads, then the engine that made it.
+    m_window.reset();
+    m_kept.clear();
+}
+
+QQuickItem* QmlViewRig::make(const QString& file, const QVariantMap& properties)
+{
+    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/") + file));
+    if (!component.isReady())
+        qFatal("%s", qPrintable(component.errorString()));
+    auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties));
+    if (!item)
+        qFatal("%s", qPrintable(component.errorString()));
+    return item;
+}
+
+QQuickItem* QmlViewRig::show(QQuickItem* item, QSize size)
+{
+    m_window.reset();
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(size.isValid() ? size
+                                    : QSize(qMax(100, int(item->implicitWidth())),
+                                            qMax(100, int(item->implicitHeight()))));
+    item->setParentItem(m_window->contentItem());
+    item->setParent(m_window.get());
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qFatal("window not exposed");
+    return item;
+}
+
+QQuickItem* QmlViewRig::show(const QString& file, const QVariantMap& properties, QSize size)
+{
+    return show(make(file, properties), size);
+}
+
+void QmlViewRig::close()
+{
+    m_window.reset();
+}
+
+QImage QmlViewRig::draw()
+{
+    const QImage image = m_window->grabWindow();
+    if (image.isNull())
+        qFatal("nothing drawn");
+    return image;
+}
+
+QQuickItem* QmlViewRig::find(QQuickItem* root, const QString& name)
+{
+    for (QQuickItem* item : root->childItems()) {
+        if (item->objectName() == name)
+            return item;
+        if (QQuickItem* found = find(item, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void QmlViewRig::click(QQuickItem* item)
+{
+    click(item, QPointF(item->width() / 2, item->height() / 2));
+}
+
+void QmlViewRig::click(QQuickItem* item, QPointF at)
+{
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+}
+
+void QmlViewRig::moveTo(QQuickItem* item, QPointF at)
+{
+    QTest::mouseMove(m_window.get(), item->mapToScene(at).toPoint());
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+// A view of Pelorin/UI in a window of its own, as the view tests drive it: the engine that makes
+// it, the window it is shown in, its items found by object name, and the pointer on them.
+// Failures to load or to find an item stop the run: nothing after them could be checked.
+class QmlViewRig {
+public:
+    QmlViewRig();
+    ~QmlViewRig();
+    QmlViewRig(const QmlViewRig&) = delete;
+    QmlViewRig& operator=(const QmlViewRig&) = delete;
+
+    QQmlEngine& engine() { return m_engine; }
+    // The window shown last; null before `show` and after `close`.
+    QQuickWindow* window() const { return m_window.get(); }
+
+    // Makes the view from qrc:/Pelorin/UI/`file` with `properties`, not shown yet.
+    QQuickItem* make(const QString& file, const QVariantMap& properties = {});
+    // Puts `item` in a new window of `size` (by default its implicit size, at least 100 by 100),
+    // which owns it; shows the window and waits until it is exposed. Ends the window shown before.
+    QQuickItem* show(QQuickItem* item, QSize size = {});
+    QQuickItem* show(const QString& file, const QVariantMap& properties = {}, QSize size = {});
+    // Ends the window and the view in it, as when the view is switched away.
+    void close();
+    // Draws the window and gives its picture.
+    QImage draw();
+
+    // The item named `name` in the visual tree under `root` (delegates are not QObject children
+    // of their views); null when there is none.
+    static QQuickItem* find(QQuickItem* root, const QString& name);
+    // The same, which must be there and be a T.
+    template <typename T = QQuickItem>
+    static T* child(QQuickItem* root, const QString& name)
+    {
+        auto* found = qobject_cast<T*>(find(root, name));
+        if (!found)
+            qFatal("no child %s", qPrintable(name));
+        return found;
+    }
+
+    // Clicks the first button on `item`, at its centre or at `at` in its coordinates.
+    void click(QQuickItem* item);
+    void click(QQuickItem* item, QPointF at);
+    // Moves the pointer to `at` in `item`'s coordinates.
+    void moveTo(QQuickItem* item, QPointF at);
+
+    // Keeps a view model alive until the window is gone, as its owner keeps it.
+    template <typename T>
+    T& keep(T* model)
+    {
+        m_kept.emplace_back(model);
+        return *model;
+    }
+
+private:
+    QQmlEngine m_engine;
+    std::vector<std::unique_ptr<QObject>> m_kept;
+    std::unique_ptr<QQuickWindow> m_window;
+};
