@@ -1,32 +1,14 @@
 #include "Pelorin/Platform/SerialQueue.h"
 
-#include <QGlobalStatic>
+#include "Pelorin/Platform/WorkerPool.h"
+
 #include <QMutex>
-#include <QRunnable>
 #include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 
 #include <deque>
 
 namespace {
-
-// Queues' jobs are short (a file read or write, a process start, a bus or X request), so a few
-// threads serve them all; more posts wait their turn in the pool. A worker left idle this long
-// ends, so that nothing is kept while nothing is asked.
-constexpr int poolThreads = 4;
-constexpr int poolExpiryMs = 5000;
-
-struct SharedPool : QThreadPool {
-    SharedPool()
-    {
-        setObjectName(QStringLiteral("app.pelorin.queues"));
-        setMaxThreadCount(poolThreads);
-        setExpiryTimeout(poolExpiryMs);
-    }
-};
-
-Q_GLOBAL_STATIC(SharedPool, sharedPool)
 
 // The queue whose job the calling thread is running, if any.
 thread_local SerialQueue::State* t_current = nullptr;
@@ -81,7 +63,7 @@ void dispatch(const std::shared_ptr<SerialQueue::State>& state)
             state->worker, [state] { runNext(state); }, Qt::QueuedConnection);
         return;
     }
-    if (QThreadPool* pool = sharedPool()) {
+    if (WorkerPool* pool = WorkerPool::shared()) {
         pool->start([state] { runNext(state); });
         return;
     }
@@ -150,10 +132,11 @@ void SerialQueue::runAndWait(const std::function<void()>& job)
         job();
         done.release();
     });
-    // A pooled job that waits for another queue gives its place in the pool up meanwhile, so
-    // that the job it waits for can't be left behind it.
-    QThreadPool* pool =
-        t_current && t_current->threading == Threading::pooled ? sharedPool() : nullptr;
+    // A job on a pool thread that waits for another queue gives its place in the pool up meanwhile,
+    // so that the job it waits for can't be left behind it.
+    WorkerPool* pool = WorkerPool::shared();
+    if (pool && !pool->isPoolThread())
+        pool = nullptr;
     if (pool)
         pool->releaseThread();
     done.acquire();
