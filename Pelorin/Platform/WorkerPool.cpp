@@ -12,7 +12,7 @@ namespace {
 // Jobs of the serial queues are short (a file read or write, a process start, a bus or X
 // request), so a few threads serve them all.
 constexpr int sharedThreads = 4;
-constexpr std::chrono::milliseconds sharedExpiry(5000);
+constexpr std::chrono::milliseconds sharedExpiry(2000);
 
 struct SharedPool : WorkerPool {
     SharedPool() : WorkerPool(QStringLiteral("app.pelorin.queues"), sharedThreads, sharedExpiry) {}
