@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
@@ -23,6 +24,9 @@ int main(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("pelorin.app"));
     QApplication::setDesktopFileName(QStringLiteral("app.pelorin.Pelorin"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's painter splits large fills and image conversions over the global thread pool, whose
+    // threads otherwise stay half a minute after each burst of drawing.
+    QThreadPool::globalInstance()->setExpiryTimeout(2000);
 
     // The dock and the panels draw flat shapes, text and icons and use no shader effects, which
     // Qt Quick's software renderer draws alike. It repaints only the parts that changed, on the

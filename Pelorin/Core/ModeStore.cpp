@@ -380,7 +380,9 @@ ModeStore::ModeStore(bool inMemory, const QString& path)
     : m_path(inMemory             ? QString()
                  : path.isEmpty() ? ApplicationSupport::filePath(QStringLiteral("Modes.store"))
                                   : path),
-      m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.modestore")))
+      // A SQL connection may be used only on the thread that opened it: the store keeps one.
+      m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.modestore"),
+                                            SerialQueue::Threading::dedicated))
 {
     static std::atomic<int> serial{0};
     const QString connection = QStringLiteral("app.pelorin.modestore-%1").arg(++serial);

@@ -11,7 +11,7 @@
 // can't tell: each of its looks says "everything may have changed".
 class FolderChanges {
 public:
-    // Changes under one folder. Made and used on one thread (a worker's), never shared.
+    // Changes under one folder. Made and used on one serial worker queue, never shared.
     class Watch {
     public:
         virtual ~Watch() = default;

@@ -7,19 +7,26 @@
 #include <functional>
 #include <memory>
 
-class QThread;
-
-// A serial background queue ("app.pelorin.<component>"): jobs run one after another on one
-// thread of their own, in the order they were posted.
+// A serial background queue ("app.pelorin.<component>"): jobs run one after another, in the
+// order they were posted, never two at once.
+//
+// By default a queue holds no thread of its own: each job runs on a thread of one pool that all
+// queues share, and the next job of the queue is handed to the pool when the one before it ends.
+// The pool's threads go away when they have been idle a few seconds, so at rest no queue costs a
+// thread. A queue whose jobs keep things that belong to the thread that made them (a SQL
+// connection, a QObject with timers or notifiers, thread-local state) asks for a `dedicated`
+// thread instead and keeps it for its lifetime.
 class SerialQueue {
 public:
-    explicit SerialQueue(const QString& label);
-    ~SerialQueue(); // runs what is queued, then stops the thread
+    enum class Threading { pooled, dedicated };
+
+    explicit SerialQueue(const QString& label, Threading threading = Threading::pooled);
+    ~SerialQueue(); // runs what is queued first
 
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
 
-    QString label() const { return m_label; }
+    QString label() const;
 
     void post(std::function<void()> job);
 
@@ -43,13 +50,17 @@ public:
         });
     }
 
-    // Runs `job` on the queue and waits for it. Only for start-up reads and shutdown.
+    // Runs `job` on the queue and waits for it; from a job of this same queue it runs at once.
+    // Only for start-up reads and shutdown.
     void runAndWait(const std::function<void()>& job);
     // Waits until everything posted so far has run.
     void waitForIdle();
 
+    // True while the calling thread runs a job of this queue.
+    bool isCurrent() const;
+
+    struct State;
+
 private:
-    QString m_label;
-    QThread* m_thread = nullptr;
-    QObject* m_worker = nullptr;
+    std::shared_ptr<State> m_state;
 };

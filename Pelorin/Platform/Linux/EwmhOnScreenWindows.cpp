@@ -361,8 +361,7 @@ void EwmhOnScreenWindows::noteChange()
 
 void EwmhOnScreenWindows::read(std::function<void(std::optional<QList<Window>>)> done)
 {
-    // The queue's thread is made on the first read: with the default dock settings nothing
-    // reads the list, and an idle thread buys nothing.
+    // The queue is made on the first read: with the default dock settings nothing reads the list.
     if (!m_queue)
         m_queue = std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.windowcheck"));
     std::shared_ptr<Worker> worker = m_worker;
