@@ -91,7 +91,7 @@ void DriftBudget::update()
         const bool hadInMode = !m_inMode.isEmpty();
         m_used.clear();
         m_inMode.clear();
-        save();
+        save(Defaults::Write::promptly);
         if (hadUsed)
             Q_EMIT usedChanged();
         if (hadInMode)
@@ -121,9 +121,10 @@ void DriftBudget::update()
         return;
     const bool wasUsedUp = isUsedUp(*spent);
     m_used[spent->id] += elapsed;
-    save();
+    const bool usedUpNow = !wasUsedUp && isUsedUp(*spent);
+    save(usedUpNow ? Defaults::Write::promptly : Defaults::Write::later);
     Q_EMIT usedChanged();
-    if (!wasUsedUp && isUsedUp(*spent) && onUsedUp)
+    if (usedUpNow && onUsedUp)
         onUsedUp(*spent);
 }
 
@@ -164,9 +165,9 @@ void DriftBudget::inputResumed()
     m_presentUntil = m_clock.uptime() + idleLimit;
 }
 
-void DriftBudget::save()
+void DriftBudget::save(Defaults::Write write)
 {
-    m_defaults.setValue(usedKey, secondsObject(m_used));
-    m_defaults.setValue(inModeKey, secondsObject(m_inMode));
-    m_defaults.setString(dayKey, m_day);
+    m_defaults.setValue(usedKey, secondsObject(m_used), write);
+    m_defaults.setValue(inModeKey, secondsObject(m_inMode), write);
+    m_defaults.setValue(dayKey, m_day, write);
 }

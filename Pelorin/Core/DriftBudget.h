@@ -2,6 +2,7 @@
 
 #include "Pelorin/Models/Mode.h"
 #include "Pelorin/Platform/Clock.h"
+#include "Pelorin/Platform/Defaults.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class Defaults;
 class InputIdleTime;
 
 // Today's time per mode: how long the user has been in each mode (`inMode`), and how much of
@@ -71,7 +71,9 @@ private:
     // it could have reached the limit).
     bool isPresent(bool afterGap);
     void inputResumed();
-    void save();
+    // The tallies grow every tick: they are written to disk within a minute rather than at
+    // once (a new day's empty tallies and a budget used up are written at once).
+    void save(Defaults::Write write = Defaults::Write::later);
 
     Defaults& m_defaults;
     Clock& m_clock;

@@ -59,6 +59,9 @@ std::optional<QByteArray> decodeData(const QJsonValue& value)
 
 Defaults::Defaults(const QString& filePath, QObject* parent) : QObject(parent), m_path(filePath)
 {
+    m_laterWrite.setSingleShot(true);
+    m_laterWrite.setInterval(std::chrono::minutes(1));
+    connect(&m_laterWrite, &QTimer::timeout, this, &Defaults::writeNow);
     if (!m_path.isEmpty()) {
         m_queue = std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.defaults"));
         load();
@@ -168,12 +171,12 @@ void Defaults::setData(const QString& key, const QByteArray& value)
     put(key, encodeData(value));
 }
 
-void Defaults::setValue(const QString& key, const QJsonValue& value)
+void Defaults::setValue(const QString& key, const QJsonValue& value, Write write)
 {
     if (value.isUndefined() || value.isNull())
         remove(key);
     else
-        put(key, value);
+        put(key, value, write);
 }
 
 void Defaults::remove(const QString& key)
@@ -181,32 +184,48 @@ void Defaults::remove(const QString& key)
     if (!m_values.contains(key))
         return;
     m_values.remove(key);
-    scheduleWrite();
+    scheduleWrite(Write::promptly);
     Q_EMIT changed(key);
 }
 
-void Defaults::put(const QString& key, const QJsonValue& value)
+void Defaults::put(const QString& key, const QJsonValue& value, Write write)
 {
     if (m_values.value(key) == value && m_values.contains(key))
         return;
     m_values.insert(key, value);
-    scheduleWrite();
+    scheduleWrite(write);
     Q_EMIT changed(key);
 }
 
-void Defaults::scheduleWrite()
+void Defaults::scheduleWrite(Write write)
 {
-    if (!m_queue || !m_writable || m_writeScheduled)
+    if (!m_queue || !m_writable)
         return;
+    m_unsaved = true;
+    if (m_writeScheduled)
+        return;
+    if (write == Write::later) {
+        if (!m_laterWrite.isActive())
+            m_laterWrite.start();
+        return;
+    }
     m_writeScheduled = true;
     QMetaObject::invokeMethod(this, [this] { writeNow(); }, Qt::QueuedConnection);
 }
 
+void Defaults::setLaterWriteDelay(std::chrono::milliseconds delay)
+{
+    m_laterWrite.setInterval(delay);
+}
+
 void Defaults::writeNow()
 {
-    if (!m_writeScheduled)
-        return;
     m_writeScheduled = false;
+    // The file is written whole: what waited to be written later goes with it.
+    m_laterWrite.stop();
+    if (!m_unsaved)
+        return;
+    m_unsaved = false;
     const QByteArray bytes = QJsonDocument(m_values).toJson(QJsonDocument::Indented);
     m_queue->post([path = m_path, bytes] {
         // The settings hold usage figures and choices that are nobody else's business: the file

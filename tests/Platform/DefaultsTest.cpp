@@ -19,6 +19,7 @@ private Q_SLOTS:
     void dataRoundTrips_data();
     void dataRoundTrips();
     void valuesSurviveARestart();
+    void laterChangesWaitForTheNextWrite();
     void damagedFileIsSetAsideNotOverwritten();
     void memoryOnlyWritesNothing();
     void changedIsEmittedOnlyForRealChanges();
@@ -91,6 +92,34 @@ void DefaultsTest::valuesSurviveARestart()
     Defaults d(path);
     QCOMPARE(d.stringValue(QStringLiteral("currentModeID")), QStringLiteral("writing"));
     QCOMPARE(d.value(QStringLiteral("addedApps")).toObject().value(QStringLiteral("writing")).toArray().size(), 1);
+}
+
+// A tally set every few seconds is written within the delay, or with the next prompt change, or
+// when the store goes: never lost, never a write per tick.
+void DefaultsTest::laterChangesWaitForTheNextWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    const auto stored = [&](const QString& key) { return Defaults(path).numberValue(key); };
+    const QString tally = QStringLiteral("timeInModeToday");
+    {
+        Defaults d(path);
+        d.setLaterWriteDelay(std::chrono::milliseconds(300));
+        d.setNumber(QStringLiteral("first"), 1);
+        QTRY_VERIFY(QFile::exists(path));
+        d.setValue(tally, 5, Defaults::Write::later);
+        QTest::qWait(100);
+        QCOMPARE(stored(tally), std::nullopt); // not yet
+        QTRY_COMPARE(stored(tally), 5.0);      // within the delay
+
+        d.setValue(tally, 10, Defaults::Write::later);
+        d.setNumber(QStringLiteral("second"), 2); // a prompt change takes the tally along
+        QTRY_COMPARE(stored(QStringLiteral("second")), 2.0);
+        QCOMPARE(stored(tally), 10.0);
+
+        d.setValue(tally, 15, Defaults::Write::later);
+    }
+    QCOMPARE(stored(tally), 15.0); // written as the store went
 }
 
 void DefaultsTest::damagedFileIsSetAsideNotOverwritten()
