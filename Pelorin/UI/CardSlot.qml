@@ -11,11 +11,11 @@ import Pelorin.UI
 // - `property DockViewModel dock`: given by the slot; the card reads its source through it.
 // - `property string cardKey`: given by the slot, the identity the card shows. A card keeps
 //   showing that value while it leaves after its source moved on. Empty: the card follows its
-//   source, as the slot's watcher of that kind (never shown).
+//   source.
 // - `property bool hovered`: set by the slot while the pointer rests on the card; the card writes
 //   it to its source's hover flag (only while the source still holds the card's value).
-// - `readonly property bool shown`: whether the source holds a value (a card is wanted).
-// - `readonly property string key`: the identity of that value; a new one replaces the card.
+// - `readonly property bool shown`, `readonly property string key`: whether the source holds a
+//   value and its identity, as the card's model (a DockCardModel) says in `wanted`/`wantedKey`.
 // - Its buttons call the source's operations; its frame is a DockBackground with radius 20 and
 //   the card's colour as `tint`.
 Item {
@@ -24,17 +24,28 @@ Item {
     required property DockViewModel dock
 
     // The card kinds in the order they stand, one line each: recap, suggestion, held alert,
-    // ping, context, digest, undo. To add a card, add its view (with the properties above) and
-    // its line here in that order, e.g. { kind: "suggestion", view: "SuggestionCard.qml" }.
+    // ping, context, digest, undo. Each line names the card's view and a model of its kind
+    // without a key (below), which follows the source and says when the card is wanted; views
+    // are made only for the cards that show. To add a card, add its view (with the properties
+    // above), its model here and its line in that order, e.g.
+    // { kind: "suggestion", view: "SuggestionCard.qml", source: suggestionSource }.
     readonly property var kinds: [
-        { kind: "recap", view: "RecapCard.qml" },
-        { kind: "suggestion", view: "SuggestionCard.qml" },
-        { kind: "held", view: "HeldCard.qml" },
-        { kind: "ping", view: "PingCard.qml" },
-        { kind: "context", view: "ContextCard.qml" },
-        { kind: "digest", view: "DigestCard.qml" },
-        { kind: "undo", view: "UndoCard.qml" },
+        { kind: "recap", view: "RecapCard.qml", source: recapSource },
+        { kind: "suggestion", view: "SuggestionCard.qml", source: suggestionSource },
+        { kind: "held", view: "HeldCard.qml", source: heldSource },
+        { kind: "ping", view: "PingCard.qml", source: pingSource },
+        { kind: "context", view: "ContextCard.qml", source: contextSource },
+        { kind: "digest", view: "DigestCard.qml", source: digestSource },
+        { kind: "undo", view: "UndoCard.qml", source: undoSource },
     ]
+
+    RecapCardModel { id: recapSource; dock: slot.dock }
+    SuggestionCardModel { id: suggestionSource; dock: slot.dock }
+    HeldCardModel { id: heldSource; dock: slot.dock }
+    PingCardModel { id: pingSource; dock: slot.dock }
+    ContextCardModel { id: contextSource; dock: slot.dock }
+    DigestCardModel { id: digestSource; dock: slot.dock }
+    UndoCardModel { id: undoSource; dock: slot.dock }
 
     readonly property string position: dock.position
     readonly property bool column: cards.inColumn(position)
@@ -63,13 +74,17 @@ Item {
 
     function refresh() {
         const present = []
-        for (let i = 0; i < watchers.count; ++i) {
-            const watcher = watchers.itemAt(i)
-            const card = watcher ? watcher.item : null
-            if (card && card.shown)
-                present.push({ kind: slot.kinds[i].kind, key: card.key, view: slot.kinds[i].view })
+        for (const line of slot.kinds) {
+            if (line.source.wanted)
+                present.push({ kind: line.kind, key: line.source.wantedKey, view: line.view })
         }
         cards.update(present)
+    }
+
+    Component.onCompleted: {
+        for (const line of slot.kinds)
+            line.source.changed.connect(slot.refresh)
+        slot.refresh()
     }
 
     // Lays the cards that take room one after the other, 10 apart, centred across; a leaving
@@ -98,23 +113,6 @@ Item {
         crossSize = cross
         length = Math.max(0, offset - 10)
         rects = found
-    }
-
-    // One unkeyed view of each kind tells whether its source holds a value.
-    Repeater {
-        id: watchers
-        model: slot.kinds
-
-        Loader {
-            required property var modelData
-            visible: false
-            Component.onCompleted: setSource(modelData.view, { dock: slot.dock })
-            onLoaded: {
-                item.shownChanged.connect(slot.refresh)
-                item.keyChanged.connect(slot.refresh)
-                slot.refresh()
-            }
-        }
     }
 
     Repeater {

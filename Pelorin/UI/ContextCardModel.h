@@ -53,6 +53,8 @@ public:
     ~ContextCardModel() override;
 
     bool isShown() const;
+    bool wanted() const override { return isShown(); }
+    QString wantedKey() const override { return cardID(); }
     QString cardID() const;
     QString heading() const;
     QString note() const;
@@ -76,7 +78,6 @@ public:
                            const std::function<QString(const QString&)>& appName);
 
 Q_SIGNALS:
-    void changed();
     void hoveredChanged();
 
 private:

@@ -59,6 +59,8 @@ public:
                                      const QString& body, const std::optional<QString>& why);
 
     bool isShown() const;
+    bool wanted() const override { return isShown(); }
+    QString wantedKey() const override { return cardID(); }
     QString cardID() const;
     QString header() const;
     QString countText() const;
@@ -74,7 +76,6 @@ public:
     Q_INVOKABLE void closePressed();
 
 Q_SIGNALS:
-    void changed();
     void hoveredChanged();
 
 private:

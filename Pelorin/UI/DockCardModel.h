@@ -19,6 +19,10 @@ class DockCardModel : public QObject {
     QML_ANONYMOUS
     Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
     Q_PROPERTY(QString cardKey READ cardKey WRITE setCardKey NOTIFY cardKeyChanged)
+    // Whether the source holds a value, so that a card is wanted, and that value's identity
+    // (a new one replaces the card): what the card slot reads to know which cards to make.
+    Q_PROPERTY(bool wanted READ wanted NOTIFY changed)
+    Q_PROPERTY(QString wantedKey READ wantedKey NOTIFY changed)
 
 public:
     using QObject::QObject;
@@ -28,8 +32,12 @@ public:
     void setDock(DockViewModel* dock);
     const QString& cardKey() const { return m_cardKey; }
     void setCardKey(const QString& key);
+    virtual bool wanted() const = 0;
+    virtual QString wantedKey() const = 0;
 
 Q_SIGNALS:
+    // Anything the card shows changed.
+    void changed();
     void dockChanged();
     void cardKeyChanged();
 

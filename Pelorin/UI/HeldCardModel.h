@@ -55,6 +55,8 @@ public:
     static QString appName(Workspace& workspace, AppDirectory& directory, const QString& bundleID);
 
     bool isShown() const;
+    bool wanted() const override { return isShown(); }
+    QString wantedKey() const override { return cardID(); }
     QString cardID() const;
     QString title() const;
     QString source() const;
@@ -72,7 +74,6 @@ public:
     Q_INVOKABLE void goPressed();
 
 Q_SIGNALS:
-    void changed();
     void hoveredChanged();
 
 private:

@@ -47,6 +47,8 @@ public:
     static QString accessibleName(const QString& project, const QString& subtitle);
 
     bool shown() const;
+    bool wanted() const override { return shown(); }
+    QString wantedKey() const override { return key(); }
     QString key() const;
     QString project() const;
     const QString& subtitle() const { return m_subtitle; }
@@ -62,7 +64,6 @@ public:
     Q_INVOKABLE void close();
 
 Q_SIGNALS:
-    void changed();
     void hoveredChanged();
 
 private:

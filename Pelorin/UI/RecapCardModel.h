@@ -53,6 +53,8 @@ public:
     ~RecapCardModel() override;
 
     bool shown() const;
+    bool wanted() const override { return shown(); }
+    QString wantedKey() const override { return key(); }
     QString key() const;
     QString title() const;
     QString symbol() const;
@@ -76,7 +78,6 @@ public:
     static QString shortIntention(const QString& intention);
 
 Q_SIGNALS:
-    void changed();
     void hoveredChanged();
 
 private:

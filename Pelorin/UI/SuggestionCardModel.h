@@ -46,6 +46,8 @@ public:
     ~SuggestionCardModel() override;
 
     bool isShown() const;
+    bool wanted() const override { return isShown(); }
+    QString wantedKey() const override { return cardID(); }
     QString cardID() const;
     QString because() const;
     QString question() const;
@@ -65,7 +67,6 @@ public:
     Q_INVOKABLE void notNowPressed();
 
 Q_SIGNALS:
-    void changed();
     void hoveredChanged();
 
 private:

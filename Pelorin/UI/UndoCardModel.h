@@ -30,6 +30,8 @@ public:
     explicit UndoCardModel(QObject* parent = nullptr);
 
     bool shown() const;
+    bool wanted() const override { return shown(); }
+    QString wantedKey() const override { return key(); }
     QString key() const;
     const QString& text() const { return m_text; }
     const QColor& color() const { return m_color; }
@@ -40,7 +42,6 @@ public:
     Q_INVOKABLE void undo();
 
 Q_SIGNALS:
-    void changed();
     void hoveredChanged();
 
 private:
