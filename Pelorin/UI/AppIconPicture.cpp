@@ -1,5 +1,7 @@
 #include "Pelorin/UI/AppIconPicture.h"
 
+#include "Pelorin/UI/PictureNode.h"
+
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -107,22 +109,13 @@ QSGNode* AppIconPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         m_shownSide = 0;
         return nullptr;
     }
-    if (!node || side != m_shownSide) {
-        // A new node rather than a new texture on the old one: whether a node that owns its
-        // texture deletes it when handed another differs between Qt versions.
-        delete node;
-        node = nullptr;
-        m_shownSide = 0;
-        QSGTexture* texture = shown->createTextureFromImage(picture(side));
-        if (!texture)
-            return nullptr;
-        node = shown->createImageNode();
-        node->setOwnsTexture(true);
-        node->setTexture(texture);
-        node->setFiltering(QSGTexture::Linear);
-        m_shownSide = side;
+    if (node && side == m_shownSide) {
+        node->setRect(boundingRect());
+        return node;
     }
-    node->setRect(boundingRect());
+    delete node;
+    node = PictureNode::make(*shown, picture(side), boundingRect());
+    m_shownSide = node ? side : 0;
     return node;
 }
 

@@ -1,5 +1,7 @@
 #include "Pelorin/UI/SoftShape.h"
 
+#include "Pelorin/UI/PictureNode.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
@@ -197,14 +199,7 @@ QSGNode* SoftShape::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (image.isNull())
         return nullptr;
     ++m_pictures;
-    QSGTexture* texture = shown->createTextureFromImage(image);
-    if (!texture)
-        return nullptr;
-    node = shown->createImageNode();
-    node->setOwnsTexture(true);
-    node->setTexture(texture);
-    node->setFiltering(QSGTexture::Linear);
-    node->setRect(boundingRect());
-    m_holdsPicture = true;
+    node = PictureNode::make(*shown, image, boundingRect());
+    m_holdsPicture = node != nullptr;
     return node;
 }
