@@ -5,7 +5,7 @@
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/WindowTitles.h"
 #include "Pelorin/Platform/RunningApps.h"
-#include "Pelorin/UI/SettingsPane.h"
+#include "Pelorin/UI/Kit/SettingsPane.h"
 
 #include <QObject>
 #include <QPointer>

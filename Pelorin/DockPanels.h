@@ -4,8 +4,8 @@
 #include "Pelorin/Core/Spaces.h"
 #include "Pelorin/Platform/Clock.h"
 #include "Pelorin/SpaceDock.h"
-#include "Pelorin/UI/DockPanel.h"
-#include "Pelorin/UI/ScreenInfo.h"
+#include "Pelorin/UI/Windowing/DockPanel.h"
+#include "Pelorin/Platform/ScreenInfo.h"
 
 #include <QHash>
 #include <QList>

@@ -11,7 +11,7 @@
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Models/LinuxAppIds.h"
 #include "Pelorin/Platform/Log.h"
-#include "Pelorin/UI/FloatingPanel.h"
+#include "Pelorin/UI/Windowing/FloatingPanel.h"
 
 #include <QJsonObject>
 

@@ -2,7 +2,7 @@
 
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
-#include "Pelorin/UI/SymbolGlyphs.h"
+#include "Pelorin/UI/Kit/SymbolGlyphs.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -6,7 +6,7 @@
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Updater.h"
 #include "Pelorin/Core/WindowTitles.h"
-#include "Pelorin/UI/SymbolGlyphs.h"
+#include "Pelorin/UI/Kit/SymbolGlyphs.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Pelorin/Core/Shortcut.h"
-#include "Pelorin/UI/SettingsPane.h"
+#include "Pelorin/UI/Kit/SettingsPane.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pelorin/UI/ScreenInfo.h"
+#include "Pelorin/Platform/ScreenInfo.h"
 
 #include <QList>
 #include <QObject>

@@ -13,7 +13,7 @@
 #include "Pelorin/Platform/ApplicationSupport.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/Platform/PanelWindowing.h"
-#include "Pelorin/UI/SettingsSelection.h"
+#include "Pelorin/UI/Settings/SettingsSelection.h"
 
 #include "Support/FakePlatform.h"
 #include "Support/TempHome.h"

@@ -13,7 +13,7 @@
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/SessionRecap.h"
 #include "Pelorin/Core/Workspace.h"
-#include "Pelorin/UI/FloatingPanel.h"
+#include "Pelorin/UI/Windowing/FloatingPanel.h"
 
 #include "Support/FakeLocalConnection.h"
 #include "Support/FakePlatform.h"

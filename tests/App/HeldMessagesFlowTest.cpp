@@ -10,9 +10,9 @@
 #include "Pelorin/Core/HeldMessages.h"
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Platform/Linux/BusNotificationMonitor.h"
-#include "Pelorin/UI/DigestCardModel.h"
-#include "Pelorin/UI/HeldCardModel.h"
-#include "Pelorin/UI/ModePillModel.h"
+#include "Pelorin/UI/Dock/Cards/DigestCardModel.h"
+#include "Pelorin/UI/Dock/Cards/HeldCardModel.h"
+#include "Pelorin/UI/Dock/ModePillModel.h"
 
 #include "Support/FakePlatform.h"
 #include "Support/PrivateSessionBus.h"

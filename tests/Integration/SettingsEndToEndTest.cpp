@@ -6,7 +6,7 @@
 
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
-#include "Pelorin/UI/SettingsPane.h"
+#include "Pelorin/UI/Kit/SettingsPane.h"
 
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"

@@ -21,7 +21,7 @@
 #include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/Core/WindowPreviews.h"
 #include "Pelorin/Core/Workspace.h"
-#include "Pelorin/UI/DockParts.h"
+#include "Pelorin/UI/Kit/DockParts.h"
 
 #include "Support/FakePlatform.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pelorin/UI/DockPanel.h"
+#include "Pelorin/UI/Windowing/DockPanel.h"
 
 #include <QList>
 

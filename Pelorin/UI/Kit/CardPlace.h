@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Pelorin/Models/DockWidget.h"
+#include "Pelorin/Models/WidgetSize.h"
+#include "Pelorin/UI/Kit/DockParts.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// A place that holds widget cards: the dock bar, the desktop widgets, the settings gallery. Every
+// card standing there reads and acts on the long-lived parts the place is given.
+class CardPlace : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A place is made by the application")
+
+public:
+    using QObject::QObject;
+
+    virtual const DockParts& parts() const = 0;
+
+    // A card on the desktop changes the desktop list of its mode through these; a place that
+    // shows no desktop cards keeps them doing nothing.
+    virtual void resizeOnDesktop(DockWidget kind, WidgetSize size, const QString& modeID)
+    {
+        Q_UNUSED(kind)
+        Q_UNUSED(size)
+        Q_UNUSED(modeID)
+    }
+    virtual void removeFromDesktop(DockWidget kind, const QString& modeID)
+    {
+        Q_UNUSED(kind)
+        Q_UNUSED(modeID)
+    }
+    // A card's details opened on the desktop: the desktop widgets stand above other windows
+    // until every popover has closed.
+    virtual void liftDesktop() {}
+    virtual void restDesktop() {}
+};

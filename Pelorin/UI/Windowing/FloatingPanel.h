@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Pelorin/Platform/Clock.h"
+#include "Pelorin/UI/Windowing/DockPanel.h"
+#include "Pelorin/UI/Windowing/PanelGeometry.h"
+
+#include <QQuickWindow>
+#include <QVariantAnimation>
+
+#include <functional>
+#include <optional>
+
+class DockEdge;
+class EdgeAligned;
+class PanelWindowing;
+class QQmlEngine;
+class QQuickItem;
+
+// The window of every panel Pelorin keeps above other apps: the dock bars and the gate. A
+// frameless window that never takes focus unless it is keyable, hosting one Qt Quick item that
+// it sizes itself from. It places itself against one edge of a display (dock placement) or
+// centred a little high on the display under the pointer (centre placement), again whenever the
+// displays change; tucks a dock toward its screen edge by sliding its content (the window stays
+// at rest) and then hiding it; glides a dock to another edge; pops in and shakes; and passes
+// Escape to `onCancel`. It tells the window system where its content draws the glass (the gate's
+// card, the dock's bar), so that without a compositor nothing else of the window shows; then its
+// content does not slide or fade: tucks and edge changes are instant, the pop-in rises unfaded.
+class FloatingPanel final : public QQuickWindow, public DockPanel {
+    Q_OBJECT
+public:
+    using Placement = PanelGeometry::Placement;
+    // Builds the hosted item; the panel owns it.
+    using Content = std::function<QQuickItem*(QQmlEngine&, DockEdge&)>;
+
+    // Makes the panel without showing it. Callers then set the target display (docks), call
+    // `reposition()` and bring it front. Logic waits run on the system clock.
+    FloatingPanel(QQmlEngine& engine, int level, Placement placement, bool keyable,
+                  bool joinsAllSpaces, DockEdge& edge, Content content, PanelWindowing& windowing);
+    // The same, with the waits on `clock`.
+    FloatingPanel(QQmlEngine& engine, int level, Placement placement, bool keyable,
+                  bool joinsAllSpaces, DockEdge& edge, Content content, PanelWindowing& windowing,
+                  Clock& clock);
+    ~FloatingPanel() override;
+
+    Placement placement() const { return m_placement; }
+
+    std::optional<quint32> targetDisplay() const override { return m_targetDisplay; }
+    void setTargetDisplay(std::optional<quint32> display) override { m_targetDisplay = display; }
+    void reposition() override;
+    bool isOnActiveSpace() const override;
+    void orderFrontRegardless() override;
+    void close() override;
+    bool hugsScreenEdge() const override { return m_hugsScreenEdge; }
+    void setHugsScreenEdge(bool hugs) override;
+    Preferences::DockPosition dockEdge() const override { return m_dockEdge; }
+    void setDockEdge(Preferences::DockPosition edge) override;
+    bool isTucked() const override { return m_isTucked; }
+    bool movingEdge() const override { return m_movingEdge; }
+    void setTucked(bool tucked, bool animated) override;
+    QRectF glassFrame() const override;
+
+    // Shows the panel, fading it in from slightly below when it was not on screen.
+    void popIn();
+    // Shakes the panel sideways once; still under Reduce Motion.
+    void shake();
+
+    // The last size with both sides above zero that the hosted item reported; empty before.
+    QSizeF contentSize() const { return m_contentSize; }
+    // Where the latest `reposition()` put the window; none without a display.
+    std::optional<QPointF> restingOrigin() const { return m_restingOrigin; }
+    // Where the hosted content lies when the panel rests.
+    QRectF restingFrame() const;
+    // How far a tucked dock's content slides toward its edge.
+    double tuckDistance() const;
+
+    // The corner radius of the glass the hosted view draws: its "glassRadius" property, else 0
+    // (square) unless set.
+    double glassCornerRadius() const { return m_glassCornerRadius; }
+    void setGlassCornerRadius(double radius);
+
+    // Run when Escape reaches the panel and nothing inside took it.
+    std::function<void()> onCancel;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private Q_SLOTS:
+    // The hosted view moved its glass or its cards within itself.
+    void hostedShapeChanged();
+
+private:
+    enum class Change { relayout, animated, instant };
+
+    bool reducesMotion() const { return reduceMotion && reduceMotion(); }
+    bool movesContent() const;
+    std::optional<ScreenInfo> chosenScreen() const;
+    QSizeF windowSize(QSizeF content) const;
+    std::optional<QPointF> origin() const;
+    void contentReported();
+    void applyContentSize();
+    void resizeWindow(QSize target);
+    void applyTuck(Change change);
+    void setAlpha(double alpha);
+    void updateInputRegion();
+    void updateDrawnArea();
+    // Where the hosted view says its glass lies ("barRect", in its own coordinates); none when it
+    // does not say, and the glass is the content less its margins.
+    std::optional<QRectF> hostedGlass() const;
+    // The frames of the cards the hosted view draws beside its glass ("cardRects").
+    QList<QRectF> hostedCards() const;
+    void moveEdge();
+    void showEdge(bool animated);
+    void finishMove(quint64 move);
+    void watchScreens();
+    void stopShake();
+
+    const Placement m_placement;
+    const bool m_keyable;
+    PanelWindowing& m_windowing;
+    Clock& m_clock;
+    std::optional<quint32> m_targetDisplay;
+    Preferences::DockPosition m_dockEdge;
+    bool m_hugsScreenEdge = false;
+    DockEdge& m_edge;
+    QQuickItem* m_slider = nullptr;
+    EdgeAligned* m_aligned = nullptr;
+    QSizeF m_contentSize;
+    bool m_movingEdge = false;
+    quint64 m_edgeMove = 0;
+    bool m_isTucked = false;
+    std::optional<QPointF> m_restingOrigin;
+    double m_glassCornerRadius = 0;
+
+    QVariantAnimation* m_tuck = nullptr;
+    QVariantAnimation* m_popIn = nullptr;
+    QVariantAnimation* m_shake = nullptr;
+    int m_popInY = 0;
+    bool m_popInFades = true;
+    int m_shakeX = 0;
+    Clock::Handle m_moveTimer;
+};

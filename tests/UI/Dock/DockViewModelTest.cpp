@@ -1,0 +1,488 @@
+#include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/UI/Dock/DockAppList.h"
+#include "Pelorin/UI/Windowing/DockEdge.h"
+
+#include "Support/DockRig.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+Mode makeMode(const QString& id, const QStringList& apps = {}, double entryDelay = 0)
+{
+    Mode mode;
+    mode.id = id;
+    mode.name = id.toUpper();
+    mode.symbol = QStringLiteral("star");
+    mode.tint = Tint::blue;
+    mode.apps = apps;
+    mode.entryDelay = entryDelay;
+    return mode;
+}
+
+// A dock model over an engine with saved modes and a workspace whose installed and running apps
+// the test sets.
+struct Rig : DockRig {
+    explicit Rig(const QList<Mode>& modes, const QStringList& installed,
+                 const QList<RunningApps::App>& running = {})
+        : DockRig(modes, installed, running), model(std::make_unique<DockViewModel>(parts(), edge))
+    {
+    }
+
+    QStringList appIDs() const { return model->apps()->ids(); }
+    // The row of a button list as its views see it, role by role.
+    static QVariantMap row(const DockAppList& list, int index)
+    {
+        QVariantMap map;
+        const auto roles = list.roleNames();
+        for (auto it = roles.begin(); it != roles.end(); ++it)
+            map.insert(QString::fromLatin1(it.value()), list.data(list.index(index), it.key()));
+        return map;
+    }
+    QVariantMap app(int index) const { return row(*model->apps(), index); }
+    QVariantMap mode(int index) const { return model->modes().at(index).toMap(); }
+
+    FakeRunningApps& apps = platform.runningApps;
+    SteppedClock& clock = platform.clock;
+    FakeScreenSource& screens = platform.screens;
+    DockEdge edge{Preferences::DockPosition::bottom};
+    std::unique_ptr<DockViewModel> model;
+};
+
+} // namespace
+
+class DockViewModelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void showsOnlyInstalledAppsInModeOrder()
+    {
+        Rig rig({makeMode("a", {"term", "gone", "editor", "files"})}, {"files", "editor", "term"});
+        QCOMPARE(rig.appIDs(), (QStringList{"term", "editor", "files"}));
+        QCOMPARE(rig.app(0).value("icon").toString(), QStringLiteral("image://appicon/term"));
+        QVERIFY(rig.model->emptyText().isEmpty());
+
+        // A switch shows the new mode's apps.
+        rig.engine.replaceModes({makeMode("b", {"files", "term"})});
+        QCOMPARE(rig.appIDs(), (QStringList{"files", "term"}));
+    }
+
+    void marksRunningApps()
+    {
+        Rig rig({makeMode("a", {"term", "editor"})}, {"term", "editor"},
+                {makeRunningApp(10, "editor")});
+        QSignalSpy apps(rig.model->apps(), &DockAppList::dataChanged);
+        QCOMPARE(rig.app(0).value("running").toBool(), false);
+        QCOMPARE(rig.app(1).value("running").toBool(), true);
+
+        rig.apps.launch(makeRunningApp(11, "term"));
+        QVERIFY(apps.count() > 0);
+        QCOMPARE(rig.app(0).value("running").toBool(), true);
+        rig.apps.end(10);
+        QCOMPARE(rig.app(1).value("running").toBool(), false);
+    }
+
+    void emptyText_data()
+    {
+        QTest::addColumn<QStringList>("apps");
+        QTest::addColumn<Preferences::DockPosition>("position");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("side") << QStringList{"gone"} << Preferences::DockPosition::left
+                              << "No apps";
+        QTest::newRow("none installed") << QStringList{"gone"} << Preferences::DockPosition::bottom
+                                        << "No A apps installed";
+        QTest::newRow("none listed") << QStringList{} << Preferences::DockPosition::bottom
+                                     << "No apps in A yet";
+    }
+    void emptyText()
+    {
+        QFETCH(QStringList, apps);
+        QFETCH(Preferences::DockPosition, position);
+        QFETCH(QString, text);
+        Rig rig({makeMode("a", apps)}, {});
+        rig.edge.setPosition(position);
+        QCOMPARE(rig.model->apps()->count(), 0);
+        QCOMPARE(rig.model->emptyText(), text);
+    }
+
+    // The empty bar names the mode: a switch between two modes without installed apps, or a
+    // rename, says so to the view although the list stays empty.
+    void emptyTextFollowsTheMode()
+    {
+        Rig rig({makeMode("a", {"gone"}), makeMode("b", {"gone"})}, {});
+        QSignalSpy changed(rig.model.get(), &DockViewModel::emptyTextChanged);
+        QCOMPARE(rig.model->emptyText(), QStringLiteral("No A apps installed"));
+        rig.model->switchTo("b");
+        QCOMPARE(rig.model->emptyText(), QStringLiteral("No B apps installed"));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void pendingSwitchCountsDown()
+    {
+        Rig rig({makeMode("a"), makeMode("b", {}, 10)}, {});
+        QCOMPARE(rig.mode(0).value("isCurrent").toBool(), true);
+        QVERIFY(rig.model->pendingLabel().isEmpty());
+
+        const int othersScheduled = rig.clock.scheduledCount();
+        rig.model->switchTo("b");
+        QCOMPARE(rig.mode(1).value("isPending").toBool(), true);
+        QCOMPARE(rig.mode(1).value("isCurrent").toBool(), false);
+        QCOMPARE(rig.model->pendingLabel(), QStringLiteral("B 0:10"));
+
+        QSignalSpy label(rig.model.get(), &DockViewModel::pendingLabelChanged);
+        rig.clock.advance(1);
+        QCOMPARE(rig.model->pendingLabel(), QStringLiteral("B 0:09"));
+        rig.clock.advance(3.5);
+        QCOMPARE(rig.model->pendingLabel(), QStringLiteral("B 0:06"));
+        QCOMPARE(label.count(), 4);
+
+        // Pressing the waiting mode again cuts 3 s.
+        rig.model->switchTo("b");
+        QCOMPARE(rig.model->pendingLabel(), QStringLiteral("B 0:03"));
+
+        // The commit ends the countdown and its ticking.
+        rig.clock.advance(3);
+        QCOMPARE(rig.engine.current().id, QStringLiteral("b"));
+        QCOMPARE(rig.mode(1).value("isCurrent").toBool(), true);
+        QCOMPARE(rig.mode(1).value("isPending").toBool(), false);
+        QVERIFY(rig.model->pendingLabel().isEmpty());
+        QCOMPARE(rig.clock.scheduledCount(), othersScheduled);
+    }
+
+    void cancellingStopsTheCountdown()
+    {
+        Rig rig({makeMode("a"), makeMode("b", {}, 10)}, {});
+        const int othersScheduled = rig.clock.scheduledCount();
+        rig.model->switchTo("b");
+        rig.model->switchTo("a"); // the current mode cancels the wait
+        QVERIFY(!rig.engine.pending());
+        QVERIFY(rig.model->pendingLabel().isEmpty());
+        QCOMPARE(rig.mode(1).value("isPending").toBool(), false);
+        QCOMPARE(rig.clock.scheduledCount(), othersScheduled);
+        rig.model->switchTo("no such mode");
+        QCOMPARE(rig.engine.current().id, QStringLiteral("a"));
+    }
+
+    void openingAnAppCallsBack()
+    {
+        Rig rig({makeMode("a", {"term"})}, {"term"});
+        rig.model->open("term");
+        QCOMPARE(rig.opened, QStringList{"term"});
+    }
+
+    // Each switch keeps the mask up for 0.45 s from the latest one and sweeps the ripple once;
+    // an edit of the current mode is no switch, and with less motion there is no ripple.
+    void switchingFollowsTheLatestSwitch()
+    {
+        Rig rig({makeMode("a"), makeMode("b"), makeMode("c")}, {});
+        QSignalSpy switching(rig.model.get(), &DockViewModel::switchingChanged);
+        QVERIFY(!rig.model->switching());
+
+        rig.model->switchTo("b");
+        QVERIFY(rig.model->switching());
+        QCOMPARE(rig.model->ripple(), 1);
+        rig.clock.advance(0.3);
+        rig.model->switchTo("c");
+        QCOMPARE(rig.model->ripple(), 2);
+        rig.clock.advance(0.3); // 0.6 s after the first switch
+        QVERIFY(rig.model->switching());
+        rig.clock.advance(0.16);
+        QVERIFY(!rig.model->switching());
+        QCOMPARE(switching.count(), 2);
+
+        rig.engine.addApp(QStringLiteral("term"), rig.engine.current());
+        QVERIFY(!rig.model->switching());
+        QCOMPARE(rig.model->ripple(), 2);
+
+        rig.screens.setReduceMotion(true);
+        rig.model->switchTo("a");
+        QVERIFY(rig.model->switching());
+        QCOMPARE(rig.model->ripple(), 2);
+        rig.clock.advance(0.45);
+        QVERIFY(!rig.model->switching());
+    }
+
+    void motionAndLook()
+    {
+        Rig rig({makeMode("a")}, {});
+        DockViewModel& dock = *rig.model;
+        QVERIFY(dock.magnifies());
+        QVERIFY(dock.showsName());
+        QSignalSpy magnifies(&dock, &DockViewModel::magnifiesChanged);
+        rig.screens.setReduceMotion(true);
+        QVERIFY(!dock.magnifies());
+        QVERIFY(dock.showsName());
+        QVERIFY(dock.reduceMotion());
+        QCOMPARE(magnifies.count(), 1);
+        rig.screens.setReduceMotion(false);
+        rig.edge.setPosition(Preferences::DockPosition::left);
+        QVERIFY(dock.magnifies());
+        QVERIFY(!dock.showsName());
+        rig.preferences.setMagnify(false);
+        QVERIFY(!dock.magnifies());
+
+        // Dark by the appearance's contrast, or by the system's style when that is automatic.
+        QVERIFY(!dock.dark());
+        QSignalSpy dark(&dock, &DockViewModel::darkChanged);
+        rig.platform.systemAppearance.setDark(true);
+        QCOMPARE(dock.dark(),
+                 rig.preferences.appearance().contrast == DockAppearance::Contrast::automatic);
+        DockAppearance look = rig.preferences.appearance();
+        look.contrast = DockAppearance::Contrast::light;
+        rig.preferences.setAppearance(look);
+        QVERIFY(!dock.dark());
+        look.contrast = DockAppearance::Contrast::dark;
+        rig.preferences.setAppearance(look);
+        QVERIFY(dock.dark());
+        QVERIFY(dark.count() > 0);
+
+        // The glow shows only while its setting is on.
+        // The wall clock alone, so the glow's own 5-s looks don't move the level on the way.
+        rig.clock.shiftWall(600);
+        rig.focusGlow.update();
+        QVERIFY(rig.focusGlow.level() > 0);
+        QCOMPARE(dock.glow(), 0.0);
+        QSignalSpy glow(&dock, &DockViewModel::glowChanged);
+        rig.preferences.setFocusGlow(true);
+        QCOMPARE(dock.glow(), rig.focusGlow.level());
+        rig.clock.shiftWall(600);
+        rig.focusGlow.update();
+        QCOMPARE(dock.glow(), rig.focusGlow.level());
+        QCOMPARE(glow.count(), 2);
+        QVERIFY(!dock.clickToHide());
+        rig.preferences.setClickToHide(true);
+        QVERIFY(dock.clickToHide());
+    }
+
+    void refit_data()
+    {
+        // The edge offers 1000, so the bar may be 928 long (36 of margin at both ends).
+        QTest::addColumn<double>("fit");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<double>("room");
+        QTest::addColumn<double>("expected");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("exactly the room") << 1.0 << 928.0 << 1000.0 << 1.0;
+        QTest::newRow("one point longer") << 1.0 << 929.0 << 1000.0 << 928.0 / 929 * 0.98;
+        QTest::newRow("never below half") << 1.0 << 4000.0 << 1000.0 << 0.5;
+        QTest::newRow("too long at half") << 0.5 << 2000.0 << 1000.0 << 0.5;
+        QTest::newRow("96 % stays") << 0.7 << 0.96 * 928 << 1000.0 << 0.7;
+        QTest::newRow("94 % grows") << 0.7 << 0.94 * 928 << 1000.0 << 0.7 / 0.94 * 0.98;
+        QTest::newRow("grows to full at most") << 0.8 << 300.0 << 1000.0 << 1.0;
+        QTest::newRow("within the dead band") << 0.998 << 300.0 << 1000.0 << 0.998;
+        QTest::newRow("room unknown") << 1.0 << 5000.0 << inf << 1.0;
+        QTest::newRow("no room past the margins") << 0.8 << 500.0 << 72.0 << 0.8;
+        QTest::newRow("nothing measured") << 0.8 << 0.0 << 1000.0 << 0.8;
+        QTest::newRow("not a number") << 0.8 << std::nan("") << 1000.0 << 0.8;
+    }
+    void refit()
+    {
+        QFETCH(double, fit);
+        QFETCH(double, length);
+        QFETCH(double, room);
+        QFETCH(double, expected);
+        QCOMPARE(DockViewModel::nextFit(fit, length, room), expected);
+    }
+
+    // The icons shrink to fit the edge, settle, and start afresh on another edge length.
+    void fitsTheIconsToTheEdge()
+    {
+        Rig rig({makeMode("a")}, {});
+        DockViewModel& dock = *rig.model;
+        dock.refit(5000); // not placed yet: full size
+        QCOMPARE(dock.iconSize(), 44);
+
+        // Once placed, the bar measured before fits at once.
+        QSignalSpy size(&dock, &DockViewModel::iconSizeChanged);
+        rig.edge.setRoom(1000);
+        QCOMPARE(dock.fit(), 0.5);
+        QCOMPARE(dock.iconSize(), 22);
+        dock.refit(1856); // still twice the room at half size: no smaller
+        QCOMPARE(dock.iconSize(), 22);
+        QCOMPARE(dock.sectionStyle().dividerLength, 0.75 * 22);
+        dock.refit(928 * 0.99); // the bar settled inside the room
+        QCOMPARE(dock.iconSize(), 22);
+
+        rig.edge.setRoom(1000); // the same room again is no change
+        QCOMPARE(dock.iconSize(), 22);
+        rig.edge.setRoom(1400);
+        QCOMPARE(dock.fit(), 1.0);
+        QCOMPARE(dock.iconSize(), 44);
+        rig.preferences.setDockSize(Preferences::DockSize::large);
+        dock.refit(1328 * 1.25);
+        QCOMPARE(dock.iconSize(), qRound(56 * 0.8 * 0.98));
+        QCOMPARE(size.count(), 4);
+    }
+
+    // Which sections show: other running apps and the stack tiles only while Pelorin is the whole
+    // dock, widgets while the mode has any, the chip while something is judged.
+    void sectionRules()
+    {
+        Rig rig({makeMode("a", {"term", "editor"})}, {"term", "editor"},
+                {makeRunningApp(10, "editor"), makeRunningApp(11, "mail"),
+                 makeRunningApp(12, "player")});
+        DockViewModel& dock = *rig.model;
+        QCOMPARE(dock.otherRunningApps(), (QStringList{"mail", "player"}));
+        QVERIFY(!dock.showsOtherApps());
+        QCOMPARE(dock.otherApps()->count(), 0);
+        QVERIFY(!dock.showsStackTiles());
+        QVERIFY(!dock.showsWidgets());
+        QVERIFY(!dock.showsVerdict());
+
+        QSignalSpy others(&dock, &DockViewModel::otherAppsChanged);
+        rig.dockReplacement.set(true);
+        QVERIFY(dock.showsOtherApps());
+        QVERIFY(dock.showsStackTiles());
+        QCOMPARE(dock.otherApps()->ids(), (QStringList{"mail", "player"}));
+        QCOMPARE(others.count(), 1);
+
+        // With nothing else running the stack tiles still show.
+        rig.apps.end(11);
+        rig.apps.end(12);
+        QVERIFY(!dock.showsOtherApps());
+        QVERIFY(dock.showsStackTiles());
+
+        Mode withWidgets = rig.engine.current();
+        withWidgets.widgets = {*WidgetItem::fromStoredText("timer:medium"),
+                               *WidgetItem::fromStoredText("calendar")};
+        rig.engine.update(withWidgets);
+        QVERIFY(dock.showsWidgets());
+        QCOMPARE(dock.widgets(), (QStringList{"timer", "calendar"}));
+
+        rig.classifier.setFront(
+            Classifier::Judgement{Classifier::Subject::app("mail", "Mail"), std::nullopt});
+        QVERIFY(dock.showsVerdict());
+        rig.dockReplacement.set(false);
+        QVERIFY(!dock.showsStackTiles());
+        QVERIFY(dock.minimizedItems().isEmpty());
+    }
+
+    // Mode apps carry their badge and, the first nine, their shortcut; other apps only badges.
+    void buttonFields()
+    {
+        QStringList ids;
+        for (int i = 0; i < 10; ++i)
+            ids.append(QStringLiteral("app%1").arg(i));
+        Rig rig({makeMode("a", ids)}, ids, {makeRunningApp(10, "mail")});
+        rig.preferences.setAppModifiers(int(Qt::ControlModifier | Qt::ShiftModifier));
+        rig.dockReplacement.set(true);
+        QVERIFY(!rig.app(0).value("shortcut").toString().isEmpty());
+        QVERIFY(!rig.app(8).value("shortcut").toString().isEmpty());
+        QVERIFY(rig.app(9).value("shortcut").toString().isEmpty());
+        const QVariantMap other = Rig::row(*rig.model->otherApps(), 0);
+        QCOMPARE(other.value("bundleID").toString(), QStringLiteral("mail"));
+        QVERIFY(other.value("shortcut").toString().isEmpty());
+        QCOMPARE(other.value("key").toString(), QStringLiteral("mail"));
+        QCOMPARE(rig.app(0).value("key").toString(), QStringLiteral("a/app0"));
+    }
+
+    void chipKey_data()
+    {
+        using Verdict = Classifier::Verdict;
+        QTest::addColumn<std::optional<Verdict>>("verdict");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("afterSwitch"); // once "b" is the current mode
+        QTest::newRow("being judged") << std::optional<Verdict>() << "classifying"
+                                      << "classifying";
+        QTest::newRow("certain, current mode") << std::optional(
+            Verdict{"a", Verdict::Certainty::certain, "Notes", Verdict::Source::rule})
+                                               << "a|true|true|Notes"
+                                               << "a|true|false|Notes";
+        QTest::newRow("likely, another mode") << std::optional(
+            Verdict{"b", Verdict::Certainty::likely, "A game", Verdict::Source::model})
+                                              << "b|false|false|A game"
+                                              << "b|false|true|A game";
+        QTest::newRow("no mode") << std::optional(
+            Verdict{std::nullopt, Verdict::Certainty::certain, "News", Verdict::Source::you})
+                                 << "-|true|false|News"
+                                 << "-|true|false|News";
+    }
+    void chipKey()
+    {
+        QFETCH(std::optional<Classifier::Verdict>, verdict);
+        QFETCH(QString, key);
+        QFETCH(QString, afterSwitch);
+        Rig rig({makeMode("a"), makeMode("b")}, {});
+        QSignalSpy changed(rig.model.get(), &DockViewModel::verdictChanged);
+        rig.classifier.setFront(
+            Classifier::Judgement{Classifier::Subject::app("mail", "Mail"), verdict});
+        QCOMPARE(rig.model->chipKey(), key);
+        rig.model->switchTo("b");
+        QCOMPARE(rig.model->chipKey(), afterSwitch);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void cardHeight_data()
+    {
+        QTest::addColumn<int>("iconSize");
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<bool>("tall");
+        QTest::addColumn<int>("height");
+        QTest::newRow("side, tall asked") << 44 << true << true << 48;
+        QTest::newRow("bottom, tall") << 44 << false << true << 68;
+        QTest::newRow("bottom, tall, rounded") << 36 << false << true << 56;
+        QTest::newRow("bottom, short") << 44 << false << false << 51;
+    }
+    void cardHeight()
+    {
+        QFETCH(int, iconSize);
+        QFETCH(bool, vertical);
+        QFETCH(bool, tall);
+        QFETCH(int, height);
+        QCOMPARE(DockViewModel::cardHeight(iconSize, vertical, tall), height);
+    }
+
+    // The changes the dock animates move with their own springs.
+    void springFollowsTheChange()
+    {
+        Rig rig({makeMode("a", {"term"}), makeMode("b")}, {"term"});
+        DockViewModel& dock = *rig.model;
+        rig.model->switchTo("b");
+        QCOMPARE(dock.springResponse(), 0.45);
+        QCOMPARE(dock.springDamping(), 0.8);
+        rig.apps.launch(makeRunningApp(11, "term"));
+        QCOMPARE(dock.springResponse(), 0.35);
+        QCOMPARE(dock.springDamping(), 1.0);
+        rig.platform.badgeCounts.setCounts({{"term", 3}});
+        QCOMPARE(dock.springResponse(), 0.25);
+    }
+
+    void marginsAndSizeFollowEdgeAndSetting()
+    {
+        Rig rig({makeMode("a")}, {});
+        auto margins = [&] {
+            return QList<int>{rig.model->marginTop(), rig.model->marginBottom(),
+                              rig.model->marginLeft(), rig.model->marginRight()};
+        };
+        QCOMPARE(margins(), (QList<int>{64, 36, 36, 36}));
+        QVERIFY(!rig.model->vertical());
+        rig.edge.setPosition(Preferences::DockPosition::left);
+        QCOMPARE(margins(), (QList<int>{36, 36, 36, 64}));
+        QVERIFY(rig.model->vertical());
+        rig.edge.setPosition(Preferences::DockPosition::right);
+        QCOMPARE(margins(), (QList<int>{36, 36, 64, 36}));
+
+        QCOMPARE(rig.model->iconSize(), 44);
+        QSignalSpy size(rig.model.get(), &DockViewModel::iconSizeChanged);
+        rig.preferences.setDockSize(Preferences::DockSize::small);
+        QCOMPARE(rig.model->iconSize(), 36);
+        rig.preferences.setDockSize(Preferences::DockSize::large);
+        QCOMPARE(rig.model->iconSize(), 56);
+        QCOMPARE(size.count(), 2);
+    }
+};
+
+QTEST_MAIN(DockViewModelTest)
+#include "DockViewModelTest.moc"

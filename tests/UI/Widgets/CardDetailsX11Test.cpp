@@ -1,0 +1,156 @@
+#include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/UI/Kit/AppIconProvider.h"
+#include "Pelorin/UI/Widgets/CardShellModel.h"
+#include "Pelorin/UI/Windowing/DockEdge.h"
+#include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Windowing/PopupWindowing.h"
+
+#include "Support/DockRig.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
+
+namespace {
+
+RunningApps::App editor()
+{
+    RunningApps::App app;
+    app.pid = 20;
+    app.bundleID = QStringLiteral("editor");
+    return app;
+}
+
+Mode withClock()
+{
+    Mode mode;
+    mode.id = QStringLiteral("work");
+    mode.name = QStringLiteral("Work");
+    mode.symbol = QStringLiteral("pencil");
+    mode.widgets = {{DockWidget::clock, WidgetSize::medium}};
+    return mode;
+}
+
+// The model of the first card in the visual tree (a repeater's views hang only there).
+CardShellModel* find(QQuickItem* root)
+{
+    if (auto* model = root->findChild<CardShellModel*>(QString(), Qt::FindDirectChildrenOnly))
+        return model;
+    for (QQuickItem* child : root->childItems()) {
+        if (CardShellModel* model = find(child))
+            return model;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A card's details in real windows of the session's window manager: the popover takes the focus
+// when it opens, closes when another window takes it, and then hands the focus back to the app
+// that was in front.
+class CardDetailsX11Test : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void opensBesideTheCardAndHandsTheFocusBack()
+    {
+        DockRig rig({withClock()}, {}, {editor()});
+        rig.platform.runningApps.bringToFront(editor());
+        DockEdge edge(Preferences::DockPosition::bottom);
+        DockViewModel dock(rig.parts(), edge);
+        QQmlEngine engine;
+        AppIconProvider::install(engine, rig.workspace);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/DockView.qml")));
+        auto* view = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}));
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        window.setGeometry(100, 500, 1000, 250);
+        view->setParentItem(window.contentItem());
+        view->setParent(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // The other app's window, in front before the popover opens. Frameless: a titled window
+        // of this process would count as Pelorin's own and keep the focus here.
+        QWindow other;
+        other.setFlags(Qt::FramelessWindowHint);
+        other.setTitle(QStringLiteral("other"));
+        other.setGeometry(100, 100, 200, 150);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.requestActivate();
+        QTRY_VERIFY(other.isActive());
+
+        CardShellModel* card = find(view);
+        QVERIFY(card);
+        auto* shell = qobject_cast<QQuickItem*>(card->parent());
+
+        // Without a compositor the window shows only its body: the arrow would show dark.
+        rig.platform.panelWindowing.setCompositing(false);
+        card->openDetails();
+        // The popover's window is made as the details first open.
+        QQuickWindow* popover = nullptr;
+        for (QQuickWindow* candidate : shell->findChildren<QQuickWindow*>()) {
+            if (candidate->title() == QLatin1String("Details"))
+                popover = candidate;
+        }
+        QVERIFY(popover);
+        QTRY_VERIFY(popover->isVisible());
+        QTRY_VERIFY(popover->isActive());
+        QVERIFY(PopupWindowing::anyFocusTakerShown());
+        const auto* body = popover->findChild<QQuickItem*>(QStringLiteral("detailsBody"));
+        QVERIFY(body);
+        FakePanelWindowing::Panel panel = rig.platform.panelWindowing.panel(popover);
+        QCOMPARE(panel.level, 4);
+        QVERIFY(panel.keyable);
+        QVERIFY(panel.drawnArea);
+        QCOMPARE(panel.drawnArea->rect,
+                 QRectF(body->x(), body->y(), body->width(), body->height()));
+        // Above the card, over its middle.
+        const QPointF cardTop = shell->mapToGlobal(QPointF(shell->width() / 2, 0));
+        QVERIFY(popover->geometry().bottom() < cardTop.y());
+        QVERIFY(popover->geometry().left() < cardTop.x()
+                && popover->geometry().right() > cardTop.x());
+        rig.platform.runningApps.clearRequests();
+
+        // Another window takes the focus: the popover closes, and shortly after the app that was
+        // in front gets the focus back.
+        other.requestActivate();
+        QTRY_VERIFY(!popover->isVisible());
+        QVERIFY(!shell->property("showing").toBool());
+        rig.platform.runningApps.clearFront(); // the popover's focus went nowhere known
+        rig.platform.clock.advance(0.2);
+        QCOMPARE(rig.platform.runningApps.requests(),
+                 (QList<FakeRunningApps::Request>{{QStringLiteral("activate"), 20}}));
+
+        // A card that goes while its details are open lets the focus go back all the same.
+        // With one, the arrow shows too.
+        rig.platform.panelWindowing.setCompositing(true);
+        rig.platform.runningApps.bringToFront(editor());
+        card->openDetails();
+        QTRY_VERIFY(popover->isActive());
+        QVERIFY(!rig.platform.panelWindowing.panel(popover).drawnArea);
+        rig.platform.runningApps.clearRequests();
+        rig.platform.runningApps.clearFront();
+        Mode mode = rig.engine.current();
+        mode.widgets.clear();
+        rig.engine.update(mode);
+        QTRY_VERIFY(!PopupWindowing::anyFocusTakerShown());
+        rig.platform.clock.advance(0.2);
+        QCOMPARE(rig.platform.runningApps.requests(),
+                 (QList<FakeRunningApps::Request>{{QStringLiteral("activate"), 20}}));
+    }
+};
+
+QTEST_MAIN(CardDetailsX11Test)
+#include "CardDetailsX11Test.moc"
