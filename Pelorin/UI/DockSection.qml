@@ -16,7 +16,7 @@ Item {
     readonly property var style: dock.sectionStyle
     readonly property bool hasItems: items.implicitWidth > 0 && items.implicitHeight > 0
     // The items' length along the edge, without the divider and the padding.
-    readonly property real itemsLength: style.vertical ? items.implicitHeight : items.implicitWidth
+    readonly property real itemsLength: dock.vertical ? items.implicitHeight : items.implicitWidth
 
     visible: shown && hasItems
     implicitWidth: stack.implicitWidth + 2 * (style.vertical ? style.paddingAcross : style.paddingAlong)

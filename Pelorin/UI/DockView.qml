@@ -51,9 +51,10 @@ Item {
     function measureFixed() {
         dock.measureFixed(controlsLength, emptyTextLength, chipLength)
     }
-    onControlsLengthChanged: measureFixed()
-    onEmptyTextLengthChanged: measureFixed()
-    onChipLengthChanged: measureFixed()
+    // Once the bindings of this round have settled, and once for all three.
+    onControlsLengthChanged: Qt.callLater(measureFixed)
+    onEmptyTextLengthChanged: Qt.callLater(measureFixed)
+    onChipLengthChanged: Qt.callLater(measureFixed)
     Component.onCompleted: measureFixed()
 
     Item {

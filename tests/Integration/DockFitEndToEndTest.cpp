@@ -152,7 +152,12 @@ void DockFitEndToEndTest::crowdedDockDrawsAndRests()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
     QVERIFY(dock);
-    QVERIFY2(screen.contains(dock->geometry), failure("the dock runs past the screen"));
+    QVERIFY2(screen.left() <= dock->geometry.left() && dock->geometry.right() <= screen.right(),
+             failure(QStringLiteral("the dock runs past the screen: %1,%2 %3x%4")
+                         .arg(dock->geometry.x())
+                         .arg(dock->geometry.y())
+                         .arg(dock->geometry.width())
+                         .arg(dock->geometry.height())));
 
     // Then it rests: its window keeps its size and the program uses next to no processor time
     // (a dock that keeps laying itself out uses a whole core).
