@@ -82,10 +82,9 @@ bool HeldMessagesFlowTest::readUntil(HeldMessages& held, const std::function<boo
 
 void HeldMessagesFlowTest::heldDuringAFocusSessionBrokenThroughAndDigested()
 {
-    if (!PrivateSessionBus::available())
-        QSKIP("dbus-daemon is not installed");
-    if (QStandardPaths::findExecutable(QStringLiteral("notify-send")).isEmpty())
-        QSKIP("notify-send is not installed");
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
+    PELORIN_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("notify-send")).isEmpty(),
+                    "notify-send is not installed");
     PrivateSessionBus bus;
     m_address = bus.start();
     QVERIFY(!m_address.isEmpty());
@@ -179,3 +178,4 @@ void HeldMessagesFlowTest::heldDuringAFocusSessionBrokenThroughAndDigested()
 
 QTEST_MAIN(HeldMessagesFlowTest)
 #include "HeldMessagesFlowTest.moc"
+#include "Support/ToolCheck.h"

@@ -18,11 +18,11 @@ private Q_SLOTS:
 
 void AppBadgesSessionTest::aCountAnnouncedOnTheSessionBusShowsAsABadge()
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
-        || !QDBusConnection::sessionBus().isConnected())
-        QSKIP("No session bus");
-    if (QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
-        QSKIP("gdbus is not installed");
+    PELORIN_REQUIRE(!(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+                      || !QDBusConnection::sessionBus().isConnected()),
+                    "No session bus");
+    PELORIN_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty(),
+                    "gdbus is not installed");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     LauncherEntryBadges counts;
     AppBadges badges(counts);
@@ -47,3 +47,4 @@ void AppBadgesSessionTest::aCountAnnouncedOnTheSessionBusShowsAsABadge()
 
 QTEST_GUILESS_MAIN(AppBadgesSessionTest)
 #include "AppBadgesSessionTest.moc"
+#include "Support/ToolCheck.h"

@@ -108,8 +108,7 @@ private:
 void BrowserBridgeEndToEndTest::initTestCase()
 {
     m_browser = TestBrowser::program();
-    if (m_browser.isEmpty())
-        QSKIP("Chromium isn't installed");
+    PELORIN_REQUIRE(!m_browser.isEmpty(), "Chromium isn't installed");
     QVERIFY2(QFileInfo(QStringLiteral(PELORIN_BRIDGE_PATH)).isExecutable(), PELORIN_BRIDGE_PATH);
 
     // Socket paths must fit in 108 bytes: the browser's and Pelorin's are made in this folder.
@@ -286,3 +285,4 @@ void BrowserBridgeEndToEndTest::extensionTalksToPelorin()
 
 QTEST_GUILESS_MAIN(BrowserBridgeEndToEndTest)
 #include "BrowserBridgeEndToEndTest.moc"
+#include "Support/ToolCheck.h"

@@ -66,8 +66,7 @@ private:
 void OnboardingEndToEndTest::initTestCase()
 {
     m_browser = TestBrowser::program();
-    if (m_browser.isEmpty())
-        QSKIP("Chromium isn't installed");
+    PELORIN_REQUIRE(!m_browser.isEmpty(), "Chromium isn't installed");
     // The program writes the manifest only when its bridge host stands beside it.
     QVERIFY2(QFileInfo(QFileInfo(QStringLiteral(PELORIN_APP_PATH)).absolutePath()
                        + QStringLiteral("/pelorin-bridge"))
@@ -292,3 +291,4 @@ void OnboardingEndToEndTest::firstRunSetsUpModesAndTheBrowser()
 
 QTEST_MAIN(OnboardingEndToEndTest)
 #include "OnboardingEndToEndTest.moc"
+#include "Support/ToolCheck.h"

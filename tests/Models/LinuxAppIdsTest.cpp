@@ -99,8 +99,8 @@ private Q_SLOTS:
     {
         const QString entry = QStringLiteral("/usr/share/applications/chromium.desktop");
         const QString program = QStringLiteral("/usr/lib/chromium/chromium");
-        if (!QFileInfo::exists(entry) || !QFileInfo::exists(program))
-            QSKIP("Chromium is not installed");
+        PELORIN_REQUIRE(QFileInfo::exists(entry) && QFileInfo::exists(program),
+                        "Chromium is not installed");
         const QString id = QFileInfo(entry).completeBaseName();
         QCOMPARE(LinuxAppIds::forBrowserProgram(program), id);
         QVERIFY(LinuxAppIds::forBundleID(QStringLiteral("org.chromium.Chromium")).contains(id));
@@ -130,3 +130,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(LinuxAppIdsTest)
 #include "LinuxAppIdsTest.moc"
+#include "Support/ToolCheck.h"

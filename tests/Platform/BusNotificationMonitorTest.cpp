@@ -75,10 +75,9 @@ void BusNotificationMonitorTest::plainText()
 
 void BusNotificationMonitorTest::notificationsOnTheBusAreOverheard()
 {
-    if (!PrivateSessionBus::available())
-        QSKIP("dbus-daemon is not installed");
-    if (QStandardPaths::findExecutable(QStringLiteral("notify-send")).isEmpty())
-        QSKIP("notify-send is not installed");
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
+    PELORIN_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("notify-send")).isEmpty(),
+                    "notify-send is not installed");
     PrivateSessionBus bus;
     const QString address = bus.start();
     QVERIFY(!address.isEmpty());
@@ -131,3 +130,4 @@ void BusNotificationMonitorTest::aBusThatCannotBeReachedReadsAsNoAccess()
 
 QTEST_GUILESS_MAIN(BusNotificationMonitorTest)
 #include "BusNotificationMonitorTest.moc"
+#include "Support/ToolCheck.h"

@@ -63,8 +63,7 @@ private:
 void EwmhDisplaySpacesTest::initTestCase()
 {
     m_x = XConnection::open(QByteArray(), SystemClock::shared());
-    if (!m_x)
-        QSKIP("No X display");
+    PELORIN_REQUIRE(m_x, "No X display");
     QVERIFY(QGuiApplication::primaryScreen());
     m_display = DisplayID::of(QGuiApplication::primaryScreen()).value_or(0);
     QVERIFY(m_display != 0);
@@ -158,3 +157,4 @@ void EwmhDisplaySpacesTest::anAbsurdDesktopCountIsCapped()
 
 QTEST_MAIN(EwmhDisplaySpacesTest)
 #include "EwmhDisplaySpacesTest.moc"
+#include "Support/ToolCheck.h"

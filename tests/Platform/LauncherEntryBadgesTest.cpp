@@ -57,8 +57,7 @@ private:
 
 void LauncherEntryBadgesTest::initTestCase()
 {
-    if (!PrivateSessionBus::available())
-        QSKIP("dbus-daemon is not installed");
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
     m_address = m_bus.start();
     QVERIFY(!m_address.isEmpty());
     QVERIFY(QDBusConnection::connectToBus(m_address, QStringLiteral("client"))
@@ -222,3 +221,4 @@ void LauncherEntryBadgesTest::countsGoWhenTheirSenderLeavesTheBus()
 
 QTEST_GUILESS_MAIN(LauncherEntryBadgesTest)
 #include "LauncherEntryBadgesTest.moc"
+#include "Support/ToolCheck.h"

@@ -42,8 +42,7 @@ private:
 
 void LogindSystemWakeTest::initTestCase()
 {
-    if (!PrivateSessionBus::available())
-        QSKIP("dbus-daemon is not installed");
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
     m_address = m_bus.start();
     QVERIFY(!m_address.isEmpty());
 }
@@ -98,3 +97,4 @@ void LogindSystemWakeTest::withoutABusNothingIsTold()
 
 QTEST_GUILESS_MAIN(LogindSystemWakeTest)
 #include "LogindSystemWakeTest.moc"
+#include "Support/ToolCheck.h"

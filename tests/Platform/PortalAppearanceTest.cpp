@@ -84,8 +84,7 @@ private:
 void PortalAppearanceTest::initTestCase()
 {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
-        QSKIP("dbus-daemon is not installed");
+    PELORIN_REQUIRE(!daemon.isEmpty(), "dbus-daemon is not installed");
     m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     QVERIFY(m_daemon.waitForStarted());
     while (!m_daemon.canReadLine())
@@ -183,3 +182,4 @@ void PortalAppearanceTest::withoutABusFollowsThePalette()
 
 QTEST_MAIN(PortalAppearanceTest)
 #include "PortalAppearanceTest.moc"
+#include "Support/ToolCheck.h"

@@ -87,8 +87,8 @@ void SecretServiceKeychainTest::initTestCase()
 {
     if (qEnvironmentVariableIsSet(childVariable))
         return;
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        QSKIP("needs a session bus with a Secret Service (scripts/session)");
+    PELORIN_REQUIRE(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"),
+                    "needs a session bus with a Secret Service (scripts/session)");
     m_keychain = std::make_unique<SecretServiceKeychain>(SystemClock::shared(), 20.0);
     m_prefix = QStringLiteral("pelorin-test-%1-").arg(QUuid::createUuid().toString(QUuid::Id128));
 }
@@ -230,3 +230,4 @@ void SecretServiceKeychainTest::silentSecretServiceTimesOut()
 
 QTEST_GUILESS_MAIN(SecretServiceKeychainTest)
 #include "SecretServiceKeychainTest.moc"
+#include "Support/ToolCheck.h"

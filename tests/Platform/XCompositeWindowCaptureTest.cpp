@@ -118,8 +118,7 @@ private:
 void XCompositeWindowCaptureTest::initTestCase()
 {
     m_x = XConnection::open(QByteArray(), SystemClock::shared());
-    if (!m_x)
-        QSKIP("No X display");
+    PELORIN_REQUIRE(m_x, "No X display");
 }
 
 void XCompositeWindowCaptureTest::capturesAppWindowsWithinTheSizeCaps()
@@ -241,4 +240,5 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
+#include "Support/ToolCheck.h"
 #include "XCompositeWindowCaptureTest.moc"

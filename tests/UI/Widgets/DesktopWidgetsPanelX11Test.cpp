@@ -59,8 +59,8 @@ class DesktopWidgetsPanelX11Test : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("Needs the X11 session");
+        PELORIN_REQUIRE(QGuiApplication::platformName() == QLatin1String("xcb"),
+                        "Needs the X11 session");
         m_x = XConnection::open(QByteArray(), SystemClock::shared());
         QVERIFY(m_x);
         m_windowing = std::make_unique<X11PanelWindowing>(XConnection::shared());
@@ -240,3 +240,4 @@ private:
 
 QTEST_MAIN(DesktopWidgetsPanelX11Test)
 #include "DesktopWidgetsPanelX11Test.moc"
+#include "Support/ToolCheck.h"

@@ -132,8 +132,8 @@ private:
 
 void FloatingPanelX11Test::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("Needs the X11 session");
+    PELORIN_REQUIRE(QGuiApplication::platformName() == QLatin1String("xcb"),
+                    "Needs the X11 session");
     m_x = XConnection::open(QByteArray(), SystemClock::shared());
     QVERIFY(m_x);
     m_windowing = std::make_unique<X11PanelWindowing>(XConnection::shared());
@@ -512,3 +512,4 @@ void FloatingPanelX11Test::aCompositorBlendsThePanelsAndTheirShapesFollowIt()
 
 QTEST_MAIN(FloatingPanelX11Test)
 #include "FloatingPanelX11Test.moc"
+#include "Support/ToolCheck.h"
