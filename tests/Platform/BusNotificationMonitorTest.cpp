@@ -1,7 +1,12 @@
 #include "Pelorin/Platform/Linux/BusNotificationMonitor.h"
 
 #include "Support/PrivateSessionBus.h"
+#include "Support/ToolCheck.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -34,6 +39,19 @@ QList<NotificationSource::Row> readRows(BusNotificationMonitor& monitor, qsizety
     return rows;
 }
 
+// The resident memory of this process, in KiB.
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 class BusNotificationMonitorTest : public QObject {
@@ -44,6 +62,7 @@ private Q_SLOTS:
     void plainText();
     void notificationsOnTheBusAreOverheard();
     void aBusThatCannotBeReachedReadsAsNoAccess();
+    void aFloodKeepsTheNewestWithinBounds();
 };
 
 void BusNotificationMonitorTest::plainText_data()
@@ -128,6 +147,65 @@ void BusNotificationMonitorTest::aBusThatCannotBeReachedReadsAsNoAccess()
     QCOMPARE(monitor.read(), std::nullopt);
 }
 
+// A sender floods the bus with long notifications: what is kept stays within its bounds, the
+// newest are kept, and the main loop keeps turning.
+void BusNotificationMonitorTest::aFloodKeepsTheNewestWithinBounds()
+{
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
+    PrivateSessionBus bus;
+    const QString address = bus.start();
+    QVERIFY(!address.isEmpty());
+    BusNotificationMonitor monitor(nullptr, address);
+    QSignalSpy settled(&monitor, &BusNotificationMonitor::settled);
+    QVERIFY(settled.wait(10000));
+    QVERIFY(monitor.canListen());
+
+    QDBusConnection sender = QDBusConnection::connectToBus(address, QStringLiteral("flood"));
+    QVERIFY(sender.isConnected());
+    const qint64 before = residentKiB();
+    // The bound falls inside the "é": the cut keeps whole characters only.
+    const QString body = QString(BusNotificationMonitor::maxBodyBytes - 1, QLatin1Char('x'))
+                         + QStringLiteral("é") + QString(4096, QLatin1Char('y'));
+    constexpr int calls = 20000;
+    QList<NotificationSource::Row> rows;
+    qint64 longestStall = 0;
+    QElapsedTimer sinceLastTurn;
+    sinceLastTurn.start();
+    for (int i = 0; i < calls; ++i) {
+        QDBusMessage notify = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+        notify.setAutoStartService(false);
+        notify << QStringLiteral("Flood") << 0u << QString()
+               << QStringLiteral("Message %1").arg(i) << body << QStringList() << QVariantMap()
+               << -1;
+        QVERIFY(sender.send(notify));
+        if (i % 200 == 0) {
+            longestStall = std::max(longestStall, sinceLastTurn.restart());
+            QCoreApplication::processEvents();
+            if (const auto more = monitor.read())
+                rows += *more;
+        }
+    }
+    const QString last = QStringLiteral("Message %1").arg(calls - 1);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (const auto more = monitor.read())
+                rows += *more;
+            return !rows.isEmpty() && rows.last().title == last;
+        },
+        60000));
+    QDBusConnection::disconnectFromBus(QStringLiteral("flood"));
+
+    // Every body cut to its bound (whole characters), the newest all there.
+    for (const NotificationSource::Row& row : std::as_const(rows))
+        QVERIFY(row.body.toUtf8().size() <= BusNotificationMonitor::maxBodyBytes);
+    QCOMPARE(rows.last().body, QString(BusNotificationMonitor::maxBodyBytes - 1, QLatin1Char('x')));
+    const qint64 grown = residentKiB() - before;
+    QVERIFY2(grown < 30 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+    QVERIFY2(longestStall < 5000, qPrintable(QStringLiteral("stalled %1 ms").arg(longestStall)));
+}
+
 QTEST_GUILESS_MAIN(BusNotificationMonitorTest)
 #include "BusNotificationMonitorTest.moc"
-#include "Support/ToolCheck.h"
