@@ -16,6 +16,7 @@
 
 #include "Support/FakePlatform.h"
 #include "Support/PrivateSessionBus.h"
+#include "Support/ToolCheck.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -178,4 +179,3 @@ void HeldMessagesFlowTest::heldDuringAFocusSessionBrokenThroughAndDigested()
 
 QTEST_MAIN(HeldMessagesFlowTest)
 #include "HeldMessagesFlowTest.moc"
-#include "Support/ToolCheck.h"

@@ -1,5 +1,6 @@
 #include "Pelorin/Core/AppBadges.h"
 #include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
+#include "Support/ToolCheck.h"
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -47,4 +48,3 @@ void AppBadgesSessionTest::aCountAnnouncedOnTheSessionBusShowsAsABadge()
 
 QTEST_GUILESS_MAIN(AppBadgesSessionTest)
 #include "AppBadgesSessionTest.moc"
-#include "Support/ToolCheck.h"

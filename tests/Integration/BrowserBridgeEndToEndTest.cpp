@@ -12,6 +12,7 @@
 #include "Support/FakeUrlOpener.h"
 #include "Support/PageServer.h"
 #include "Support/TestBrowser.h"
+#include "Support/ToolCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -285,4 +286,3 @@ void BrowserBridgeEndToEndTest::extensionTalksToPelorin()
 
 QTEST_GUILESS_MAIN(BrowserBridgeEndToEndTest)
 #include "BrowserBridgeEndToEndTest.moc"
-#include "Support/ToolCheck.h"

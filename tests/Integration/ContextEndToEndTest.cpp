@@ -14,6 +14,7 @@
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 #include "Support/TestBrowser.h"
+#include "Support/ToolCheck.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -330,4 +331,3 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
 
 QTEST_MAIN(ContextEndToEndTest)
 #include "ContextEndToEndTest.moc"
-#include "Support/ToolCheck.h"

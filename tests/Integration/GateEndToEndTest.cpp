@@ -13,6 +13,7 @@
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 #include "Support/TestBrowser.h"
+#include "Support/ToolCheck.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -427,4 +428,3 @@ void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
 
 QTEST_GUILESS_MAIN(GateEndToEndTest)
 #include "GateEndToEndTest.moc"
-#include "Support/ToolCheck.h"

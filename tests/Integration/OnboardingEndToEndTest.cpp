@@ -10,6 +10,7 @@
 #include "Support/PelorinProcess.h"
 #include "Support/SessionWindows.h"
 #include "Support/TestBrowser.h"
+#include "Support/ToolCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -291,4 +292,3 @@ void OnboardingEndToEndTest::firstRunSetsUpModesAndTheBrowser()
 
 QTEST_MAIN(OnboardingEndToEndTest)
 #include "OnboardingEndToEndTest.moc"
-#include "Support/ToolCheck.h"

@@ -1,5 +1,6 @@
 #include "Pelorin/Models/LinuxAppIds.h"
 #include "Pelorin/Models/Mode.h"
+#include "Support/ToolCheck.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -130,4 +131,3 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(LinuxAppIdsTest)
 #include "LinuxAppIdsTest.moc"
-#include "Support/ToolCheck.h"

@@ -2,6 +2,7 @@
 #include "Pelorin/Core/Spaces.h"
 #include "Pelorin/Platform/DisplayID.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
+#include "Support/ToolCheck.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -157,4 +158,3 @@ void EwmhDisplaySpacesTest::anAbsurdDesktopCountIsCapped()
 
 QTEST_MAIN(EwmhDisplaySpacesTest)
 #include "EwmhDisplaySpacesTest.moc"
-#include "Support/ToolCheck.h"

@@ -1,6 +1,7 @@
 #include "Pelorin/Platform/Linux/LogindSystemWake.h"
 
 #include "Support/PrivateSessionBus.h"
+#include "Support/ToolCheck.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -97,4 +98,3 @@ void LogindSystemWakeTest::withoutABusNothingIsTold()
 
 QTEST_GUILESS_MAIN(LogindSystemWakeTest)
 #include "LogindSystemWakeTest.moc"
-#include "Support/ToolCheck.h"

@@ -1,4 +1,5 @@
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
+#include "Support/ToolCheck.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -182,4 +183,3 @@ void PortalAppearanceTest::withoutABusFollowsThePalette()
 
 QTEST_MAIN(PortalAppearanceTest)
 #include "PortalAppearanceTest.moc"
-#include "Support/ToolCheck.h"

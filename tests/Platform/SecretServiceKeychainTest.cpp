@@ -1,6 +1,7 @@
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Support/SteppedClock.h"
+#include "Support/ToolCheck.h"
 
 #include <QFile>
 #include <QLocalServer>
@@ -230,4 +231,3 @@ void SecretServiceKeychainTest::silentSecretServiceTimesOut()
 
 QTEST_GUILESS_MAIN(SecretServiceKeychainTest)
 #include "SecretServiceKeychainTest.moc"
-#include "Support/ToolCheck.h"

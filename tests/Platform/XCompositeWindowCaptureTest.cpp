@@ -7,6 +7,7 @@
 
 #include "Support/FakeRunningApps.h"
 #include "Support/SteppedClock.h"
+#include "Support/ToolCheck.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -240,5 +241,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "Support/ToolCheck.h"
 #include "XCompositeWindowCaptureTest.moc"

@@ -8,6 +8,7 @@
 #include "Support/FakeScreenSource.h"
 #include "Support/PointerInput.h"
 #include "Support/PressCountingWindow.h"
+#include "Support/ToolCheck.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -166,5 +167,4 @@ private:
 };
 
 QTEST_MAIN(WallpaperWindowX11Test)
-#include "Support/ToolCheck.h"
 #include "WallpaperWindowX11Test.moc"

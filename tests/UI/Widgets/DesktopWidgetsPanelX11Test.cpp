@@ -10,6 +10,7 @@
 #include "Support/FakeScreenSource.h"
 #include "Support/PointerInput.h"
 #include "Support/PressCountingWindow.h"
+#include "Support/ToolCheck.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -240,4 +241,3 @@ private:
 
 QTEST_MAIN(DesktopWidgetsPanelX11Test)
 #include "DesktopWidgetsPanelX11Test.moc"
-#include "Support/ToolCheck.h"

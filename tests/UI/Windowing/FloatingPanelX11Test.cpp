@@ -5,6 +5,7 @@
 #include "Pelorin/Platform/Linux/XcbReply.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Windowing/FloatingPanel.h"
+#include "Support/ToolCheck.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -512,4 +513,3 @@ void FloatingPanelX11Test::aCompositorBlendsThePanelsAndTheirShapesFollowIt()
 
 QTEST_MAIN(FloatingPanelX11Test)
 #include "FloatingPanelX11Test.moc"
-#include "Support/ToolCheck.h"
