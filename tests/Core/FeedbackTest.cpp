@@ -28,6 +28,7 @@ QString writeReport(const QString& folder, const QString& name, const QDateTime&
     if (!file.open(QIODevice::WriteOnly))
         return QString();
     file.write(text);
+    file.flush(); // written before the date is set, or the write would move it
     if (modified.isValid())
         file.setFileTime(modified, QFileDevice::FileModificationTime);
     return path;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -160,52 +161,92 @@ void BusNotificationMonitorTest::aFloodKeepsTheNewestWithinBounds()
     QVERIFY(settled.wait(10000));
     QVERIFY(monitor.canListen());
 
-    QDBusConnection sender = QDBusConnection::connectToBus(address, QStringLiteral("flood"));
-    QVERIFY(sender.isConnected());
+    // The sender is another process: what it queues is not counted here.
     const qint64 before = residentKiB();
-    // The bound falls inside the "é": the cut keeps whole characters only.
-    const QString body = QString(BusNotificationMonitor::maxBodyBytes - 1, QLatin1Char('x'))
-                         + QStringLiteral("é") + QString(4096, QLatin1Char('y'));
     constexpr int calls = 20000;
-    QList<NotificationSource::Row> rows;
+    QProcess sender;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PELORIN_FLOOD_BUS"), address);
+    environment.insert(QStringLiteral("PELORIN_FLOOD_CALLS"), QString::number(calls));
+    sender.setProcessEnvironment(environment);
+    sender.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(sender.waitForStarted());
+    // Rows are looked at as they come, not kept: only the newest is.
+    std::optional<NotificationSource::Row> newest;
+    qint64 rows = 0;
+    qsizetype longestBody = 0;
+    const auto take = [&] {
+        const auto more = monitor.read();
+        for (const NotificationSource::Row& row : more.value_or(QList<NotificationSource::Row>())) {
+            ++rows;
+            longestBody = std::max(longestBody, row.body.toUtf8().size());
+            newest = row;
+        }
+    };
     qint64 longestStall = 0;
     QElapsedTimer sinceLastTurn;
     sinceLastTurn.start();
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, sinceLastTurn.restart());
+        take();
+    });
+    turns.start(10);
+    QVERIFY(QTest::qWaitFor([&] { return sender.state() == QProcess::NotRunning; }, 120000));
+    QCOMPARE(sender.exitCode(), 0);
+    const QString last = QStringLiteral("Message %1").arg(calls - 1);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            take();
+            return newest && newest->title == last;
+        },
+        60000));
+    turns.stop();
+
+    // Every body cut to its bound (whole characters), the newest there.
+    QVERIFY(rows >= NotificationSource::maxWaiting);
+    QVERIFY(longestBody <= BusNotificationMonitor::maxBodyBytes);
+    QCOMPARE(newest->body, QString(BusNotificationMonitor::maxBodyBytes - 1, QLatin1Char('x')));
+    const qint64 grown = residentKiB() - before;
+    QVERIFY2(grown < 30 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+    QVERIFY2(longestStall < 5000, qPrintable(QStringLiteral("stalled %1 ms").arg(longestStall)));
+}
+
+// The flood's sender, run as a child of this test: `PELORIN_FLOOD_CALLS` long notifications on the
+// bus at `PELORIN_FLOOD_BUS`.
+int flood(const QString& address, int calls)
+{
+    QDBusConnection sender = QDBusConnection::connectToBus(address, QStringLiteral("flood"));
+    if (!sender.isConnected())
+        return 1;
+    // The bound falls inside the "é": the cut keeps whole characters only.
+    const QString body = QString(BusNotificationMonitor::maxBodyBytes - 1, QLatin1Char('x'))
+                         + QStringLiteral("é") + QString(4096, QLatin1Char('y'));
     for (int i = 0; i < calls; ++i) {
         QDBusMessage notify = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.Notifications"),
             QStringLiteral("/org/freedesktop/Notifications"),
             QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
         notify.setAutoStartService(false);
-        notify << QStringLiteral("Flood") << 0u << QString()
-               << QStringLiteral("Message %1").arg(i) << body << QStringList() << QVariantMap()
-               << -1;
-        QVERIFY(sender.send(notify));
-        if (i % 200 == 0) {
-            longestStall = std::max(longestStall, sinceLastTurn.restart());
-            QCoreApplication::processEvents();
-            if (const auto more = monitor.read())
-                rows += *more;
-        }
+        notify << QStringLiteral("Flood") << 0u << QString() << QStringLiteral("Message %1").arg(i)
+               << body << QStringList() << QVariantMap() << -1;
+        if (!sender.send(notify))
+            return 1;
     }
-    const QString last = QStringLiteral("Message %1").arg(calls - 1);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            if (const auto more = monitor.read())
-                rows += *more;
-            return !rows.isEmpty() && rows.last().title == last;
-        },
-        60000));
-    QDBusConnection::disconnectFromBus(QStringLiteral("flood"));
-
-    // Every body cut to its bound (whole characters), the newest all there.
-    for (const NotificationSource::Row& row : std::as_const(rows))
-        QVERIFY(row.body.toUtf8().size() <= BusNotificationMonitor::maxBodyBytes);
-    QCOMPARE(rows.last().body, QString(BusNotificationMonitor::maxBodyBytes - 1, QLatin1Char('x')));
-    const qint64 grown = residentKiB() - before;
-    QVERIFY2(grown < 30 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
-    QVERIFY2(longestStall < 5000, qPrintable(QStringLiteral("stalled %1 ms").arg(longestStall)));
+    // Answered only once everything sent before has left.
+    sender.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    return 0;
 }
 
-QTEST_GUILESS_MAIN(BusNotificationMonitorTest)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("PELORIN_FLOOD_BUS"))
+        return flood(qEnvironmentVariable("PELORIN_FLOOD_BUS"),
+                     qEnvironmentVariableIntValue("PELORIN_FLOOD_CALLS"));
+    BusNotificationMonitorTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "BusNotificationMonitorTest.moc"
