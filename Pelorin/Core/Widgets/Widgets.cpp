@@ -9,6 +9,8 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_tools(platform.toolRunner),
       m_accounts(platform.keychain),
       m_timer(platform.defaults),
+      m_onAir(platform.soundServer, platform.cameraUse, platform.clock),
+      m_nowPlaying(platform.mediaPlayers, platform.coverArt),
       m_intentions(platform.clock),
       m_desktop(platform.defaults)
 {
@@ -40,6 +42,8 @@ QObject* Widgets::model(DockWidget kind)
         return &m_wordCount;
     case DockWidget::onAir:
         return &m_onAir;
+    case DockWidget::nowPlaying:
+        return &m_nowPlaying;
     case DockWidget::intention:
         return &m_intentions;
     default:

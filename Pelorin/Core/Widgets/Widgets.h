@@ -4,6 +4,7 @@
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
+#include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/WidgetAccounts.h"
@@ -37,6 +38,7 @@ public:
     CalendarFeed& calendar() { return m_calendar; }
     WordCount& wordCount() { return m_wordCount; }
     OnAir& onAir() { return m_onAir; }
+    NowPlaying& nowPlaying() { return m_nowPlaying; }
     Intentions& intentions() { return m_intentions; }
     DesktopWidgets& desktop() { return m_desktop; }
     // The feeds' ways to other programs.
@@ -80,6 +82,7 @@ private:
     CalendarFeed m_calendar;
     WordCount m_wordCount;
     OnAir m_onAir;
+    NowPlaying m_nowPlaying;
     Intentions m_intentions;
     DesktopWidgets m_desktop;
     // The flags of the feeds still to come.
