@@ -30,6 +30,10 @@ class ToolRunner;
 class TrashFolder;
 class UrlOpener;
 class WindowCapture;
+class SoundServer;
+class CameraUse;
+class MediaPlayers;
+class CoverArt;
 
 // The platform layer the application is built on: one object per service, made once by `main`
 // (or by a test with doubles) and outliving every part that uses it.
@@ -64,4 +68,8 @@ struct PlatformServices {
     NotificationSource& notifications;
     TimeZoneChange& timeZoneChange;
     FolderChanges& folderChanges;
+    SoundServer& soundServer;
+    CameraUse& cameraUse;
+    MediaPlayers& mediaPlayers;
+    CoverArt& coverArt;
 };

@@ -31,6 +31,10 @@
 #include "Support/FakeTrashFolder.h"
 #include "Support/FakeUrlOpener.h"
 #include "Support/FakeWindowCapture.h"
+#include "Support/FakeSoundServer.h"
+#include "Support/FakeCameraUse.h"
+#include "Support/FakeMediaPlayers.h"
+#include "Support/FakeCoverArt.h"
 #include "Support/SteppedClock.h"
 
 // Every platform service as a test double, with the set the application is built on.
@@ -76,6 +80,10 @@ struct FakePlatform {
     TimeZoneChange timeZoneChange;
     // Tells nothing: every look at a folder looks at all of it.
     FolderChanges folderChanges;
+    FakeSoundServer soundServer;
+    FakeCameraUse cameraUse;
+    FakeMediaPlayers mediaPlayers;
+    FakeCoverArt coverArt;
 
 private:
     TrashFolder* m_trash;
@@ -90,5 +98,7 @@ public:
                               onScreenWindows, panelWindowing, terminationSignal,
                               mailComposer,    inputIdleTime,  languageModel,
                               keychain,        toolRunner,     systemWake,
-                              notifications,   timeZoneChange, folderChanges};
+                              notifications,   timeZoneChange, folderChanges,
+                              soundServer,     cameraUse,      mediaPlayers,
+                              coverArt};
 };

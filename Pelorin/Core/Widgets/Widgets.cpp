@@ -12,6 +12,8 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_tools(platform.toolRunner),
       m_accounts(platform.keychain),
       m_timer(platform.defaults),
+      m_onAir(platform.soundServer, platform.cameraUse, platform.clock),
+      m_nowPlaying(platform.mediaPlayers, platform.coverArt),
       m_intentions(platform.clock),
       m_desktop(platform.defaults)
 {
@@ -22,6 +24,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addFeed(DockWidget::calendar, m_calendar);
     addFeed(DockWidget::wordCount, m_wordCount);
     addFeed(DockWidget::onAir, m_onAir);
+    addModel(DockWidget::nowPlaying, m_nowPlaying);
 
     const QPointer<Widgets> self(this);
     m_desktop.onChange = [self] {

@@ -5,6 +5,7 @@
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/KeyedFeed.h"
+#include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
@@ -39,6 +40,7 @@ public:
     CalendarFeed& calendar() { return m_calendar; }
     WordCount& wordCount() { return m_wordCount; }
     OnAir& onAir() { return m_onAir; }
+    NowPlaying& nowPlaying() { return m_nowPlaying; }
     Intentions& intentions() { return m_intentions; }
     DesktopWidgets& desktop() { return m_desktop; }
     // The feeds' ways to other programs.
@@ -92,6 +94,7 @@ private:
     CalendarFeed m_calendar;
     WordCount m_wordCount;
     OnAir m_onAir;
+    NowPlaying m_nowPlaying;
     Intentions m_intentions;
     DesktopWidgets m_desktop;
     QHash<DockWidget, QObject*> m_models;

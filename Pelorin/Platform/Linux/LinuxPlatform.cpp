@@ -34,6 +34,10 @@
 #include "Pelorin/Platform/Linux/XcbKeyGrabber.h"
 #include "Pelorin/Platform/Linux/XdgAutostart.h"
 #include "Pelorin/Platform/Linux/XdgEmail.h"
+#include "Pelorin/Platform/Linux/PulseSoundServer.h"
+#include "Pelorin/Platform/Linux/ProcCameraUse.h"
+#include "Pelorin/Platform/Linux/MprisMediaPlayers.h"
+#include "Pelorin/Platform/Linux/NetworkCoverArt.h"
 
 #include <QIcon>
 
@@ -85,6 +89,10 @@ struct LinuxPlatform::Parts {
     BusNotificationMonitor notifications{entries};
     LocaltimeZoneChange timeZoneChange;
     InotifyFolderChanges folderChanges;
+    PulseSoundServer soundServer;
+    ProcCameraUse cameraUse;
+    MprisMediaPlayers mediaPlayers;
+    NetworkCoverArt coverArt;
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -125,7 +133,11 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.systemWake,
                                           p.notifications,
                                           p.timeZoneChange,
-                                          p.folderChanges});
+                                          p.folderChanges,
+                                          p.soundServer,
+                                          p.cameraUse,
+                                          p.mediaPlayers,
+                                          p.coverArt});
 }
 
 LinuxPlatform::~LinuxPlatform()
