@@ -10,6 +10,8 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_accounts(platform.keychain),
       m_timer(platform.defaults),
       m_intentions(platform.clock),
+      m_decider(platform.defaults, platform.clock),
+      m_daily(platform.defaults, platform.clock),
       m_desktop(platform.defaults)
 {
     const QPointer<Widgets> self(this);
@@ -42,6 +44,10 @@ QObject* Widgets::model(DockWidget kind)
         return &m_onAir;
     case DockWidget::intention:
         return &m_intentions;
+    case DockWidget::decide:
+        return &m_decider;
+    case DockWidget::daily:
+        return &m_daily;
     default:
         return nullptr;
     }

@@ -2,6 +2,8 @@
 
 #include "Pelorin/Core/Widgets/AppleScript.h"
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
+#include "Pelorin/Core/Widgets/DailyLine.h"
+#include "Pelorin/Core/Widgets/Decider.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
@@ -38,6 +40,8 @@ public:
     WordCount& wordCount() { return m_wordCount; }
     OnAir& onAir() { return m_onAir; }
     Intentions& intentions() { return m_intentions; }
+    Decider& decider() { return m_decider; }
+    DailyLine& daily() { return m_daily; }
     DesktopWidgets& desktop() { return m_desktop; }
     // The feeds' ways to other programs.
     AppleScript& appleScript() { return m_appleScript; }
@@ -81,6 +85,8 @@ private:
     WordCount m_wordCount;
     OnAir m_onAir;
     Intentions m_intentions;
+    Decider m_decider;
+    DailyLine m_daily;
     DesktopWidgets m_desktop;
     // The flags of the feeds still to come.
     QSet<DockWidget> m_placeholdersOn;
