@@ -136,6 +136,8 @@ private:
     QImage grabDock(QRect* area = nullptr) const;
     // Opens a card's details from its context menu; gives the popover's content area.
     std::optional<QRect> openDetails(const QRect& card);
+    // The open popover's content area, as it is now.
+    std::optional<QRect> details() const;
     void closeDetails();
     // The number of pips the die shows in `token` (screen coordinates).
     int pips(const QRect& token) const;
@@ -204,30 +206,25 @@ std::optional<QRect> FunWidgetsEndToEndTest::openDetails(const QRect& card)
     PointerInput::click(card.center() + QPoint(0, card.height() / 4), 3);
     QTest::qWait(600);
     SessionWindows::pressKeys({QStringLiteral("Down"), QStringLiteral("Return")});
-    QList<SessionWindows::Window> found;
-    if (!waitFor([&] {
-            found.clear();
-            for (const SessionWindows::Window& window : m_pelorin->windows()) {
-                if (window.name == QStringLiteral("Details"))
-                    found.append(window);
-            }
-            return !found.isEmpty();
-        }))
+    if (!waitFor([&] { return details().has_value(); }))
         return std::nullopt;
     QTest::qWait(500);
-    return Screenshots::contentArea(found.first());
+    return details();
+}
+
+std::optional<QRect> FunWidgetsEndToEndTest::details() const
+{
+    for (const SessionWindows::Window& window : m_pelorin->windows()) {
+        if (window.name == QStringLiteral("Details"))
+            return Screenshots::contentArea(window);
+    }
+    return std::nullopt;
 }
 
 void FunWidgetsEndToEndTest::closeDetails()
 {
     SessionWindows::pressKeys({QStringLiteral("Escape")});
-    waitFor([&] {
-        for (const SessionWindows::Window& window : m_pelorin->windows()) {
-            if (window.name == QStringLiteral("Details"))
-                return false;
-        }
-        return true;
-    });
+    waitFor([&] { return !details().has_value(); });
 }
 
 int FunWidgetsEndToEndTest::pips(const QRect& token) const
@@ -305,15 +302,17 @@ void FunWidgetsEndToEndTest::decideDailyAndGarden()
         int end = 14;
         const QRgb well = image.pixel(16, y);
         for (int x = 16; x < image.width() - 14; ++x) {
-            if (qAbs(qGray(image.pixel(x, y)) - qGray(well)) <= 6 || isWhite(image.pixel(x, y)))
+            if (near(image.pixel(x, y), QColor(well), 4))
                 end = x;
         }
         PointerInput::click(popover->topLeft() + QPoint(end - 25, y));
     }
     QVERIFY2(waitFor([&] { return m_pelorin->defaults().value("decideKind").toString() == "list"; }),
              failure("the kind picker did not choose the list"));
-    QTest::qWait(500);
-    popover = openDetails(decide).value_or(*popover); // grown by the editor
+    // The details grow by the options' editor.
+    QTest::qWait(800);
+    popover = details();
+    QVERIFY2(popover, failure("the decide details closed on choosing a kind"));
     PointerInput::click(popover->topLeft() + QPoint(120, 14 + 19 + 12 + 26 + 12 + 45));
     SessionWindows::pressKeys({QStringLiteral("ctrl+a")});
     SessionWindows::run(QStringLiteral("xdotool"), {"type", "--delay", "40", "Go"});

@@ -29,11 +29,6 @@ public:
 
     // One row of a table: a word and its meaning, a prompt, or a quotation and its author.
     struct Line {
-        Q_GADGET
-        Q_PROPERTY(QString text MEMBER text)
-        Q_PROPERTY(QString detail READ detailText)
-        Q_PROPERTY(bool hasDetail READ hasDetail)
-    public:
         QString text;
         std::optional<QString> detail;
         QString detailText() const { return detail.value_or(QString()); }
@@ -54,7 +49,7 @@ public:
     int skipDay() const { return m_skipDay; }
 
     // The line to show on the day of `date` (in local time).
-    Q_INVOKABLE DailyLine::Line line(const QDateTime& date) const;
+    Line line(const QDateTime& date) const;
     // Moves today's line one row on.
     Q_INVOKABLE void next();
 
@@ -77,5 +72,3 @@ private:
     int m_skip = 0;
     int m_skipDay = 0;
 };
-
-Q_DECLARE_METATYPE(DailyLine::Line)

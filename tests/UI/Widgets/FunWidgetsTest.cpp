@@ -10,6 +10,7 @@
 
 using DecideKind = Decider::Kind;
 using DailyKind = DailyLine::Kind;
+using Seconds = QHash<QString, double>;
 
 Q_DECLARE_METATYPE(Decider::Kind)
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -96,23 +97,23 @@ private Q_SLOTS:
     void focusMinutes_data()
     {
         QTest::addColumn<QList<Mode>>("modes");
-        QTest::addColumn<QHash<QString, double>>("inMode");
+        QTest::addColumn<Seconds>("inMode");
         QTest::addColumn<int>("minutes");
         const QList<Mode> modes{mode("work", 0), mode("write", 0), mode("social", 1800)};
-        QTest::newRow("nothing yet") << modes << QHash<QString, double>{} << 0;
-        QTest::newRow("599 s") << modes << QHash<QString, double>{{"work", 599}} << 9;
-        QTest::newRow("600 s") << modes << QHash<QString, double>{{"work", 600}} << 10;
-        QTest::newRow("two modes of 90 s") << modes << QHash<QString, double>{{"work", 90}, {"write", 90}} << 3;
+        QTest::newRow("nothing yet") << modes << Seconds{} << 0;
+        QTest::newRow("599 s") << modes << Seconds{{"work", 599}} << 9;
+        QTest::newRow("600 s") << modes << Seconds{{"work", 600}} << 10;
+        QTest::newRow("two modes of 90 s") << modes << Seconds{{"work", 90}, {"write", 90}} << 3;
         QTest::newRow("budgeted time never counts")
-            << modes << QHash<QString, double>{{"social", 7200}, {"work", 60}} << 1;
-        QTest::newRow("a mode that is gone") << modes << QHash<QString, double>{{"old", 6000}} << 0;
+            << modes << Seconds{{"social", 7200}, {"work", 60}} << 1;
+        QTest::newRow("a mode that is gone") << modes << Seconds{{"old", 6000}} << 0;
         QTest::newRow("no budget-free mode") << QList<Mode>{mode("social", 60)}
-                                             << QHash<QString, double>{{"social", 6000}} << 0;
+                                             << Seconds{{"social", 6000}} << 0;
     }
     void focusMinutes()
     {
         QFETCH(QList<Mode>, modes);
-        QFETCH(QHash<QString, double>, inMode);
+        QFETCH(Seconds, inMode);
         QFETCH(int, minutes);
         QCOMPARE(GardenFace::minutes(modes, inMode), minutes);
     }

@@ -15,7 +15,7 @@ Item {
 
     readonly property real h: context ? context.cardHeight : 96
     readonly property bool small: size === "small"
-    readonly property real lineSize: DailyFace.lineSize(h, small)
+    readonly property real lineSize: lineModel.lineSize(h, small)
     readonly property real detailSize: CardKit.typeSize(h, 9.5, 0.14)
     readonly property color faded: Qt.rgba(reader.look.ink.r, reader.look.ink.g, reader.look.ink.b, 0.55)
 

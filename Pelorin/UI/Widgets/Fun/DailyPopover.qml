@@ -29,7 +29,7 @@ Column {
         compact: true
         options: root.face ? root.face.kinds : []
         selection: root.face ? root.face.kind : ""
-        title: function (value) { return DailyFace.segment(value) }
+        title: function (value) { return root.face ? root.face.segment(value) : value }
         onActivated: value => {
             if (root.daily)
                 root.daily.kind = value
