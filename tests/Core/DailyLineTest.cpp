@@ -157,7 +157,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonValue>("stored");
         QTest::addColumn<Kind>("kind");
-        QTest::newRow("nothing") << QJsonValue() << Kind::word;
+        QTest::newRow("nothing") << QJsonValue(QJsonValue::Undefined) << Kind::word;
         QTest::newRow("quote") << QJsonValue("quote") << Kind::quote;
         QTest::newRow("prompt") << QJsonValue("prompt") << Kind::prompt;
         QTest::newRow("other case") << QJsonValue("Quote") << Kind::word;

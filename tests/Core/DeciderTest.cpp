@@ -83,9 +83,9 @@ private Q_SLOTS:
         QTest::addColumn<Kind>("expectedKind");
         QTest::addColumn<QString>("expectedOptions");
         const QString fallback = "Tacos\nPizza\nSushi";
-        QTest::newRow("nothing stored") << QJsonValue() << QJsonValue() << Kind::coin << fallback;
+        QTest::newRow("nothing stored") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QJsonValue::Undefined) << Kind::coin << fallback;
         QTest::newRow("yes or no") << QJsonValue("yesNo") << QJsonValue("A\nB") << Kind::yesNo << "A\nB";
-        QTest::newRow("other letter case") << QJsonValue("YesNo") << QJsonValue() << Kind::coin << fallback;
+        QTest::newRow("other letter case") << QJsonValue("YesNo") << QJsonValue(QJsonValue::Undefined) << Kind::coin << fallback;
         QTest::newRow("not a kind") << QJsonValue("wheel") << QJsonValue("") << Kind::coin << "";
         QTest::newRow("not text") << QJsonValue(3) << QJsonValue(true) << Kind::coin << fallback;
     }
@@ -156,23 +156,31 @@ private Q_SLOTS:
     }
 
     // Changing the kind during the pause throws the drawn outcome away; the roll still ends.
+    // Picking the same kind again only clears what is shown.
     void kindChangeDuringARollDropsItsOutcome()
     {
         Defaults defaults{QString()};
         SteppedClock clock;
         Decider decider(defaults, clock);
         decider.roll();
-        clock.advance(Decider::rollPause);
-        QVERIFY(decider.result().has_value());
-
-        decider.roll();
         clock.advance(0.2);
-        decider.setKind(Kind::coin); // the same kind again counts as a change of kind
-        QCOMPARE(decider.result(), std::nullopt);
+        decider.setKind(Kind::dice);
         clock.advance(0.5);
         QVERIFY(!decider.isRolling());
         QCOMPARE(decider.result(), std::nullopt);
-        QCOMPARE(defaults.stringValue("decideKind"), QString("coin"));
+        QCOMPARE(decider.number(), std::nullopt);
+        QCOMPARE(defaults.stringValue("decideKind"), QString("dice"));
+
+        decider.roll();
+        clock.advance(Decider::rollPause);
+        QVERIFY(decider.result().has_value());
+        decider.setKind(Kind::dice);
+        QCOMPARE(decider.result(), std::nullopt);
+        decider.roll();
+        clock.advance(0.2);
+        decider.setKind(Kind::dice);
+        clock.advance(0.5);
+        QVERIFY(decider.result().has_value());
     }
 
     // A list roll picks from the options; with none usable it says so.
