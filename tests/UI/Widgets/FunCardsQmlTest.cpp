@@ -112,7 +112,8 @@ private Q_SLOTS:
         // Daily: today's word.
         DailyLine& daily = dock.rig.widgets.daily();
         const DailyLine::Line line = daily.line(dock.rig.platform.clock.now());
-        QCOMPARE(dock.text("daily", "lineText"), line.text);
+        QCOMPARE(dock.text("daily", small ? "smallLineText" : "lineText"), line.text);
+        QCOMPARE(dock.shows("daily", "smallLineText"), small);
         QCOMPARE(dock.shows("daily", "lineDetail"), !small);
         QCOMPARE(dock.shell("daily")->property("help").toString(),
                  line.text + QString(" \u2014 ") + *line.detail);

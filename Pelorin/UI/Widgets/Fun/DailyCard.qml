@@ -58,7 +58,7 @@ Item {
                     color: reader.look.accent
                 }
                 Text {
-                    objectName: "lineText"
+                    objectName: "smallLineText"
                     width: parent.width
                     height: parent.height - y
                     text: lineModel.text
