@@ -15,12 +15,16 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_onAir(platform.soundServer, platform.cameraUse, platform.clock),
       m_nowPlaying(platform.mediaPlayers, platform.coverArt),
       m_intentions(platform.clock),
+      m_decider(platform.defaults, platform.clock),
+      m_daily(platform.defaults, platform.clock),
       m_desktop(platform.defaults)
 {
     // Each model the cards read, and each feed the hub switches. A kind of `switchedKinds` whose
     // model has not come yet is not switched at all.
     addModel(DockWidget::timer, m_timer);
     addModel(DockWidget::intention, m_intentions);
+    addModel(DockWidget::decide, m_decider);
+    addModel(DockWidget::daily, m_daily);
     addFeed(DockWidget::calendar, m_calendar);
     addFeed(DockWidget::wordCount, m_wordCount);
     addFeed(DockWidget::onAir, m_onAir);

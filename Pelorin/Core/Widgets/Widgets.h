@@ -2,6 +2,8 @@
 
 #include "Pelorin/Core/Widgets/AppleScript.h"
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
+#include "Pelorin/Core/Widgets/DailyLine.h"
+#include "Pelorin/Core/Widgets/Decider.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/KeyedFeed.h"
@@ -42,6 +44,8 @@ public:
     OnAir& onAir() { return m_onAir; }
     NowPlaying& nowPlaying() { return m_nowPlaying; }
     Intentions& intentions() { return m_intentions; }
+    Decider& decider() { return m_decider; }
+    DailyLine& daily() { return m_daily; }
     DesktopWidgets& desktop() { return m_desktop; }
     // The feeds' ways to other programs.
     AppleScript& appleScript() { return m_appleScript; }
@@ -96,6 +100,8 @@ private:
     OnAir m_onAir;
     NowPlaying m_nowPlaying;
     Intentions m_intentions;
+    Decider m_decider;
+    DailyLine m_daily;
     DesktopWidgets m_desktop;
     QHash<DockWidget, QObject*> m_models;
     QHash<DockWidget, SwitchedFeed*> m_feeds;

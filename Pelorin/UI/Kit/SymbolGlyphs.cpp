@@ -165,6 +165,24 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("cart.fill"), 0xF110},              // cart
         {QStringLiteral("dollarsign.circle.fill"), 0xF1B3}, // currency-usd
         {QStringLiteral("bag.fill"), 0xF49A},               // shopping
+        // The fun widgets
+        {QStringLiteral("circle.circle"), 0xF178},               // coin
+        {QStringLiteral("die.face.5"), 0xF1CE},                  // dice-5
+        {QStringLiteral("die.face.1.fill"), 0xF1CA},             // dice-1
+        {QStringLiteral("die.face.2.fill"), 0xF1CB},             // dice-2
+        {QStringLiteral("die.face.3.fill"), 0xF1CC},             // dice-3
+        {QStringLiteral("die.face.4.fill"), 0xF1CD},             // dice-4
+        {QStringLiteral("die.face.5.fill"), 0xF1CE},             // dice-5
+        {QStringLiteral("die.face.6.fill"), 0xF1CF},             // dice-6
+        {QStringLiteral("questionmark.bubble"), 0xF186},         // comment-question-outline
+        {QStringLiteral("list.bullet"), 0xF279},                 // format-list-bulleted
+        {QStringLiteral("hand.thumbsup.fill"), 0xF513},          // thumb-up
+        {QStringLiteral("hand.thumbsdown.fill"), 0xF511},        // thumb-down
+        {QStringLiteral("arrow.triangle.2.circlepath"), 0xF4E6}, // sync
+        {QStringLiteral("character.book.closed"), 0xF0BA},       // book
+        {QStringLiteral("quote.opening"), 0xF27E},               // format-quote
+        {QStringLiteral("doc.on.doc"), 0xF18F},                  // content-copy
+        {QStringLiteral("circle"), 0xF43D},                      // radiobox-blank
     };
     return glyphs;
 }

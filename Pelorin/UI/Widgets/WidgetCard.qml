@@ -21,6 +21,12 @@ Item {
     // The card view of each kind. Every kind shows its neutral face until its own card comes.
     function cardFor(kind) {
         switch (kind) {
+        case "garden":
+            return gardenCard
+        case "decide":
+            return decideCard
+        case "daily":
+            return dailyCard
         case "timer":
         case "clock":
         case "calendar":
@@ -45,11 +51,8 @@ Item {
         case "deploys":
         case "linear":
         case "sentry":
-        case "garden":
         case "photo":
         case "sky":
-        case "decide":
-        case "daily":
         case "ticker":
             return neutralCard
         }
@@ -66,6 +69,35 @@ Item {
         id: neutralCard
         NeutralCard {
             model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: gardenCard
+        GardenCard {
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: decideCard
+        DecideCard {
+            decider: root.context ? root.context.model("decide") : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: dailyCard
+        DailyCard {
+            daily: root.context ? root.context.model("daily") : null
             item: root.item
             size: root.layoutSize
             context: root.context

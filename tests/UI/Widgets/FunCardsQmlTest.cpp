@@ -1,0 +1,194 @@
+#include "Pelorin/Core/DriftBudget.h"
+#include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Kit/AppIconProvider.h"
+#include "Pelorin/UI/Widgets/CardShellModel.h"
+#include "Pelorin/UI/Windowing/DockEdge.h"
+
+#include "Support/DockRig.h"
+#include "Support/QmlViewRig.h"
+
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
+
+Q_DECLARE_METATYPE(WidgetSize)
+
+namespace {
+
+Mode withWidgets(const QList<WidgetItem>& widgets)
+{
+    Mode mode;
+    mode.id = QStringLiteral("work");
+    mode.name = QStringLiteral("Work");
+    mode.symbol = QStringLiteral("pencil");
+    mode.tint = Tint::purple;
+    mode.widgets = widgets;
+    return mode;
+}
+
+// The dock with the given cards, over the dock's parts, in a window of the offscreen platform.
+struct Dock {
+    explicit Dock(const QList<WidgetItem>& widgets)
+        : rig({withWidgets(widgets)}), edge(Preferences::DockPosition::bottom),
+          dock(rig.parts(), edge)
+    {
+        AppIconProvider::install(view.engine(), rig.workspace);
+        item = view.show(QStringLiteral("DockView.qml"),
+                         {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}, QSize(1280, 800));
+    }
+
+    // The item named `name` in the card of `kind`.
+    QQuickItem* in(const QString& kind, const QString& name) const
+    {
+        QQuickItem* card = QmlViewRig::find(item, QStringLiteral("card:") + kind);
+        return card ? QmlViewRig::find(card, name) : nullptr;
+    }
+    QString text(const QString& kind, const QString& name) const
+    {
+        QQuickItem* found = in(kind, name);
+        return found ? found->property("text").toString() : QStringLiteral("<none>");
+    }
+    bool shows(const QString& kind, const QString& name) const
+    {
+        QQuickItem* found = in(kind, name);
+        return found && found->isVisible();
+    }
+    QQuickItem* shell(const QString& kind) const
+    {
+        QQuickItem* tile = in(kind, QStringLiteral("cardTile"));
+        return tile ? tile->parentItem() : nullptr;
+    }
+
+    DockRig rig;
+    DockEdge edge;
+    DockViewModel dock;
+    QmlViewRig view;
+    QQuickItem* item = nullptr;
+};
+
+} // namespace
+
+// The fun cards in the dock: each face in its sizes, the decide card rolling on a click, the
+// daily card's line of the day, and the garden growing as the budget counts focus time.
+class FunCardsQmlTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void faces_data()
+    {
+        QTest::addColumn<WidgetSize>("size");
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<bool>("rollButton");
+        QTest::newRow("small") << WidgetSize(WidgetSize::small) << true << false;
+        QTest::newRow("medium") << WidgetSize(WidgetSize::medium) << false << false;
+        QTest::newRow("large") << WidgetSize(WidgetSize::large) << false << true;
+    }
+    void faces()
+    {
+        QFETCH(WidgetSize, size);
+        QFETCH(bool, small);
+        QFETCH(bool, rollButton);
+        Dock dock({{DockWidget::decide, size}, {DockWidget::daily, size}, {DockWidget::garden, size}});
+        QVERIFY(dock.in("decide", "smallFace") && dock.in("daily", "smallFace"));
+
+        // Decide: a fresh coin.
+        QCOMPARE(dock.shows("decide", "smallFace"), small);
+        QCOMPARE(dock.shows("decide", "wideFace"), !small);
+        QCOMPARE(dock.shows("decide", "rollButton"), rollButton);
+        QCOMPARE(dock.text("decide", "coinLetter"), QString("H"));
+        QCOMPARE(dock.text("decide", small ? "caption" : "mainText"),
+                 small ? QString("Coin") : QString("Click to flip"));
+        QCOMPARE(dock.shell("decide")->property("help").toString(), QString("Coin: click to flip"));
+
+        // Daily: today's word.
+        DailyLine& daily = dock.rig.widgets.daily();
+        const DailyLine::Line line = daily.line(dock.rig.platform.clock.now());
+        QCOMPARE(dock.text("daily", small ? "smallLineText" : "lineText"), line.text);
+        QCOMPARE(dock.shows("daily", "smallLineText"), small);
+        QCOMPARE(dock.shows("daily", "lineDetail"), !small);
+        QCOMPARE(dock.shell("daily")->property("help").toString(),
+                 line.text + QString(" \u2014 ") + *line.detail);
+
+        // Garden: a seed; the small card shows the plant alone.
+        QCOMPARE(dock.shows("garden", "stageName"), !small);
+        QCOMPARE(dock.text("garden", "stageName"), QString("Seed"));
+        QCOMPARE(dock.text("garden", "nextLine"), QString("10m to sprout"));
+        QCOMPARE(dock.shows("garden", "progressBar"), size == WidgetSize::large);
+        QVERIFY(dock.shows("garden", "seed"));
+        QCOMPARE(dock.shell("garden")->property("help").toString(),
+                 QString("Seed · 0 min focused today"));
+        if (size == WidgetSize::large)
+            QCOMPARE(dock.in("garden", "progressFill")->width(), 4.0);
+    }
+
+    // A click rolls: "…" for the pause, then the outcome; the die shows its face.
+    void decideRollsOnAClick()
+    {
+        Dock dock({{DockWidget::decide, WidgetSize::medium}});
+        Decider& decider = dock.rig.widgets.decider();
+        decider.setKind(Decider::Kind::dice);
+        QCOMPARE(dock.text("decide", "mainText"), QString("Click to roll"));
+        QCOMPARE(dock.in("decide", "dieFace")->property("name").toString(), QString("die.face.5.fill"));
+
+        dock.view.click(dock.shell("decide"));
+        QCOMPARE(decider.rolls(), 1);
+        QCOMPARE(dock.text("decide", "mainText"), QString("\u2026"));
+        dock.rig.platform.clock.advance(Decider::rollPause);
+        const int face = decider.number().value_or(0);
+        QVERIFY(face >= 1 && face <= 6);
+        QCOMPARE(dock.text("decide", "mainText"), QString::number(face));
+        QCOMPARE(dock.in("decide", "dieFace")->property("name").toString(),
+                 QString("die.face.%1.fill").arg(face));
+
+        decider.setKind(Decider::Kind::yesNo);
+        QCOMPARE(dock.text("decide", "mainText"), QString("Click to roll"));
+    }
+
+    // Another line shows at once; the next day's line within a minute of midnight.
+    void dailyFollowsSkipsAndDays()
+    {
+        Dock dock({{DockWidget::daily, WidgetSize::large}});
+        DailyLine& daily = dock.rig.widgets.daily();
+        SteppedClock& clock = dock.rig.platform.clock;
+        daily.next();
+        QCOMPARE(dock.text("daily", "lineText"), daily.line(clock.now()).text);
+        daily.setKind(DailyLine::Kind::quote);
+        const DailyLine::Line quote = daily.line(clock.now());
+        QCOMPARE(dock.text("daily", "lineText"), QString("\u201C%1\u201D").arg(quote.text));
+        QCOMPARE(dock.text("daily", "lineDetail"), QString("\u2014 ") + *quote.detail);
+
+        const QDateTime midnight(clock.now().date().addDays(1), QTime(0, 0), Qt::LocalTime);
+        clock.advance(clock.now().secsTo(midnight) + 60);
+        QCOMPARE(dock.text("daily", "lineText"),
+                 QString("\u201C%1\u201D").arg(daily.line(clock.now()).text));
+        QVERIFY(daily.line(clock.now()) != quote);
+    }
+
+    // Ten minutes in a mode without a budget grow the seed into a sprout.
+    void gardenGrowsWithFocus()
+    {
+        Dock dock({{DockWidget::garden, WidgetSize::medium}});
+        dock.rig.budget.current = [&] { return std::optional<Mode>(dock.rig.engine.current()); };
+        dock.rig.platform.clock.advance(595);
+        QCOMPARE(dock.text("garden", "stageName"), QString("Seed"));
+        QCOMPARE(dock.text("garden", "nextLine"), QString("1m to sprout"));
+        dock.rig.platform.clock.advance(5);
+        QCOMPARE(dock.text("garden", "stageName"), QString("Sprout"));
+        QCOMPARE(dock.text("garden", "nextLine"), QString("20m to seedling"));
+        QVERIFY(!dock.shows("garden", "seed"));
+        QCOMPARE(dock.shell("garden")->property("help").toString(),
+                 QString("Sprout · 10 min focused today"));
+    }
+};
+
+QTEST_MAIN(FunCardsQmlTest)
+#include "FunCardsQmlTest.moc"
