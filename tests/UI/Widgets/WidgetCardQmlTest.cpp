@@ -100,11 +100,8 @@ const QStringList stillNeutral{
     QStringLiteral("deploys"),
     QStringLiteral("linear"),
     QStringLiteral("sentry"),
-    QStringLiteral("garden"),
     QStringLiteral("photo"),
     QStringLiteral("sky"),
-    QStringLiteral("decide"),
-    QStringLiteral("daily"),
     QStringLiteral("ticker"),
 };
 
