@@ -3,7 +3,8 @@ import Pelorin.UI
 
 // One labelled bar of a card face: the label in capitals in a column half the card height wide,
 // the bar taking the width between, and the whole percentage at the trailing end in a column of
-// 0.42 of the card height. Everything stays on one line; a long label is cut short.
+// 0.42 of the card height (wider when the figure needs it). Everything stays on one line; a long
+// label is cut short.
 Item {
     id: root
 
@@ -15,7 +16,9 @@ Item {
 
     readonly property real textSize: CardKit.typeSize(typeHeight, 8.5, 0.125)
     readonly property real labelWidth: typeHeight * 0.5
-    readonly property real percentWidth: typeHeight * 0.42
+    // 0.42 of the card height, or what the figure needs where the font's digits are wider than
+    // that: the percentage is never cut short, the bar gives way.
+    readonly property real percentWidth: Math.max(typeHeight * 0.42, percentText.implicitWidth)
     readonly property color ink: look ? look.ink : "black"
     readonly property color accent: look ? look.accent : "grey"
 
@@ -74,7 +77,6 @@ Item {
         color: root.ink
         font.pixelSize: root.textSize + 0.5
         font.weight: Font.DemiBold
-        elide: Text.ElideRight
         maximumLineCount: 1
     }
 }

@@ -227,9 +227,11 @@ private Q_SLOTS:
         QCOMPARE(pixelSize(label), labelSize);
         QVERIFY(qFuzzyCompare(label->width(), labelWidth));
         QCOMPARE(pixelSize(percentText), percentSize);
-        QVERIFY(qFuzzyCompare(percentText->width(), percentWidth));
+        // The figure's column, wider where the figure needs it: never cut short.
+        QVERIFY(percentText->width() >= percentWidth - 0.001);
+        QVERIFY(percentText->width() >= percentText->implicitWidth());
         QCOMPARE(percentText->property("text").toString(), percent);
-        QVERIFY(qFuzzyCompare(bar->width(), 200 - labelWidth - percentWidth - 10));
+        QVERIFY(qFuzzyCompare(bar->width(), 200 - labelWidth - percentText->width() - 10));
         QCOMPARE(bar->height(), 4.0);
         const double fillWidth = child(root, "lineFill")->width();
         if (fill == 0)
@@ -238,13 +240,17 @@ private Q_SLOTS:
             QVERIFY(qFuzzyCompare(fillWidth, bar->width() * fill));
     }
 
+    // A long label is cut short on one line; the figure is never cut.
     void progressLineCutsALongLabel()
     {
-        QQuickItem* root = show("ProgressLine { width: 200; typeHeight: 40; progress: 0.5; "
+        QQuickItem* root = show("ProgressLine { width: 200; typeHeight: 30; progress: 1; "
                                 "label: 'A label far wider than its column' }");
         QQuickItem* label = child(root, "lineLabel");
         QVERIFY(label->property("truncated").toBool());
         QCOMPARE(label->property("lineCount").toInt(), 1);
+        QQuickItem* percent = child(root, "linePercent");
+        QVERIFY(!percent->property("truncated").toBool());
+        QVERIFY(percent->width() >= percent->implicitWidth());
     }
 };
 

@@ -1,0 +1,290 @@
+// What the widgets cost Pelorin at rest: the same program idling with no widget placed (the
+// baseline), with every kind of widget placed once on the desktop, and with every kind placed and
+// the settings window open on its widget gallery (which shows a live card of every kind too).
+//
+// Each case starts Pelorin with a fresh home and XDG folders: the starter modes without dock
+// widgets, the first one current, and for the placed cases its desktop list holding all thirty
+// kinds. The three cases take turns, `runs` times, after one warm-up start (the session's first
+// start pays for the font cache and the like). Each run waits until the dock shows (at most
+// 30 s), then until `settle` seconds after the start, and measures:
+//   - its resident and proportional memory (Rss and Pss, summed over it and its children) and its
+//     threads;
+//   - over the `idle` seconds that follow: its CPU time (utime + stime, children included), its
+//     wake-ups (voluntary + involuntary context switches of all its threads) and the CPU time the
+//     X server (the Xvfb of this session) spent meanwhile, each per minute.
+// The table gives the median of the runs beside the baseline, and the targets every widget keeps
+// with all kinds placed: idle CPU at most 300 ms and at most 600 wake-ups per minute, resident
+// memory at most 40 MiB over the baseline.
+//
+//   WidgetsIdleBench [settle idle runs]      (seconds, seconds, count; default 20 60 3)
+// PELORIN_BIN names the folder that holds pelorin; otherwise the build's own bin/ is used. Needs
+// an X display, a window manager and a session D-Bus bus (scripts/bench runs it in the headless
+// session).
+#include "DockBench.h"
+
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Models/DockWidget.h"
+#include "Pelorin/Models/Mode.h"
+
+#include "Support/PelorinProcess.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace dockbench;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto dockLimit = 30s;
+
+struct Case {
+    std::string name;
+    bool placed = false;
+    bool gallery = false;
+};
+
+struct Result {
+    Memory memory;
+    int windows = 0;
+    // Per minute of idle time.
+    double cpuMs = 0;
+    double wakeups = 0;
+    double xServerCpuMs = 0;
+    bool measured = false;
+    std::string problem;
+};
+
+// The starter modes without dock widgets, so that only the desktop list places any.
+QList<Mode> bareModes()
+{
+    QList<Mode> modes = Mode::starterTemplates();
+    for (Mode& mode : modes)
+        mode.widgets.clear();
+    return modes;
+}
+
+// Every kind of the catalogue once, as the desktop list stores it.
+QJsonArray everyKind()
+{
+    QJsonArray texts;
+    for (const DockWidget kind : DockWidget::allCases())
+        texts.append(WidgetItem{kind, WidgetSize::medium}.storedText());
+    return texts;
+}
+
+// Sleeps until `when`; false as soon as Pelorin has ended.
+bool waitWhileRunning(const PelorinProcess& pelorin, Steady::time_point when)
+{
+    while (Steady::now() < when) {
+        if (!pelorin.isRunning())
+            return false;
+        std::this_thread::sleep_for(std::min<Steady::duration>(100ms, when - Steady::now()));
+        QCoreApplication::processEvents();
+    }
+    return pelorin.isRunning();
+}
+
+// One start of Pelorin in `c`. `settle` and `idle` zero: only until the dock shows and a little
+// more (the warm-up).
+Result measure(const Case& c, std::optional<pid_t> xServerPid, std::chrono::seconds settle,
+               std::chrono::seconds idle)
+{
+    Result result;
+    PelorinProcess pelorin(QString::fromStdString(pelorinProgram()));
+    if (!pelorin.isValid()) {
+        result.problem = "no temporary folder";
+        return result;
+    }
+    const QList<Mode> modes = bareModes();
+    {
+        ModeStore store(false, pelorin.applicationSupport(QStringLiteral("Modes.store")));
+        store.save(modes);
+        store.flush();
+    }
+    QJsonObject defaults{{QStringLiteral("onboardingDone"), true},
+                         {QStringLiteral("widgetsSeeded"), true},
+                         {QStringLiteral("currentModeID"), modes.first().id}};
+    if (c.placed)
+        defaults.insert(QStringLiteral("desktopWidgets"),
+                        QJsonObject{{modes.first().id, everyKind()}});
+    if (!pelorin.writeDefaults(defaults)) {
+        result.problem = "can't write the user defaults";
+        return result;
+    }
+    const QStringList arguments = c.gallery
+        ? QStringList{QStringLiteral("--settings-page"), QStringLiteral("widgets")}
+        : QStringList{};
+    if (!pelorin.start(arguments)) {
+        result.problem = "can't start " + pelorinProgram();
+        return result;
+    }
+    const auto started = Steady::now();
+    while (!pelorin.dock()) {
+        if (!pelorin.isRunning() || Steady::now() - started > dockLimit) {
+            result.problem = c.name + ": Pelorin showed no dock within 30 s; its last output:\n"
+                + pelorin.log(2000).toStdString();
+            return result;
+        }
+        std::this_thread::sleep_for(100ms);
+        QCoreApplication::processEvents();
+    }
+    const bool warmUp = idle.count() == 0;
+    const pid_t pid = pid_t(pelorin.pid());
+    if (waitWhileRunning(pelorin, warmUp ? Steady::now() + 3s : started + settle) && !warmUp) {
+        result.memory = memory(pid);
+        result.windows = int(pelorin.windows().size());
+        const double cpuBefore = cpuMillis(pid);
+        const double wakeupsBefore = wakeups(pid);
+        const double xBefore = xServerPid ? cpuMillis(*xServerPid, false) : 0;
+        const auto from = Steady::now();
+        if (waitWhileRunning(pelorin, from + idle)) {
+            const double perMinute = 60.0 / double(idle.count());
+            result.cpuMs = (cpuMillis(pid) - cpuBefore) * perMinute;
+            // A thread that ended meanwhile takes its count with it: never below nothing.
+            result.wakeups = std::max(0.0, (wakeups(pid) - wakeupsBefore) * perMinute);
+            if (xServerPid)
+                result.xServerCpuMs = (cpuMillis(*xServerPid, false) - xBefore) * perMinute;
+            result.measured = true;
+        }
+    }
+    if (!pelorin.isRunning())
+        result.problem = c.name + ": Pelorin ended; its last output:\n"
+            + pelorin.log(2000).toStdString();
+    pelorin.stop();
+    return result;
+}
+
+struct Row {
+    const char* label;
+    std::function<double(const Result&)> value;
+    const char* format;
+    // The target with every kind placed, as a check of the figure (and of the baseline's); none
+    // for rows without one.
+    std::function<bool(double placed, double none)> target;
+    const char* targetText;
+};
+
+std::string cell(const char* format, std::optional<double> value)
+{
+    if (!value)
+        return "—";
+    char text[64];
+    std::snprintf(text, sizeof text, format, *value);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto settle = std::chrono::seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : 20);
+    const auto idle = std::chrono::seconds(argc > 2 ? std::max(1, std::atoi(argv[2])) : 60);
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+
+    if (access(pelorinProgram().c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "WidgetsIdleBench: %s is missing (build the pelorin target)\n",
+                     pelorinProgram().c_str());
+        return 1;
+    }
+    const std::optional<pid_t> xServerPid = xServer();
+    if (!xServerPid)
+        std::fprintf(stderr, "WidgetsIdleBench: this session's Xvfb was not found; the X "
+                             "server's CPU time is not measured\n");
+
+    const std::vector<Case> cases{
+        {"no widget", false, false},
+        {"every kind placed", true, false},
+        {"placed + gallery", true, true},
+    };
+
+    std::fprintf(stderr, "WidgetsIdleBench: warming up…\n");
+    const Result warm = measure(cases[1], xServerPid, {}, {});
+    if (!warm.problem.empty())
+        std::fprintf(stderr, "WidgetsIdleBench: while warming up: %s\n", warm.problem.c_str());
+
+    std::vector<std::vector<Result>> results(cases.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            std::fprintf(stderr, "WidgetsIdleBench: %s, run %d of %d…\n", cases[i].name.c_str(),
+                         run + 1, runs);
+            results[i].push_back(measure(cases[i], xServerPid, settle, idle));
+        }
+    }
+
+    const std::vector<Row> rows{
+        {"resident memory (Rss)", [](const Result& r) { return r.memory.rssMiB; }, "%.1f MiB",
+         [](double placed, double none) { return placed - none <= 40; }, "≤ 40 MiB over none"},
+        {"proportional memory (Pss)", [](const Result& r) { return r.memory.pssMiB; }, "%.1f MiB",
+         nullptr, ""},
+        {"threads", [](const Result& r) { return double(r.memory.threads); }, "%.0f", nullptr, ""},
+        {"windows shown", [](const Result& r) { return double(r.windows); }, "%.0f", nullptr, ""},
+        {"idle CPU per minute", [](const Result& r) { return r.cpuMs; }, "%.0f ms",
+         [](double placed, double) { return placed <= 300; }, "≤ 300 ms"},
+        {"idle wake-ups per minute", [](const Result& r) { return r.wakeups; }, "%.0f",
+         [](double placed, double) { return placed <= 600; }, "≤ 600"},
+        {"X server CPU per minute", [](const Result& r) { return r.xServerCpuMs; }, "%.0f ms",
+         nullptr, ""},
+    };
+
+    std::printf("\nPelorin at rest, each case with fresh HOME and XDG folders, median of %d runs "
+                "(%lld s settle, %lld s idle):\n",
+                runs, static_cast<long long>(settle.count()),
+                static_cast<long long>(idle.count()));
+    std::printf("  %-26s %12s %14s %14s %12s %12s  %s\n", "", "no widget", "every kind",
+                "+ gallery", "kinds/none", "gallery/none", "target (every kind)");
+    bool complete = true;
+    bool met = true;
+    for (const Row& row : rows) {
+        std::optional<double> medians[3];
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            std::vector<double> values;
+            for (const Result& r : results[i]) {
+                if (r.measured)
+                    values.push_back(row.value(r));
+            }
+            if (!values.empty())
+                medians[i] = median(values);
+        }
+        std::string target;
+        if (row.target && medians[0] && medians[1]) {
+            const bool ok = row.target(*medians[1], *medians[0]);
+            met = met && ok;
+            target = std::string(row.targetText) + (ok ? ": met" : ": MISSED");
+        }
+        const auto against = [&](std::size_t i) {
+            return medians[i] && medians[0] && *medians[0] > 0 ? ratio(*medians[i], *medians[0])
+                                                               : std::string("—");
+        };
+        std::printf("  %-26s %12s %14s %14s %12s %12s  %s\n", row.label,
+                    cell(row.format, medians[0]).c_str(), cell(row.format, medians[1]).c_str(),
+                    cell(row.format, medians[2]).c_str(), against(1).c_str(), against(2).c_str(),
+                    target.c_str());
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (std::size_t run = 0; run < results[i].size(); ++run) {
+            const Result& r = results[i][run];
+            if (!r.measured)
+                complete = false;
+            if (!r.problem.empty())
+                std::printf("run %zu: %s\n", run + 1, r.problem.c_str());
+        }
+    }
+    if (!met)
+        std::printf("a target for every kind placed was missed\n");
+    std::fflush(stdout);
+    return complete ? 0 : 1;
+}
