@@ -112,6 +112,8 @@ void DockPanels::start()
         updateAutoHide();
     });
     connect(&m_preferences, &Preferences::autoHideChanged, this, [this] {
+        for (const auto& [key, panel] : m_spaceDocks)
+            panel->setReservesEdge(!m_preferences.autoHide());
         followWindows();
         updateAutoHide();
     });
@@ -355,6 +357,8 @@ void DockPanels::layoutDocks()
 
     const bool hugs = m_dockReplacement.isOn();
     for (const auto& [key, panel] : m_spaceDocks) {
+        // An always-shown dock keeps its strip of the edge; one that hides keeps none.
+        panel->setReservesEdge(!m_preferences.autoHide());
         if (panel->hugsScreenEdge() == hugs)
             continue;
         panel->setHugsScreenEdge(hugs);

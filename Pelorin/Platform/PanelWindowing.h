@@ -28,6 +28,19 @@ public:
         bool operator==(const DrawnArea&) const = default;
     };
 
+    // A strip along one edge of the desktop that a panel keeps for itself: the window manager
+    // keeps other windows out of it (a maximised window stops short of it). `thickness` counts
+    // from that edge of the whole desktop (all screens together), and the strip spans `start`
+    // to `end` along the edge, in logical pixels of the desktop.
+    struct EdgeStrip {
+        enum class Edge { bottom, left, right };
+        Edge edge = Edge::bottom;
+        double thickness = 0;
+        double start = 0;
+        double end = 0;
+        bool operator==(const EdgeStrip&) const = default;
+    };
+
     // The level of a panel that lies below every ordinary window and above the desktop itself.
     static constexpr int belowWindowsLevel = -1;
     // The level of a picture that is part of the desktop itself (the mode's wallpaper): below
@@ -75,6 +88,13 @@ public:
     {
         Q_UNUSED(window)
         Q_UNUSED(areas)
+    }
+    // Keeps `strip` of the desktop for the window, or nothing (none). Kept while the window
+    // lives, also while it is hidden, until changed.
+    virtual void reserveStrip(QWindow& window, std::optional<EdgeStrip> strip)
+    {
+        Q_UNUSED(window)
+        Q_UNUSED(strip)
     }
     // The window is about to take `size` (logical pixels). What it shows until then is lost, so
     // it shows nothing from now until it has presented a frame drawn at that size.

@@ -11,6 +11,9 @@
 
 #include <xcb/shape.h>
 
+#include <algorithm>
+#include <cmath>
+
 PELORIN_LOGGING_CATEGORY(lcPanelWindowing, "PanelWindowing")
 
 namespace {
@@ -63,6 +66,52 @@ void X11PanelWindowing::syncQt() const
     xcb_connection_t* qt = x11->connection();
     XcbReply<xcb_get_input_focus_reply_t>(
         xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+}
+
+void X11PanelWindowing::reserveStrip(QWindow& window, std::optional<EdgeStrip> strip)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || found->id == XCB_WINDOW_NONE || !m_x || !m_x->isConnected())
+        return;
+    xcb_ewmh_connection_t* ewmh = m_x->ewmh();
+    xcb_connection_t* connection = m_x->connection();
+    if (!strip) {
+        xcb_delete_property(connection, found->id, ewmh->_NET_WM_STRUT_PARTIAL);
+        xcb_delete_property(connection, found->id, ewmh->_NET_WM_STRUT);
+        xcb_flush(connection);
+        return;
+    }
+    // The window manager counts from the edges of the root window, in device pixels.
+    const qreal ratio = window.devicePixelRatio();
+    const auto pixels = [ratio](double value) {
+        return uint32_t(std::max(0.0, std::ceil(value * ratio)));
+    };
+    const uint32_t thickness = pixels(strip->thickness);
+    const uint32_t start = pixels(strip->start);
+    const uint32_t end = std::max(start, pixels(strip->end) - (strip->end > strip->start ? 1 : 0));
+    xcb_ewmh_wm_strut_partial_t partial{};
+    switch (strip->edge) {
+    case EdgeStrip::Edge::bottom:
+        partial.bottom = thickness;
+        partial.bottom_start_x = start;
+        partial.bottom_end_x = end;
+        break;
+    case EdgeStrip::Edge::left:
+        partial.left = thickness;
+        partial.left_start_y = start;
+        partial.left_end_y = end;
+        break;
+    case EdgeStrip::Edge::right:
+        partial.right = thickness;
+        partial.right_start_y = start;
+        partial.right_end_y = end;
+        break;
+    }
+    xcb_ewmh_set_wm_strut_partial(ewmh, found->id, partial);
+    // For window managers that know only the older, whole-edge form.
+    xcb_ewmh_set_wm_strut(ewmh, found->id, partial.left, partial.right, partial.top,
+                          partial.bottom);
+    xcb_flush(connection);
 }
 
 void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool joinsAllSpaces)

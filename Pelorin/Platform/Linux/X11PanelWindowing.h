@@ -39,6 +39,7 @@ public:
     void setInputRegions(QWindow& window, const QList<QRectF>& regions) override;
     void setDrawnAreas(QWindow& window, const QList<DrawnArea>& areas) override;
     void setSideAreas(QWindow& window, const QList<DrawnArea>& areas) override;
+    void reserveStrip(QWindow& window, std::optional<EdgeStrip> strip) override;
     bool isCompositing() const override { return m_compositor.isActive(); }
     void willResize(QWindow& window, QSize size) override;
     void framePresented(QWindow& window) override;

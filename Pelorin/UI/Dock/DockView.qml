@@ -115,6 +115,11 @@ Item {
             width: parent.width + (root.vertical ? 2 * overscan : 0)
             height: parent.height + (root.vertical ? 0 : 2 * overscan)
 
+            // No move transition here: a positioner with one gives an item that shows again an
+            // add transition instead, and with none it leaves the item where it last stood. A
+            // section hides for a moment whenever its items are made anew (a mode's cards, the
+            // apps after the empty text), so after a mode with no apps the widgets would stay
+            // piled over the mode controls.
             Grid {
                 id: sections
                 anchors.centerIn: parent

@@ -29,6 +29,9 @@ public:
     virtual bool movingEdge() const = 0;
     virtual void setTucked(bool tucked, bool animated) = 0;
     virtual QRectF glassFrame() const = 0;
+    // Whether the panel keeps the strip of its edge that its bar covers at rest, so that other
+    // windows (maximised ones) stop short of it. Off unless set.
+    virtual void setReservesEdge(bool reserves) { Q_UNUSED(reserves) }
 
     // Whether the desktop asks for less motion: tucks are then instant and edge changes jump.
     // Unset: it doesn't.

@@ -16,6 +16,8 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 QEasingCurve bezier(QPointF c1, QPointF c2)
@@ -180,7 +182,29 @@ std::optional<ScreenInfo> FloatingPanel::chosenScreen() const
     const QList<ScreenInfo> screens = screenInfos();
     if (m_placement == Placement::center)
         return PanelGeometry::centerScreen(screens, QCursor::pos());
-    return PanelGeometry::dockScreen(screens, m_targetDisplay);
+    std::optional<ScreenInfo> screen = PanelGeometry::dockScreen(screens, m_targetDisplay);
+    // The strip this dock keeps is gone from the screen's usable area, but the dock itself
+    // stands in it: place it as if it kept none, or it would climb by its own strip each time.
+    if (screen && m_reservedStrip) {
+        QRectF& visible = screen->visibleFrame;
+        const QRectF& frame = screen->frame;
+        const double reach = m_reservedStrip->thickness + 1;
+        switch (m_reservedStrip->edge) {
+        case PanelWindowing::EdgeStrip::Edge::bottom:
+            if (frame.bottom() - visible.bottom() <= reach)
+                visible.setBottom(frame.bottom());
+            break;
+        case PanelWindowing::EdgeStrip::Edge::left:
+            if (visible.left() - frame.left() <= reach)
+                visible.setLeft(frame.left());
+            break;
+        case PanelWindowing::EdgeStrip::Edge::right:
+            if (frame.right() - visible.right() <= reach)
+                visible.setRight(frame.right());
+            break;
+        }
+    }
+    return screen;
 }
 
 QSizeF FloatingPanel::windowSize(QSizeF content) const
@@ -249,6 +273,52 @@ void FloatingPanel::reposition()
     if (screen)
         m_edge.setRoom(PanelGeometry::room(m_dockEdge, *screen));
     applyTuck(Change::relayout);
+    updateReservedStrip();
+}
+
+void FloatingPanel::setReservesEdge(bool reserves)
+{
+    if (m_reservesEdge == reserves)
+        return;
+    m_reservesEdge = reserves;
+    updateReservedStrip();
+}
+
+void FloatingPanel::updateReservedStrip()
+{
+    std::optional<PanelWindowing::EdgeStrip> strip;
+    if (m_reservesEdge && m_placement == Placement::dock && !m_movingEdge && m_restingOrigin
+        && !m_contentSize.isEmpty()) {
+        // The bar where it rests, whole pixels outward, from the edge of the whole desktop.
+        const QRectF glass = glassFrame();
+        const QRect desktop = screen() ? screen()->virtualGeometry() : QRect();
+        if (!glass.isEmpty() && !desktop.isEmpty()) {
+            const double left = std::floor(glass.left());
+            const double top = std::floor(glass.top());
+            const double right = std::ceil(glass.right());
+            const double bottom = std::ceil(glass.bottom());
+            const double desktopRight = desktop.x() + desktop.width();
+            const double desktopBottom = desktop.y() + desktop.height();
+            using Edge = PanelWindowing::EdgeStrip::Edge;
+            switch (m_dockEdge) {
+            case Preferences::DockPosition::bottom:
+                strip = PanelWindowing::EdgeStrip{Edge::bottom, desktopBottom - top, left, right};
+                break;
+            case Preferences::DockPosition::left:
+                strip = PanelWindowing::EdgeStrip{Edge::left, right - desktop.x(), top, bottom};
+                break;
+            case Preferences::DockPosition::right:
+                strip = PanelWindowing::EdgeStrip{Edge::right, desktopRight - left, top, bottom};
+                break;
+            }
+            if (strip && strip->thickness <= 0)
+                strip.reset();
+        }
+    }
+    if (strip == m_reservedStrip)
+        return;
+    m_reservedStrip = strip;
+    m_windowing.reserveStrip(*this, strip);
 }
 
 bool FloatingPanel::isOnActiveSpace() const
@@ -336,6 +406,7 @@ void FloatingPanel::hostedShapeChanged()
 {
     updateInputRegion();
     updateDrawnArea();
+    updateReservedStrip();
 }
 
 double FloatingPanel::tuckDistance() const

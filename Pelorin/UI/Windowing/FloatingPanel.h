@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pelorin/Platform/Clock.h"
+#include "Pelorin/Platform/PanelWindowing.h"
 #include "Pelorin/UI/Windowing/DockPanel.h"
 #include "Pelorin/UI/Windowing/PanelGeometry.h"
 
@@ -12,7 +13,6 @@
 
 class DockEdge;
 class EdgeAligned;
-class PanelWindowing;
 class QQmlEngine;
 class QQuickItem;
 
@@ -58,6 +58,8 @@ public:
     bool movingEdge() const override { return m_movingEdge; }
     void setTucked(bool tucked, bool animated) override;
     QRectF glassFrame() const override;
+    void setReservesEdge(bool reserves) override;
+    bool reservesEdge() const { return m_reservesEdge; }
 
     // Shows the panel, fading it in from slightly below when it was not on screen.
     void popIn();
@@ -103,6 +105,8 @@ private:
     void setAlpha(double alpha);
     void updateInputRegion();
     void updateDrawnArea();
+    // Keeps the strip under the resting bar for the panel, or none, as `m_reservesEdge` says.
+    void updateReservedStrip();
     // Where the hosted view says its glass lies ("barRect", in its own coordinates); none when it
     // does not say, and the glass is the content less its margins.
     std::optional<QRectF> hostedGlass() const;
@@ -130,6 +134,9 @@ private:
     bool m_isTucked = false;
     std::optional<QPointF> m_restingOrigin;
     double m_glassCornerRadius = 0;
+    bool m_reservesEdge = false;
+    // The strip last kept, in the desktop's coordinates.
+    std::optional<PanelWindowing::EdgeStrip> m_reservedStrip;
 
     QVariantAnimation* m_tuck = nullptr;
     QVariantAnimation* m_popIn = nullptr;

@@ -7,9 +7,12 @@
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
@@ -121,11 +124,26 @@ private:
         return {};
     }
 
-    static void switchTo(Rig& rig, const QString& id)
+    // Switches to mode `id` and lets the dock show it as a user sees it: its apps section shows
+    // the list or the empty text, the window draws that, and the arrivals and springs under way
+    // come to rest before anything else happens.
+    static void switchTo(Rig& rig, QmlViewRig& qml, QQuickItem* view, const QString& id)
     {
         rig.engine.requestSwitch(*rig.engine.modeWithID(id));
         rig.platform.clock.advance(1);
         QCOMPARE(rig.engine.current().id, id);
+        const QStringList& apps = rig.engine.current().apps;
+        const bool empty = std::none_of(apps.cbegin(), apps.cend(), [&](const QString& app) {
+            return rig.platform.appDirectory.url(app).has_value();
+        });
+        QQuickItem* list = QmlViewRig::find(view, QStringLiteral("apps"));
+        QQuickItem* emptyText = QmlViewRig::find(view, QStringLiteral("emptyText"));
+        QVERIFY(list && emptyText);
+        QTRY_VERIFY(list->isVisible() != empty && emptyText->isVisible() == empty);
+        QSignalSpy drawn(qml.window(), &QQuickWindow::frameSwapped);
+        qml.window()->requestUpdate();
+        QTRY_VERIFY(drawn.count() > 0);
+        QTest::qWait(1000);
     }
 
 private Q_SLOTS:
@@ -156,12 +174,11 @@ private Q_SLOTS:
         QTRY_VERIFY2((wrong = misplaced(view)).isEmpty(), qPrintable(wrong));
 
         for (const QString& id : {empty, QStringLiteral("Writing"), empty, QStringLiteral("Writing")}) {
-            switchTo(rig, id);
-            QTRY_VERIFY2((wrong = misplaced(view)).isEmpty(), qPrintable(id + ": " + wrong));
+            switchTo(rig, qml, view, id);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2((wrong = misplaced(view)).isEmpty(), qPrintable(id + ": " + wrong));
         }
-        // And so it stays once every spring has come to rest.
-        QTest::qWait(1500);
-        QVERIFY2((wrong = misplaced(view)).isEmpty(), qPrintable(wrong));
         QVERIFY(QmlViewRig::find(view, QStringLiteral("section:widgets"))->isVisible());
         QVERIFY(QmlViewRig::find(view, QStringLiteral("section:modeApps"))->isVisible());
     }
