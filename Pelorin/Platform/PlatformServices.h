@@ -30,6 +30,11 @@ class ToolRunner;
 class TrashFolder;
 class UrlOpener;
 class WindowCapture;
+class SystemReadings;
+class PowerDevices;
+class KeepAwake;
+class ColorSchemeSetting;
+class SoundOutputMute;
 
 // The platform layer the application is built on: one object per service, made once by `main`
 // (or by a test with doubles) and outliving every part that uses it.
@@ -64,4 +69,9 @@ struct PlatformServices {
     NotificationSource& notifications;
     TimeZoneChange& timeZoneChange;
     FolderChanges& folderChanges;
+    SystemReadings& systemReadings;
+    PowerDevices& powerDevices;
+    KeepAwake& keepAwake;
+    ColorSchemeSetting& colorScheme;
+    SoundOutputMute& outputMute;
 };

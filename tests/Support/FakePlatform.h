@@ -10,9 +10,11 @@
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"
 #include "Support/FakeBadgeCounts.h"
+#include "Support/FakeColorScheme.h"
 #include "Support/FakeDisplaySpaces.h"
 #include "Support/FakeGlobalKeyGrabber.h"
 #include "Support/FakeInputIdleTime.h"
+#include "Support/FakeKeepAwake.h"
 #include "Support/FakeKeychain.h"
 #include "Support/FakeLanguageModel.h"
 #include "Support/FakeLaunchAtLogin.h"
@@ -20,12 +22,15 @@
 #include "Support/FakeMailComposer.h"
 #include "Support/FakeNotificationSource.h"
 #include "Support/FakeOnScreenWindows.h"
+#include "Support/FakeOutputMute.h"
 #include "Support/FakePanelWindowing.h"
+#include "Support/FakePowerDevices.h"
 #include "Support/FakeProcessInfo.h"
 #include "Support/FakeRunningApps.h"
 #include "Support/FakeScreenSource.h"
 #include "Support/FakeSystemAppearance.h"
 #include "Support/FakeSystemDock.h"
+#include "Support/FakeSystemReadings.h"
 #include "Support/FakeSystemSounds.h"
 #include "Support/FakeToolRunner.h"
 #include "Support/FakeTrashFolder.h"
@@ -76,6 +81,11 @@ struct FakePlatform {
     TimeZoneChange timeZoneChange;
     // Tells nothing: every look at a folder looks at all of it.
     FolderChanges folderChanges;
+    FakeSystemReadings systemReadings;
+    FakePowerDevices powerDevices;
+    FakeKeepAwake keepAwake;
+    FakeColorScheme colorScheme;
+    FakeOutputMute outputMute;
 
 private:
     TrashFolder* m_trash;
@@ -90,5 +100,7 @@ public:
                               onScreenWindows, panelWindowing, terminationSignal,
                               mailComposer,    inputIdleTime,  languageModel,
                               keychain,        toolRunner,     systemWake,
-                              notifications,   timeZoneChange, folderChanges};
+                              notifications,   timeZoneChange, folderChanges,
+                              systemReadings,  powerDevices,   keepAwake,
+                              colorScheme,     outputMute};
 };

@@ -9,6 +9,9 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_tools(platform.toolRunner),
       m_accounts(platform.keychain),
       m_timer(platform.defaults),
+      m_system(platform.systemReadings, platform.clock),
+      m_batteries(platform.powerDevices),
+      m_toggles(platform.keepAwake, platform.colorScheme, platform.outputMute, platform.clock),
       m_intentions(platform.clock),
       m_desktop(platform.defaults)
 {
@@ -40,6 +43,12 @@ QObject* Widgets::model(DockWidget kind)
         return &m_wordCount;
     case DockWidget::onAir:
         return &m_onAir;
+    case DockWidget::system:
+        return &m_system;
+    case DockWidget::batteries:
+        return &m_batteries;
+    case DockWidget::toggles:
+        return &m_toggles;
     case DockWidget::intention:
         return &m_intentions;
     default:
@@ -67,6 +76,12 @@ bool Widgets::isFeedActive(DockWidget kind) const
         return m_wordCount.isActive();
     case DockWidget::onAir:
         return m_onAir.isActive();
+    case DockWidget::system:
+        return m_system.isActive();
+    case DockWidget::batteries:
+        return m_batteries.isActive();
+    case DockWidget::toggles:
+        return m_toggles.isActive();
     default:
         return m_placeholdersOn.contains(kind);
     }
@@ -83,6 +98,15 @@ void Widgets::setFeedActive(DockWidget kind, bool active)
         break;
     case DockWidget::onAir:
         m_onAir.setIsActive(active);
+        break;
+    case DockWidget::system:
+        m_system.setIsActive(active);
+        break;
+    case DockWidget::batteries:
+        m_batteries.setIsActive(active);
+        break;
+    case DockWidget::toggles:
+        m_toggles.setIsActive(active);
         break;
     default:
         if (active)

@@ -3,9 +3,12 @@
 #include "Pelorin/Core/Widgets/AppleScript.h"
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
+#include "Pelorin/Core/Widgets/DeviceBatteries.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
+#include "Pelorin/Core/Widgets/QuickToggles.h"
+#include "Pelorin/Core/Widgets/SystemStats.h"
 #include "Pelorin/Core/Widgets/WidgetAccounts.h"
 #include "Pelorin/Core/Widgets/WordCount.h"
 #include "Pelorin/Models/DockWidget.h"
@@ -37,6 +40,9 @@ public:
     CalendarFeed& calendar() { return m_calendar; }
     WordCount& wordCount() { return m_wordCount; }
     OnAir& onAir() { return m_onAir; }
+    SystemStats& system() { return m_system; }
+    DeviceBatteries& batteries() { return m_batteries; }
+    QuickToggles& toggles() { return m_toggles; }
     Intentions& intentions() { return m_intentions; }
     DesktopWidgets& desktop() { return m_desktop; }
     // The feeds' ways to other programs.
@@ -80,6 +86,9 @@ private:
     CalendarFeed m_calendar;
     WordCount m_wordCount;
     OnAir m_onAir;
+    SystemStats m_system;
+    DeviceBatteries m_batteries;
+    QuickToggles m_toggles;
     Intentions m_intentions;
     DesktopWidgets m_desktop;
     // The flags of the feeds still to come.

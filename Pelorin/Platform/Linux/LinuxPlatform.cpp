@@ -8,6 +8,7 @@
 #include "Pelorin/Platform/Linux/EwmhOnScreenWindows.h"
 #include "Pelorin/Platform/Linux/EwmhRunningApps.h"
 #include "Pelorin/Platform/Linux/EwmhWindowList.h"
+#include "Pelorin/Platform/Linux/GSettingsColorScheme.h"
 #include "Pelorin/Platform/Linux/GSettingsSystemDock.h"
 #include "Pelorin/Platform/Linux/GioAppDirectory.h"
 #include "Pelorin/Platform/Linux/GioSessionBus.h"
@@ -18,14 +19,18 @@
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
 #include "Pelorin/Platform/Linux/LocaltimeZoneChange.h"
 #include "Pelorin/Platform/Linux/LogindSystemWake.h"
+#include "Pelorin/Platform/Linux/NoSoundOutputMute.h"
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
+#include "Pelorin/Platform/Linux/ProcSystemReadings.h"
 #include "Pelorin/Platform/Linux/ProcessGroupToolRunner.h"
 #include "Pelorin/Platform/Linux/QtScreenSource.h"
+#include "Pelorin/Platform/Linux/ScreenSaverKeepAwake.h"
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SigtermPipe.h"
 #include "Pelorin/Platform/Linux/SynthesizedSounds.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
+#include "Pelorin/Platform/Linux/UPowerDevices.h"
 #include "Pelorin/Platform/Linux/UnixSocketListener.h"
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
 #include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
@@ -85,6 +90,11 @@ struct LinuxPlatform::Parts {
     BusNotificationMonitor notifications{entries};
     LocaltimeZoneChange timeZoneChange;
     InotifyFolderChanges folderChanges;
+    ProcSystemReadings systemReadings;
+    UPowerDevices powerDevices;
+    ScreenSaverKeepAwake keepAwake;
+    GSettingsColorScheme colorScheme{appearance};
+    NoSoundOutputMute outputMute;
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -125,7 +135,12 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.systemWake,
                                           p.notifications,
                                           p.timeZoneChange,
-                                          p.folderChanges});
+                                          p.folderChanges,
+                                          p.systemReadings,
+                                          p.powerDevices,
+                                          p.keepAwake,
+                                          p.colorScheme,
+                                          p.outputMute});
 }
 
 LinuxPlatform::~LinuxPlatform()

@@ -30,10 +30,8 @@ Item {
         case "github":
         case "wordCount":
         case "revenue":
-        case "system":
         case "countdown":
         case "weather":
-        case "toggles":
         case "shortcuts":
         case "reminders":
         case "batteries":
@@ -52,6 +50,10 @@ Item {
         case "daily":
         case "ticker":
             return neutralCard
+        case "system":
+            return systemCard
+        case "toggles":
+            return togglesCard
         }
         return null
     }
@@ -60,6 +62,26 @@ Item {
         id: card
         objectName: "card:" + root.kind
         sourceComponent: root.cardFor(root.kind)
+    }
+
+    Component {
+        id: systemCard
+        SystemCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: togglesCard
+        TogglesCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
     }
 
     Component {

@@ -1,0 +1,165 @@
+#include "Pelorin/Core/Widgets/DeviceBatteries.h"
+
+#include <QCollator>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+
+const QString DeviceBatteries::computerName = QStringLiteral("This Computer");
+
+namespace {
+
+// A name for a device that gives none: its type in words.
+QString typeTitle(const QString& type)
+{
+    if (type.isEmpty() || type == QLatin1String("unknown"))
+        return QStringLiteral("Device");
+    QString title = type;
+    title.replace(QLatin1Char('-'), QLatin1Char(' '));
+    title[0] = title.at(0).toUpper();
+    return title;
+}
+
+bool powersTheMachine(const PowerDevices::Device& device)
+{
+    return device.isPowerSupply
+           || device.type == QLatin1String("line-power");
+}
+
+} // namespace
+
+DeviceBatteries::DeviceBatteries(PowerDevices& source, QObject* parent)
+    : QObject(parent), m_source(source)
+{
+    connect(&m_source, &PowerDevices::changed, this, [this] {
+        if (m_isActive)
+            read();
+    });
+}
+
+DeviceBatteries::~DeviceBatteries() = default;
+
+void DeviceBatteries::setIsActive(bool active)
+{
+    if (active == m_isActive)
+        return;
+    m_isActive = active;
+    Q_EMIT isActiveChanged();
+    m_source.watch(active);
+    if (active)
+        read();
+    else
+        m_readAgain = false;
+}
+
+void DeviceBatteries::read()
+{
+    if (m_isReading) {
+        m_readAgain = true;
+        return;
+    }
+    m_isReading = true;
+    m_source.read(this, [this](std::optional<QList<PowerDevices::Device>> found) {
+        take(found);
+        m_isReading = false;
+        if (std::exchange(m_readAgain, false) && m_isActive)
+            read();
+    });
+}
+
+void DeviceBatteries::take(const std::optional<QList<PowerDevices::Device>>& found)
+{
+    const bool available = found.has_value();
+    const QList<Device> devices = found ? devicesFrom(*found) : QList<Device>();
+    if (devices != m_devices) {
+        m_devices = devices;
+        Q_EMIT devicesChanged();
+    }
+    if (available != m_isAvailable) {
+        m_isAvailable = available;
+        Q_EMIT isAvailableChanged();
+    }
+}
+
+QList<DeviceBatteries::Device> DeviceBatteries::devicesFrom(const QList<PowerDevices::Device>& found)
+{
+    QList<Device> devices;
+    const auto level = [](const PowerDevices::Device& device) {
+        return int(std::lround(device.percentage));
+    };
+
+    // The machine's own battery: the first one that powers it.
+    for (const PowerDevices::Device& device : found) {
+        if (device.isPowerSupply && device.type == QLatin1String("battery") && device.isPresent
+            && device.hasLevel) {
+            devices.append({computerName, QStringLiteral("laptopcomputer"), level(device),
+                            device.isCharging, QStringLiteral("computer")});
+            break;
+        }
+    }
+
+    QList<Device> peripherals;
+    for (const PowerDevices::Device& device : found) {
+        if (powersTheMachine(device) || !device.isPresent || !device.hasLevel)
+            continue;
+        const QString name = device.model.trimmed().isEmpty() ? typeTitle(device.type)
+                                                              : device.model.trimmed();
+        peripherals.append({name, symbol(name, device.type), level(device), false,
+                            device.serial.isEmpty() ? name : device.serial});
+    }
+    // The file manager's order: runs of digits compare by their value ("Mouse 2" before
+    // "Mouse 10").
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(peripherals.begin(), peripherals.end(), [&](const Device& a, const Device& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+    devices.append(peripherals);
+    return devices;
+}
+
+QString DeviceBatteries::symbol(const QString& name, const QString& type)
+{
+    const QString n = name.toLower();
+    const QString t = type.toLower();
+    struct Rule {
+        bool byName;
+        const char* piece;
+        const char* symbol;
+    };
+    static const Rule rules[] = {
+        {true, "airpods max", "airpodsmax"},
+        {true, "airpods pro", "airpods.pro"},
+        {true, "airpods", "airpods"},
+        {false, "headphone", "headphones"},
+        {false, "headset", "headphones"},
+        {false, "mouse", "magicmouse.fill"},
+        {true, "mouse", "magicmouse.fill"},
+        {false, "trackpad", "rectangle.and.hand.point.up.left.fill"},
+        {true, "trackpad", "rectangle.and.hand.point.up.left.fill"},
+        {false, "keyboard", "keyboard.fill"},
+        {true, "keyboard", "keyboard.fill"},
+        {false, "gamepad", "gamecontroller.fill"},
+        {true, "controller", "gamecontroller.fill"},
+    };
+    for (const Rule& rule : rules) {
+        if ((rule.byName ? n : t).contains(QLatin1String(rule.piece)))
+            return QLatin1String(rule.symbol);
+    }
+    return QStringLiteral("dot.radiowaves.left.and.right");
+}
+
+QVariantList DeviceBatteries::deviceList() const
+{
+    QVariantList list;
+    for (const Device& device : m_devices) {
+        list.append(QVariantMap{{QStringLiteral("name"), device.name},
+                                {QStringLiteral("symbol"), device.symbol},
+                                {QStringLiteral("percent"), device.percent},
+                                {QStringLiteral("isCharging"), device.isCharging},
+                                {QStringLiteral("id"), device.id}});
+    }
+    return list;
+}
