@@ -14,6 +14,7 @@
 #include "Support/AtspiTree.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 
 #include <QDBusArgument>
@@ -145,7 +146,7 @@ void DeskStateEndToEndTest::init()
     mode.symbol = QStringLiteral("star");
     mode.widgets = {{DockWidget::batteries, WidgetSize::medium},
                     {DockWidget::system, WidgetSize::medium},
-                    {DockWidget::toggles, WidgetSize::large}};
+                    {DockWidget::toggles, WidgetSize::small}};
     ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
     store.save({mode});
     store.flush();
@@ -317,11 +318,13 @@ void DeskStateEndToEndTest::theDeskShowsAndSwitchesTheRealState()
     QCOMPARE(m_system->connection().call(set).type(), QDBusMessage::ReplyMessage);
     QVERIFY2(waitFor([&] { return node(QStringLiteral("This Computer 57%")).has_value(); }, 5000),
              failure("the batteries card didn't follow the battery to 57 %"));
+    Screenshots::save(QStringLiteral("desk-dock"), QRect(0, 0, 1280, 800));
 
-    // Keep-awake takes an inhibit from the screen saver and gives back the same one.
+    // Keep-awake (a click on the small toggles card) takes an inhibit from the screen saver and
+    // gives back the same one.
     std::optional<AtspiTree::Node> awake;
     QVERIFY2(waitFor([&] { return (awake = node(QStringLiteral("Keep Awake: off"))).has_value(); }),
-             failure("the toggles card showed no keep-awake switch"));
+             failure("no toggles card showed keep-awake off"));
     click(*awake);
     QVERIFY2(waitFor([&] { return screenSaverCalls().size() == 1; }),
              failure("keep-awake asked the screen saver for nothing"));
@@ -332,25 +335,38 @@ void DeskStateEndToEndTest::theDeskShowsAndSwitchesTheRealState()
     QVERIFY2(waitFor([&] { return screenSaverCalls().size() == 2; }),
              failure("keep-awake didn't give its inhibit back"));
     QCOMPARE(screenSaverCalls().last(), QStringLiteral("UnInhibit %1").arg(cookie));
-    QVERIFY2(waitFor([&] { return node(QStringLiteral("Keep Awake: off")).has_value(); }),
+    QVERIFY2(waitFor([&] { return (awake = node(QStringLiteral("Keep Awake: off"))).has_value(); }),
              failure("keep-awake didn't show off again"));
 
-    // Dark mode writes the desktop's colour scheme, and follows a change made elsewhere.
+    // Dark mode, in the toggles' details (through the card's menu), writes the desktop's colour
+    // scheme and follows a change made elsewhere.
+    const std::optional<QRect> card = m_tree->extents(*awake);
+    QVERIFY(card);
+    PointerInput::click(card->center(), 3);
+    std::optional<AtspiTree::Node> details;
+    QVERIFY2(waitFor([&] { return (details = node(QStringLiteral("Show Details"))).has_value(); }),
+             failure("the card's menu showed no “Show Details”"));
+    click(*details);
     std::optional<AtspiTree::Node> dark;
-    QVERIFY2(waitFor([&] { return (dark = node(QStringLiteral("Dark Mode: off"))).has_value(); }),
-             failure("the toggles card showed no dark-mode switch"));
+    QVERIFY2(waitFor([&] { return (dark = node(QStringLiteral("Dark Mode"))).has_value(); }),
+             failure("the toggles' details showed no dark-mode switch"));
+    QVERIFY(!m_tree->isChecked(*dark));
     click(*dark);
     QVERIFY2(waitFor([&] { return colorScheme() == QStringLiteral("'prefer-dark'"); }),
              failure("dark mode didn't set the colour scheme"));
-    QVERIFY2(waitFor([&] { return node(QStringLiteral("Dark Mode: on")).has_value(); }),
-             failure("dark mode didn't show on"));
+    QVERIFY2(waitFor([&] { return m_tree->isChecked(*dark); }), failure("dark mode didn't show on"));
+    Screenshots::save(QStringLiteral("desk-toggles-details"), QRect(0, 0, 1280, 800));
     QProcess gsettings;
     gsettings.setProcessEnvironment(m_environment);
     gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.interface"),
                                                   QStringLiteral("color-scheme"), QStringLiteral("default")});
     QVERIFY(gsettings.waitForFinished(10000));
-    QVERIFY2(waitFor([&] { return node(QStringLiteral("Dark Mode: off")).has_value(); }),
+    QVERIFY2(waitFor([&] { return !m_tree->isChecked(*dark); }),
              failure("dark mode didn't follow the desktop back to light"));
+    // The details close on Escape.
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    QVERIFY2(waitFor([&] { return !node(QStringLiteral("Dark Mode")).has_value(); }),
+             failure("the toggles' details didn't close"));
 
     // The system details show this machine's memory and disk as /proc and statvfs tell them.
     std::optional<AtspiTree::Node> system;
@@ -369,6 +385,7 @@ void DeskStateEndToEndTest::theDeskShowsAndSwitchesTheRealState()
                  return figures.size() == 2 && nodeMatching(QRegularExpression(QStringLiteral("^\\d+%$")));
              }),
              failure("the system details showed no memory, disk or CPU figures"));
+    Screenshots::save(QStringLiteral("desk-system-details"), QRect(0, 0, 1280, 800));
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     QVERIFY(meminfo.open(QIODevice::ReadOnly));
     double total = 0, available = 0;

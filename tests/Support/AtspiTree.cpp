@@ -12,7 +12,8 @@ namespace {
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 constexpr int callTimeoutMs = 3000;
 
-// AT-SPI's state bits: 25 showing (the node and its parents are on screen).
+// AT-SPI's state bits: 4 checked, 25 showing (the node and its parents are on screen).
+constexpr int stateChecked = 4;
 constexpr int stateShowing = 25;
 
 } // namespace
@@ -93,17 +94,9 @@ QList<AtspiTree::Node> AtspiTree::nodes(const QString& application, int limit)
         while (!stack.isEmpty() && result.size() < limit) {
             Node node = stack.takeLast();
             // Only what shows: hidden windows and items keep their nodes.
-            const QDBusMessage states = m_bus->call(
-                QDBusMessage::createMethodCall(node.service, node.path, accessibleInterface,
-                                               QStringLiteral("GetState")),
-                QDBus::Block, callTimeoutMs);
             if (node.path != app.path) {
-                if (states.type() != QDBusMessage::ReplyMessage || states.arguments().isEmpty())
-                    continue;
-                const QDBusArgument bits = states.arguments().first().value<QDBusArgument>();
-                QList<uint> words;
-                bits >> words;
-                if (words.isEmpty() || !(words.first() & (1u << stateShowing)))
+                const std::optional<quint64> bits = this->states(node.service, node.path);
+                if (!bits || !(*bits & (quint64(1) << stateShowing)))
                     continue;
             }
             node.name = name(node.service, node.path);
@@ -138,4 +131,27 @@ std::optional<QRect> AtspiTree::extents(const Node& node)
     box >> x >> y >> width >> height;
     box.endStructure();
     return QRect(x, y, width, height);
+}
+
+std::optional<quint64> AtspiTree::states(const QString& service, const QString& path)
+{
+    if (!m_bus)
+        return std::nullopt;
+    const QDBusMessage reply = m_bus->call(
+        QDBusMessage::createMethodCall(service, path, accessibleInterface, QStringLiteral("GetState")),
+        QDBus::Block, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const QDBusArgument bits = reply.arguments().first().value<QDBusArgument>();
+    QList<uint> words;
+    bits >> words;
+    if (words.isEmpty())
+        return std::nullopt;
+    return quint64(words.first()) | (words.size() > 1 ? quint64(words.at(1)) << 32 : 0);
+}
+
+bool AtspiTree::isChecked(const Node& node)
+{
+    const std::optional<quint64> bits = states(node.service, node.path);
+    return bits && (*bits & (quint64(1) << stateChecked));
 }

@@ -41,8 +41,12 @@ public:
     }
     // Where a node is on the screen.
     std::optional<QRect> extents(const Node& node);
+    // Whether a node (a switch, a check box) is checked.
+    bool isChecked(const Node& node);
 
 private:
+    // The node's AT-SPI state bits; none when it doesn't answer.
+    std::optional<quint64> states(const QString& service, const QString& path);
     QList<Node> children(const QString& service, const QString& path);
     QString name(const QString& service, const QString& path);
 
