@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(readings.answer(s));
         QCOMPARE(batteries.count(), 1);
         QCOMPARE(memory.count(), 1);
-        QCOMPARE(stats.property("battery").value<SystemStats::Battery>().percent, 50);
+        QCOMPARE(stats.property("battery").toMap().value("percent").toInt(), 50);
     }
 };
 

@@ -1,6 +1,5 @@
 #include "Pelorin/Core/Widgets/DeviceBatteries.h"
 
-#include <QCollator>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -19,6 +18,48 @@ QString typeTitle(const QString& type)
     title.replace(QLatin1Char('-'), QLatin1Char(' '));
     title[0] = title.at(0).toUpper();
     return title;
+}
+
+// The file manager's order: runs of digits compare by their value ("Mouse 2" before "Mouse 10"),
+// the rest without regard to case, then by the locale. (A collator's numeric mode needs ICU's
+// locale data, which the C locale lacks.)
+int naturalCompare(const QString& a, const QString& b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a.at(ei).isDigit())
+                ++ei;
+            while (ej < b.size() && b.at(ej).isDigit())
+                ++ej;
+            // Compare the values by their digits without leading zeros: no overflow.
+            QStringView da = QStringView(a).mid(i, ei - i), db = QStringView(b).mid(j, ej - j);
+            while (da.size() > 1 && da.front() == u'0')
+                da = da.mid(1);
+            while (db.size() > 1 && db.front() == u'0')
+                db = db.mid(1);
+            if (da.size() != db.size())
+                return da.size() < db.size() ? -1 : 1;
+            if (const int c = da.compare(db))
+                return c;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a.at(i).toCaseFolded(), cb = b.at(j).toCaseFolded();
+        if (ca != cb) {
+            const int c = QString::localeAwareCompare(QString(ca), QString(cb));
+            if (c != 0)
+                return c < 0 ? -1 : 1;
+            return ca.unicode() < cb.unicode() ? -1 : 1;
+        }
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return 0;
 }
 
 bool powersTheMachine(const PowerDevices::Device& device)
@@ -108,13 +149,8 @@ QList<DeviceBatteries::Device> DeviceBatteries::devicesFrom(const QList<PowerDev
         peripherals.append({name, symbol(name, device.type), level(device), false,
                             device.serial.isEmpty() ? name : device.serial});
     }
-    // The file manager's order: runs of digits compare by their value ("Mouse 2" before
-    // "Mouse 10").
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(peripherals.begin(), peripherals.end(), [&](const Device& a, const Device& b) {
-        return collator.compare(a.name, b.name) < 0;
+    std::stable_sort(peripherals.begin(), peripherals.end(), [](const Device& a, const Device& b) {
+        return naturalCompare(a.name, b.name) < 0;
     });
     devices.append(peripherals);
     return devices;

@@ -1,6 +1,7 @@
 #include "Pelorin/Core/Widgets/SystemStats.h"
 
 #include <QPointer>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
@@ -171,7 +172,11 @@ std::optional<int> SystemStats::diskPercent(std::optional<qint64> usable, std::o
 
 QVariant SystemStats::batteryValue() const
 {
-    return variantOf(m_battery);
+    if (!m_battery)
+        return {};
+    return QVariantMap{{QStringLiteral("percent"), m_battery->percent},
+                       {QStringLiteral("isCharging"), m_battery->isCharging},
+                       {QStringLiteral("onPower"), m_battery->onPower}};
 }
 
 QVariant SystemStats::cpuValue() const

@@ -16,7 +16,7 @@
 class SystemStats final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
-    // A `Battery`, or undefined without one.
+    // { percent, isCharging, onPower }, or undefined without a battery.
     Q_PROPERTY(QVariant battery READ batteryValue NOTIFY batteryChanged)
     // Whole percents, or undefined while unknown.
     Q_PROPERTY(QVariant cpu READ cpuValue NOTIFY cpuChanged)
@@ -27,11 +27,6 @@ class SystemStats final : public QObject {
 
 public:
     struct Battery {
-        Q_GADGET
-        Q_PROPERTY(int percent MEMBER percent)
-        Q_PROPERTY(bool isCharging MEMBER isCharging)
-        Q_PROPERTY(bool onPower MEMBER onPower)
-    public:
         int percent = 0; // of the battery's present full capacity; not clamped
         bool isCharging = false;
         bool onPower = false; // the machine runs from its adapter
@@ -97,5 +92,3 @@ private:
     quint64 m_run = 0;
     bool m_reading = false;
 };
-
-Q_DECLARE_METATYPE(SystemStats::Battery)
