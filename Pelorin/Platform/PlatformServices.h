@@ -30,11 +30,14 @@ class ToolRunner;
 class TrashFolder;
 class UrlOpener;
 class WindowCapture;
+class SoundServer;
+class CameraUse;
+class MediaPlayers;
+class CoverArt;
 class SystemReadings;
 class PowerDevices;
 class KeepAwake;
 class ColorSchemeSetting;
-class SoundOutputMute;
 
 // The platform layer the application is built on: one object per service, made once by `main`
 // (or by a test with doubles) and outliving every part that uses it.
@@ -69,9 +72,12 @@ struct PlatformServices {
     NotificationSource& notifications;
     TimeZoneChange& timeZoneChange;
     FolderChanges& folderChanges;
+    SoundServer& soundServer;
+    CameraUse& cameraUse;
+    MediaPlayers& mediaPlayers;
+    CoverArt& coverArt;
     SystemReadings& systemReadings;
     PowerDevices& powerDevices;
     KeepAwake& keepAwake;
     ColorSchemeSetting& colorScheme;
-    SoundOutputMute& outputMute;
 };

@@ -1,7 +1,7 @@
 #include "Pelorin/Core/Widgets/QuickToggles.h"
 #include "Support/FakeColorScheme.h"
 #include "Support/FakeKeepAwake.h"
-#include "Support/FakeOutputMute.h"
+#include "Support/FakeSoundServer.h"
 #include "Support/SteppedClock.h"
 
 #include <QSignalSpy>
@@ -14,9 +14,9 @@ using Switch = QuickToggles::Switch;
 struct Rig {
     FakeKeepAwake keepAwake;
     FakeColorScheme colorScheme;
-    FakeOutputMute mute;
+    FakeSoundServer sound;
     SteppedClock clock;
-    QuickToggles toggles{keepAwake, colorScheme, mute, clock};
+    QuickToggles toggles{keepAwake, colorScheme, sound, clock};
 };
 
 } // namespace
@@ -116,11 +116,13 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.colorScheme.changeable = false;
+        rig.sound.sinkMuted = std::nullopt; // no output to mute
         QSignalSpy unavailable(&rig.toggles, &QuickToggles::unavailableChanged);
         rig.toggles.setIsActive(true);
+        rig.sound.settle();
         QCOMPARE(rig.toggles.property("unavailable").toStringList(),
                  (QStringList{"dark", "desktop", "mute"}));
-        QCOMPARE(unavailable.count(), 1);
+        QCOMPARE(unavailable.count(), 2);
         QVERIFY(!rig.toggles.unavailableReason(Switch::desktop).isEmpty());
         QVERIFY(!rig.toggles.unavailableReason(Switch::dark).isEmpty());
         QVERIFY(rig.toggles.unavailableReason(Switch::awake).isEmpty());
@@ -128,22 +130,42 @@ private Q_SLOTS:
         rig.toggles.toggle(QStringLiteral("desktop"));
         rig.toggles.toggle(QStringLiteral("dark"));
         rig.toggles.toggle(QStringLiteral("mute"));
+        rig.sound.settle();
         QVERIFY(rig.toggles.on().isEmpty());
         QCOMPARE(rig.colorScheme.writes, 0);
+        QVERIFY(rig.sound.writes.isEmpty());
     }
 
-    void muteSetsTheOutput()
+    void muteSetsTheOutputAndReadsItBack()
     {
         Rig rig;
-        rig.mute.muted = false;
         rig.toggles.setIsActive(true);
+        rig.sound.settle();
+        QVERIFY(rig.toggles.isAvailable(Switch::mute));
         rig.toggles.toggle(Switch::mute);
-        QCOMPARE(rig.mute.muted, std::optional<bool>(true));
+        // On at once; the server's answer confirms it.
         QVERIFY(rig.toggles.isOn(Switch::mute));
-        // Muted from the keyboard: heard.
-        rig.mute.setMuted(false);
+        rig.sound.settle();
+        QCOMPARE(rig.sound.writes, (QList<QPair<bool, bool>>{{false, true}}));
+        QCOMPARE(rig.sound.sinkMuted, std::optional<bool>(true));
+        QVERIFY(rig.toggles.isOn(Switch::mute));
+
+        // Unmuted from the keyboard: the next read, within 5 seconds, sees it.
+        rig.sound.sinkMuted = false;
+        rig.clock.advance(QuickToggles::muteInterval);
+        rig.sound.settle();
         QVERIFY(!rig.toggles.isOn(Switch::mute));
-        QCOMPARE(rig.toggles.property("on").toStringList(), QStringList());
+
+        // A read answered after a newer command doesn't undo the command.
+        rig.clock.advance(QuickToggles::muteInterval); // a read asks
+        rig.toggles.toggle(Switch::mute);
+        rig.sound.settle();
+        QVERIFY(rig.toggles.isOn(Switch::mute));
+
+        // No reading once the card is gone.
+        rig.toggles.setIsActive(false);
+        rig.clock.advance(3 * QuickToggles::muteInterval);
+        QCOMPARE(rig.sound.pendingCount(), 0);
     }
 };
 

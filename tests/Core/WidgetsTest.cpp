@@ -155,6 +155,8 @@ private Q_SLOTS:
         Widgets widgets(platform.services);
         QCOMPARE(widgets.model(DockWidget::calendar), &widgets.calendar());
         QCOMPARE(widgets.model(DockWidget::timer), &widgets.timer());
+        QCOMPARE(widgets.model(DockWidget::nowPlaying), &widgets.nowPlaying());
+        QCOMPARE(widgets.model(DockWidget::onAir), &widgets.onAir());
         QCOMPARE(widgets.model(DockWidget::clock), nullptr);
     }
 };

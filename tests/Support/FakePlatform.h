@@ -22,7 +22,6 @@
 #include "Support/FakeMailComposer.h"
 #include "Support/FakeNotificationSource.h"
 #include "Support/FakeOnScreenWindows.h"
-#include "Support/FakeOutputMute.h"
 #include "Support/FakePanelWindowing.h"
 #include "Support/FakePowerDevices.h"
 #include "Support/FakeProcessInfo.h"
@@ -36,6 +35,10 @@
 #include "Support/FakeTrashFolder.h"
 #include "Support/FakeUrlOpener.h"
 #include "Support/FakeWindowCapture.h"
+#include "Support/FakeSoundServer.h"
+#include "Support/FakeCameraUse.h"
+#include "Support/FakeMediaPlayers.h"
+#include "Support/FakeCoverArt.h"
 #include "Support/SteppedClock.h"
 
 // Every platform service as a test double, with the set the application is built on.
@@ -81,11 +84,14 @@ struct FakePlatform {
     TimeZoneChange timeZoneChange;
     // Tells nothing: every look at a folder looks at all of it.
     FolderChanges folderChanges;
+    FakeSoundServer soundServer;
+    FakeCameraUse cameraUse;
+    FakeMediaPlayers mediaPlayers;
+    FakeCoverArt coverArt;
     FakeSystemReadings systemReadings;
     FakePowerDevices powerDevices;
     FakeKeepAwake keepAwake;
     FakeColorScheme colorScheme;
-    FakeOutputMute outputMute;
 
 private:
     TrashFolder* m_trash;
@@ -101,6 +107,8 @@ public:
                               mailComposer,    inputIdleTime,  languageModel,
                               keychain,        toolRunner,     systemWake,
                               notifications,   timeZoneChange, folderChanges,
+                              soundServer,     cameraUse,      mediaPlayers,
+                              coverArt,
                               systemReadings,  powerDevices,   keepAwake,
-                              colorScheme,     outputMute};
+                              colorScheme};
 };

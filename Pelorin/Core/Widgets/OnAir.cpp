@@ -1,6 +1,21 @@
 #include "Pelorin/Core/Widgets/OnAir.h"
 
-OnAir::OnAir(QObject* parent) : QObject(parent) {}
+#include "Pelorin/Platform/SoundServer.h"
+
+#include <QPointer>
+
+OnAir::OnAir(SoundServer& sound, CameraUse& cameras, Clock& clock, QObject* parent)
+    : QObject(parent), m_sound(sound), m_cameras(cameras), m_clock(clock)
+{
+    connect(&m_sound, &SoundServer::microphoneInUseChanged, this, [this] {
+        if (m_isActive)
+            readMicrophone();
+    });
+    connect(&m_sound, &SoundServer::availabilityChanged, this, [this] {
+        if (m_isActive)
+            readMicrophone();
+    });
+}
 
 OnAir::~OnAir() = default;
 
@@ -10,9 +25,129 @@ void OnAir::setIsActive(bool active)
         return;
     m_isActive = active;
     Q_EMIT isActiveChanged();
+    if (active)
+        start();
+    else
+        stop();
+}
+
+void OnAir::start()
+{
+    m_sound.setWatching(true);
+    readMicrophone();
+    readCameras();
+    const QPointer<OnAir> self(this);
+    m_timer = m_clock.every(
+        cameraInterval,
+        [self] {
+            if (self)
+                self->readCameras();
+        },
+        cameraTolerance);
+}
+
+void OnAir::stop()
+{
+    m_timer.reset();
+    m_sound.setWatching(false);
+    if (m_micMuted)
+        toggleMicMute();
+}
+
+void OnAir::readMicrophone()
+{
+    setIsAvailable(m_sound.isAvailable());
+    setMicLive(m_sound.isMicrophoneInUse());
+}
+
+void OnAir::readCameras()
+{
+    const QPointer<OnAir> self(this);
+    m_cameras.check(this, [self](CameraUse::State state) {
+        if (!self)
+            return;
+        self->setCameraKnown(state != CameraUse::State::noCamera);
+        self->setCameraLive(state == CameraUse::State::inUse);
+    });
+}
+
+void OnAir::toggleMicMute()
+{
+    if (m_micMuted) {
+        setMicMuted(false);
+        m_sound.setDefaultSourceMute(m_savedMute, nullptr);
+        return;
+    }
+    if (m_isMuting)
+        return;
+    m_isMuting = true;
+    const QPointer<OnAir> self(this);
+    m_sound.setDefaultSourceMute(true, [self](std::optional<SoundServer::MuteChange> change) {
+        if (!self)
+            return;
+        self->m_isMuting = false;
+        // Only a switch that is now on counts; what it was before is what unmuting restores,
+        // also when it was on already.
+        if (!change || !change->after)
+            return;
+        self->m_savedMute = change->before;
+        self->setMicMuted(true);
+        // The widget went away while the mute was under way: undone at once.
+        if (!self->m_isActive)
+            self->toggleMicMute();
+    });
 }
 
 void OnAir::restoreForQuit()
 {
-    // Nothing mutes the microphone yet, so there is nothing to give back.
+    if (!m_micMuted && !m_isMuting)
+        return;
+    // A mute under way finishes first, so what it read before is what comes back.
+    if (m_isMuting)
+        m_sound.finishPending(quitTimeoutMs);
+    if (m_micMuted) {
+        setMicMuted(false);
+        m_sound.setDefaultSourceMute(m_savedMute, nullptr);
+    }
+    m_sound.finishPending(quitTimeoutMs);
+}
+
+void OnAir::setMicLive(bool live)
+{
+    if (live == m_micLive)
+        return;
+    m_micLive = live;
+    Q_EMIT micLiveChanged();
+}
+
+void OnAir::setCameraLive(bool live)
+{
+    if (live == m_cameraLive)
+        return;
+    m_cameraLive = live;
+    Q_EMIT cameraLiveChanged();
+}
+
+void OnAir::setMicMuted(bool muted)
+{
+    if (muted == m_micMuted)
+        return;
+    m_micMuted = muted;
+    Q_EMIT micMutedChanged();
+}
+
+void OnAir::setIsAvailable(bool available)
+{
+    if (available == m_isAvailable)
+        return;
+    m_isAvailable = available;
+    Q_EMIT isAvailableChanged();
+}
+
+void OnAir::setCameraKnown(bool known)
+{
+    if (known == m_cameraKnown)
+        return;
+    m_cameraKnown = known;
+    Q_EMIT cameraKnownChanged();
 }

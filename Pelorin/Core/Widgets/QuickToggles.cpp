@@ -2,7 +2,7 @@
 
 #include "Pelorin/Platform/ColorSchemeSetting.h"
 #include "Pelorin/Platform/KeepAwake.h"
-#include "Pelorin/Platform/SoundOutputMute.h"
+#include "Pelorin/Platform/SoundServer.h"
 
 #include <QHash>
 #include <QPointer>
@@ -60,7 +60,7 @@ QString QuickToggles::symbol(Switch s, bool on)
 }
 
 QuickToggles::QuickToggles(KeepAwake& keepAwake, ColorSchemeSetting& colorScheme,
-                           SoundOutputMute& sound, Clock& clock, QObject* parent)
+                           SoundServer& sound, Clock& clock, QObject* parent)
     : QObject(parent),
       m_keepAwake(keepAwake),
       m_colorScheme(colorScheme),
@@ -85,14 +85,23 @@ void QuickToggles::setIsActive(bool active)
     Q_EMIT isActiveChanged();
     if (active) {
         read();
-        // The desktop tells of its changes: nothing is polled.
+        // The desktop tells of its colour scheme and of a sound server coming or going.
         m_watches = {connect(&m_colorScheme, &ColorSchemeSetting::changed, this, &QuickToggles::read),
-                     connect(&m_sound, &SoundOutputMute::changed, this, &QuickToggles::read)};
+                     connect(&m_sound, &SoundServer::availabilityChanged, this, &QuickToggles::readMute)};
+        const QPointer<QuickToggles> self(this);
+        m_muteTimer = m_clock.every(
+            muteInterval,
+            [self] {
+                if (self)
+                    self->readMute();
+            },
+            muteTolerance);
     } else {
         for (const QMetaObject::Connection& watch : std::as_const(m_watches))
             disconnect(watch);
         m_watches.clear();
         m_settle.reset();
+        m_muteTimer.reset();
     }
 }
 
@@ -108,7 +117,7 @@ QString QuickToggles::unavailableReason(Switch s) const
     case Switch::desktop:
         return QStringLiteral("Linux desktops have no common switch for desktop icons");
     case Switch::mute:
-        return QStringLiteral("No sound server is running");
+        return QStringLiteral("No sound server answers, or it has no output");
     }
     return {};
 }
@@ -149,10 +158,16 @@ void QuickToggles::toggle(Switch s)
         break;
     case Switch::desktop:
         break;
-    case Switch::mute:
-        m_sound.setMuted(turnOn);
-        settleLater();
+    case Switch::mute: {
+        const quint64 generation = ++m_muteGeneration;
+        const QPointer<QuickToggles> self(this);
+        m_sound.setDefaultSinkMute(turnOn, [self, generation](std::optional<SoundServer::MuteChange> change) {
+            if (!self || generation != self->m_muteGeneration)
+                return;
+            self->takeMute(change ? std::optional<bool>(change->after) : std::nullopt);
+        });
         break;
+    }
     }
 }
 
@@ -193,22 +208,40 @@ void QuickToggles::set(Switch s, bool on)
 
 void QuickToggles::read()
 {
-    QSet<Switch> unavailable{Switch::desktop};
-    if (!m_colorScheme.canChange())
-        unavailable.insert(Switch::dark);
-    const std::optional<bool> muted = m_sound.isMuted();
-    if (!muted)
-        unavailable.insert(Switch::mute);
-    if (unavailable != m_unavailable) {
-        m_unavailable = unavailable;
-        Q_EMIT unavailableChanged();
-    }
-
+    setUnavailable(Switch::dark, !m_colorScheme.canChange());
     // A hold the desktop has not answered yet counts as held.
     set(Switch::awake, m_hold.has_value() || m_holdAsked);
     set(Switch::dark, m_colorScheme.isDark());
     set(Switch::desktop, false);
+    readMute();
+}
+
+void QuickToggles::readMute()
+{
+    const quint64 generation = ++m_muteGeneration;
+    const QPointer<QuickToggles> self(this);
+    m_sound.defaultSinkMute([self, generation](std::optional<bool> muted) {
+        if (self && generation == self->m_muteGeneration)
+            self->takeMute(muted);
+    });
+}
+
+void QuickToggles::takeMute(std::optional<bool> muted)
+{
+    // No sound server (or no output): the switch can't work.
+    setUnavailable(Switch::mute, !muted.has_value());
     set(Switch::mute, muted.value_or(false));
+}
+
+void QuickToggles::setUnavailable(Switch s, bool unavailable)
+{
+    if (unavailable == m_unavailable.contains(s))
+        return;
+    if (unavailable)
+        m_unavailable.insert(s);
+    else
+        m_unavailable.remove(s);
+    Q_EMIT unavailableChanged();
 }
 
 void QuickToggles::settleLater()

@@ -12,11 +12,13 @@
 
 class ColorSchemeSetting;
 class KeepAwake;
-class SoundOutputMute;
+class SoundServer;
 
 // The model of the toggles widget: four one-click switches, each read back from the desktop:
 // keep the screen awake, dark mode, hide the desktop icons and mute the sound. It keeps no state
-// of its own; while a toggles card shows it follows the desktop's changes. Main thread only.
+// of its own; while a toggles card shows it follows the desktop's changes (the sound server's
+// output mute, which the server doesn't announce, is read again every 5 seconds). Main thread
+// only.
 class QuickToggles final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
@@ -39,8 +41,11 @@ public:
     // How long after a command the desktop's state is read again, to settle a command that
     // changed nothing.
     static constexpr double settleDelay = 2.0;
+    // How often the output mute is read again while a toggles card shows.
+    static constexpr double muteInterval = 5.0;
+    static constexpr double muteTolerance = 1.0;
 
-    QuickToggles(KeepAwake& keepAwake, ColorSchemeSetting& colorScheme, SoundOutputMute& sound,
+    QuickToggles(KeepAwake& keepAwake, ColorSchemeSetting& colorScheme, SoundServer& sound,
                  Clock& clock, QObject* parent = nullptr);
     ~QuickToggles() override;
 
@@ -70,13 +75,16 @@ Q_SIGNALS:
 private:
     void set(Switch s, bool on);
     void read();
+    void readMute();
+    void takeMute(std::optional<bool> muted);
+    void setUnavailable(Switch s, bool unavailable);
     void settleLater();
     QStringList onNames() const;
     QStringList unavailableNames() const;
 
     KeepAwake& m_keepAwake;
     ColorSchemeSetting& m_colorScheme;
-    SoundOutputMute& m_sound;
+    SoundServer& m_sound;
     Clock& m_clock;
     bool m_isActive = false;
     QSet<Switch> m_on;
@@ -87,6 +95,9 @@ private:
     // Counts keep-awake flips, so an answer to an earlier one is let go.
     quint64 m_holdGeneration = 0;
     Clock::Handle m_settle;
+    Clock::Handle m_muteTimer;
+    // Counts mute reads and writes, so an answer overtaken by a later request is dropped.
+    quint64 m_muteGeneration = 0;
     QList<QMetaObject::Connection> m_watches;
 };
 

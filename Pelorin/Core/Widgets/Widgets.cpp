@@ -9,9 +9,11 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_tools(platform.toolRunner),
       m_accounts(platform.keychain),
       m_timer(platform.defaults),
+      m_onAir(platform.soundServer, platform.cameraUse, platform.clock),
+      m_nowPlaying(platform.mediaPlayers, platform.coverArt),
       m_system(platform.systemReadings, platform.clock),
       m_batteries(platform.powerDevices),
-      m_toggles(platform.keepAwake, platform.colorScheme, platform.outputMute, platform.clock),
+      m_toggles(platform.keepAwake, platform.colorScheme, platform.soundServer, platform.clock),
       m_intentions(platform.clock),
       m_desktop(platform.defaults)
 {
@@ -43,6 +45,8 @@ QObject* Widgets::model(DockWidget kind)
         return &m_wordCount;
     case DockWidget::onAir:
         return &m_onAir;
+    case DockWidget::nowPlaying:
+        return &m_nowPlaying;
     case DockWidget::system:
         return &m_system;
     case DockWidget::batteries:

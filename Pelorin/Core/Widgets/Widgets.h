@@ -5,6 +5,7 @@
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/DeviceBatteries.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
+#include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/QuickToggles.h"
@@ -40,6 +41,7 @@ public:
     CalendarFeed& calendar() { return m_calendar; }
     WordCount& wordCount() { return m_wordCount; }
     OnAir& onAir() { return m_onAir; }
+    NowPlaying& nowPlaying() { return m_nowPlaying; }
     SystemStats& system() { return m_system; }
     DeviceBatteries& batteries() { return m_batteries; }
     QuickToggles& toggles() { return m_toggles; }
@@ -86,6 +88,7 @@ private:
     CalendarFeed m_calendar;
     WordCount m_wordCount;
     OnAir m_onAir;
+    NowPlaying m_nowPlaying;
     SystemStats m_system;
     DeviceBatteries m_batteries;
     QuickToggles m_toggles;

@@ -19,7 +19,6 @@
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
 #include "Pelorin/Platform/Linux/LocaltimeZoneChange.h"
 #include "Pelorin/Platform/Linux/LogindSystemWake.h"
-#include "Pelorin/Platform/Linux/NoSoundOutputMute.h"
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
 #include "Pelorin/Platform/Linux/ProcSystemReadings.h"
@@ -39,6 +38,10 @@
 #include "Pelorin/Platform/Linux/XcbKeyGrabber.h"
 #include "Pelorin/Platform/Linux/XdgAutostart.h"
 #include "Pelorin/Platform/Linux/XdgEmail.h"
+#include "Pelorin/Platform/Linux/PulseSoundServer.h"
+#include "Pelorin/Platform/Linux/ProcCameraUse.h"
+#include "Pelorin/Platform/Linux/MprisMediaPlayers.h"
+#include "Pelorin/Platform/Linux/NetworkCoverArt.h"
 
 #include <QIcon>
 
@@ -90,11 +93,14 @@ struct LinuxPlatform::Parts {
     BusNotificationMonitor notifications{entries};
     LocaltimeZoneChange timeZoneChange;
     InotifyFolderChanges folderChanges;
+    PulseSoundServer soundServer;
+    ProcCameraUse cameraUse;
+    MprisMediaPlayers mediaPlayers;
+    NetworkCoverArt coverArt;
     ProcSystemReadings systemReadings;
     UPowerDevices powerDevices;
     ScreenSaverKeepAwake keepAwake;
     GSettingsColorScheme colorScheme{appearance};
-    NoSoundOutputMute outputMute;
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -136,11 +142,14 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.notifications,
                                           p.timeZoneChange,
                                           p.folderChanges,
+                                          p.soundServer,
+                                          p.cameraUse,
+                                          p.mediaPlayers,
+                                          p.coverArt,
                                           p.systemReadings,
                                           p.powerDevices,
                                           p.keepAwake,
-                                          p.colorScheme,
-                                          p.outputMute});
+                                          p.colorScheme});
 }
 
 LinuxPlatform::~LinuxPlatform()

@@ -4,7 +4,7 @@
 
 #include "Support/FakeColorScheme.h"
 #include "Support/FakeKeepAwake.h"
-#include "Support/FakeOutputMute.h"
+#include "Support/FakeSoundServer.h"
 #include "Support/FakeSystemReadings.h"
 #include "Support/QmlViewRig.h"
 #include "Support/SteppedClock.h"
@@ -24,9 +24,9 @@ QVariantMap widget(const QString& kind, const QString& size)
 struct Toggles {
     FakeKeepAwake keepAwake;
     FakeColorScheme colorScheme;
-    FakeOutputMute mute;
+    FakeSoundServer sound;
     SteppedClock clock;
-    QuickToggles model{keepAwake, colorScheme, mute, clock};
+    QuickToggles model{keepAwake, colorScheme, sound, clock};
 };
 
 } // namespace

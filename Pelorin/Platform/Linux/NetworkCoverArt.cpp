@@ -1,0 +1,126 @@
+#include "Pelorin/Platform/Linux/NetworkCoverArt.h"
+
+#include "Pelorin/Platform/SerialQueue.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <optional>
+
+namespace {
+
+constexpr qint64 answerBound = 2 * 1024 * 1024;
+constexpr qint64 fileBound = 8 * 1024 * 1024;
+constexpr int transferTimeoutMs = 10000;
+
+} // namespace
+
+NetworkCoverArt::NetworkCoverArt()
+    : m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.coverart"))),
+      m_network(std::make_unique<QNetworkAccessManager>())
+{
+}
+
+NetworkCoverArt::~NetworkCoverArt() = default;
+
+QImage NetworkCoverArt::decode(const QByteArray& bytes, int side)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    // A picture that claims to be huge is not decoded whole.
+    if (size.isValid() && (size.width() > 8192 || size.height() > 8192))
+        return {};
+    if (size.isValid() && (size.width() > side || size.height() > side))
+        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void NetworkCoverArt::picture(const QUrl& url, int side, QObject* context, std::function<void(QImage)> reply)
+{
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        m_queue->run<QImage>(
+            [path, side] {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly) || file.size() > fileBound)
+                    return QImage();
+                return decode(file.read(fileBound + 1), side);
+            },
+            context, std::move(reply));
+        return;
+    }
+    SerialQueue* queue = m_queue.get();
+    QPointer<QObject> guard(context);
+    get(url, context, [queue, guard, side, reply = std::move(reply)](std::optional<QByteArray> body) {
+        if (!body) {
+            reply(QImage());
+            return;
+        }
+        queue->run<QImage>([bytes = *body, side] { return decode(bytes, side); }, guard.data(), reply);
+    });
+}
+
+void NetworkCoverArt::fetch(const QUrl& url, std::function<QVariant(const QByteArray&)> parse, QObject* context,
+                            std::function<void(QVariant)> reply)
+{
+    SerialQueue* queue = m_queue.get();
+    QPointer<QObject> guard(context);
+    get(url, context,
+        [queue, guard, parse = std::move(parse), reply = std::move(reply)](std::optional<QByteArray> body) {
+            if (!body) {
+                reply(QVariant());
+                return;
+            }
+            queue->run<QVariant>([bytes = *body, parse] { return parse(bytes); }, guard.data(), reply);
+        });
+}
+
+void NetworkCoverArt::get(const QUrl& url, QObject* context, std::function<void(std::optional<QByteArray>)> reply)
+{
+    if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        QMetaObject::invokeMethod(
+            context, [reply] { reply(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(3);
+    QNetworkReply* answer = m_network->get(request);
+    QObject::connect(answer, &QNetworkReply::downloadProgress, answer, [answer](qint64 received, qint64) {
+        if (received > answerBound)
+            answer->abort();
+    });
+    QPointer<QObject> guard(context);
+    QObject::connect(answer, &QNetworkReply::finished, answer, [answer, guard, reply] {
+        answer->deleteLater();
+        if (!guard)
+            return;
+        const int status = answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (answer->error() != QNetworkReply::NoError || status < 200 || status >= 300
+            || answer->url().scheme() != QLatin1String("https")) {
+            reply(std::nullopt);
+            return;
+        }
+        const QByteArray body = answer->read(answerBound + 1);
+        if (body.size() > answerBound) {
+            reply(std::nullopt);
+            return;
+        }
+        reply(body);
+    });
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Pelorin/Platform/SoundServer.h"
+
+#include <memory>
+
+class QTimer;
+
+// The sound server through libpulse: PulseAudio, or PipeWire's pulse server. One connection,
+// made when first needed (never by starting a server); every request runs on the serial queue
+// "app.pelorin.soundserver" and waits there, bounded, for the server's answers. While watched,
+// the server's own change events (source outputs, sources) tell when to look again; if the server
+// goes away, it is looked for again every 10 s until it is back or the watch ends.
+class PulseSoundServer final : public SoundServer {
+    Q_OBJECT
+public:
+    explicit PulseSoundServer(QObject* parent = nullptr);
+    ~PulseSoundServer() override;
+
+    void setWatching(bool watching) override;
+    bool isAvailable() const override { return m_available; }
+    bool isMicrophoneInUse() const override { return m_micInUse; }
+
+    void defaultSourceMute(MuteReply reply) override;
+    void setDefaultSourceMute(bool muted, MuteChangeReply reply) override;
+    void defaultSinkMute(MuteReply reply) override;
+    void setDefaultSinkMute(bool muted, MuteChangeReply reply) override;
+
+    void finishPending(int timeoutMs) override;
+
+    struct Shared;
+
+private:
+    void deliver();
+    void setAvailable(bool available);
+    void setMicInUse(bool inUse);
+    void lookAgain();
+
+    std::shared_ptr<Shared> m_shared;
+    QTimer* m_retry;
+    bool m_watching = false;
+    bool m_available = true;
+    bool m_micInUse = false;
+};
