@@ -162,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(stats.cpuHistory().first(), 2); // the first value went
         QCOMPARE(stats.cpuHistory().last(), 31);
 
-        // Stopping drops the history and a reading in flight, and keeps the figures.
+        // Stopping drops the history and keeps the figures; a reading in flight brings no load.
         clock.advance(SystemStats::interval);
         stats.setIsActive(false);
         QVERIFY(stats.cpuHistory().isEmpty());

@@ -71,27 +71,27 @@ bool powersTheMachine(const PowerDevices::Device& device)
 } // namespace
 
 DeviceBatteries::DeviceBatteries(PowerDevices& source, QObject* parent)
-    : QObject(parent), m_source(source)
+    : SwitchedFeed(parent), m_source(source)
 {
     connect(&m_source, &PowerDevices::changed, this, [this] {
-        if (m_isActive)
+        if (isActive())
             read();
     });
 }
 
 DeviceBatteries::~DeviceBatteries() = default;
 
-void DeviceBatteries::setIsActive(bool active)
+void DeviceBatteries::start()
 {
-    if (active == m_isActive)
-        return;
-    m_isActive = active;
-    Q_EMIT isActiveChanged();
-    m_source.watch(active);
-    if (active)
-        read();
-    else
-        m_readAgain = false;
+    m_source.watch(true);
+    read();
+}
+
+void DeviceBatteries::stop()
+{
+    // A reading under way still publishes its list; no other follows it.
+    m_source.watch(false);
+    m_readAgain = false;
 }
 
 void DeviceBatteries::read()
@@ -104,7 +104,7 @@ void DeviceBatteries::read()
     m_source.read(this, [this](std::optional<QList<PowerDevices::Device>> found) {
         take(found);
         m_isReading = false;
-        if (std::exchange(m_readAgain, false) && m_isActive)
+        if (std::exchange(m_readAgain, false) && isActive())
             read();
     });
 }

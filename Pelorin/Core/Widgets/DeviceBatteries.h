@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelorin/Core/Widgets/SwitchedFeed.h"
 #include "Pelorin/Platform/PowerDevices.h"
 
 #include <QList>
@@ -10,9 +11,8 @@
 // The model of the batteries widget: this computer's own battery first, then every wireless
 // device that reports a level, sorted by name. Reads when it starts and again whenever the
 // power service tells of a change, while a batteries card shows. Main thread only.
-class DeviceBatteries final : public QObject {
+class DeviceBatteries final : public SwitchedFeed {
     Q_OBJECT
-    Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
     // Each device as { name, symbol, percent, isCharging, id }.
     Q_PROPERTY(QVariantList devices READ deviceList NOTIFY devicesChanged)
     // False once the power service turned out to be missing.
@@ -33,8 +33,6 @@ public:
     explicit DeviceBatteries(PowerDevices& source, QObject* parent = nullptr);
     ~DeviceBatteries() override;
 
-    bool isActive() const { return m_isActive; }
-    void setIsActive(bool active);
     const QList<Device>& devices() const { return m_devices; }
     bool isAvailable() const { return m_isAvailable; }
 
@@ -47,16 +45,18 @@ public:
     static QString symbol(const QString& name, const QString& type);
 
 Q_SIGNALS:
-    void isActiveChanged();
     void devicesChanged();
     void isAvailableChanged();
+
+protected:
+    void start() override;
+    void stop() override;
 
 private:
     void take(const std::optional<QList<PowerDevices::Device>>& found);
     QVariantList deviceList() const;
 
     PowerDevices& m_source;
-    bool m_isActive = false;
     bool m_isAvailable = true;
     bool m_isReading = false;
     bool m_readAgain = false;

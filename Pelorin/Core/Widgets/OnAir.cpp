@@ -5,31 +5,19 @@
 #include <QPointer>
 
 OnAir::OnAir(SoundServer& sound, CameraUse& cameras, Clock& clock, QObject* parent)
-    : QObject(parent), m_sound(sound), m_cameras(cameras), m_clock(clock)
+    : SwitchedFeed(parent), m_sound(sound), m_cameras(cameras), m_clock(clock)
 {
     connect(&m_sound, &SoundServer::microphoneInUseChanged, this, [this] {
-        if (m_isActive)
+        if (isActive())
             readMicrophone();
     });
     connect(&m_sound, &SoundServer::availabilityChanged, this, [this] {
-        if (m_isActive)
+        if (isActive())
             readMicrophone();
     });
 }
 
 OnAir::~OnAir() = default;
-
-void OnAir::setIsActive(bool active)
-{
-    if (active == m_isActive)
-        return;
-    m_isActive = active;
-    Q_EMIT isActiveChanged();
-    if (active)
-        start();
-    else
-        stop();
-}
 
 void OnAir::start()
 {
@@ -93,7 +81,7 @@ void OnAir::toggleMicMute()
         self->m_savedMute = change->before;
         self->setMicMuted(true);
         // The widget went away while the mute was under way: undone at once.
-        if (!self->m_isActive)
+        if (!self->isActive())
             self->toggleMicMute();
     });
 }

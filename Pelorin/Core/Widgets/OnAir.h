@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/Core/Widgets/SwitchedFeed.h"
+
 #include "Pelorin/Platform/CameraUse.h"
 #include "Pelorin/Platform/Clock.h"
 
@@ -13,9 +15,8 @@ class SoundServer;
 // one-click mute of the microphone (the default microphone's mute switch in the sound server).
 // Watches only while a widget shows it (`isActive`): the sound server tells of recordings as they
 // start and stop, the cameras are looked at every 2 s. Main thread only.
-class OnAir final : public QObject {
+class OnAir final : public SwitchedFeed {
     Q_OBJECT
-    Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
     Q_PROPERTY(bool micLive READ micLive NOTIFY micLiveChanged)
     Q_PROPERTY(bool cameraLive READ cameraLive NOTIFY cameraLiveChanged)
     Q_PROPERTY(bool micMuted READ micMuted NOTIFY micMutedChanged)
@@ -34,8 +35,6 @@ public:
     OnAir(SoundServer& sound, CameraUse& cameras, Clock& clock, QObject* parent = nullptr);
     ~OnAir() override;
 
-    bool isActive() const { return m_isActive; }
-    void setIsActive(bool active);
 
     bool micLive() const { return m_micLive; }
     bool cameraLive() const { return m_cameraLive; }
@@ -54,16 +53,17 @@ public:
     void restoreForQuit();
 
 Q_SIGNALS:
-    void isActiveChanged();
     void micLiveChanged();
     void cameraLiveChanged();
     void micMutedChanged();
     void isAvailableChanged();
     void cameraKnownChanged();
 
+protected:
+    void start() override;
+    void stop() override;
+
 private:
-    void start();
-    void stop();
     void readMicrophone();
     void readCameras();
     void setMicLive(bool live);
@@ -76,7 +76,6 @@ private:
     CameraUse& m_cameras;
     Clock& m_clock;
     Clock::Handle m_timer;
-    bool m_isActive = false;
     bool m_micLive = false;
     bool m_cameraLive = false;
     bool m_micMuted = false;

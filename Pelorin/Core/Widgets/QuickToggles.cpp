@@ -61,7 +61,7 @@ QString QuickToggles::symbol(Switch s, bool on)
 
 QuickToggles::QuickToggles(KeepAwake& keepAwake, ColorSchemeSetting& colorScheme,
                            SoundServer& sound, Clock& clock, QObject* parent)
-    : QObject(parent),
+    : SwitchedFeed(parent),
       m_keepAwake(keepAwake),
       m_colorScheme(colorScheme),
       m_sound(sound),
@@ -77,32 +77,29 @@ QuickToggles::~QuickToggles()
         disconnect(watch);
 }
 
-void QuickToggles::setIsActive(bool active)
+void QuickToggles::start()
 {
-    if (active == m_isActive)
-        return;
-    m_isActive = active;
-    Q_EMIT isActiveChanged();
-    if (active) {
-        read();
-        // The desktop tells of its colour scheme and of a sound server coming or going.
-        m_watches = {connect(&m_colorScheme, &ColorSchemeSetting::changed, this, &QuickToggles::read),
-                     connect(&m_sound, &SoundServer::availabilityChanged, this, &QuickToggles::readMute)};
-        const QPointer<QuickToggles> self(this);
-        m_muteTimer = m_clock.every(
-            muteInterval,
-            [self] {
-                if (self)
-                    self->readMute();
-            },
-            muteTolerance);
-    } else {
-        for (const QMetaObject::Connection& watch : std::as_const(m_watches))
-            disconnect(watch);
-        m_watches.clear();
-        m_settle.reset();
-        m_muteTimer.reset();
-    }
+    read();
+    // The desktop tells of its colour scheme and of a sound server coming or going.
+    m_watches = {connect(&m_colorScheme, &ColorSchemeSetting::changed, this, &QuickToggles::read),
+                 connect(&m_sound, &SoundServer::availabilityChanged, this, &QuickToggles::readMute)};
+    const QPointer<QuickToggles> self(this);
+    m_muteTimer = m_clock.every(
+        muteInterval,
+        [self] {
+            if (self)
+                self->readMute();
+        },
+        muteTolerance);
+}
+
+void QuickToggles::stop()
+{
+    for (const QMetaObject::Connection& watch : std::as_const(m_watches))
+        disconnect(watch);
+    m_watches.clear();
+    m_settle.reset();
+    m_muteTimer.reset();
 }
 
 QString QuickToggles::unavailableReason(Switch s) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelorin/Core/Widgets/SwitchedFeed.h"
 #include "Pelorin/Platform/Clock.h"
 
 #include <QList>
@@ -19,9 +20,8 @@ class SoundServer;
 // of its own; while a toggles card shows it follows the desktop's changes (the sound server's
 // output mute, which the server doesn't announce, is read again every 5 seconds). Main thread
 // only.
-class QuickToggles final : public QObject {
+class QuickToggles final : public SwitchedFeed {
     Q_OBJECT
-    Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
     // The stored names of the switches that are on, in case order.
     Q_PROPERTY(QStringList on READ onNames NOTIFY onChanged)
     // The stored names of the switches that can't work here, in case order.
@@ -49,9 +49,6 @@ public:
                  Clock& clock, QObject* parent = nullptr);
     ~QuickToggles() override;
 
-    bool isActive() const { return m_isActive; }
-    void setIsActive(bool active);
-
     const QSet<Switch>& on() const { return m_on; }
     bool isOn(Switch s) const { return m_on.contains(s); }
     bool isAvailable(Switch s) const { return !m_unavailable.contains(s); }
@@ -68,9 +65,12 @@ public:
     Q_INVOKABLE static QString symbol(const QString& name, bool on);
 
 Q_SIGNALS:
-    void isActiveChanged();
     void onChanged();
     void unavailableChanged();
+
+protected:
+    void start() override;
+    void stop() override;
 
 private:
     void set(Switch s, bool on);
@@ -86,7 +86,6 @@ private:
     ColorSchemeSetting& m_colorScheme;
     SoundServer& m_sound;
     Clock& m_clock;
-    bool m_isActive = false;
     QSet<Switch> m_on;
     QSet<Switch> m_unavailable;
     // The keep-awake hold while held; asked for while `m_holdAsked`.

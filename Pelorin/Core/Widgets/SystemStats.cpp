@@ -23,23 +23,11 @@ QVariant variantOf(const std::optional<T>& value)
 } // namespace
 
 SystemStats::SystemStats(SystemReadings& readings, Clock& clock, QObject* parent)
-    : QObject(parent), m_readings(readings), m_clock(clock)
+    : SwitchedFeed(parent), m_readings(readings), m_clock(clock)
 {
 }
 
 SystemStats::~SystemStats() = default;
-
-void SystemStats::setIsActive(bool active)
-{
-    if (active == m_isActive)
-        return;
-    m_isActive = active;
-    Q_EMIT isActiveChanged();
-    if (active)
-        start();
-    else
-        stop();
-}
 
 void SystemStats::start()
 {
@@ -56,9 +44,8 @@ void SystemStats::start()
 
 void SystemStats::stop()
 {
+    // A sample under way still comes in: it brings the battery, memory and disk, not the CPU.
     m_timer.reset();
-    ++m_run;
-    m_reading = false;
     m_lastTicks.reset();
     if (!m_cpuHistory.isEmpty()) {
         m_cpuHistory.clear();
@@ -72,10 +59,7 @@ void SystemStats::read()
     if (m_reading)
         return;
     m_reading = true;
-    const quint64 run = m_run;
-    m_readings.read(this, [this, run](SystemReadings::Sample sample) {
-        if (run != m_run)
-            return;
+    m_readings.read(this, [this](SystemReadings::Sample sample) {
         m_reading = false;
         take(sample);
     });
@@ -89,7 +73,8 @@ void SystemStats::take(const SystemReadings::Sample& sample)
         Q_EMIT batteryChanged();
     }
 
-    if (sample.cpu) {
+    // The load counts within one run of the sampler only.
+    if (sample.cpu && isActive()) {
         if (m_lastTicks) {
             if (const std::optional<int> cpu = cpuPercent(*m_lastTicks, *sample.cpu)) {
                 if (cpu != m_cpu) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/Core/Widgets/SwitchedFeed.h"
+
 #include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/SystemReadings.h"
 
@@ -13,9 +15,8 @@
 // the CPU load, the memory and the home's disk every 3 seconds as whole percents, with the last
 // 30 CPU values for a graph. The samples are read on a worker; the model lives on the main
 // thread.
-class SystemStats final : public QObject {
+class SystemStats final : public SwitchedFeed {
     Q_OBJECT
-    Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
     // { percent, isCharging, onPower }, or undefined without a battery.
     Q_PROPERTY(QVariant battery READ batteryValue NOTIFY batteryChanged)
     // Whole percents, or undefined while unknown.
@@ -40,8 +41,6 @@ public:
     SystemStats(SystemReadings& readings, Clock& clock, QObject* parent = nullptr);
     ~SystemStats() override;
 
-    bool isActive() const { return m_isActive; }
-    void setIsActive(bool active);
 
     const std::optional<Battery>& battery() const { return m_battery; }
     std::optional<int> cpu() const { return m_cpu; }
@@ -61,16 +60,17 @@ public:
     static std::optional<int> diskPercent(std::optional<qint64> usable, std::optional<qint64> used);
 
 Q_SIGNALS:
-    void isActiveChanged();
     void batteryChanged();
     void cpuChanged();
     void memoryChanged();
     void diskChanged();
     void cpuHistoryChanged();
 
+protected:
+    void start() override;
+    void stop() override;
+
 private:
-    void start();
-    void stop();
     void read();
     void take(const SystemReadings::Sample& sample);
     QVariant batteryValue() const;
@@ -80,7 +80,6 @@ private:
 
     SystemReadings& m_readings;
     Clock& m_clock;
-    bool m_isActive = false;
     std::optional<Battery> m_battery;
     std::optional<int> m_cpu;
     std::optional<int> m_memory;
@@ -88,7 +87,6 @@ private:
     QList<int> m_cpuHistory;
     Clock::Handle m_timer;
     std::optional<SystemReadings::CpuTicks> m_lastTicks;
-    // Counts runs, so a sample asked for before a stop is dropped; one sample at a time.
-    quint64 m_run = 0;
+    // One sample at a time.
     bool m_reading = false;
 };

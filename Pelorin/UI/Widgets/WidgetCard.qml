@@ -34,7 +34,6 @@ Item {
         case "weather":
         case "shortcuts":
         case "reminders":
-        case "batteries":
         case "shelf":
         case "onAir":
         case "today":
@@ -54,6 +53,8 @@ Item {
             return systemCard
         case "toggles":
             return togglesCard
+        case "batteries":
+            return batteriesCard
         }
         return null
     }
@@ -77,6 +78,16 @@ Item {
     Component {
         id: togglesCard
         TogglesCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: batteriesCard
+        BatteriesCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize
