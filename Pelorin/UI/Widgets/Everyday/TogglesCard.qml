@@ -158,5 +158,12 @@ Item {
         help: usable ? TogglesFace.buttonHelp(name, isOn)
                      : TogglesFace.title(name) + ": " + (root.model ? root.model.unavailableReason(name) : "")
         onClicked: root.flip(name)
+
+        // Takes the press before the card does, so a click on a button flips its switch and
+        // doesn't open the details too.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: parent.clicked()
+        }
     }
 }
