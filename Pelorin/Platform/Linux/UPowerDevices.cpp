@@ -174,8 +174,9 @@ void UPowerDevices::read(QObject* context, Reply reply)
     const QDBusMessage call = QDBusMessage::createMethodCall(service, servicePath, service,
                                                              QStringLiteral("EnumerateDevices"));
     auto* watcher = new QDBusPendingCallWatcher(connection->asyncCall(call, callTimeoutMs), context);
+    const QPointer<UPowerDevices> self(this);
     connect(watcher, &QDBusPendingCallWatcher::finished, context,
-            [bus = *connection, context, reply = std::move(reply)](QDBusPendingCallWatcher* w) mutable {
+            [self, bus = *connection, context, reply = std::move(reply)](QDBusPendingCallWatcher* w) mutable {
         w->deleteLater();
         const QDBusPendingReply<QList<QDBusObjectPath>> answer = *w;
         if (answer.isError()) {
@@ -184,6 +185,12 @@ void UPowerDevices::read(QObject* context, Reply reply)
             return;
         }
         const QList<QDBusObjectPath> paths = answer.value().mid(0, deviceLimit);
+        if (self) {
+            QStringList names;
+            for (const QDBusObjectPath& path : paths)
+                names.append(path.path());
+            self->follow(names);
+        }
         auto reading = std::make_shared<Reading>();
         reading->devices.resize(paths.size());
         reading->pending = int(paths.size());
@@ -232,7 +239,31 @@ void UPowerDevices::watch(bool on)
     };
     hook(servicePath, service, QStringLiteral("DeviceAdded"));
     hook(servicePath, service, QStringLiteral("DeviceRemoved"));
-    hook(QString(), propertiesInterface, QStringLiteral("PropertiesChanged"));
+    if (!on)
+        unfollowAll();
+}
+
+void UPowerDevices::follow(const QStringList& paths)
+{
+    if (!m_watching || !m_bus)
+        return;
+    for (const QString& path : paths) {
+        if (m_followed.contains(path))
+            continue;
+        m_bus->connect(QString(), path, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                       SLOT(onSignal(QDBusMessage)));
+        m_followed.append(path);
+    }
+}
+
+void UPowerDevices::unfollowAll()
+{
+    if (m_bus) {
+        for (const QString& path : std::as_const(m_followed))
+            m_bus->disconnect(QString(), path, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                              SLOT(onSignal(QDBusMessage)));
+    }
+    m_followed.clear();
 }
 
 void UPowerDevices::onSignal(const QDBusMessage& message)

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -30,8 +31,12 @@ private Q_SLOTS:
 
 private:
     std::optional<QDBusConnection> bus();
+    // Hears the level changes of the devices at `paths` while watching.
+    void follow(const QStringList& paths);
+    void unfollowAll();
 
     std::function<QDBusConnection()> m_connect;
     std::optional<QDBusConnection> m_bus;
     bool m_watching = false;
+    QStringList m_followed;
 };

@@ -41,6 +41,8 @@ Column {
         }
         Text {
             objectName: "batteryLine"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: root.hasBattery
             text: root.hasBattery ? SystemFace.batteryLine(root.battery.percent, root.battery.isCharging,
                                                            root.battery.onPower) : ""
@@ -56,6 +58,8 @@ Column {
         }
         Text {
             objectName: "cpuLine"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: SystemFace.loadLine(root.model ? root.model.cpu : undefined)
             textFormat: Text.PlainText
             color: root.ink
@@ -69,6 +73,8 @@ Column {
         }
         Text {
             objectName: "memoryLine"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: SystemFace.usedLine(root.model ? root.model.memory : undefined)
             textFormat: Text.PlainText
             color: root.ink
@@ -82,6 +88,8 @@ Column {
         }
         Text {
             objectName: "diskLine"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: SystemFace.usedLine(root.model ? root.model.disk : undefined)
             textFormat: Text.PlainText
             color: root.ink
