@@ -34,6 +34,10 @@ class SoundServer;
 class CameraUse;
 class MediaPlayers;
 class CoverArt;
+class SystemReadings;
+class PowerDevices;
+class KeepAwake;
+class ColorSchemeSetting;
 
 // The platform layer the application is built on: one object per service, made once by `main`
 // (or by a test with doubles) and outliving every part that uses it.
@@ -72,4 +76,8 @@ struct PlatformServices {
     CameraUse& cameraUse;
     MediaPlayers& mediaPlayers;
     CoverArt& coverArt;
+    SystemReadings& systemReadings;
+    PowerDevices& powerDevices;
+    KeepAwake& keepAwake;
+    ColorSchemeSetting& colorScheme;
 };

@@ -10,9 +10,11 @@
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"
 #include "Support/FakeBadgeCounts.h"
+#include "Support/FakeColorScheme.h"
 #include "Support/FakeDisplaySpaces.h"
 #include "Support/FakeGlobalKeyGrabber.h"
 #include "Support/FakeInputIdleTime.h"
+#include "Support/FakeKeepAwake.h"
 #include "Support/FakeKeychain.h"
 #include "Support/FakeLanguageModel.h"
 #include "Support/FakeLaunchAtLogin.h"
@@ -21,11 +23,13 @@
 #include "Support/FakeNotificationSource.h"
 #include "Support/FakeOnScreenWindows.h"
 #include "Support/FakePanelWindowing.h"
+#include "Support/FakePowerDevices.h"
 #include "Support/FakeProcessInfo.h"
 #include "Support/FakeRunningApps.h"
 #include "Support/FakeScreenSource.h"
 #include "Support/FakeSystemAppearance.h"
 #include "Support/FakeSystemDock.h"
+#include "Support/FakeSystemReadings.h"
 #include "Support/FakeSystemSounds.h"
 #include "Support/FakeToolRunner.h"
 #include "Support/FakeTrashFolder.h"
@@ -84,6 +88,10 @@ struct FakePlatform {
     FakeCameraUse cameraUse;
     FakeMediaPlayers mediaPlayers;
     FakeCoverArt coverArt;
+    FakeSystemReadings systemReadings;
+    FakePowerDevices powerDevices;
+    FakeKeepAwake keepAwake;
+    FakeColorScheme colorScheme;
 
 private:
     TrashFolder* m_trash;
@@ -100,5 +108,7 @@ public:
                               keychain,        toolRunner,     systemWake,
                               notifications,   timeZoneChange, folderChanges,
                               soundServer,     cameraUse,      mediaPlayers,
-                              coverArt};
+                              coverArt,
+                              systemReadings,  powerDevices,   keepAwake,
+                              colorScheme};
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
+
 #include "Pelorin/Platform/CameraUse.h"
 #include "Pelorin/Platform/Clock.h"
 
@@ -31,6 +32,7 @@ public:
 
     OnAir(SoundServer& sound, CameraUse& cameras, Clock& clock, QObject* parent = nullptr);
     ~OnAir() override;
+
 
     bool micLive() const { return m_micLive; }
     bool cameraLive() const { return m_cameraLive; }

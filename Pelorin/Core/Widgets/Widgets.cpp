@@ -14,6 +14,9 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_timer(platform.defaults),
       m_onAir(platform.soundServer, platform.cameraUse, platform.clock),
       m_nowPlaying(platform.mediaPlayers, platform.coverArt),
+      m_system(platform.systemReadings, platform.clock),
+      m_batteries(platform.powerDevices),
+      m_toggles(platform.keepAwake, platform.colorScheme, platform.soundServer, platform.clock),
       m_intentions(platform.clock),
       m_decider(platform.defaults, platform.clock),
       m_daily(platform.defaults, platform.clock),
@@ -29,6 +32,9 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addFeed(DockWidget::wordCount, m_wordCount);
     addFeed(DockWidget::onAir, m_onAir);
     addModel(DockWidget::nowPlaying, m_nowPlaying);
+    addFeed(DockWidget::system, m_system);
+    addFeed(DockWidget::batteries, m_batteries);
+    addFeed(DockWidget::toggles, m_toggles);
 
     const QPointer<Widgets> self(this);
     m_desktop.onChange = [self] {

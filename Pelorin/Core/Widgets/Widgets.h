@@ -5,12 +5,15 @@
 #include "Pelorin/Core/Widgets/DailyLine.h"
 #include "Pelorin/Core/Widgets/Decider.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
+#include "Pelorin/Core/Widgets/DeviceBatteries.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/KeyedFeed.h"
 #include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
+#include "Pelorin/Core/Widgets/QuickToggles.h"
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
+#include "Pelorin/Core/Widgets/SystemStats.h"
 #include "Pelorin/Core/Widgets/WidgetAccounts.h"
 #include "Pelorin/Core/Widgets/WordCount.h"
 #include "Pelorin/Models/DockWidget.h"
@@ -43,6 +46,9 @@ public:
     WordCount& wordCount() { return m_wordCount; }
     OnAir& onAir() { return m_onAir; }
     NowPlaying& nowPlaying() { return m_nowPlaying; }
+    SystemStats& system() { return m_system; }
+    DeviceBatteries& batteries() { return m_batteries; }
+    QuickToggles& toggles() { return m_toggles; }
     Intentions& intentions() { return m_intentions; }
     Decider& decider() { return m_decider; }
     DailyLine& daily() { return m_daily; }
@@ -99,6 +105,9 @@ private:
     WordCount m_wordCount;
     OnAir m_onAir;
     NowPlaying m_nowPlaying;
+    SystemStats m_system;
+    DeviceBatteries m_batteries;
+    QuickToggles m_toggles;
     Intentions m_intentions;
     Decider m_decider;
     DailyLine m_daily;

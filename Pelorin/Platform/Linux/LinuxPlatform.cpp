@@ -8,6 +8,7 @@
 #include "Pelorin/Platform/Linux/EwmhOnScreenWindows.h"
 #include "Pelorin/Platform/Linux/EwmhRunningApps.h"
 #include "Pelorin/Platform/Linux/EwmhWindowList.h"
+#include "Pelorin/Platform/Linux/GSettingsColorScheme.h"
 #include "Pelorin/Platform/Linux/GSettingsSystemDock.h"
 #include "Pelorin/Platform/Linux/GioAppDirectory.h"
 #include "Pelorin/Platform/Linux/GioSessionBus.h"
@@ -20,12 +21,15 @@
 #include "Pelorin/Platform/Linux/LogindSystemWake.h"
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
+#include "Pelorin/Platform/Linux/ProcSystemReadings.h"
 #include "Pelorin/Platform/Linux/ProcessGroupToolRunner.h"
 #include "Pelorin/Platform/Linux/QtScreenSource.h"
+#include "Pelorin/Platform/Linux/ScreenSaverKeepAwake.h"
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SigtermPipe.h"
 #include "Pelorin/Platform/Linux/SynthesizedSounds.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
+#include "Pelorin/Platform/Linux/UPowerDevices.h"
 #include "Pelorin/Platform/Linux/UnixSocketListener.h"
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
 #include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
@@ -93,6 +97,10 @@ struct LinuxPlatform::Parts {
     ProcCameraUse cameraUse;
     MprisMediaPlayers mediaPlayers;
     NetworkCoverArt coverArt;
+    ProcSystemReadings systemReadings;
+    UPowerDevices powerDevices;
+    ScreenSaverKeepAwake keepAwake;
+    GSettingsColorScheme colorScheme{appearance};
 };
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
@@ -137,7 +145,11 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.soundServer,
                                           p.cameraUse,
                                           p.mediaPlayers,
-                                          p.coverArt});
+                                          p.coverArt,
+                                          p.systemReadings,
+                                          p.powerDevices,
+                                          p.keepAwake,
+                                          p.colorScheme});
 }
 
 LinuxPlatform::~LinuxPlatform()

@@ -19,6 +19,9 @@ public:
     explicit PortalAppearance(const QDBusConnection& bus, QObject* parent = nullptr);
 
     bool isDark() const override;
+    // The portal's own answer: dark or light; none while unknown, without a portal or with "no
+    // preference".
+    std::optional<bool> portalDark() const { return m_portalDark; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

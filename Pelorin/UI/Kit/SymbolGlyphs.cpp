@@ -183,6 +183,26 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("quote.opening"), 0xF27E},               // format-quote
         {QStringLiteral("doc.on.doc"), 0xF18F},                  // content-copy
         {QStringLiteral("circle"), 0xF43D},                      // radiobox-blank
+        // The system, batteries and toggles widgets
+        {QStringLiteral("cpu"), 0xF61A},                                    // chip
+        {QStringLiteral("memorychip"), 0xF35B},                             // memory
+        {QStringLiteral("waveform.path.ecg"), 0xF430},                      // pulse
+        {QStringLiteral("bolt.fill"), 0xF241},                              // flash
+        {QStringLiteral("laptopcomputer"), 0xF322},                         // laptop
+        {QStringLiteral("airpods"), 0xF2CB},                                // headphones
+        {QStringLiteral("airpods.pro"), 0xF2CB},                            // headphones
+        {QStringLiteral("airpodsmax"), 0xF2CB},                             // headphones
+        {QStringLiteral("headphones"), 0xF2CB},                             // headphones
+        {QStringLiteral("magicmouse.fill"), 0xF37D},                        // mouse
+        {QStringLiteral("rectangle.and.hand.point.up.left.fill"), 0xF1B7}, // cursor-pointer
+        {QStringLiteral("keyboard.fill"), 0xF30C},                          // keyboard
+        {QStringLiteral("gamecontroller.fill"), 0xF297},                    // gamepad-variant
+        {QStringLiteral("cup.and.saucer"), 0xF176},                         // coffee
+        {QStringLiteral("cup.and.heat.waves.fill"), 0xF177},                // coffee-to-go
+        {QStringLiteral("sun.max"), 0xF5A8},                                // white-balance-sunny
+        {QStringLiteral("menubar.dock.rectangle"), 0xF379},                 // monitor
+        {QStringLiteral("speaker.wave.2"), 0xF57E},                         // volume-high
+        {QStringLiteral("speaker.slash.fill"), 0xF581},                     // volume-off
     };
     return glyphs;
 }

@@ -36,13 +36,10 @@ Item {
         case "github":
         case "wordCount":
         case "revenue":
-        case "system":
         case "countdown":
         case "weather":
-        case "toggles":
         case "shortcuts":
         case "reminders":
-        case "batteries":
         case "shelf":
         case "onAir":
         case "today":
@@ -55,6 +52,12 @@ Item {
         case "sky":
         case "ticker":
             return neutralCard
+        case "system":
+            return systemCard
+        case "toggles":
+            return togglesCard
+        case "batteries":
+            return batteriesCard
         }
         return null
     }
@@ -63,6 +66,36 @@ Item {
         id: card
         objectName: "card:" + root.kind
         sourceComponent: root.cardFor(root.kind)
+    }
+
+    Component {
+        id: systemCard
+        SystemCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: togglesCard
+        TogglesCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: batteriesCard
+        BatteriesCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
     }
 
     Component {

@@ -3,6 +3,8 @@
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Widgets/Widgets.h"
+#include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Models/LinuxAppIds.h"
 #include "Pelorin/UI/Dock/DockBackgroundModel.h"
 #include "Pelorin/UI/Kit/SettingsPane.h"
 
@@ -113,6 +115,19 @@ void WidgetContext::openGallery() const
 {
     if (m_place && !m_isPreview && m_place->parts().showSettings)
         m_place->parts().showSettings(SettingsPane(SettingsPane::widgets).rawValue());
+}
+
+void WidgetContext::openApp(const QString& bundleID) const
+{
+    if (!m_place || m_isPreview || !m_place->parts().openApp)
+        return;
+    const QStringList ids = QStringList{bundleID} + LinuxAppIds::forBundleID(bundleID);
+    for (const QString& id : ids) {
+        if (m_place->parts().workspace.url(id)) {
+            m_place->parts().openApp(id);
+            return;
+        }
+    }
 }
 
 void WidgetContext::askAccessibility() const

@@ -80,6 +80,9 @@ public:
     Q_INVOKABLE void openSettings() const;
     Q_INVOKABLE void openGallery() const;
     Q_INVOKABLE void askAccessibility() const;
+    // Opens the app a bundle identifier names (or the first of its Linux apps that is installed),
+    // or brings it to the front; nothing when none is installed, or in a preview.
+    Q_INVOKABLE void openApp(const QString& bundleID) const;
 
 Q_SIGNALS:
     void placeChanged();

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Pelorin/Core/Widgets/SwitchedFeed.h"
+#include "Pelorin/Platform/PowerDevices.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+// The model of the batteries widget: this computer's own battery first, then every wireless
+// device that reports a level, sorted by name. Reads when it starts and again whenever the
+// power service tells of a change, while a batteries card shows. Main thread only.
+class DeviceBatteries final : public SwitchedFeed {
+    Q_OBJECT
+    // Each device as { name, symbol, percent, isCharging, id }.
+    Q_PROPERTY(QVariantList devices READ deviceList NOTIFY devicesChanged)
+    // False once the power service turned out to be missing.
+    Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY isAvailableChanged)
+
+public:
+    struct Device {
+        QString name; // "This Computer" for the machine itself
+        QString symbol;
+        int percent = 0; // not clamped
+        bool isCharging = false;
+        QString id; // the device's stable name
+        bool operator==(const Device&) const = default;
+    };
+
+    static const QString computerName;
+
+    explicit DeviceBatteries(PowerDevices& source, QObject* parent = nullptr);
+    ~DeviceBatteries() override;
+
+    const QList<Device>& devices() const { return m_devices; }
+    bool isAvailable() const { return m_isAvailable; }
+
+    // Starts a reading unless one is under way; one under way reads again when it ends.
+    Q_INVOKABLE void read();
+
+    // The list the card shows, from the power service's devices.
+    static QList<Device> devicesFrom(const QList<PowerDevices::Device>& found);
+    // The symbol that pictures a device of this name and type.
+    static QString symbol(const QString& name, const QString& type);
+
+Q_SIGNALS:
+    void devicesChanged();
+    void isAvailableChanged();
+
+protected:
+    void start() override;
+    void stop() override;
+
+private:
+    void take(const std::optional<QList<PowerDevices::Device>>& found);
+    QVariantList deviceList() const;
+
+    PowerDevices& m_source;
+    bool m_isAvailable = true;
+    bool m_isReading = false;
+    bool m_readAgain = false;
+    QList<Device> m_devices;
+};

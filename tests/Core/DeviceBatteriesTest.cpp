@@ -1,0 +1,157 @@
+#include "Pelorin/Core/Widgets/DeviceBatteries.h"
+#include "Support/FakePowerDevices.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Found = QList<PowerDevices::Device>;
+using Shown = QList<DeviceBatteries::Device>;
+
+PowerDevices::Device found(const QString& type, const QString& model, double percentage,
+                           bool powerSupply = false, bool charging = false)
+{
+    PowerDevices::Device device;
+    device.type = type;
+    device.model = model;
+    device.serial = model.isEmpty() ? QStringLiteral("/dev/") + type : model + QStringLiteral("-id");
+    device.percentage = percentage;
+    device.hasLevel = true;
+    device.isPowerSupply = powerSupply;
+    device.isCharging = charging;
+    return device;
+}
+
+QStringList names(const Shown& devices)
+{
+    QStringList list;
+    for (const DeviceBatteries::Device& device : devices)
+        list.append(device.name + QLatin1Char(' ') + QString::number(device.percent));
+    return list;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Found)
+
+class DeviceBatteriesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listsTheComputerFirstThenDevicesByName_data()
+    {
+        QTest::addColumn<Found>("devices");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("nothing") << Found{} << QStringList{};
+        QTest::newRow("desktop: adapter only") << Found{found("line-power", "", 0, true)} << QStringList{};
+        QTest::newRow("laptop and devices")
+            << Found{found("mouse", "Mouse 10", 45), found("battery", "BAT0", 42.5, true),
+                     found("keyboard", "Keyboard K380", 80), found("mouse", "Mouse 2", 70)}
+            << QStringList{"This Computer 43", "Keyboard K380 80", "Mouse 2 70", "Mouse 10 45"};
+        QTest::newRow("second machine battery is not listed again")
+            << Found{found("battery", "BAT0", 10, true), found("battery", "BAT1", 90, true)}
+            << QStringList{"This Computer 10"};
+        QTest::newRow("a device without a name is named by its type")
+            << Found{found("headset", "", 55)} << QStringList{"Headset 55"};
+        QTest::newRow("a computer charging above full")
+            << Found{found("battery", "", 104, true, true)} << QStringList{"This Computer 104"};
+        PowerDevices::Device absent = found("battery", "BAT0", 50, true);
+        absent.isPresent = false;
+        PowerDevices::Device noLevel = found("mouse", "Mouse", 0);
+        noLevel.hasLevel = false;
+        QTest::newRow("absent battery and no level")
+            << Found{absent, noLevel, found("ups", "UPS", 90, true)} << QStringList{};
+    }
+    void listsTheComputerFirstThenDevicesByName()
+    {
+        QFETCH(Found, devices);
+        QFETCH(QStringList, expected);
+        QCOMPARE(names(DeviceBatteries::devicesFrom(devices)), expected);
+    }
+
+    void computerRowKeepsItsCharging()
+    {
+        const Shown shown = DeviceBatteries::devicesFrom(
+            {found("battery", "BAT0", 60, true, true), found("mouse", "M", 20, false, true)});
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).symbol, QStringLiteral("laptopcomputer"));
+        QVERIFY(shown.at(0).isCharging);
+        // A device's own charging isn't told apart.
+        QVERIFY(!shown.at(1).isCharging);
+    }
+
+    void picturesEachDevice_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("keyboard") << "Magic Keyboard" << "keyboard" << "keyboard.fill";
+        QTest::newRow("buds by name, any case") << "Ada's AIRPODS PRO" << "headset" << "airpods.pro";
+        QTest::newRow("buds max") << "AirPods Max" << "headphones" << "airpodsmax";
+        QTest::newRow("headset") << "WH-1000XM4" << "headset" << "headphones";
+        QTest::newRow("mouse by type") << "MX Master 3" << "mouse" << "magicmouse.fill";
+        QTest::newRow("trackpad") << "Touchpad" << "trackpad" << "rectangle.and.hand.point.up.left.fill";
+        QTest::newRow("gamepad") << "Xbox Wireless" << "gamepad" << "gamecontroller.fill";
+        QTest::newRow("controller by name") << "Pro Controller" << "unknown" << "gamecontroller.fill";
+        QTest::newRow("anything else") << "Pen" << "pen" << "dot.radiowaves.left.and.right";
+    }
+    void picturesEachDevice()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QString, symbol);
+        QCOMPARE(DeviceBatteries::symbol(name, type), symbol);
+    }
+
+    void readsWhileShownAndOnEveryChange()
+    {
+        FakePowerDevices source;
+        DeviceBatteries batteries(source);
+        QSignalSpy devices(&batteries, &DeviceBatteries::devicesChanged);
+        Q_EMIT source.changed();
+        QCOMPARE(source.pending(), 0); // nothing while no card shows
+
+        batteries.setIsActive(true);
+        QVERIFY(source.watching);
+        QCOMPARE(source.pending(), 1);
+        // A change heard during a reading reads once more after it, not twice at once.
+        Q_EMIT source.changed();
+        Q_EMIT source.changed();
+        QCOMPARE(source.pending(), 1);
+        QVERIFY(source.answer(Found{found("battery", "BAT0", 42, true)}));
+        QCOMPARE(names(batteries.devices()), QStringList{"This Computer 42"});
+        QCOMPARE(source.pending(), 1);
+        QVERIFY(source.answer(Found{found("battery", "BAT0", 42, true)}));
+        QCOMPARE(devices.count(), 1); // an equal list tells nobody
+        QCOMPARE(source.pending(), 0);
+
+        QVariantMap first = batteries.property("devices").toList().first().toMap();
+        QCOMPARE(first.value("percent").toInt(), 42);
+        QCOMPARE(first.value("name").toString(), DeviceBatteries::computerName);
+
+        // Switched off: no more watching, the list stays.
+        batteries.setIsActive(false);
+        QVERIFY(!source.watching);
+        Q_EMIT source.changed();
+        QCOMPARE(source.pending(), 0);
+        QCOMPARE(batteries.devices().size(), 1);
+    }
+
+    void aMissingServiceIsUnavailable()
+    {
+        FakePowerDevices source;
+        DeviceBatteries batteries(source);
+        batteries.setIsActive(true);
+        QVERIFY(source.answer(std::nullopt));
+        QVERIFY(!batteries.isAvailable());
+        QVERIFY(batteries.devices().isEmpty());
+        // The service comes back: so does the feed.
+        batteries.read();
+        QVERIFY(source.answer(Found{found("mouse", "Mouse", 5)}));
+        QVERIFY(batteries.isAvailable());
+    }
+};
+
+QTEST_GUILESS_MAIN(DeviceBatteriesTest)
+#include "DeviceBatteriesTest.moc"

@@ -1,0 +1,173 @@
+#include "Pelorin/Core/Widgets/QuickToggles.h"
+#include "Support/FakeColorScheme.h"
+#include "Support/FakeKeepAwake.h"
+#include "Support/FakeSoundServer.h"
+#include "Support/SteppedClock.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Switch = QuickToggles::Switch;
+
+struct Rig {
+    FakeKeepAwake keepAwake;
+    FakeColorScheme colorScheme;
+    FakeSoundServer sound;
+    SteppedClock clock;
+    QuickToggles toggles{keepAwake, colorScheme, sound, clock};
+};
+
+} // namespace
+
+class QuickTogglesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void namesAndSymbols()
+    {
+        QStringList names;
+        for (const Switch s : QuickToggles::allCases())
+            names.append(QuickToggles::rawValue(s));
+        QCOMPARE(names, (QStringList{"awake", "dark", "desktop", "mute"}));
+        QCOMPARE(QuickToggles::fromRawValue("Dark"), std::nullopt);
+        QCOMPARE(QuickToggles::symbol(Switch::awake, false), QStringLiteral("cup.and.saucer"));
+        QCOMPARE(QuickToggles::symbol(Switch::awake, true), QStringLiteral("cup.and.heat.waves.fill"));
+        QCOMPARE(QuickToggles::symbol(Switch::dark, true), QStringLiteral("moon.fill"));
+        QCOMPARE(QuickToggles::symbol(Switch::mute, false), QStringLiteral("speaker.wave.2"));
+    }
+
+    void keepAwakeHoldsAndReleasesTheSameHold()
+    {
+        Rig rig;
+        QSignalSpy changed(&rig.toggles, &QuickToggles::onChanged);
+        rig.toggles.toggle(Switch::awake);
+        // The switch shows on at once, while the desktop answers.
+        QVERIFY(rig.toggles.isOn(Switch::awake));
+        QCOMPARE(rig.keepAwake.lastReason, QuickToggles::holdName);
+        const quint64 hold = rig.keepAwake.grant();
+        QVERIFY(rig.toggles.isOn(Switch::awake));
+        // Reads keep it on while it is held.
+        rig.toggles.setIsActive(true);
+        rig.colorScheme.switchTo(true);
+        QVERIFY(rig.toggles.isOn(Switch::awake));
+
+        rig.toggles.toggle(Switch::awake);
+        QVERIFY(!rig.toggles.isOn(Switch::awake));
+        QCOMPARE(rig.keepAwake.released, QList<quint64>{hold});
+        QVERIFY(rig.keepAwake.held.isEmpty());
+    }
+
+    void keepAwakeFallsBackOffWhenRefused()
+    {
+        Rig rig;
+        rig.toggles.toggle(Switch::awake);
+        QVERIFY(rig.keepAwake.refuse());
+        QVERIFY(!rig.toggles.isOn(Switch::awake));
+        QVERIFY(rig.keepAwake.released.isEmpty());
+    }
+
+    void aHoldGrantedAfterSwitchingOffIsLetGo()
+    {
+        Rig rig;
+        rig.toggles.toggle(Switch::awake);
+        rig.toggles.toggle(Switch::awake);
+        QVERIFY(!rig.toggles.isOn(Switch::awake));
+        const quint64 late = rig.keepAwake.grant();
+        QCOMPARE(rig.keepAwake.released, QList<quint64>{late});
+        QVERIFY(!rig.toggles.isOn(Switch::awake));
+    }
+
+    void darkModeFollowsTheDesktop()
+    {
+        Rig rig;
+        rig.toggles.setIsActive(true);
+        QVERIFY(!rig.toggles.isOn(Switch::dark));
+        rig.toggles.toggle(Switch::dark);
+        QVERIFY(rig.toggles.isOn(Switch::dark));
+        QVERIFY(rig.colorScheme.dark);
+        // Changed in the desktop's own settings: heard at once.
+        rig.colorScheme.switchTo(false);
+        QVERIFY(!rig.toggles.isOn(Switch::dark));
+        rig.colorScheme.switchTo(true);
+        QVERIFY(rig.toggles.isOn(Switch::dark));
+
+        // Not heard once the card is gone; read again when it comes back.
+        rig.toggles.setIsActive(false);
+        rig.colorScheme.switchTo(false);
+        QVERIFY(rig.toggles.isOn(Switch::dark));
+        rig.toggles.setIsActive(true);
+        QVERIFY(!rig.toggles.isOn(Switch::dark));
+    }
+
+    void aCommandThatDidNothingSettlesBack()
+    {
+        Rig rig;
+        rig.colorScheme.ignoresWrites = true;
+        rig.toggles.setIsActive(true);
+        rig.toggles.toggle(Switch::dark);
+        QVERIFY(rig.toggles.isOn(Switch::dark));
+        rig.clock.advance(QuickToggles::settleDelay);
+        QVERIFY(!rig.toggles.isOn(Switch::dark));
+    }
+
+    void switchesThatCantWorkHereSayWhy()
+    {
+        Rig rig;
+        rig.colorScheme.changeable = false;
+        rig.sound.sinkMuted = std::nullopt; // no output to mute
+        QSignalSpy unavailable(&rig.toggles, &QuickToggles::unavailableChanged);
+        rig.toggles.setIsActive(true);
+        rig.sound.settle();
+        QCOMPARE(rig.toggles.property("unavailable").toStringList(),
+                 (QStringList{"dark", "desktop", "mute"}));
+        QCOMPARE(unavailable.count(), 2);
+        QVERIFY(!rig.toggles.unavailableReason(Switch::desktop).isEmpty());
+        QVERIFY(!rig.toggles.unavailableReason(Switch::dark).isEmpty());
+        QVERIFY(rig.toggles.unavailableReason(Switch::awake).isEmpty());
+        // A click on them changes nothing.
+        rig.toggles.toggle(QStringLiteral("desktop"));
+        rig.toggles.toggle(QStringLiteral("dark"));
+        rig.toggles.toggle(QStringLiteral("mute"));
+        rig.sound.settle();
+        QVERIFY(rig.toggles.on().isEmpty());
+        QCOMPARE(rig.colorScheme.writes, 0);
+        QVERIFY(rig.sound.writes.isEmpty());
+    }
+
+    void muteSetsTheOutputAndReadsItBack()
+    {
+        Rig rig;
+        rig.toggles.setIsActive(true);
+        rig.sound.settle();
+        QVERIFY(rig.toggles.isAvailable(Switch::mute));
+        rig.toggles.toggle(Switch::mute);
+        // On at once; the server's answer confirms it.
+        QVERIFY(rig.toggles.isOn(Switch::mute));
+        rig.sound.settle();
+        QCOMPARE(rig.sound.writes, (QList<QPair<bool, bool>>{{false, true}}));
+        QCOMPARE(rig.sound.sinkMuted, std::optional<bool>(true));
+        QVERIFY(rig.toggles.isOn(Switch::mute));
+
+        // Unmuted from the keyboard: the next read, within 5 seconds, sees it.
+        rig.sound.sinkMuted = false;
+        rig.clock.advance(QuickToggles::muteInterval);
+        rig.sound.settle();
+        QVERIFY(!rig.toggles.isOn(Switch::mute));
+
+        // A read answered after a newer command doesn't undo the command.
+        rig.clock.advance(QuickToggles::muteInterval); // a read asks
+        rig.toggles.toggle(Switch::mute);
+        rig.sound.settle();
+        QVERIFY(rig.toggles.isOn(Switch::mute));
+
+        // No reading once the card is gone.
+        rig.toggles.setIsActive(false);
+        rig.clock.advance(3 * QuickToggles::muteInterval);
+        QCOMPARE(rig.sound.pendingCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(QuickTogglesTest)
+#include "QuickTogglesTest.moc"

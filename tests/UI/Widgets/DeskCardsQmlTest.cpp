@@ -1,0 +1,141 @@
+#include "Pelorin/Core/Widgets/QuickToggles.h"
+#include "Pelorin/Core/Widgets/SystemStats.h"
+#include "Pelorin/UI/Widgets/WidgetContext.h"
+
+#include "Support/FakeColorScheme.h"
+#include "Support/FakeKeepAwake.h"
+#include "Support/FakeSoundServer.h"
+#include "Support/FakeSystemReadings.h"
+#include "Support/QmlViewRig.h"
+#include "Support/SteppedClock.h"
+
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
+
+namespace {
+
+QVariantMap widget(const QString& kind, const QString& size)
+{
+    return {{"kind", kind}, {"size", size}};
+}
+
+struct Toggles {
+    FakeKeepAwake keepAwake;
+    FakeColorScheme colorScheme;
+    FakeSoundServer sound;
+    SteppedClock clock;
+    QuickToggles model{keepAwake, colorScheme, sound, clock};
+};
+
+} // namespace
+
+class DeskCardsQmlTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void aSmallTogglesCardFlipsKeepAwake()
+    {
+        Toggles toggles;
+        toggles.model.setIsActive(true);
+        WidgetContext context;
+        context.setCardHeight(64);
+        QmlViewRig rig;
+        QQuickItem* card = rig.show(QStringLiteral("TogglesCard.qml"),
+                                    {{"model", QVariant::fromValue<QObject*>(&toggles.model)},
+                                     {"item", widget("toggles", "small")},
+                                     {"size", "small"},
+                                     {"context", QVariant::fromValue(&context)}});
+        auto* label = QmlViewRig::child<QQuickItem>(card, QStringLiteral("awakeLabel"));
+        QCOMPARE(label->property("text").toString(), QStringLiteral("SLEEP OK"));
+        rig.click(card);
+        QVERIFY(toggles.model.isOn(QuickToggles::Switch::awake));
+        QCOMPARE(label->property("text").toString(), QStringLiteral("AWAKE"));
+        QVERIFY(toggles.keepAwake.grant() != 0);
+        // The click flips; it doesn't open the details.
+        QCOMPARE(QmlViewRig::find(card, QStringLiteral("cardTile"))->parentItem()->property("showing").toBool(), false);
+        rig.click(card);
+        QVERIFY(!toggles.model.isOn(QuickToggles::Switch::awake));
+        QCOMPARE(toggles.keepAwake.released.size(), 1);
+    }
+
+    void aButtonOnALargerCardFlipsOnlyItsSwitch_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("medium") << "medium";
+        QTest::newRow("large") << "large";
+    }
+    void aButtonOnALargerCardFlipsOnlyItsSwitch()
+    {
+        QFETCH(QString, size);
+        Toggles toggles;
+        toggles.model.setIsActive(true);
+        WidgetContext context;
+        context.setCardHeight(64);
+        QmlViewRig rig;
+        QQuickItem* card = rig.show(QStringLiteral("TogglesCard.qml"),
+                                    {{"model", QVariant::fromValue<QObject*>(&toggles.model)},
+                                     {"item", widget("toggles", size)},
+                                     {"size", size},
+                                     {"context", QVariant::fromValue(&context)}});
+        QQuickItem* shell = QmlViewRig::find(card, QStringLiteral("cardTile"))->parentItem();
+        rig.click(QmlViewRig::child(card, QStringLiteral("toggle:dark")));
+        QVERIFY(toggles.model.isOn(QuickToggles::Switch::dark));
+        QVERIFY(toggles.colorScheme.dark);
+        QCOMPARE(toggles.model.on().size(), 1);
+        QVERIFY(!shell->property("showing").toBool());
+        // The switch that no Linux desktop has does nothing.
+        rig.click(QmlViewRig::child(card, QStringLiteral("toggle:desktop")));
+        QCOMPARE(toggles.model.on().size(), 1);
+        if (size == QLatin1String("medium")) {
+            QCOMPARE(QmlViewRig::child(card, QStringLiteral("eyebrowText"))->property("text").toString(),
+                     QStringLiteral("DARK MODE"));
+        }
+    }
+
+    void theSystemCardShowsTheSampler()
+    {
+        FakeSystemReadings readings;
+        SteppedClock clock;
+        SystemStats stats(readings, clock);
+        stats.setIsActive(true);
+        SystemReadings::Sample sample;
+        sample.cpu = SystemReadings::CpuTicks{10, 10};
+        sample.memoryTotal = 100;
+        sample.memoryAvailable = 37;
+        QVERIFY(readings.answer(sample));
+        WidgetContext context;
+        context.setCardHeight(64);
+        QmlViewRig rig;
+        QQuickItem* card = rig.show(QStringLiteral("SystemCard.qml"),
+                                    {{"model", QVariant::fromValue<QObject*>(&stats)},
+                                     {"item", widget("system", "medium")},
+                                     {"size", "medium"},
+                                     {"context", QVariant::fromValue(&context)}});
+        // No battery: CPU and memory only; the CPU unknown until the second sample.
+        QVERIFY(!QmlViewRig::child(card, QStringLiteral("batteryVial"))->isVisible());
+        const auto value = [&](const QString& vial) {
+            return QmlViewRig::child(QmlViewRig::child(card, vial), QStringLiteral("vialValue"))
+                ->property("text")
+                .toString();
+        };
+        QCOMPARE(value(QStringLiteral("cpuVial")), QStringLiteral("–"));
+        QCOMPARE(value(QStringLiteral("memoryVial")), QStringLiteral("63"));
+        clock.advance(SystemStats::interval);
+        sample.cpu = SystemReadings::CpuTicks{20, 30};
+        SystemReadings::PowerSupply battery;
+        battery.type = SystemReadings::PowerSupply::Type::battery;
+        battery.capacity = 20;
+        sample.supplies = {battery};
+        QVERIFY(readings.answer(sample));
+        QCOMPARE(value(QStringLiteral("cpuVial")), QStringLiteral("33"));
+        QVERIFY(QmlViewRig::child(card, QStringLiteral("batteryVial"))->isVisible());
+        QCOMPARE(value(QStringLiteral("batteryVial")), QStringLiteral("20"));
+    }
+};
+
+QTEST_MAIN(DeskCardsQmlTest)
+#include "DeskCardsQmlTest.moc"
