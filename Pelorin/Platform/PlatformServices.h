@@ -8,6 +8,7 @@ class Defaults;
 class FolderChanges;
 class DisplaySpaces;
 class GlobalKeyGrabber;
+class HttpClient;
 class InputIdleTime;
 class Keychain;
 class LanguageModel;
@@ -30,6 +31,7 @@ class ToolRunner;
 class TrashFolder;
 class UrlOpener;
 class WindowCapture;
+struct WebOrigins;
 
 // The platform layer the application is built on: one object per service, made once by `main`
 // (or by a test with doubles) and outliving every part that uses it.
@@ -64,4 +66,6 @@ struct PlatformServices {
     NotificationSource& notifications;
     TimeZoneChange& timeZoneChange;
     FolderChanges& folderChanges;
+    HttpClient& http;
+    const WebOrigins& webOrigins;
 };

@@ -6,12 +6,14 @@
 #include "Pelorin/Platform/SystemWake.h"
 #include "Pelorin/Platform/TerminationSignal.h"
 #include "Pelorin/Platform/TimeZoneChange.h"
+#include "Pelorin/Platform/WebOrigins.h"
 
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"
 #include "Support/FakeBadgeCounts.h"
 #include "Support/FakeDisplaySpaces.h"
 #include "Support/FakeGlobalKeyGrabber.h"
+#include "Support/FakeHttpClient.h"
 #include "Support/FakeInputIdleTime.h"
 #include "Support/FakeKeychain.h"
 #include "Support/FakeLanguageModel.h"
@@ -76,6 +78,10 @@ struct FakePlatform {
     TimeZoneChange timeZoneChange;
     // Tells nothing: every look at a folder looks at all of it.
     FolderChanges folderChanges;
+    // Answers nothing until the test does.
+    FakeHttpClient http;
+    // The services' own origins (the double never connects).
+    WebOrigins webOrigins;
 
 private:
     TrashFolder* m_trash;
@@ -90,5 +96,6 @@ public:
                               onScreenWindows, panelWindowing, terminationSignal,
                               mailComposer,    inputIdleTime,  languageModel,
                               keychain,        toolRunner,     systemWake,
-                              notifications,   timeZoneChange, folderChanges};
+                              notifications,   timeZoneChange, folderChanges,
+                              http,            webOrigins};
 };
