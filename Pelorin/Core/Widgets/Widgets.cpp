@@ -1,6 +1,7 @@
 #include "Pelorin/Core/Widgets/Widgets.h"
 
 #include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/Platform/WebOrigins.h"
 
 #include <QPointer>
 
@@ -10,7 +11,27 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_accounts(platform.keychain),
       m_timer(platform.defaults),
       m_intentions(platform.clock),
-      m_desktop(platform.defaults)
+      m_desktop(platform.defaults),
+      m_vercelClient(platform.http,
+                     platform.webOrigins.origin(QStringLiteral("vercel"), Vercel::defaultOrigin())),
+      m_linearClient(platform.http,
+                     platform.webOrigins.origin(QStringLiteral("linear"), Linear::defaultOrigin())),
+      m_sentryClient(platform.http,
+                     platform.webOrigins.origin(QStringLiteral("sentry"), Sentry::defaultOrigin())),
+      m_github(m_accounts, platform.clock, platform.http,
+               platform.webOrigins.origin(QStringLiteral("github"), GitHubFeed::defaultOrigin())),
+      m_deploys(WidgetAccounts::Service::vercel, m_accounts, platform.clock, 120,
+                [this](const QString& key, QObject* context, auto done) {
+                    m_vercelClient.fetch(key, context, std::move(done));
+                }),
+      m_linear(WidgetAccounts::Service::linear, m_accounts, platform.clock, 300,
+               [this](const QString& key, QObject* context, auto done) {
+                   m_linearClient.fetch(key, context, std::move(done));
+               }),
+      m_sentry(WidgetAccounts::Service::sentry, m_accounts, platform.clock, 300,
+               [this](const QString& key, QObject* context, auto done) {
+                   m_sentryClient.fetch(key, context, std::move(done));
+               })
 {
     const QPointer<Widgets> self(this);
     m_desktop.onChange = [self] {
@@ -42,6 +63,14 @@ QObject* Widgets::model(DockWidget kind)
         return &m_onAir;
     case DockWidget::intention:
         return &m_intentions;
+    case DockWidget::github:
+        return &m_github;
+    case DockWidget::deploys:
+        return &m_deploys;
+    case DockWidget::linear:
+        return &m_linear;
+    case DockWidget::sentry:
+        return &m_sentry;
     default:
         return nullptr;
     }
@@ -67,6 +96,14 @@ bool Widgets::isFeedActive(DockWidget kind) const
         return m_wordCount.isActive();
     case DockWidget::onAir:
         return m_onAir.isActive();
+    case DockWidget::github:
+        return m_github.isActive();
+    case DockWidget::deploys:
+        return m_deploys.isActive();
+    case DockWidget::linear:
+        return m_linear.isActive();
+    case DockWidget::sentry:
+        return m_sentry.isActive();
     default:
         return m_placeholdersOn.contains(kind);
     }
@@ -83,6 +120,18 @@ void Widgets::setFeedActive(DockWidget kind, bool active)
         break;
     case DockWidget::onAir:
         m_onAir.setIsActive(active);
+        break;
+    case DockWidget::github:
+        m_github.setIsActive(active);
+        break;
+    case DockWidget::deploys:
+        m_deploys.setIsActive(active);
+        break;
+    case DockWidget::linear:
+        m_linear.setIsActive(active);
+        break;
+    case DockWidget::sentry:
+        m_sentry.setIsActive(active);
         break;
     default:
         if (active)
@@ -146,7 +195,21 @@ void Widgets::syncAgain()
 
 void Widgets::forceRefresh(WidgetAccounts::Service service)
 {
-    // A saved or removed key reaches its feed at once, shown or not. The web feeds join the hub
-    // with their own models; until then no feed reads a key.
-    Q_UNUSED(service)
+    // A saved or removed key reaches its feed at once, shown or not.
+    switch (service) {
+    case WidgetAccounts::Service::github:
+        m_github.refresh(true);
+        break;
+    case WidgetAccounts::Service::vercel:
+        m_deploys.refresh(true);
+        break;
+    case WidgetAccounts::Service::linear:
+        m_linear.refresh(true);
+        break;
+    case WidgetAccounts::Service::sentry:
+        m_sentry.refresh(true);
+        break;
+    default:
+        break;
+    }
 }

@@ -3,9 +3,14 @@
 #include "Pelorin/Core/Widgets/AppleScript.h"
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
+#include "Pelorin/Core/Widgets/GitHubFeed.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
+#include "Pelorin/Core/Widgets/Linear.h"
+#include "Pelorin/Core/Widgets/Sentry.h"
+#include "Pelorin/Core/Widgets/ServiceFeed.h"
+#include "Pelorin/Core/Widgets/Vercel.h"
 #include "Pelorin/Core/Widgets/WidgetAccounts.h"
 #include "Pelorin/Core/Widgets/WordCount.h"
 #include "Pelorin/Models/DockWidget.h"
@@ -39,6 +44,10 @@ public:
     OnAir& onAir() { return m_onAir; }
     Intentions& intentions() { return m_intentions; }
     DesktopWidgets& desktop() { return m_desktop; }
+    GitHubFeed& github() { return m_github; }
+    ServiceFeed<QList<Vercel::Deploy>>& deploys() { return m_deploys; }
+    ServiceFeed<QList<Linear::Issue>>& linear() { return m_linear; }
+    ServiceFeed<Sentry::Snapshot>& sentry() { return m_sentry; }
     // The feeds' ways to other programs.
     AppleScript& appleScript() { return m_appleScript; }
     ToolRunner& tools() { return m_tools; }
@@ -82,6 +91,14 @@ private:
     OnAir m_onAir;
     Intentions m_intentions;
     DesktopWidgets m_desktop;
+    // The web clients, made with their services' origins, before the feeds that call them.
+    Vercel m_vercelClient;
+    Linear m_linearClient;
+    Sentry m_sentryClient;
+    GitHubFeed m_github;
+    ServiceFeed<QList<Vercel::Deploy>> m_deploys;
+    ServiceFeed<QList<Linear::Issue>> m_linear;
+    ServiceFeed<Sentry::Snapshot> m_sentry;
     // The flags of the feeds still to come.
     QSet<DockWidget> m_placeholdersOn;
     bool m_isGalleryOpen = false;
