@@ -208,7 +208,7 @@ void GitHubFeedTest::fetchAppliesTheNewestOutcome()
     // A failure keeps the snapshot; a body that doesn't decode reads "Couldn't reach GitHub".
     feed.refresh(true);
     keychain.answerAll();
-    http.answer(200, "{}");
+    http.answer(200, "<html>");
     QTRY_VERIFY(feed.hasError());
     QCOMPARE(feed.errorText(), QStringLiteral("Couldn't reach GitHub"));
     QCOMPARE(feed.snapshot()->mine.size(), 2);

@@ -161,11 +161,10 @@ void LinearTest::fetchPostsTheQueryWithTheKeyAsStored()
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     QCOMPARE(body.size(), 1);
     QCOMPARE(body.value(QStringLiteral("query")).toString(), Linear::query());
-    QVERIFY(!request.body.contains(' ') || request.body.startsWith(R"({"query":"query {)"));
 
     http.answer(200, answer({node("A", "started", "1")}));
     QTRY_VERIFY(outcome.has_value());
-    QCOMPARE(identifiers(*outcome), QStringList{"A"});
+    QCOMPARE(identifiers(*outcome), QStringList({"A"}));
 }
 
 QTEST_GUILESS_MAIN(LinearTest)

@@ -23,7 +23,8 @@ std::optional<HttpClient::Response> exchange(HttpClient& http, const HttpClient:
         answer = response;
         ++calls;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), wait);
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, wait))
+        return std::nullopt;
     // Exactly once, however the exchange ended.
     QTest::qWait(50);
     if (calls != 1)
@@ -37,7 +38,7 @@ HttpClient::Request get(const QUrl& url, bool keyed = false)
     request.url = url;
     request.keyed = keyed;
     if (keyed)
-        request.headers.append({"Authorization", "Bearer secret-token"});
+        request.headers.append(HttpClient::Header("Authorization", "Bearer secret-token"));
     return request;
 }
 
@@ -65,7 +66,7 @@ void QtNetworkHttpClientTest::sendsAndReads()
     HttpClient::Request request = get(stub.origin().resolved(QUrl("/graphql")), true);
     request.method = "POST";
     request.body = R"({"query":"q"})";
-    request.headers.append({"Content-Type", "application/json"});
+    request.headers.append(HttpClient::Header("Content-Type", "application/json"));
 
     const std::optional<HttpClient::Response> answer = exchange(http, request);
     QVERIFY(answer);
