@@ -1,4 +1,4 @@
-#include "GitHubCardModel.h"
+#include "Pelorin/UI/Widgets/Core/GitHubCardModel.h"
 
 #include "Pelorin/Core/Widgets/GitHubFeed.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FeedCardModel.h"
+#include "Pelorin/UI/Widgets/Work/FeedCardModel.h"
 
 #include <QVariantList>
 
@@ -8,7 +8,7 @@ class GitHubFeed;
 
 // The GitHub card and popover: the review count, or the user's own open pull requests when
 // nothing waits for review, the combined check state, and the popover's two lists.
-class GitHubCardModel final : public FeedCardModel {
+class GitHubCardModel : public FeedCardModel {
     Q_OBJECT
     QML_ELEMENT
     // The figure of the face: reviews waiting, or own open pull requests.

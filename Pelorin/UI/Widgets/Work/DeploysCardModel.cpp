@@ -1,4 +1,4 @@
-#include "DeploysCardModel.h"
+#include "Pelorin/UI/Widgets/Work/DeploysCardModel.h"
 
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FeedCardModel.h"
+#include "Pelorin/UI/Widgets/Work/FeedCardModel.h"
 
 #include "Pelorin/Core/Widgets/Vercel.h"
 
@@ -10,7 +10,7 @@
 // The deploys card and popover: the newest deploy with its state, age and commit line, the next
 // two beside it on a large card, and up to eight in the popover. `now` is the minute the card
 // is drawn at; the card's timeline sets it.
-class DeploysCardModel final : public FeedCardModel {
+class DeploysCardModel : public FeedCardModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QDateTime now READ now WRITE setNow NOTIFY changed)

@@ -1,4 +1,4 @@
-#include "FeedCardModel.h"
+#include "Pelorin/UI/Widgets/Work/FeedCardModel.h"
 
 #include "Pelorin/Core/Widgets/PolledFeed.h"
 #include "Pelorin/Platform/PlatformServices.h"

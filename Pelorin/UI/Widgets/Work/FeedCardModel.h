@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class PolledFeed;
-#include "WidgetContext.h"
+#include "Pelorin/Core/Widgets/PolledFeed.h"
+#include "Pelorin/UI/Widgets/WidgetContext.h"
 
 // What a web feed's card and popover show, worked out in one place for the views: the face to
 // draw, the set-up face's words, the tooltip, the popover's notice and refresh control. Each

@@ -1,4 +1,4 @@
-#include "LinearCardModel.h"
+#include "Pelorin/UI/Widgets/Work/LinearCardModel.h"
 
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FeedCardModel.h"
+#include "Pelorin/UI/Widgets/Work/FeedCardModel.h"
 
 #include "Pelorin/Core/Widgets/Linear.h"
 
@@ -9,7 +9,7 @@
 
 // The Linear card and popover: how many issues are assigned, the first one or two with their
 // priority and state icons, and every issue in the popover with its due date.
-class LinearCardModel final : public FeedCardModel {
+class LinearCardModel : public FeedCardModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY changed)

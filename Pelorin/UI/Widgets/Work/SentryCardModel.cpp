@@ -1,4 +1,4 @@
-#include "SentryCardModel.h"
+#include "Pelorin/UI/Widgets/Work/SentryCardModel.h"
 
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FeedCardModel.h"
+#include "Pelorin/UI/Widgets/Work/FeedCardModel.h"
 
 #include "Pelorin/Core/Widgets/Sentry.h"
 
@@ -8,7 +8,7 @@
 
 // The Sentry card and popover: the day's count of unresolved errors, the loudest issues, and
 // the popover's summary and rows.
-class SentryCardModel final : public FeedCardModel {
+class SentryCardModel : public FeedCardModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qint64 count READ count NOTIFY changed)
