@@ -4,7 +4,7 @@
 
 PolledFeed::PolledFeed(WidgetAccounts::Service service, WidgetAccounts& accounts, Clock& clock,
                        double interval, double tolerance, QObject* parent)
-    : QObject(parent),
+    : SwitchedFeed(parent),
       m_clock(clock),
       m_service(service),
       m_accounts(accounts),
@@ -20,18 +20,6 @@ PolledFeed::~PolledFeed() = default;
 QString PolledFeed::title() const
 {
     return WidgetAccounts::title(m_service);
-}
-
-void PolledFeed::setIsActive(bool active)
-{
-    if (active == m_isActive)
-        return;
-    m_isActive = active;
-    Q_EMIT isActiveChanged();
-    if (active)
-        start();
-    else
-        stop();
 }
 
 void PolledFeed::start()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Pelorin/Core/Widgets/FeedOutcome.h"
+#include "Pelorin/Core/Widgets/KeyedFeed.h"
+#include "Pelorin/Core/Widgets/SwitchedFeed.h"
 #include "Pelorin/Core/Widgets/WidgetAccounts.h"
 #include "Pelorin/Platform/Clock.h"
 
@@ -15,12 +17,11 @@
 // service's key afresh from the keychain (the feed keeps no copy) and starts one fetch; only the
 // newest refresh's outcome is applied, and a failure keeps the last value with one text for the
 // card. Main thread only.
-class PolledFeed : public QObject {
+class PolledFeed : public SwitchedFeed, public KeyedFeed {
     Q_OBJECT
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(bool hasValue READ hasValue NOTIFY valueChanged)
 
@@ -40,16 +41,12 @@ public:
     QString errorText() const { return m_error.value_or(QString()); }
     bool hasError() const { return m_error.has_value(); }
     bool isLoading() const { return m_isLoading; }
-    bool isActive() const { return m_isActive; }
-    // Inactive → active starts polling (an unforced refresh now, then one every interval);
-    // active → inactive stops the timer and leaves a fetch in flight to finish.
-    void setIsActive(bool active);
     // A key for the service is saved.
     bool isConnected() const { return m_accounts.isConnected(m_service); }
     virtual bool hasValue() const = 0;
 
     // Asks for a fetch; see the class comment. Returns at once.
-    Q_INVOKABLE void refresh(bool force = false);
+    Q_INVOKABLE void refresh(bool force = false) override;
 
     // The service's display name.
     QString title() const;
@@ -57,13 +54,14 @@ public:
 Q_SIGNALS:
     void errorChanged();
     void isLoadingChanged();
-    void isActiveChanged();
     void isConnectedChanged();
     void valueChanged();
 
 protected:
-    virtual void start();
-    virtual void stop();
+    // Switched on: an unforced refresh now, then one every interval. Switched off: the timer
+    // stops; a fetch in flight finishes and is applied.
+    void start() override;
+    void stop() override;
 
     // Starts the fetch with `key`; it must end in `finish(generation, …)` on the main thread.
     virtual void fetch(const QString& key, qint64 generation) = 0;
@@ -91,7 +89,6 @@ private:
     const double m_tolerance;
     std::optional<QString> m_error;
     bool m_isLoading = false;
-    bool m_isActive = false;
     // A refresh is waiting for the keychain; unforced refreshes wait for it too.
     bool m_readingKey = false;
     Clock::Handle m_timer;

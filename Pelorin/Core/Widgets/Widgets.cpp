@@ -4,6 +4,9 @@
 #include "Pelorin/Platform/WebOrigins.h"
 
 #include <QPointer>
+#include <QSet>
+
+#include <algorithm>
 
 Widgets::Widgets(PlatformServices& platform, QObject* parent)
     : QObject(parent),
@@ -33,6 +36,22 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
                    m_sentryClient.fetch(key, context, std::move(done));
                })
 {
+    // Each model the cards read, and each feed the hub switches. A kind of `switchedKinds` whose
+    // model has not come yet is not switched at all.
+    addModel(DockWidget::timer, m_timer);
+    addModel(DockWidget::intention, m_intentions);
+    addFeed(DockWidget::calendar, m_calendar);
+    addFeed(DockWidget::wordCount, m_wordCount);
+    addFeed(DockWidget::onAir, m_onAir);
+    addFeed(DockWidget::github, m_github);
+    addFeed(DockWidget::deploys, m_deploys);
+    addFeed(DockWidget::linear, m_linear);
+    addFeed(DockWidget::sentry, m_sentry);
+    addKeyedFeed(WidgetAccounts::Service::github, m_github);
+    addKeyedFeed(WidgetAccounts::Service::vercel, m_deploys);
+    addKeyedFeed(WidgetAccounts::Service::linear, m_linear);
+    addKeyedFeed(WidgetAccounts::Service::sentry, m_sentry);
+
     const QPointer<Widgets> self(this);
     m_desktop.onChange = [self] {
         if (self)
@@ -50,30 +69,26 @@ Widgets::~Widgets()
     m_accounts.onChange = nullptr;
 }
 
-QObject* Widgets::model(DockWidget kind)
+QObject* Widgets::model(DockWidget kind) const
 {
-    switch (kind.value()) {
-    case DockWidget::timer:
-        return &m_timer;
-    case DockWidget::calendar:
-        return &m_calendar;
-    case DockWidget::wordCount:
-        return &m_wordCount;
-    case DockWidget::onAir:
-        return &m_onAir;
-    case DockWidget::intention:
-        return &m_intentions;
-    case DockWidget::github:
-        return &m_github;
-    case DockWidget::deploys:
-        return &m_deploys;
-    case DockWidget::linear:
-        return &m_linear;
-    case DockWidget::sentry:
-        return &m_sentry;
-    default:
-        return nullptr;
-    }
+    return m_models.value(kind);
+}
+
+void Widgets::addModel(DockWidget kind, QObject& model)
+{
+    m_models.insert(kind, &model);
+}
+
+void Widgets::addFeed(DockWidget kind, SwitchedFeed& feed)
+{
+    Q_ASSERT(switchedKinds().contains(kind));
+    addModel(kind, feed);
+    m_feeds.insert(kind, &feed);
+}
+
+void Widgets::addKeyedFeed(WidgetAccounts::Service service, KeyedFeed& feed)
+{
+    m_keyedFeeds.insert(service, &feed);
 }
 
 const QList<DockWidget>& Widgets::switchedKinds()
@@ -89,57 +104,14 @@ const QList<DockWidget>& Widgets::switchedKinds()
 
 bool Widgets::isFeedActive(DockWidget kind) const
 {
-    switch (kind.value()) {
-    case DockWidget::calendar:
-        return m_calendar.isActive();
-    case DockWidget::wordCount:
-        return m_wordCount.isActive();
-    case DockWidget::onAir:
-        return m_onAir.isActive();
-    case DockWidget::github:
-        return m_github.isActive();
-    case DockWidget::deploys:
-        return m_deploys.isActive();
-    case DockWidget::linear:
-        return m_linear.isActive();
-    case DockWidget::sentry:
-        return m_sentry.isActive();
-    default:
-        return m_placeholdersOn.contains(kind);
-    }
+    const SwitchedFeed* found = feed(kind);
+    return found && found->isActive();
 }
 
 void Widgets::setFeedActive(DockWidget kind, bool active)
 {
-    switch (kind.value()) {
-    case DockWidget::calendar:
-        m_calendar.setIsActive(active);
-        break;
-    case DockWidget::wordCount:
-        m_wordCount.setIsActive(active);
-        break;
-    case DockWidget::onAir:
-        m_onAir.setIsActive(active);
-        break;
-    case DockWidget::github:
-        m_github.setIsActive(active);
-        break;
-    case DockWidget::deploys:
-        m_deploys.setIsActive(active);
-        break;
-    case DockWidget::linear:
-        m_linear.setIsActive(active);
-        break;
-    case DockWidget::sentry:
-        m_sentry.setIsActive(active);
-        break;
-    default:
-        if (active)
-            m_placeholdersOn.insert(kind);
-        else
-            m_placeholdersOn.remove(kind);
-        break;
-    }
+    if (SwitchedFeed* found = feed(kind))
+        found->setIsActive(active);
 }
 
 void Widgets::sync(const Mode& current, const QList<Mode>& all)
@@ -195,21 +167,7 @@ void Widgets::syncAgain()
 
 void Widgets::forceRefresh(WidgetAccounts::Service service)
 {
-    // A saved or removed key reaches its feed at once, shown or not.
-    switch (service) {
-    case WidgetAccounts::Service::github:
-        m_github.refresh(true);
-        break;
-    case WidgetAccounts::Service::vercel:
-        m_deploys.refresh(true);
-        break;
-    case WidgetAccounts::Service::linear:
-        m_linear.refresh(true);
-        break;
-    case WidgetAccounts::Service::sentry:
-        m_sentry.refresh(true);
-        break;
-    default:
-        break;
-    }
+    // A saved or removed key reaches its feed at once, shown or not; the switch stays as it is.
+    if (KeyedFeed* found = m_keyedFeeds.value(service))
+        found->refresh(true);
 }

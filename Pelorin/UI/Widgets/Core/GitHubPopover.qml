@@ -75,7 +75,7 @@ Column {
                     x: -8
                     width: section.width + 16
                     dark: root.dark
-                    onActivated: root.card.open(row.modelData.url)
+                    onAction: root.card.open(row.modelData.url)
 
                     Row {
                         spacing: 6

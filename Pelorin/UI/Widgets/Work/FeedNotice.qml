@@ -28,7 +28,7 @@ Column {
         button: root.setupButton
         tint: root.tint
         dark: root.dark
-        onActivated: root.model.openSettings()
+        onAction: root.model.openSettings()
     }
 
     Text {

@@ -63,7 +63,7 @@ Column {
                     required property var modelData
                     width: list.width
                     dark: root.dark
-                    onActivated: root.card.open(row.modelData.url)
+                    onAction: root.card.open(row.modelData.url)
 
                     Row {
                         width: parent.width

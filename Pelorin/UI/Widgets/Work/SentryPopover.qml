@@ -60,7 +60,7 @@ Column {
                 required property var modelData
                 width: parent.width
                 dark: root.dark
-                onActivated: root.card.open(row.modelData.url)
+                onAction: root.card.open(row.modelData.url)
 
                 Item {
                     width: parent.width
