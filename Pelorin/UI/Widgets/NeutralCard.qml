@@ -5,6 +5,8 @@ import Pelorin.UI
 // and its description in the details.
 Item {
     id: root
+    // How the card tests tell the kinds that still show this face.
+    objectName: "neutralFace"
 
     // The hub's model of the kind, if it has one.
     property QtObject model

@@ -73,6 +73,41 @@ struct Dock {
     QQuickItem* item = nullptr;
 };
 
+// The kinds whose card is still the neutral face, in catalogue order. Each kind leaves this list
+// when its own card comes, until none is left.
+const QStringList stillNeutral{
+    QStringLiteral("timer"),
+    QStringLiteral("clock"),
+    QStringLiteral("calendar"),
+    QStringLiteral("nowPlaying"),
+    QStringLiteral("clipboard"),
+    QStringLiteral("note"),
+    QStringLiteral("github"),
+    QStringLiteral("wordCount"),
+    QStringLiteral("revenue"),
+    QStringLiteral("system"),
+    QStringLiteral("countdown"),
+    QStringLiteral("weather"),
+    QStringLiteral("toggles"),
+    QStringLiteral("shortcuts"),
+    QStringLiteral("reminders"),
+    QStringLiteral("batteries"),
+    QStringLiteral("shelf"),
+    QStringLiteral("onAir"),
+    QStringLiteral("today"),
+    QStringLiteral("intention"),
+    QStringLiteral("aiUsage"),
+    QStringLiteral("deploys"),
+    QStringLiteral("linear"),
+    QStringLiteral("sentry"),
+    QStringLiteral("garden"),
+    QStringLiteral("photo"),
+    QStringLiteral("sky"),
+    QStringLiteral("decide"),
+    QStringLiteral("daily"),
+    QStringLiteral("ticker"),
+};
+
 } // namespace
 
 // The dock's widget section: one card per widget of the current mode at the size it is laid
@@ -109,7 +144,8 @@ private Q_SLOTS:
             QCOMPARE(cards[i]->size(), sizes[i]);
     }
 
-    // Every kind of the catalogue gets a card of its own, with its name and symbol.
+    // Every kind of the catalogue gets a card of its own; the kinds whose card is still the
+    // neutral face are listed, and are exactly those the list above expects.
     void everyKindHasACard()
     {
         QList<WidgetItem> all;
@@ -122,6 +158,20 @@ private Q_SLOTS:
         for (const CardShellModel* model : models)
             kinds.insert(model->kindName());
         QCOMPARE(kinds.size(), 30);
+
+        QStringList neutral;
+        for (const DockWidget& kind : DockWidget::allCases()) {
+            QQuickItem* loader =
+                QmlViewRig::find(dock.item, QStringLiteral("card:") + kind.rawValue());
+            QVERIFY2(loader, qPrintable(kind.rawValue()));
+            const auto* card = loader->property("item").value<QObject*>();
+            QVERIFY2(card, qPrintable(kind.rawValue()));
+            if (card->objectName() == QLatin1String("neutralFace"))
+                neutral.append(kind.rawValue());
+        }
+        qInfo("%lld kinds still show the neutral face: %s", static_cast<long long>(neutral.size()),
+              neutral.isEmpty() ? "none" : qPrintable(neutral.join(QStringLiteral(", "))));
+        QCOMPARE(neutral, stillNeutral);
     }
 
     void cardsFollowTheMode()
