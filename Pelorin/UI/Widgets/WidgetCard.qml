@@ -27,7 +27,6 @@ Item {
         case "nowPlaying":
         case "clipboard":
         case "note":
-        case "github":
         case "wordCount":
         case "revenue":
         case "system":
@@ -42,9 +41,6 @@ Item {
         case "today":
         case "intention":
         case "aiUsage":
-        case "deploys":
-        case "linear":
-        case "sentry":
         case "garden":
         case "photo":
         case "sky":
@@ -52,6 +48,14 @@ Item {
         case "daily":
         case "ticker":
             return neutralCard
+        case "github":
+            return githubCard
+        case "deploys":
+            return deploysCard
+        case "linear":
+            return linearCard
+        case "sentry":
+            return sentryCard
         }
         return null
     }
@@ -66,6 +70,46 @@ Item {
         id: neutralCard
         NeutralCard {
             model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: githubCard
+        GitHubCard {
+            model: root.context ? root.context.model("github") : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: deploysCard
+        DeploysCard {
+            model: root.context ? root.context.model("deploys") : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: linearCard
+        LinearCard {
+            model: root.context ? root.context.model("linear") : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: sentryCard
+        SentryCard {
+            model: root.context ? root.context.model("sentry") : null
             item: root.item
             size: root.layoutSize
             context: root.context

@@ -73,7 +73,6 @@ Item {
                         color: root.ink
                         font.pixelSize: root.h * 0.36
                         font.weight: Font.DemiBold
-                        font.features: { "tnum": 1 }
                     }
                     Text {
                         objectName: "githubSmallLabel"
@@ -90,7 +89,7 @@ Item {
                     visible: card.ci !== ""
                     anchors.top: parent.top
                     anchors.right: parent.right
-                    color: FeedCardModel.systemColor(card.ci === "passing" ? "green"
+                    color: card.systemColor(card.ci === "passing" ? "green"
                                                     : card.ci === "failing" ? "red" : "yellow")
                     pulsing: card.ci === "running"
                 }
@@ -133,7 +132,6 @@ Item {
                             color: root.ink
                             font.pixelSize: root.h * 0.36
                             font.weight: Font.DemiBold
-                            font.features: { "tnum": 1 }
                         }
                         Text {
                             objectName: "githubLabel"
@@ -192,7 +190,7 @@ Item {
                     PulsingDot {
                         anchors.verticalCenter: parent.verticalCenter
                         color: card.ci === "" ? root.dimInk
-                                              : FeedCardModel.systemColor(card.ci === "passing" ? "green"
+                                              : card.systemColor(card.ci === "passing" ? "green"
                                                                           : card.ci === "failing" ? "red" : "yellow")
                         pulsing: card.ci === "running"
                     }

@@ -12,7 +12,7 @@ Column {
 
     readonly property color secondary: dark ? Qt.rgba(1, 1, 1, 0.7) : Qt.rgba(0, 0, 0, 0.6)
     readonly property color tertiary: dark ? Qt.rgba(1, 1, 1, 0.45) : Qt.rgba(0, 0, 0, 0.4)
-    readonly property color purple: FeedCardModel.systemColor("purple")
+    readonly property color purple: root.card.systemColor("purple")
 
     width: parent ? parent.width : 262
     spacing: 10
@@ -86,7 +86,7 @@ Column {
                             name: row.modelData.ci === "passing" ? "checkmark.circle.fill"
                                 : row.modelData.ci === "failing" ? "xmark.circle.fill" : "clock.fill"
                             size: 11
-                            color: FeedCardModel.systemColor(row.modelData.ci === "passing" ? "green"
+                            color: root.card.systemColor(row.modelData.ci === "passing" ? "green"
                                                              : row.modelData.ci === "failing" ? "red" : "yellow")
                         }
                         Column {

@@ -78,7 +78,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: root.first.symbol || ""
                     size: root.h * 0.28
-                    color: FeedCardModel.systemColor(root.first.color || "")
+                    color: card.systemColor(root.first.color || "")
                     SequentialAnimation on opacity {
                         running: root.first.pulsing === true
                         loops: Animation.Infinite
@@ -131,7 +131,7 @@ Item {
                             spacing: 5
                             PulsingDot {
                                 anchors.verticalCenter: parent.verticalCenter
-                                color: FeedCardModel.systemColor(root.first.color || "")
+                                color: card.systemColor(root.first.color || "")
                                 pulsing: root.first.pulsing === true
                             }
                             Text {
@@ -184,7 +184,7 @@ Item {
                                 width: 6
                                 height: 6
                                 radius: 3
-                                color: FeedCardModel.systemColor(modelData.color)
+                                color: card.systemColor(modelData.color)
                             }
                             Text {
                                 width: parent.width - 11 - ageText.width - 7

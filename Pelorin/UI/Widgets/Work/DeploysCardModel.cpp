@@ -1,23 +1,8 @@
 #include "Pelorin/UI/Widgets/Work/DeploysCardModel.h"
 
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
+#include "Pelorin/UI/Widgets/Kit/TimeFormats.h"
 
-namespace {
-
-// How long ago, in one unit (the work widgets' age format).
-QString ageText(const QDateTime& date, const QDateTime& now)
-{
-    const double interval = date.msecsTo(now) / 1000.0;
-    if (!(interval >= 60))
-        return QStringLiteral("now");
-    if (interval < 3600)
-        return QString::number(qint64(interval / 60)) + QLatin1Char('m');
-    if (interval < 86400)
-        return QString::number(qint64(interval / 3600)) + QLatin1Char('h');
-    return QString::number(qint64(interval / 86400)) + QLatin1Char('d');
-}
-
-} // namespace
 
 using DeploysFeed = ServiceFeed<QList<Vercel::Deploy>>;
 
@@ -59,7 +44,7 @@ QVariantMap DeploysCardModel::first() const
             {QStringLiteral("symbol"), symbol(deploy.state)},
             {QStringLiteral("color"), color(deploy.state)},
             {QStringLiteral("pulsing"), deploy.state == Vercel::State::building},
-            {QStringLiteral("age"), ageText(deploy.created, now())},
+            {QStringLiteral("age"), TimeFormats::age(deploy.created, now())},
             {QStringLiteral("line"), commitLine(deploy)}};
 }
 
@@ -71,7 +56,7 @@ QVariantList DeploysCardModel::older() const
     for (const Vercel::Deploy& deploy : deploys()->mid(1, 2))
         list.append(QVariantMap{{QStringLiteral("project"), deploy.project},
                                 {QStringLiteral("color"), color(deploy.state)},
-                                {QStringLiteral("age"), ageText(deploy.created, now())}});
+                                {QStringLiteral("age"), TimeFormats::age(deploy.created, now())}});
     return list;
 }
 
@@ -87,7 +72,7 @@ QVariantList DeploysCardModel::rows() const
                                 {QStringLiteral("color"), color(deploy.state)},
                                 {QStringLiteral("production"), deploy.isProduction},
                                 {QStringLiteral("line"), line},
-                                {QStringLiteral("age"), ageText(deploy.created, now())},
+                                {QStringLiteral("age"), TimeFormats::age(deploy.created, now())},
                                 {QStringLiteral("url"), deploy.url.value_or(QUrl())}});
     }
     return list;

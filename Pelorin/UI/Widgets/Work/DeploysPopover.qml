@@ -66,7 +66,7 @@ Column {
                         y: 2
                         name: row.modelData.symbol
                         size: 11
-                        color: FeedCardModel.systemColor(row.modelData.color)
+                        color: root.card.systemColor(row.modelData.color)
                     }
                     Column {
                         width: parent.width - 19 - age.width - 12
@@ -93,7 +93,7 @@ Column {
                                     text: "PROD"
                                     textFormat: Text.PlainText
                                     color: root.primary
-                                    font.pixelSize: 8.5
+                                    font.pixelSize: 9
                                     font.bold: true
                                 }
                             }

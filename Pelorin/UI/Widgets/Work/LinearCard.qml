@@ -67,7 +67,6 @@ Item {
                     color: root.ink
                     font.pixelSize: root.h * 0.36
                     font.weight: Font.DemiBold
-                    font.features: { "tnum": 1 }
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -134,7 +133,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: modelData.stateSymbol
                                 size: root.eyebrowSize + 1
-                                color: modelData.started ? FeedCardModel.systemColor("yellow") : root.dimInk
+                                color: modelData.started ? card.systemColor("yellow") : root.dimInk
                             }
                             Text {
                                 id: ident

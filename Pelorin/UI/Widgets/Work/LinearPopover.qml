@@ -96,7 +96,7 @@ Column {
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: row.modelData.stateSymbol
                                     size: 10
-                                    color: row.modelData.started ? FeedCardModel.systemColor("yellow") : root.secondary
+                                    color: row.modelData.started ? root.card.systemColor("yellow") : root.secondary
                                 }
                                 Text {
                                     text: row.modelData.detail
@@ -108,7 +108,7 @@ Column {
                                     visible: row.modelData.due !== ""
                                     text: row.modelData.due
                                     textFormat: Text.PlainText
-                                    color: row.modelData.overdue ? FeedCardModel.systemColor("red") : root.secondary
+                                    color: row.modelData.overdue ? root.card.systemColor("red") : root.secondary
                                     font.pixelSize: 11
                                 }
                             }

@@ -23,7 +23,7 @@ Item {
         anchors.centerIn: parent
         name: root.symbol
         size: root.size
-        color: root.urgent ? FeedCardModel.systemColor("orange") : root.color
+        color: root.urgent ? "#FF9500" : root.color
     }
 
     Row {

@@ -66,7 +66,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "checkmark.seal.fill"
                     size: root.h * 0.3
-                    color: FeedCardModel.systemColor("green")
+                    color: card.systemColor("green")
                 }
                 Item {
                     visible: root.clear
@@ -81,13 +81,12 @@ Item {
                     color: root.ink
                     font.pixelSize: root.h * 0.36
                     font.weight: Font.DemiBold
-                    font.features: { "tnum": 1 }
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.clear ? "CLEAR" : "ERRORS"
                     textFormat: Text.PlainText
-                    color: root.clear ? root.dimInk : FeedCardModel.systemColor("red")
+                    color: root.clear ? root.dimInk : card.systemColor("red")
                     font.pixelSize: root.eyebrowSize
                     font.bold: true
                     font.letterSpacing: 0.4
@@ -145,7 +144,6 @@ Item {
                                 color: root.ink
                                 font.pixelSize: root.h * 0.36
                                 font.weight: Font.DemiBold
-                                font.features: { "tnum": 1 }
                             }
                             Text {
                                 anchors.baseline: bigCount.baseline
@@ -205,7 +203,7 @@ Item {
                         anchors.right: parent.right
                         text: card.rows.length > 0 ? card.rows[0].events : ""
                         textFormat: Text.PlainText
-                        color: FeedCardModel.systemColor("red")
+                        color: card.systemColor("red")
                         font.pixelSize: root.h * 0.2
                         font.weight: Font.DemiBold
                     }

@@ -70,7 +70,7 @@ Column {
                         width: 7
                         height: 7
                         radius: 3.5
-                        color: FeedCardModel.systemColor(row.modelData.levelColor)
+                        color: root.card.systemColor(row.modelData.levelColor)
                     }
                     Column {
                         id: texts
@@ -107,7 +107,6 @@ Column {
                             color: root.primary
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
-                            font.features: { "tnum": 1 }
                         }
                         Text {
                             anchors.right: parent.right
