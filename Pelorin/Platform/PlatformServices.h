@@ -8,6 +8,7 @@ class Defaults;
 class FolderChanges;
 class DisplaySpaces;
 class GlobalKeyGrabber;
+class HttpClient;
 class InputIdleTime;
 class Keychain;
 class LanguageModel;
@@ -38,6 +39,7 @@ class SystemReadings;
 class PowerDevices;
 class KeepAwake;
 class ColorSchemeSetting;
+struct WebOrigins;
 
 // The platform layer the application is built on: one object per service, made once by `main`
 // (or by a test with doubles) and outliving every part that uses it.
@@ -80,4 +82,6 @@ struct PlatformServices {
     PowerDevices& powerDevices;
     KeepAwake& keepAwake;
     ColorSchemeSetting& colorScheme;
+    HttpClient& http;
+    const WebOrigins& webOrigins;
 };

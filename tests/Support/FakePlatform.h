@@ -6,6 +6,7 @@
 #include "Pelorin/Platform/SystemWake.h"
 #include "Pelorin/Platform/TerminationSignal.h"
 #include "Pelorin/Platform/TimeZoneChange.h"
+#include "Pelorin/Platform/WebOrigins.h"
 
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeAppWindows.h"
@@ -13,6 +14,7 @@
 #include "Support/FakeColorScheme.h"
 #include "Support/FakeDisplaySpaces.h"
 #include "Support/FakeGlobalKeyGrabber.h"
+#include "Support/FakeHttpClient.h"
 #include "Support/FakeInputIdleTime.h"
 #include "Support/FakeKeepAwake.h"
 #include "Support/FakeKeychain.h"
@@ -92,6 +94,10 @@ struct FakePlatform {
     FakePowerDevices powerDevices;
     FakeKeepAwake keepAwake;
     FakeColorScheme colorScheme;
+    // Answers nothing until the test does.
+    FakeHttpClient http;
+    // The services' own origins (the double never connects).
+    WebOrigins webOrigins;
 
 private:
     TrashFolder* m_trash;
@@ -110,5 +116,6 @@ public:
                               soundServer,     cameraUse,      mediaPlayers,
                               coverArt,
                               systemReadings,  powerDevices,   keepAwake,
-                              colorScheme};
+                              colorScheme,
+                              http,            webOrigins};
 };

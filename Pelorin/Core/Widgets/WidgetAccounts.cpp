@@ -39,6 +39,29 @@ const QList<WidgetAccounts::Service>& WidgetAccounts::allCases()
     return names().cases();
 }
 
+QString WidgetAccounts::title(Service service)
+{
+    switch (service) {
+    case Service::github:
+        return QStringLiteral("GitHub");
+    case Service::stripe:
+        return QStringLiteral("Stripe");
+    case Service::lemonSqueezy:
+        return QStringLiteral("Lemon Squeezy");
+    case Service::paddle:
+        return QStringLiteral("Paddle");
+    case Service::dodo:
+        return QStringLiteral("Dodo Payments");
+    case Service::vercel:
+        return QStringLiteral("Vercel");
+    case Service::linear:
+        return QStringLiteral("Linear");
+    case Service::sentry:
+        return QStringLiteral("Sentry");
+    }
+    return {};
+}
+
 QUrl WidgetAccounts::keyURL(Service service)
 {
     const char* address = "";
@@ -116,6 +139,20 @@ void WidgetAccounts::remove(Service service)
         self->setConnected(service, false);
         if (self && self->onChange)
             self->onChange(service);
+    });
+}
+
+void WidgetAccounts::readKey(Service service,
+                             std::function<void(const std::optional<QString>& key)> reply)
+{
+    m_keychain.read(rawValue(service), [self = QPointer(this), reply = std::move(reply)](
+                                           Keychain::Status status, const QString& key) {
+        if (!self)
+            return;
+        if (status == Keychain::Status::ok)
+            reply(key);
+        else
+            reply(std::nullopt);
     });
 }
 

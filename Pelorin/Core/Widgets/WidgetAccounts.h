@@ -35,6 +35,8 @@ public:
     static std::optional<Service> fromRawValue(const QString& name);
     // Every service, in declaration order.
     static const QList<Service>& allCases();
+    // The service's display name ("GitHub", "Lemon Squeezy" …), which failure texts begin with.
+    static QString title(Service service);
     // The page of the service's web dashboard where a key is made.
     static QUrl keyURL(Service service);
 
@@ -52,6 +54,9 @@ public:
     void save(const QString& key, Service service);
     // Deletes the service's key; removing a key that isn't there is harmless.
     void remove(Service service);
+    // Reads the service's key afresh from the keychain and hands it to `reply` later, on this
+    // thread; none when no key is saved or the keychain can't be read. Nothing keeps a copy.
+    void readKey(Service service, std::function<void(const std::optional<QString>& key)> reply);
 
     // Called after a key of that service was saved or removed.
     std::function<void(Service)> onChange;

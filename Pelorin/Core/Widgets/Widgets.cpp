@@ -1,6 +1,7 @@
 #include "Pelorin/Core/Widgets/Widgets.h"
 
 #include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/Platform/WebOrigins.h"
 
 #include <QPointer>
 #include <QSet>
@@ -20,7 +21,27 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_intentions(platform.clock),
       m_decider(platform.defaults, platform.clock),
       m_daily(platform.defaults, platform.clock),
-      m_desktop(platform.defaults)
+      m_desktop(platform.defaults),
+      m_vercelClient(platform.http,
+                     platform.webOrigins.origin(QStringLiteral("vercel"), Vercel::defaultOrigin())),
+      m_linearClient(platform.http,
+                     platform.webOrigins.origin(QStringLiteral("linear"), Linear::defaultOrigin())),
+      m_sentryClient(platform.http,
+                     platform.webOrigins.origin(QStringLiteral("sentry"), Sentry::defaultOrigin())),
+      m_github(m_accounts, platform.clock, platform.http,
+               platform.webOrigins.origin(QStringLiteral("github"), GitHubFeed::defaultOrigin())),
+      m_deploys(WidgetAccounts::Service::vercel, m_accounts, platform.clock, 120,
+                [this](const QString& key, QObject* context, auto done) {
+                    m_vercelClient.fetch(key, context, std::move(done));
+                }),
+      m_linear(WidgetAccounts::Service::linear, m_accounts, platform.clock, 300,
+               [this](const QString& key, QObject* context, auto done) {
+                   m_linearClient.fetch(key, context, std::move(done));
+               }),
+      m_sentry(WidgetAccounts::Service::sentry, m_accounts, platform.clock, 300,
+               [this](const QString& key, QObject* context, auto done) {
+                   m_sentryClient.fetch(key, context, std::move(done));
+               })
 {
     // Each model the cards read, and each feed the hub switches. A kind of `switchedKinds` whose
     // model has not come yet is not switched at all.
@@ -35,6 +56,14 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addFeed(DockWidget::system, m_system);
     addFeed(DockWidget::batteries, m_batteries);
     addFeed(DockWidget::toggles, m_toggles);
+    addFeed(DockWidget::github, m_github);
+    addFeed(DockWidget::deploys, m_deploys);
+    addFeed(DockWidget::linear, m_linear);
+    addFeed(DockWidget::sentry, m_sentry);
+    addKeyedFeed(WidgetAccounts::Service::github, m_github);
+    addKeyedFeed(WidgetAccounts::Service::vercel, m_deploys);
+    addKeyedFeed(WidgetAccounts::Service::linear, m_linear);
+    addKeyedFeed(WidgetAccounts::Service::sentry, m_sentry);
 
     const QPointer<Widgets> self(this);
     m_desktop.onChange = [self] {

@@ -6,12 +6,17 @@
 #include "Pelorin/Core/Widgets/Decider.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/DeviceBatteries.h"
+#include "Pelorin/Core/Widgets/GitHubFeed.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/KeyedFeed.h"
 #include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
+#include "Pelorin/Core/Widgets/Linear.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/QuickToggles.h"
+#include "Pelorin/Core/Widgets/Sentry.h"
+#include "Pelorin/Core/Widgets/ServiceFeed.h"
+#include "Pelorin/Core/Widgets/Vercel.h"
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
 #include "Pelorin/Core/Widgets/SystemStats.h"
 #include "Pelorin/Core/Widgets/WidgetAccounts.h"
@@ -53,6 +58,10 @@ public:
     Decider& decider() { return m_decider; }
     DailyLine& daily() { return m_daily; }
     DesktopWidgets& desktop() { return m_desktop; }
+    GitHubFeed& github() { return m_github; }
+    ServiceFeed<QList<Vercel::Deploy>>& deploys() { return m_deploys; }
+    ServiceFeed<QList<Linear::Issue>>& linear() { return m_linear; }
+    ServiceFeed<Sentry::Snapshot>& sentry() { return m_sentry; }
     // The feeds' ways to other programs.
     AppleScript& appleScript() { return m_appleScript; }
     ToolRunner& tools() { return m_tools; }
@@ -112,6 +121,14 @@ private:
     Decider m_decider;
     DailyLine m_daily;
     DesktopWidgets m_desktop;
+    // The web clients, made with their services' origins, before the feeds that call them.
+    Vercel m_vercelClient;
+    Linear m_linearClient;
+    Sentry m_sentryClient;
+    GitHubFeed m_github;
+    ServiceFeed<QList<Vercel::Deploy>> m_deploys;
+    ServiceFeed<QList<Linear::Issue>> m_linear;
+    ServiceFeed<Sentry::Snapshot> m_sentry;
     QHash<DockWidget, QObject*> m_models;
     QHash<DockWidget, SwitchedFeed*> m_feeds;
     QHash<WidgetAccounts::Service, KeyedFeed*> m_keyedFeeds;

@@ -25,6 +25,7 @@
 #include "Pelorin/Platform/Linux/ProcessGroupToolRunner.h"
 #include "Pelorin/Platform/Linux/QtScreenSource.h"
 #include "Pelorin/Platform/Linux/ScreenSaverKeepAwake.h"
+#include "Pelorin/Platform/Linux/QtNetworkHttpClient.h"
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SigtermPipe.h"
 #include "Pelorin/Platform/Linux/SynthesizedSounds.h"
@@ -42,7 +43,10 @@
 #include "Pelorin/Platform/Linux/ProcCameraUse.h"
 #include "Pelorin/Platform/Linux/MprisMediaPlayers.h"
 #include "Pelorin/Platform/Linux/NetworkCoverArt.h"
+#include "Pelorin/Platform/Log.h"
+#include "Pelorin/Platform/WebOrigins.h"
 
+#include <QHostAddress>
 #include <QIcon>
 
 // Members are made in the order the services depend on each other and destroyed in reverse: the
@@ -101,7 +105,35 @@ struct LinuxPlatform::Parts {
     UPowerDevices powerDevices;
     ScreenSaverKeepAwake keepAwake;
     GSettingsColorScheme colorScheme{appearance};
+    QtNetworkHttpClient http{LinuxPlatform::testHttpTimeout()};
+    WebOrigins webOrigins{LinuxPlatform::testWebOrigins()};
 };
+
+WebOrigins LinuxPlatform::testWebOrigins()
+{
+    WebOrigins origins;
+    const QString setting = qEnvironmentVariable("PELORIN_TEST_WEB_ORIGINS");
+    for (const QString& entry : setting.split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QUrl url(entry.mid(equals + 1).trimmed(), QUrl::StrictMode);
+        const std::optional<WebOrigin> origin = WebOrigin::of(url);
+        // Only a server on this machine: a key never goes elsewhere by this road.
+        const QHostAddress host(url.host());
+        if (!origin || host.isNull() || !host.isLoopback())
+            continue;
+        origins.loopback.insert(entry.left(equals).trimmed(), *origin);
+    }
+    return origins;
+}
+
+double LinuxPlatform::testHttpTimeout()
+{
+    bool ok = false;
+    const double seconds = qEnvironmentVariable("PELORIN_TEST_HTTP_TIMEOUT").toDouble(&ok);
+    return ok && seconds > 0 ? seconds : 0;
+}
 
 LinuxPlatform::LinuxPlatform(const QString& executable)
     : m_parts(std::make_unique<Parts>(executable))
@@ -149,7 +181,9 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.systemReadings,
                                           p.powerDevices,
                                           p.keepAwake,
-                                          p.colorScheme});
+                                          p.colorScheme,
+                                          p.http,
+                                          p.webOrigins});
 }
 
 LinuxPlatform::~LinuxPlatform()

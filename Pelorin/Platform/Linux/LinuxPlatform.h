@@ -6,6 +6,8 @@
 
 #include <memory>
 
+struct WebOrigins;
+
 // The Linux (X11) platform layer, made once by `main`: every service on the shared X connection,
 // GIO, D-Bus and the session's folders. Destroyed after the application's parts.
 class LinuxPlatform final {
@@ -21,6 +23,13 @@ public:
 
 private:
     struct Parts;
+
+    // For end-to-end tests only: PELORIN_TEST_WEB_ORIGINS="github=http://127.0.0.1:4001,…" points
+    // services at local test servers (loopback addresses only, anything else is ignored), and
+    // PELORIN_TEST_HTTP_TIMEOUT caps every request's time-out in seconds.
+    static WebOrigins testWebOrigins();
+    static double testHttpTimeout();
+
     std::unique_ptr<Parts> m_parts;
     std::unique_ptr<PlatformServices> m_services;
 };

@@ -49,6 +49,15 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("doc.on.clipboard"), 0xF14E},                 // clipboard-text
         {QStringLiteral("note.text"), 0xF39E},                        // note-text
         {QStringLiteral("arrow.triangle.pull"), 0xF4C2},              // source-pull
+        // Web service cards
+        {QStringLiteral("hammer.circle.fill"), 0xF5B7},          // wrench
+        {QStringLiteral("xmark.octagon.fill"), 0xF15C},          // close-octagon
+        {QStringLiteral("xmark.circle.fill"), 0xF159},           // close-circle
+        {QStringLiteral("clock.fill"), 0xF150},                  // clock
+        {QStringLiteral("arrow.clockwise"), 0xF450},             // refresh
+        {QStringLiteral("exclamationmark.square.fill"), 0xF027}, // alert-box
+        {QStringLiteral("circle"), 0xF130},                      // checkbox-blank-circle-outline
+        {QStringLiteral("arrow.up.right"), 0xF05C},              // arrow-top-right
         {QStringLiteral("textformat.characters"), 0xF27F},            // format-size
         {QStringLiteral("dollarsign.circle"), 0xF178},                // coin
         {QStringLiteral("gauge.with.dots.needle.33percent"), 0xF29A}, // gauge

@@ -33,7 +33,6 @@ Item {
         case "nowPlaying":
         case "clipboard":
         case "note":
-        case "github":
         case "wordCount":
         case "revenue":
         case "countdown":
@@ -45,9 +44,6 @@ Item {
         case "today":
         case "intention":
         case "aiUsage":
-        case "deploys":
-        case "linear":
-        case "sentry":
         case "photo":
         case "sky":
         case "ticker":
@@ -58,6 +54,14 @@ Item {
             return togglesCard
         case "batteries":
             return batteriesCard
+        case "github":
+            return githubCard
+        case "deploys":
+            return deploysCard
+        case "linear":
+            return linearCard
+        case "sentry":
+            return sentryCard
         }
         return null
     }
@@ -131,6 +135,46 @@ Item {
         id: dailyCard
         DailyCard {
             daily: root.context ? root.context.model("daily") : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: githubCard
+        GitHubCard {
+            model: root.context ? root.context.model("github") : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: deploysCard
+        DeploysCard {
+            model: root.context ? root.context.model("deploys") : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: linearCard
+        LinearCard {
+            model: root.context ? root.context.model("linear") : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: sentryCard
+        SentryCard {
+            model: root.context ? root.context.model("sentry") : null
             item: root.item
             size: root.layoutSize
             context: root.context

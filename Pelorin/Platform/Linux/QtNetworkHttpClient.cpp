@@ -1,0 +1,168 @@
+#include "Pelorin/Platform/Linux/QtNetworkHttpClient.h"
+
+#include "Pelorin/Platform/Log.h"
+#include "Pelorin/Platform/SameOriginRedirectPolicy.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+PELORIN_LOGGING_CATEGORY(lcHttp, "HttpClient")
+}
+
+// One request from `send` to its reply, across the redirects it follows.
+struct QtNetworkHttpClient::Exchange {
+    Request request;
+    Reply reply;
+    QUrl first;
+    int hops = 0;
+    QPointer<QNetworkReply> current;
+    QTimer deadline;
+    bool done = false;
+    QByteArray body;
+    Response::Failure failure = Response::Failure::none;
+
+    void finish(Response response)
+    {
+        if (done)
+            return;
+        done = true;
+        deadline.stop();
+        Reply deliver = std::move(reply);
+        reply = nullptr;
+        deliver(response);
+    }
+};
+
+QtNetworkHttpClient::QtNetworkHttpClient(double timeoutCap, QObject* parent)
+    : QObject(parent), m_timeoutCap(timeoutCap)
+{
+    m_network.setCookieJar(nullptr);
+    m_network.setCache(nullptr);
+    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+QtNetworkHttpClient::~QtNetworkHttpClient() = default;
+
+void QtNetworkHttpClient::send(const Request& request, Reply reply)
+{
+    auto exchange = std::make_shared<Exchange>();
+    exchange->request = request;
+    exchange->reply = std::move(reply);
+    exchange->first = request.url;
+    exchange->deadline.setSingleShot(true);
+    // The whole exchange, redirects included, has one time-out.
+    QObject::connect(&exchange->deadline, &QTimer::timeout, this, [weak = std::weak_ptr(exchange)] {
+        const std::shared_ptr<Exchange> exchange = weak.lock();
+        if (!exchange || exchange->done)
+            return;
+        exchange->failure = Response::Failure::timedOut;
+        if (exchange->current)
+            exchange->current->abort();
+    });
+    const double timeout =
+        m_timeoutCap > 0 ? std::min(request.timeout, m_timeoutCap) : request.timeout;
+    exchange->deadline.start(std::max(1, int(timeout * 1000)));
+    start(exchange);
+}
+
+void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
+{
+    const Request& request = exchange->request;
+    QNetworkRequest network(request.url);
+    network.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    network.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    network.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    network.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    if (request.keyed) {
+        network.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+    } else {
+        network.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        network.setMaximumRedirectsAllowed(SameOriginRedirectPolicy::maxHops);
+    }
+    for (const Header& header : request.headers)
+        network.setRawHeader(header.first, header.second);
+
+    QNetworkReply* reply = request.method == "GET"
+                               ? m_network.get(network)
+                               : m_network.sendCustomRequest(network, request.method, request.body);
+    exchange->current = reply;
+    exchange->body.clear();
+
+    const qint64 bound = request.maxAnswerSize;
+    const auto tooLarge = [exchange, reply] {
+        exchange->failure = Response::Failure::tooLarge;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, bound, tooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > bound)
+            tooLarge();
+    });
+    QObject::connect(reply, &QIODevice::readyRead, reply, [exchange, reply, bound, tooLarge] {
+        if (exchange->failure != Response::Failure::none)
+            return;
+        if (exchange->body.size() + reply->bytesAvailable() > bound) {
+            tooLarge();
+            return;
+        }
+        exchange->body += reply->readAll();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, this, [this, exchange, reply] {
+        reply->deleteLater();
+        if (exchange->done)
+            return;
+        if (exchange->failure == Response::Failure::none
+            && exchange->body.size() + reply->bytesAvailable() <= exchange->request.maxAnswerSize)
+            exchange->body += reply->readAll();
+        else if (exchange->failure == Response::Failure::none)
+            exchange->failure = Response::Failure::tooLarge;
+
+        Response response;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        response.status = status.isValid() ? status.toInt() : 0;
+        response.failure = exchange->failure;
+        if (response.failure == Response::Failure::timedOut) {
+            response.status = 0;
+            response.errorText = QStringLiteral("timed out");
+        } else if (response.failure == Response::Failure::tooLarge) {
+            response.errorText = QStringLiteral("answer too large");
+        } else if (response.status == 0) {
+            response.failure = Response::Failure::transport;
+            response.errorText = reply->errorString();
+        }
+        if (response.failure == Response::Failure::none) {
+            for (const QNetworkReply::RawHeaderPair& header : reply->rawHeaderPairs())
+                response.headers.append({header.first, header.second});
+            response.body = exchange->body;
+        } else if (response.failure == Response::Failure::tooLarge) {
+            for (const QNetworkReply::RawHeaderPair& header : reply->rawHeaderPairs())
+                response.headers.append({header.first, header.second});
+        }
+
+        if (exchange->request.keyed && response.failure == Response::Failure::none) {
+            const std::optional<SameOriginRedirectPolicy::Step> step =
+                SameOriginRedirectPolicy::next(exchange->first, exchange->request.url,
+                                               exchange->request.method, exchange->hops,
+                                               response.status, response.header("Location"));
+            if (step) {
+                ++exchange->hops;
+                exchange->request.url = step->url;
+                exchange->request.method = step->method;
+                if (!step->keepsBody)
+                    exchange->request.body.clear();
+                start(exchange);
+                return;
+            }
+        }
+        if (response.failure != Response::Failure::none)
+            qCInfo(lcHttp) << "Request to" << Log::priv(exchange->request.url.host())
+                           << "failed:" << int(response.failure) << reply->error();
+        exchange->finish(response);
+    });
+}

@@ -1,0 +1,171 @@
+import QtQuick
+import Pelorin.UI
+
+// The Linear card: how many issues are assigned to the user, and the first one or two with their
+// priority and state.
+Item {
+    id: root
+
+    property QtObject model
+    property var item
+    property string size: "medium"
+    property WidgetContext context
+
+    readonly property real h: context ? context.cardHeight : 96
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real secondarySize: CardKit.typeSize(h, 9.5, 0.14)
+    readonly property real mainSize: CardKit.typeSize(h, 11.5, 0.18)
+    readonly property color ink: reader.look.ink
+    readonly property color dimInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
+
+    implicitWidth: shell.implicitWidth
+    implicitHeight: shell.implicitHeight
+
+    LookReader {
+        id: reader
+        kind: "linear"
+        context: root.context
+    }
+
+    LinearCardModel {
+        id: card
+        feed: root.model
+        context: root.context
+    }
+
+    CardShell {
+        id: shell
+        item: ({ kind: "linear", size: root.item ? root.item.size : "medium" })
+        context: root.context
+        look: reader.look
+        help: card.help
+        onOpened: card.refresh(false)
+
+        Item {
+            anchors.fill: parent
+            enabled: false
+
+            SetupFace {
+                anchors.fill: parent
+                visible: card.face === "setup"
+                kind: "linear"
+                action: card.setupText
+                size: root.size
+                typeHeight: root.h
+                look: reader.look
+            }
+
+            Column {
+                objectName: "linearSmall"
+                visible: card.face === "data" && root.size === "small"
+                anchors.centerIn: parent
+                spacing: -2
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: card.count
+                    textFormat: Text.PlainText
+                    color: root.ink
+                    font.pixelSize: root.h * 0.36
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: card.smallLabel
+                    textFormat: Text.PlainText
+                    color: reader.look.accent
+                    font.pixelSize: root.eyebrowSize
+                    font.bold: true
+                    font.letterSpacing: 0.4
+                }
+            }
+
+            Item {
+                objectName: "linearWide"
+                visible: card.face === "data" && root.size !== "small"
+                anchors.fill: parent
+
+                Eyebrow {
+                    anchors.top: parent.top
+                    width: parent.width
+                    symbol: "list.bullet.circle.fill"
+                    text: card.eyebrow
+                    color: reader.look.accent
+                    typeHeight: root.h
+                }
+
+                Column {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    spacing: 3
+
+                    Text {
+                        visible: card.count === 0
+                        text: "Nothing assigned"
+                        textFormat: Text.PlainText
+                        color: root.ink
+                        font.pixelSize: root.mainSize
+                        font.weight: Font.DemiBold
+                    }
+                    Text {
+                        visible: card.count === 0
+                        text: "Inbox zero"
+                        textFormat: Text.PlainText
+                        color: root.dimInk
+                        font.pixelSize: root.secondarySize
+                        font.weight: Font.Medium
+                    }
+                    Repeater {
+                        model: card.rows.slice(0, root.size === "large" ? 2 : 1)
+                        Row {
+                            required property var modelData
+                            width: parent.width
+                            spacing: 5
+                            PriorityIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                symbol: modelData.prioritySymbol
+                                fill: modelData.priorityFill
+                                name: modelData.priorityName
+                                urgent: modelData.urgent
+                                color: root.dimInk
+                                size: root.eyebrowSize + 1
+                            }
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: modelData.stateSymbol
+                                size: root.eyebrowSize + 1
+                                color: modelData.started ? card.systemColor("yellow") : root.dimInk
+                            }
+                            Text {
+                                id: ident
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: modelData.identifier
+                                textFormat: Text.PlainText
+                                color: root.dimInk
+                                font.pixelSize: root.eyebrowSize + 0.5
+                                font.weight: Font.DemiBold
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.max(0, parent.width - ident.width - 2 * (root.eyebrowSize + 1) - 15)
+                                text: modelData.title
+                                textFormat: Text.PlainText
+                                color: root.ink
+                                font.pixelSize: root.size === "large" ? root.secondarySize : root.mainSize
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        details: Component {
+            LinearPopover {
+                card: card
+                dark: root.context ? root.context.systemDark : false
+            }
+        }
+    }
+}
