@@ -8,8 +8,10 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     : QObject(parent),
       m_tools(platform.toolRunner),
       m_accounts(platform.keychain),
-      m_timer(platform.defaults),
+      m_timer(platform.defaults, platform.clock, platform.systemSounds),
       m_intentions(platform.clock),
+      m_notes(platform.clock),
+      m_countdown(platform.defaults),
       m_desktop(platform.defaults)
 {
     const QPointer<Widgets> self(this);
@@ -42,6 +44,10 @@ QObject* Widgets::model(DockWidget kind)
         return &m_onAir;
     case DockWidget::intention:
         return &m_intentions;
+    case DockWidget::note:
+        return &m_notes;
+    case DockWidget::countdown:
+        return &m_countdown;
     default:
         return nullptr;
     }

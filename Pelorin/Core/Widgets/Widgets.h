@@ -2,10 +2,12 @@
 
 #include "Pelorin/Core/Widgets/AppleScript.h"
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
+#include "Pelorin/Core/Widgets/Countdown.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
+#include "Pelorin/Core/Widgets/QuickNotes.h"
 #include "Pelorin/Core/Widgets/WidgetAccounts.h"
 #include "Pelorin/Core/Widgets/WordCount.h"
 #include "Pelorin/Models/DockWidget.h"
@@ -38,6 +40,8 @@ public:
     WordCount& wordCount() { return m_wordCount; }
     OnAir& onAir() { return m_onAir; }
     Intentions& intentions() { return m_intentions; }
+    QuickNotes& notes() { return m_notes; }
+    Countdown& countdown() { return m_countdown; }
     DesktopWidgets& desktop() { return m_desktop; }
     // The feeds' ways to other programs.
     AppleScript& appleScript() { return m_appleScript; }
@@ -81,6 +85,8 @@ private:
     WordCount m_wordCount;
     OnAir m_onAir;
     Intentions m_intentions;
+    QuickNotes m_notes;
+    Countdown m_countdown;
     DesktopWidgets m_desktop;
     // The flags of the feeds still to come.
     QSet<DockWidget> m_placeholdersOn;

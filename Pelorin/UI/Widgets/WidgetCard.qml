@@ -22,11 +22,16 @@ Item {
     function cardFor(kind) {
         switch (kind) {
         case "timer":
+            return timerCard
         case "clock":
+            return clockCard
+        case "note":
+            return noteCard
+        }
+        switch (kind) {
         case "calendar":
         case "nowPlaying":
         case "clipboard":
-        case "note":
         case "github":
         case "wordCount":
         case "revenue":
@@ -60,6 +65,35 @@ Item {
         id: card
         objectName: "card:" + root.kind
         sourceComponent: root.cardFor(root.kind)
+    }
+
+    Component {
+        id: timerCard
+        TimerCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: clockCard
+        ClockCard {
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: noteCard
+        NoteCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
     }
 
     Component {

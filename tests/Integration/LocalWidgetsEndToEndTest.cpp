@@ -1,0 +1,312 @@
+// The timer, note, countdown and intention widgets as the user meets them: the real program in
+// the headless session, its current mode holding the four cards on the desktop. A click starts
+// the timer and its countdown moves; a work phase that runs out brings the break, which runs by
+// itself; a note typed in the note's popover is in "Notes.json" and on the card after a restart;
+// the countdown and the intention cards show what was set; the intention's tick completes it.
+
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Core/ReferenceDate.h"
+#include "Pelorin/Models/Mode.h"
+#include "Support/PelorinProcess.h"
+#include "Support/PointerInput.h"
+#include "Support/SessionChecks.h"
+#include "Support/SessionWindows.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int appDeadline = 20000; // ms; a step of the program on a slow machine
+
+const QString modeID = QStringLiteral("e2e-focus");
+const QStringList kinds{QStringLiteral("timer"), QStringLiteral("note"),
+                        QStringLiteral("countdown"), QStringLiteral("intention")};
+// The desktop's cards: medium, 96 high, 240 wide, in a column at the top right corner of the
+// screen, 24 from its edges and 14 apart.
+constexpr int cardWidth = 240;
+constexpr int cardHeight = 96;
+// The break's colour on the timer card.
+const QColor breakColour = QColor::fromRgbF(0.2f, 0.75f, 0.55f);
+
+Mode focus()
+{
+    Mode mode;
+    mode.id = modeID;
+    mode.name = QStringLiteral("Focus");
+    mode.symbol = QStringLiteral("pencil");
+    mode.tint = Tint::purple;
+    return mode;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The share of pixels that differ between two pictures of the same size.
+double difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++differing;
+        }
+    }
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+// Pixels within `tolerance` of `colour` in every channel.
+int pixelsNear(const QImage& image, const QColor& colour, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) <= tolerance
+                && qAbs(pixel.green() - colour.green()) <= tolerance
+                && qAbs(pixel.blue() - colour.blue()) <= tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class LocalWidgetsEndToEndTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void timerNotesCountdownAndIntention();
+
+private:
+    void start(const QJsonObject& extraDefaults = {});
+    void restart(const QJsonObject& changedDefaults = {});
+    template <typename Condition>
+    bool waitFor(Condition condition, int msecs = appDeadline);
+    QByteArray failure(const QString& what) const;
+    QRect card(const QString& kind) const;
+    QImage grab(const QString& kind) const;
+    QJsonObject saved(const QString& name) const;
+
+    std::unique_ptr<PelorinProcess> m_pelorin;
+};
+
+void LocalWidgetsEndToEndTest::initTestCase()
+{
+    if (!SessionChecks::ready({"xdotool", "xprop"}))
+        return;
+}
+
+void LocalWidgetsEndToEndTest::cleanup()
+{
+    if (m_pelorin)
+        m_pelorin->stop();
+    m_pelorin.reset();
+}
+
+void LocalWidgetsEndToEndTest::start(const QJsonObject& extraDefaults)
+{
+    m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
+    QVERIFY(m_pelorin->isValid());
+    {
+        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
+        store.save({focus()});
+        store.flush();
+    }
+    QJsonArray placed;
+    for (const QString& kind : kinds)
+        placed.append(kind + QStringLiteral(":medium"));
+    QJsonObject defaults{{QStringLiteral("onboardingDone"), true},
+                         {QStringLiteral("currentModeID"), modeID},
+                         {QStringLiteral("desktopWidgets"), QJsonObject{{modeID, placed}}}};
+    for (auto it = extraDefaults.begin(); it != extraDefaults.end(); ++it)
+        defaults.insert(it.key(), it.value());
+    QVERIFY(m_pelorin->writeDefaults(defaults));
+    SessionWindows::movePointer(QPoint(10, 10));
+    QVERIFY(m_pelorin->start());
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
+             failure("no dock came up"));
+    // The four cards on the desktop: each shows something besides the wallpaper.
+    QImage first;
+    QVERIFY2(waitFor([&] {
+                 first = grab(kinds.first());
+                 return !first.isNull() && difference(first, grab(kinds.last())) > 0.01;
+             }),
+             failure("the desktop's cards didn't show"));
+}
+
+void LocalWidgetsEndToEndTest::restart(const QJsonObject& changedDefaults)
+{
+    m_pelorin->stop();
+    QJsonObject defaults = m_pelorin->defaults();
+    for (auto it = changedDefaults.begin(); it != changedDefaults.end(); ++it)
+        defaults.insert(it.key(), it.value());
+    QVERIFY(m_pelorin->writeDefaults(defaults));
+    SessionWindows::movePointer(QPoint(10, 10));
+    QVERIFY(m_pelorin->start());
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
+             failure("no dock came up after the restart"));
+    // The cards' entrance is over.
+    QTest::qWait(1500);
+}
+
+template <typename Condition>
+bool LocalWidgetsEndToEndTest::waitFor(Condition condition, int msecs)
+{
+    return m_pelorin->waitWhileRunning(condition, msecs);
+}
+
+QByteArray LocalWidgetsEndToEndTest::failure(const QString& what) const
+{
+    return m_pelorin->failureReport(what);
+}
+
+QRect LocalWidgetsEndToEndTest::card(const QString& kind) const
+{
+    const QSize screen = SessionWindows::screenSize();
+    const int index = int(kinds.indexOf(kind));
+    return QRect(screen.width() - 24 - cardWidth, 24 + index * (cardHeight + 14), cardWidth,
+                 cardHeight);
+}
+
+QImage LocalWidgetsEndToEndTest::grab(const QString& kind) const
+{
+    // Inside the card's rounded corners, whatever lies around it.
+    const QRect area = card(kind).adjusted(8, 8, -8, -8);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QJsonObject LocalWidgetsEndToEndTest::saved(const QString& name) const
+{
+    return QJsonDocument::fromJson(readAll(m_pelorin->applicationSupport(name))).object();
+}
+
+void LocalWidgetsEndToEndTest::timerNotesCountdownAndIntention()
+{
+    start({{QStringLiteral("timerWorkMinutes"), 2}, {QStringLiteral("timerShortBreakMinutes"), 1}});
+    const QImage emptyCountdown = grab(QStringLiteral("countdown"));
+    const QImage emptyIntention = grab(QStringLiteral("intention"));
+    const QImage emptyNote = grab(QStringLiteral("note"));
+
+    // Idle, the timer card stands still.
+    const QImage idle = grab(QStringLiteral("timer"));
+    QTest::qWait(1200);
+    QCOMPARE(difference(idle, grab(QStringLiteral("timer"))), 0.0);
+
+    // A click starts the work phase; its countdown moves every second.
+    PointerInput::click(card(QStringLiteral("timer")).center() - QPoint(40, 0));
+    QVERIFY2(waitFor([&] {
+                 return m_pelorin->defaults().contains(QStringLiteral("timerEndsAt"));
+             }),
+             failure("the click didn't start the timer"));
+    QCOMPARE(m_pelorin->defaults().value(QStringLiteral("timerPhase")).toString(),
+             QStringLiteral("work"));
+    SessionWindows::movePointer(QPoint(10, 10));
+    QTest::qWait(600);
+    const QImage running = grab(QStringLiteral("timer"));
+    QVERIFY2(waitFor([&] { return difference(running, grab(QStringLiteral("timer"))) > 0.002; },
+                     3000),
+             failure("the running timer's countdown didn't move"));
+
+    // A note typed in the note's popover is written to "Notes.json" within a second or so.
+    PointerInput::click(card(QStringLiteral("note")).center());
+    QTest::qWait(800);
+    SessionWindows::run(QStringLiteral("xdotool"),
+                        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                         QStringLiteral("Water the plants")});
+    QVERIFY2(waitFor([&] {
+                 return saved(QStringLiteral("Notes.json")).value(modeID).toString()
+                        == QStringLiteral("Water the plants");
+             }),
+             failure("the typed note didn't reach Notes.json"));
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+    SessionWindows::movePointer(QPoint(10, 10));
+    QTest::qWait(800);
+    const QImage withNote = grab(QStringLiteral("note"));
+    QVERIFY2(difference(withNote, emptyNote) > 0.01, "the note card doesn't show the note");
+
+    // The work phase ends while Pelorin is running: made to end a few seconds after a restart,
+    // with a countdown set and an intention written meanwhile.
+    const QDateTime now = QDateTime::currentDateTime();
+    {
+        QJsonObject intentions{
+            {QStringLiteral("current"),
+             QJsonObject{{modeID, QJsonObject{{QStringLiteral("text"), QStringLiteral("Ship the beta")},
+                                               {QStringLiteral("since"),
+                                                ReferenceDate::seconds(now.addSecs(-5400))}}}}},
+            {QStringLiteral("done"), QJsonArray()}};
+        QFile file(m_pelorin->applicationSupport(QStringLiteral("Intentions.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(intentions).toJson());
+    }
+    restart({{QStringLiteral("timerPhase"), QStringLiteral("work")},
+             {QStringLiteral("timerEndsAt"), ReferenceDate::seconds(now.addSecs(12))},
+             {QStringLiteral("countdownTitle"), QStringLiteral("Launch")},
+             {QStringLiteral("countdownDate"),
+              ReferenceDate::seconds(now.date().addDays(12).startOfDay())}});
+
+    // The note is found again, on the card as it was.
+    QCOMPARE(saved(QStringLiteral("Notes.json")).value(modeID).toString(),
+             QStringLiteral("Water the plants"));
+    QVERIFY2(waitFor([&] { return difference(withNote, grab(QStringLiteral("note"))) < 0.02; }),
+             failure("the note card didn't show the note after the restart"));
+    // The countdown and the intention show what was set.
+    QVERIFY2(difference(emptyCountdown, grab(QStringLiteral("countdown"))) > 0.01,
+             failure("the countdown card shows no date"));
+    QVERIFY2(difference(emptyIntention, grab(QStringLiteral("intention"))) > 0.01,
+             failure("the intention card shows no intention"));
+
+    // The work phase runs out: it is counted, and the short break runs by itself, in its green.
+    QVERIFY2(waitFor([&] {
+                 const QJsonObject defaults = m_pelorin->defaults();
+                 return defaults.value(QStringLiteral("timerPhase")).toString()
+                            == QStringLiteral("shortBreak")
+                        && defaults.contains(QStringLiteral("timerEndsAt"));
+             },
+                     30000),
+             failure("the break didn't follow the work phase"));
+    QCOMPARE(m_pelorin->defaults().value(QStringLiteral("timerDoneToday")).toInt(), 1);
+    QVERIFY2(waitFor([&] { return pixelsNear(grab(QStringLiteral("timer")), breakColour, 24) > 20; }),
+             failure("the timer card doesn't show the break"));
+
+    // The intention's tick button completes it: "Intentions.json" holds it as done today.
+    const QRect intention = card(QStringLiteral("intention"));
+    const int pad = 14;
+    const double button = cardHeight * 0.4;
+    PointerInput::click(QPoint(int(intention.right() - pad - button / 2),
+                               int(intention.bottom() - pad - button / 2)));
+    QVERIFY2(waitFor([&] {
+                 const QJsonObject file = saved(QStringLiteral("Intentions.json"));
+                 const QJsonArray done = file.value(QStringLiteral("done")).toArray();
+                 return file.value(QStringLiteral("current")).toObject().isEmpty()
+                        && done.size() == 1
+                        && done.first().toObject().value(QStringLiteral("text")).toString()
+                               == QStringLiteral("Ship the beta");
+             }),
+             failure("the tick didn't complete the intention"));
+}
+
+QTEST_MAIN(LocalWidgetsEndToEndTest)
+#include "LocalWidgetsEndToEndTest.moc"
