@@ -155,6 +155,8 @@ private Q_SLOTS:
         Widgets widgets(platform.services);
         QCOMPARE(widgets.model(DockWidget::calendar), &widgets.calendar());
         QCOMPARE(widgets.model(DockWidget::timer), &widgets.timer());
+        QCOMPARE(widgets.model(DockWidget::note), &widgets.notes());
+        QCOMPARE(widgets.model(DockWidget::countdown), &widgets.countdown());
         QCOMPARE(widgets.model(DockWidget::clock), nullptr);
     }
 };
