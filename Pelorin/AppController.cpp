@@ -86,6 +86,24 @@ constexpr int floatingLevel = 3;
 constexpr int modalPanelLevel = 8;
 
 const QString onboardingDoneKey = QStringLiteral("onboardingDone");
+
+// The offer of last time's crash report, with the report itself to read under "Show Details…".
+bool askToSendCrashReport(const QString& report)
+{
+    QMessageBox alert;
+    alert.setIcon(QMessageBox::Warning);
+    alert.setText(QStringLiteral("Pelorin quit unexpectedly last time"));
+    alert.setInformativeText(
+        QStringLiteral("Send the crash report to help fix it? Your mail app opens with it "
+                       "attached, so you can read it first. It has no documents or keystrokes, "
+                       "only what Pelorin was doing."));
+    alert.setDetailedText(report);
+    QPushButton* send = alert.addButton(QStringLiteral("Send Report…"), QMessageBox::AcceptRole);
+    alert.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
+    alert.setDefaultButton(send);
+    alert.exec();
+    return alert.clickedButton() == send;
+}
 constexpr double budgetUsedUpDelay = 30;
 constexpr double strictDelay = 30;
 constexpr double stayCountsFor = 30;
@@ -371,7 +389,8 @@ void AppController::applicationDidFinishLaunching(const QStringList& arguments)
     // and its builds carry none (`Updater::hasSigningKey()` is false), so none ever runs.
 
     if (m_preferences->crashReports())
-        Feedback::offerCrashReport();
+        Feedback::offerCrashReport(m_preferences->defaults(), Feedback::crashReportFolder(),
+                                   [](const QString& report) { return askToSendCrashReport(report); });
 
     start(arguments);
     showModesNotice();

@@ -1,5 +1,7 @@
 #include "Pelorin/AppController.h"
 #include "Pelorin/PelorinApp.h"
+#include "Pelorin/Core/Feedback.h"
+#include "Pelorin/Platform/Linux/CrashMarker.h"
 #include "Pelorin/Platform/Linux/LinuxPlatform.h"
 
 #include <QApplication>
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("pelorin.app"));
     QApplication::setDesktopFileName(QStringLiteral("app.pelorin.Pelorin"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // A fatal signal leaves a report that the next start offers to send.
+    CrashMarker::install(Feedback::crashReportFolder());
     // Qt's painter splits large fills and image conversions over the global thread pool, whose
     // threads otherwise stay half a minute after each burst of drawing.
     QThreadPool::globalInstance()->setExpiryTimeout(2000);

@@ -61,7 +61,7 @@ void DockEdgeGuard::update()
         return;
     }
     updateEdges();
-    if (m_hasFilter || makeFilter())
+    if (m_hasFilter || makeFilter() || !m_dock.canFilterPointer())
         return;
     QPointer<DockEdgeGuard> self(this);
     m_retry = m_clock.every(retryInterval, [self] {

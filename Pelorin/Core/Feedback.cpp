@@ -4,6 +4,12 @@
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/MailComposer.h"
 
+#include "Pelorin/Platform/ApplicationSupport.h"
+#include "Pelorin/Platform/Defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 
 PELORIN_LOGGING_CATEGORY(lcFeedback, "Feedback")
@@ -76,6 +82,53 @@ void Feedback::compose(const QString& subject, const QString& body, const QList<
     });
 }
 
-void Feedback::offerCrashReport()
+QString Feedback::crashReportFolder()
 {
+    return ApplicationSupport::filePath(QStringLiteral("Crash Reports"));
+}
+
+std::optional<Feedback::CrashReport> Feedback::newestCrashReport(const QString& folder)
+{
+    if (folder.isEmpty())
+        return std::nullopt;
+    std::optional<CrashReport> newest;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.fileName().startsWith(QLatin1String("Pelorin-"))
+            || entry.suffix() != QLatin1String("ips"))
+            continue;
+        const QDateTime modified = entry.lastModified();
+        const auto later = [](const QDateTime& a, const QDateTime& b) {
+            return a.isValid() && (!b.isValid() || a > b);
+        };
+        if (!newest || later(modified, newest->modified))
+            newest = CrashReport{entry.filePath(), modified};
+    }
+    return newest;
+}
+
+void Feedback::offerCrashReport(Defaults& defaults, const QString& folder,
+                                const CrashReportQuestion& ask)
+{
+    const std::optional<CrashReport> report = newestCrashReport(folder);
+    // A report whose date can't be read is never offered: nothing is later than the last offer.
+    if (!report || !report->modified.isValid())
+        return;
+    const QDateTime last = QDateTime::fromString(
+        defaults.stringValue(lastCrashReportOfferedKey).value_or(QString()), Qt::ISODateWithMs);
+    if (last.isValid() && report->modified <= last)
+        return;
+    // Offered once, whatever the answer.
+    defaults.setString(lastCrashReportOfferedKey,
+                       report->modified.toUTC().toString(Qt::ISODateWithMs));
+    QFile file(report->path);
+    QString text;
+    if (file.open(QIODevice::ReadOnly))
+        text = QString::fromUtf8(file.read(maxShownReport));
+    if (!ask || !ask(text))
+        return;
+    compose(QStringLiteral("Pelorin crash report"),
+            QStringLiteral("What were you doing when it happened? (optional)\n"),
+            {QUrl::fromLocalFile(report->path)});
 }

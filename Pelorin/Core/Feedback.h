@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
+class Defaults;
 class MailComposer;
 
 // Feedback and crash-report mails to the maker's support address, written in the user's own mail
@@ -23,9 +28,28 @@ public:
     static QString mailText(const QString& body);
     // The "mailto:" address of the support address with the subject and text.
     static QUrl mailtoURL(const QString& subject, const QString& text);
-    // Offers the newest crash report once. Nothing is offered on Linux: the system writes no
-    // crash reports for Pelorin there.
-    static void offerCrashReport();
+    // Where Pelorin leaves its crash reports: "Crash Reports" in its data folder.
+    static QString crashReportFolder();
+    // A crash report that Pelorin left when a fatal signal ended it.
+    struct CrashReport {
+        QString path;
+        QDateTime modified; // invalid when it can't be read: the distant past
+        bool operator==(const CrashReport&) const = default;
+    };
+    // The newest report in `folder`: names beginning "Pelorin-" with the extension "ips" exactly;
+    // none when there is none or the folder can't be listed.
+    static std::optional<CrashReport> newestCrashReport(const QString& folder);
+    // Asks the user whether to send a report, shown with its `text`; true to send it.
+    using CrashReportQuestion = std::function<bool(const QString& text)>;
+    // Offers the newest report of `folder` once: only one modified after "lastCrashReportOffered"
+    // (stored at once, before asking); a yes composes the mail with the report attached.
+    static void offerCrashReport(Defaults& defaults, const QString& folder,
+                                 const CrashReportQuestion& ask);
+    // The stored name of the date of the last report offered.
+    static inline const QString lastCrashReportOfferedKey =
+        QStringLiteral("lastCrashReportOffered");
+    // What is shown of a report at most, in bytes.
+    static constexpr qint64 maxShownReport = 64 * 1024;
 
     // The address feedback goes to, set with the build.
     static QString supportAddress();

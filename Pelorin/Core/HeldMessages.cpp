@@ -138,7 +138,15 @@ void HeldMessages::hold(const Message& message, const Mode& mode)
     list.append(message);
     m_heldInStretch.insert(message.id);
     // Only the newest are kept: the oldest of a full list goes, with what refers to it.
-    while (list.size() > maxHeldPerMode) {
+    const auto size = [](const Message& m) {
+        return m.bundleID.size() + m.title.size() + m.subtitle.size() + m.body.size();
+    };
+    qsizetype characters = 0;
+    for (const Message& held : std::as_const(list))
+        characters += size(held);
+    while (list.size() > maxHeldPerMode
+           || (list.size() > 1 && characters > maxHeldCharactersPerMode)) {
+        characters -= size(list.first());
         const qint64 dropped = list.takeFirst().id;
         m_heldInStretch.remove(dropped);
         m_urgent.remove(dropped);

@@ -76,6 +76,9 @@ public:
     static constexpr double digestShownFor = 15;
     static constexpr double digestShownAfterHover = 4;
     static constexpr qsizetype maxHeldPerMode = 500;
+    // What one mode's held messages may take in all (texts, in characters): a sender of long
+    // bodies pushes out the oldest sooner.
+    static constexpr qsizetype maxHeldCharactersPerMode = 512 * 1024;
     // Of a message's body, the model is shown this many characters.
     static constexpr qsizetype bodyLengthForModel = 400;
 

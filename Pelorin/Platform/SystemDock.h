@@ -65,6 +65,9 @@ public:
     // system refuses. Clicks are never filtered. A filter the system switches off is switched on
     // again by the implementation.
     virtual bool installPointerFilter(PointerFilter filter) = 0;
+    // Whether this platform can filter the pointer at all. One that can't is not asked again and
+    // again: a refusal there is final, not a passing one.
+    virtual bool canFilterPointer() const { return true; }
     // Stops the filter, if one runs; it is not called any more once this returns.
     virtual void removePointerFilter() = 0;
 

@@ -16,6 +16,7 @@
 
 #include "Support/FakePlatform.h"
 #include "Support/PrivateSessionBus.h"
+#include "Support/ToolCheck.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -82,10 +83,9 @@ bool HeldMessagesFlowTest::readUntil(HeldMessages& held, const std::function<boo
 
 void HeldMessagesFlowTest::heldDuringAFocusSessionBrokenThroughAndDigested()
 {
-    if (!PrivateSessionBus::available())
-        QSKIP("dbus-daemon is not installed");
-    if (QStandardPaths::findExecutable(QStringLiteral("notify-send")).isEmpty())
-        QSKIP("notify-send is not installed");
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
+    PELORIN_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("notify-send")).isEmpty(),
+                    "notify-send is not installed");
     PrivateSessionBus bus;
     m_address = bus.start();
     QVERIFY(!m_address.isEmpty());

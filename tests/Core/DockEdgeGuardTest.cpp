@@ -27,6 +27,7 @@ class DockEdgeGuardTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void aPlatformThatCanNeverFilterIsAskedOnce();
     void edgesSkipSidesWhereADisplayAdjoins_data();
     void edgesSkipSidesWhereADisplayAdjoins();
     void holdsThePointerInsideTheEdgeButNotAtItsEnds_data();
@@ -162,6 +163,25 @@ void DockEdgeGuardTest::retriesARefusedFilterEvery3Seconds()
     clock.advance(30);
     QCOMPARE(dock.filterRequests, requests);
     QCOMPARE(clock.scheduledCount(), 0);
+}
+
+void DockEdgeGuardTest::aPlatformThatCanNeverFilterIsAskedOnce()
+{
+    FakeSystemDock dock;
+    dock.displayBounds = {leftDisplay};
+    dock.grantsFilter = false;
+    dock.filterPossible = false;
+    SteppedClock clock;
+    DockEdgeGuard guard(dock, clock);
+
+    guard.setIsOn(true);
+    QVERIFY(!guard.hasFilter());
+    QCOMPARE(dock.filterRequests, 1);
+    clock.advance(60);
+    QCOMPARE(dock.filterRequests, 1);
+    QCOMPARE(clock.scheduledCount(), 0);
+    // The edges are still kept, for what the dock's own hiding reads of them.
+    QVERIFY(!DockEdgeGuard::edges(dock.orientation(), dock.displays()).isEmpty());
 }
 
 void DockEdgeGuardTest::edgesFollowTheDisplaysEvenWhileOff()

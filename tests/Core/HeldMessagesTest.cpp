@@ -122,6 +122,7 @@ private Q_SLOTS:
     void theDigestHidesUnlessThePointerRestsOnIt();
     void goSwitchesAndLaterPutsTheAlertAway();
     void onlyTheNewestMessagesOfAModeAreKept();
+    void longMessagesAreKeptWithinTheModesBound();
     void theModelJudgesTheNewestFirst();
     void theModelsUrgentAnswerRaisesTheAlert();
     void aFailedJudgementIsLoggedAndTheNextGoesOn();
@@ -427,6 +428,25 @@ void HeldMessagesTest::onlyTheNewestMessagesOfAModeAreKept()
     QCOMPARE(kept.last().id, ids.last());
     rig.enter(building);
     QCOMPARE(rig.held->digest()->messages.size(), HeldMessages::maxHeldPerMode);
+}
+
+void HeldMessagesTest::longMessagesAreKeptWithinTheModesBound()
+{
+    Rig rig;
+    const qsizetype bodySize = HeldMessages::maxHeldCharactersPerMode / 4;
+    const QString body(bodySize, QLatin1Char('x'));
+    QList<qint64> ids;
+    for (int i = 0; i < 10; ++i)
+        ids.append(rig.source.post(QStringLiteral("chat"), QString::number(i), body).id);
+    rig.settle();
+    const QList<Message>& kept = rig.held->held().value(social.id);
+    // The newest that fit: fewer than four bodies' worth of text, the last one always there.
+    QVERIFY(kept.size() >= 1 && kept.size() < 4);
+    QCOMPARE(kept.last().id, ids.last());
+    qsizetype characters = 0;
+    for (const Message& message : kept)
+        characters += message.title.size() + message.body.size() + message.bundleID.size();
+    QVERIFY(characters <= HeldMessages::maxHeldCharactersPerMode);
 }
 
 void HeldMessagesTest::theModelJudgesTheNewestFirst()

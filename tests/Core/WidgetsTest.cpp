@@ -1,8 +1,12 @@
 #include "Pelorin/Core/Widgets/Widgets.h"
+#include "Support/CountingFeed.h"
 #include "Support/FakePlatform.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -40,6 +44,30 @@ Kinds everyFeed()
 {
     return Widgets::switchedKinds();
 }
+
+// A hub in which every switched kind has a feed: its own model where it has one, a counting
+// stand-in for the kinds whose model has not come yet, so each goes through the real switch.
+struct Hub {
+    Hub()
+    {
+        for (const DockWidget kind : Widgets::switchedKinds()) {
+            if (!widgets.feed(kind))
+                widgets.addFeed(kind, standIns[kind.value()]);
+        }
+    }
+    int starts() const
+    {
+        int count = 0;
+        for (const auto& [kind, feed] : standIns)
+            count += feed.starts;
+        return count;
+    }
+
+    FakePlatform platform;
+    // Before the hub, so that they outlive it.
+    std::map<DockWidget::Case, CountingFeed> standIns;
+    Widgets widgets{platform.services};
+};
 
 } // namespace
 
@@ -91,8 +119,8 @@ private Q_SLOTS:
         QFETCH(Kinds, otherDesktop);
         QFETCH(bool, gallery);
         QFETCH(Kinds, expected);
-        FakePlatform platform;
-        Widgets widgets(platform.services);
+        Hub hub;
+        Widgets& widgets = hub.widgets;
         const Mode current = mode(QStringLiteral("a"), dock);
         const Mode other = mode(QStringLiteral("b"), otherDock);
         QHash<QString, QList<WidgetItem>> lists{{current.id, items(desktop)},
@@ -102,18 +130,23 @@ private Q_SLOTS:
         widgets.sync(current, {current, other});
         QCOMPARE(activeFeeds(widgets), expected);
 
-        // The same again changes nothing: no feed hears of it.
-        QSignalSpy calendar(&widgets.calendar(), &CalendarFeed::isActiveChanged);
-        QSignalSpy onAir(&widgets.onAir(), &OnAir::isActiveChanged);
+        // The same again changes nothing: no feed hears of it, none starts again.
+        QList<std::shared_ptr<QSignalSpy>> spies;
+        for (const DockWidget kind : Widgets::switchedKinds())
+            spies.append(std::make_shared<QSignalSpy>(widgets.feed(kind),
+                                                      &SwitchedFeed::isActiveChanged));
+        const int starts = hub.starts();
         widgets.sync(current, {current, other});
-        QCOMPARE(calendar.count() + onAir.count(), 0);
+        for (const auto& spy : spies)
+            QCOMPARE(spy->count(), 0);
+        QCOMPARE(hub.starts(), starts);
         QCOMPARE(activeFeeds(widgets), expected);
     }
 
     void galleryResyncsWithTheLastArguments()
     {
-        FakePlatform platform;
-        Widgets widgets(platform.services);
+        Hub hub;
+        Widgets& widgets = hub.widgets;
         // Before the first sync the gallery switches nothing.
         widgets.setIsGalleryOpen(true);
         QCOMPARE(activeFeeds(widgets), Kinds{});
@@ -126,12 +159,17 @@ private Q_SLOTS:
         QVERIFY(widgets.wordCount().isActive());
         widgets.setIsGalleryOpen(false);
         QCOMPARE(activeFeeds(widgets), Kinds{DockWidget::calendar});
+        // Each stand-in started once with the gallery and stopped once after it.
+        for (const auto& [kind, feed] : hub.standIns) {
+            QCOMPARE(feed.starts, 1);
+            QCOMPARE(feed.stops, 1);
+        }
     }
 
     void desktopChangesResync()
     {
-        FakePlatform platform;
-        Widgets widgets(platform.services);
+        Hub hub;
+        Widgets& widgets = hub.widgets;
         const QString id = QStringLiteral("a");
         // Before the first sync a desktop change does nothing.
         widgets.desktop().add({DockWidget::onAir, WidgetSize::small}, id);
@@ -158,6 +196,53 @@ private Q_SLOTS:
         QCOMPARE(widgets.model(DockWidget::note), &widgets.notes());
         QCOMPARE(widgets.model(DockWidget::countdown), &widgets.countdown());
         QCOMPARE(widgets.model(DockWidget::clock), nullptr);
+        // The hub's own feeds are switched as themselves; a kind without a model is not switched.
+        QCOMPARE(widgets.feed(DockWidget::calendar), &widgets.calendar());
+        QCOMPARE(widgets.feed(DockWidget::wordCount), &widgets.wordCount());
+        QCOMPARE(widgets.feed(DockWidget::onAir), &widgets.onAir());
+        QCOMPARE(widgets.model(DockWidget::onAir), &widgets.onAir());
+        QCOMPARE(widgets.feed(DockWidget::timer), nullptr);
+        if (widgets.feed(DockWidget::ticker) == nullptr) {
+            widgets.setIsGalleryOpen(true);
+            widgets.sync(mode(QStringLiteral("a"), {}), {});
+            QVERIFY(!widgets.isFeedActive(DockWidget::ticker));
+        }
+    }
+
+    // A saved or removed key refreshes the feed that reads it once, forced, and leaves its switch
+    // alone; a service whose feed has not joined does nothing.
+    void savedOrRemovedKeysRefreshTheirFeed()
+    {
+        using Service = WidgetAccounts::Service;
+        FakePlatform platform;
+        CountingFeed pulls;
+        CountingFeed takings;
+        Widgets widgets(platform.services);
+        widgets.addKeyedFeed(Service::github, pulls);
+        for (const Service service : {Service::stripe, Service::paddle})
+            widgets.addKeyedFeed(service, takings);
+        platform.keychain.answerAll();
+
+        widgets.accounts().save(QStringLiteral("key-1"), Service::paddle);
+        QVERIFY(takings.refreshes.isEmpty()); // not before the keychain took it
+        platform.keychain.answerAll();
+        QCOMPARE(takings.refreshes, QList<bool>{true});
+        QVERIFY(pulls.refreshes.isEmpty());
+        QVERIFY(!takings.isActive());
+        QCOMPARE(takings.starts, 0);
+
+        widgets.accounts().save(QStringLiteral("key-2"), Service::github);
+        widgets.accounts().remove(Service::stripe);
+        widgets.accounts().remove(Service::linear);
+        platform.keychain.answerAll();
+        QCOMPARE(pulls.refreshes, QList<bool>{true});
+        QCOMPARE(takings.refreshes, (QList<bool>{true, true}));
+
+        // A key the keychain did not take changes nothing, so nothing is refreshed.
+        platform.keychain.writable = false;
+        widgets.accounts().save(QStringLiteral("key-3"), Service::github);
+        platform.keychain.answerAll();
+        QCOMPARE(pulls.refreshes, QList<bool>{true});
     }
 };
 

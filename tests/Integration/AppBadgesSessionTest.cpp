@@ -1,5 +1,6 @@
 #include "Pelorin/Core/AppBadges.h"
 #include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
+#include "Support/ToolCheck.h"
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -18,11 +19,11 @@ private Q_SLOTS:
 
 void AppBadgesSessionTest::aCountAnnouncedOnTheSessionBusShowsAsABadge()
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
-        || !QDBusConnection::sessionBus().isConnected())
-        QSKIP("No session bus");
-    if (QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
-        QSKIP("gdbus is not installed");
+    PELORIN_REQUIRE(!(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+                      || !QDBusConnection::sessionBus().isConnected()),
+                    "No session bus");
+    PELORIN_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty(),
+                    "gdbus is not installed");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     LauncherEntryBadges counts;
     AppBadges badges(counts);

@@ -12,6 +12,7 @@
 #include "Support/FakeUrlOpener.h"
 #include "Support/PageServer.h"
 #include "Support/TestBrowser.h"
+#include "Support/ToolCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,8 +109,7 @@ private:
 void BrowserBridgeEndToEndTest::initTestCase()
 {
     m_browser = TestBrowser::program();
-    if (m_browser.isEmpty())
-        QSKIP("Chromium isn't installed");
+    PELORIN_REQUIRE(!m_browser.isEmpty(), "Chromium isn't installed");
     QVERIFY2(QFileInfo(QStringLiteral(PELORIN_BRIDGE_PATH)).isExecutable(), PELORIN_BRIDGE_PATH);
 
     // Socket paths must fit in 108 bytes: the browser's and Pelorin's are made in this folder.

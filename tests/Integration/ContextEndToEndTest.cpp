@@ -14,6 +14,7 @@
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 #include "Support/TestBrowser.h"
+#include "Support/ToolCheck.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -190,8 +191,8 @@ std::optional<QPoint> ContextEndToEndTest::restoreButton(int barTop) const
 void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
 {
     const QString program = TestBrowser::program();
-    if (program.isEmpty())
-        QSKIP("Chromium isn't installed: the browser half of the context can't run here");
+    PELORIN_REQUIRE(!program.isEmpty(),
+                    "Chromium isn't installed: the browser half of the context can't run here");
 
     m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
     QVERIFY(m_pelorin->isValid());
@@ -257,12 +258,13 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
                         QStringLiteral("--window-size=900,600"),
                         QStringLiteral("--host-resolver-rules=MAP %1 127.0.0.1").arg(workSite),
                         workUrl.toString()});
-    if (!m_browser.waitForStarted(10000))
-        QSKIP(qPrintable(QStringLiteral("Chromium can't start here: ") + m_browser.errorString()));
+    PELORIN_REQUIRE(
+        m_browser.waitForStarted(10000),
+        qPrintable(QStringLiteral("Chromium can't start here: ") + m_browser.errorString()));
     const std::optional<SessionWindows::Window> browserWindow =
         TestBrowser::window(m_browser, browserDeadline);
-    if (!browserWindow)
-        QSKIP(qPrintable(QStringLiteral("Chromium shows no window here:") + browserLog()));
+    PELORIN_REQUIRE(browserWindow,
+                    qPrintable(QStringLiteral("Chromium shows no window here:") + browserLog()));
     SessionWindows::activate(browserWindow->id);
     QVERIFY2(waitFor([&] { return SessionWindows::activeWindow() == browserWindow->id; },
                      browserDeadline),

@@ -13,6 +13,7 @@
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 #include "Support/TestBrowser.h"
+#include "Support/ToolCheck.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -326,8 +327,8 @@ QString GateEndToEndTest::browserLog() const
 void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
 {
     const QString program = TestBrowser::program();
-    if (program.isEmpty())
-        QSKIP("Chromium isn't installed: the browser half of the gate can't run here");
+    PELORIN_REQUIRE(!program.isEmpty(),
+                    "Chromium isn't installed: the browser half of the gate can't run here");
     // Both sites are served here; the browser maps their names to 127.0.0.1.
     PageServer server;
     QVERIFY(server.listen());
@@ -359,12 +360,13 @@ void GateEndToEndTest::aSiteOfAnotherModeIsVeiledAndSentBack()
          QStringLiteral("--host-resolver-rules=MAP %1 127.0.0.1, MAP %2 127.0.0.1")
              .arg(socialSite, workSite),
          server.url(workSite, QStringLiteral("/work")).toString()});
-    if (!m_browser.waitForStarted(10000))
-        QSKIP(qPrintable(QStringLiteral("Chromium can't start here: ") + m_browser.errorString()));
+    PELORIN_REQUIRE(
+        m_browser.waitForStarted(10000),
+        qPrintable(QStringLiteral("Chromium can't start here: ") + m_browser.errorString()));
     std::optional<SessionWindows::Window> browserWindow =
         TestBrowser::window(m_browser, browserDeadline);
-    if (!browserWindow)
-        QSKIP(qPrintable(QStringLiteral("Chromium shows no window here:") + browserLog()));
+    PELORIN_REQUIRE(browserWindow,
+                    qPrintable(QStringLiteral("Chromium shows no window here:") + browserLog()));
 
     SessionWindows::activate(browserWindow->id);
     QVERIFY2(waitFor([&] { return SessionWindows::activeWindow() == browserWindow->id; },

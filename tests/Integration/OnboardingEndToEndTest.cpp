@@ -10,6 +10,7 @@
 #include "Support/PelorinProcess.h"
 #include "Support/SessionWindows.h"
 #include "Support/TestBrowser.h"
+#include "Support/ToolCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,8 +67,7 @@ private:
 void OnboardingEndToEndTest::initTestCase()
 {
     m_browser = TestBrowser::program();
-    if (m_browser.isEmpty())
-        QSKIP("Chromium isn't installed");
+    PELORIN_REQUIRE(!m_browser.isEmpty(), "Chromium isn't installed");
     // The program writes the manifest only when its bridge host stands beside it.
     QVERIFY2(QFileInfo(QFileInfo(QStringLiteral(PELORIN_APP_PATH)).absolutePath()
                        + QStringLiteral("/pelorin-bridge"))

@@ -1,5 +1,6 @@
 #include "Pelorin/Models/LinuxAppIds.h"
 #include "Pelorin/Models/Mode.h"
+#include "Support/ToolCheck.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -99,8 +100,8 @@ private Q_SLOTS:
     {
         const QString entry = QStringLiteral("/usr/share/applications/chromium.desktop");
         const QString program = QStringLiteral("/usr/lib/chromium/chromium");
-        if (!QFileInfo::exists(entry) || !QFileInfo::exists(program))
-            QSKIP("Chromium is not installed");
+        PELORIN_REQUIRE(QFileInfo::exists(entry) && QFileInfo::exists(program),
+                        "Chromium is not installed");
         const QString id = QFileInfo(entry).completeBaseName();
         QCOMPARE(LinuxAppIds::forBrowserProgram(program), id);
         QVERIFY(LinuxAppIds::forBundleID(QStringLiteral("org.chromium.Chromium")).contains(id));

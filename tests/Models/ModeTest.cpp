@@ -29,7 +29,6 @@ class ModeTest : public QObject {
 private Q_SLOTS:
     void tints()
     {
-        static const QRegularExpression hexForm(QStringLiteral("^#[0-9a-f]{6}$"));
         QSet<QString> names;
         QSet<QRgb> colours;
         for (const Tint tint : Tint::allCases()) {
@@ -40,20 +39,43 @@ private Q_SLOTS:
             QVERIFY(color.isValid());
             QCOMPARE(color.alphaF(), 1.0f);
             colours.insert(color.rgb());
-            // Each component truncated to a byte, not rounded.
-            const QString hex = tint.hex();
-            QVERIFY2(hexForm.match(hex).hasMatch(), qPrintable(hex));
-            const auto byte = [](float component) { return int(std::floor(component * 255)); };
-            QCOMPARE(hex.mid(1, 2).toInt(nullptr, 16), byte(color.redF()));
-            QCOMPARE(hex.mid(3, 2).toInt(nullptr, 16), byte(color.greenF()));
-            QCOMPARE(hex.mid(5, 2).toInt(nullptr, 16), byte(color.blueF()));
         }
         QCOMPARE(names.size(), 8);
         QCOMPARE(colours.size(), 8); // told apart by colour
         QCOMPARE(qHash(Tint(Tint::amber)), qHash(QStringLiteral("amber")));
-        // Where rounding would differ: amber's red is 244.8 (f4), graphite's red 127.5 (7f).
-        QVERIFY(Tint(Tint::amber).hex().startsWith(QLatin1String("#f4")));
-        QVERIFY(Tint(Tint::graphite).hex().startsWith(QLatin1String("#7f")));
+    }
+
+    // The hex form leaves the process (the veil colour): each component truncated to a byte, not
+    // rounded, which shows on amber's red (244.8: f4) and graphite's red (127.5: 7f).
+    void tintHex_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("amber") << "amber"
+                               << "#f4a523";
+        QTest::newRow("coral") << "coral"
+                               << "#ff6b5b";
+        QTest::newRow("pink") << "pink"
+                              << "#ed5b9e";
+        QTest::newRow("purple") << "purple"
+                                << "#996bf2";
+        QTest::newRow("blue") << "blue"
+                              << "#3d84f9";
+        QTest::newRow("teal") << "teal"
+                              << "#28b5bf";
+        QTest::newRow("green") << "green"
+                               << "#4cb760";
+        QTest::newRow("graphite") << "graphite"
+                                  << "#7f848e";
+    }
+
+    void tintHex()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, hex);
+        const std::optional<Tint> tint = Tint::fromRawValue(name);
+        QVERIFY(tint);
+        QCOMPARE(tint->hex(), hex);
     }
 
     void tintFromRawValueRejects_data()

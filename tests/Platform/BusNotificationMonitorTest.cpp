@@ -1,8 +1,14 @@
 #include "Pelorin/Platform/Linux/BusNotificationMonitor.h"
 
 #include "Support/PrivateSessionBus.h"
+#include "Support/ToolCheck.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -34,6 +40,19 @@ QList<NotificationSource::Row> readRows(BusNotificationMonitor& monitor, qsizety
     return rows;
 }
 
+// The resident memory of this process, in KiB.
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 class BusNotificationMonitorTest : public QObject {
@@ -44,6 +63,7 @@ private Q_SLOTS:
     void plainText();
     void notificationsOnTheBusAreOverheard();
     void aBusThatCannotBeReachedReadsAsNoAccess();
+    void aFloodKeepsTheNewestWithinBounds();
 };
 
 void BusNotificationMonitorTest::plainText_data()
@@ -75,10 +95,9 @@ void BusNotificationMonitorTest::plainText()
 
 void BusNotificationMonitorTest::notificationsOnTheBusAreOverheard()
 {
-    if (!PrivateSessionBus::available())
-        QSKIP("dbus-daemon is not installed");
-    if (QStandardPaths::findExecutable(QStringLiteral("notify-send")).isEmpty())
-        QSKIP("notify-send is not installed");
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
+    PELORIN_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("notify-send")).isEmpty(),
+                    "notify-send is not installed");
     PrivateSessionBus bus;
     const QString address = bus.start();
     QVERIFY(!address.isEmpty());
@@ -129,5 +148,105 @@ void BusNotificationMonitorTest::aBusThatCannotBeReachedReadsAsNoAccess()
     QCOMPARE(monitor.read(), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(BusNotificationMonitorTest)
+// A sender floods the bus with long notifications: what is kept stays within its bounds, the
+// newest are kept, and the main loop keeps turning.
+void BusNotificationMonitorTest::aFloodKeepsTheNewestWithinBounds()
+{
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
+    PrivateSessionBus bus;
+    const QString address = bus.start();
+    QVERIFY(!address.isEmpty());
+    BusNotificationMonitor monitor(nullptr, address);
+    QSignalSpy settled(&monitor, &BusNotificationMonitor::settled);
+    QVERIFY(settled.wait(10000));
+    QVERIFY(monitor.canListen());
+
+    // The sender is another process: what it queues is not counted here.
+    const qint64 before = residentKiB();
+    constexpr int calls = 20000;
+    QProcess sender;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PELORIN_FLOOD_BUS"), address);
+    environment.insert(QStringLiteral("PELORIN_FLOOD_CALLS"), QString::number(calls));
+    sender.setProcessEnvironment(environment);
+    sender.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(sender.waitForStarted());
+    // Rows are looked at as they come, not kept: only the newest is.
+    std::optional<NotificationSource::Row> newest;
+    qint64 rows = 0;
+    qsizetype longestBody = 0;
+    const auto take = [&] {
+        const auto more = monitor.read();
+        for (const NotificationSource::Row& row : more.value_or(QList<NotificationSource::Row>())) {
+            ++rows;
+            longestBody = std::max(longestBody, row.body.toUtf8().size());
+            newest = row;
+        }
+    };
+    qint64 longestStall = 0;
+    QElapsedTimer sinceLastTurn;
+    sinceLastTurn.start();
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, sinceLastTurn.restart());
+        take();
+    });
+    turns.start(10);
+    QVERIFY(QTest::qWaitFor([&] { return sender.state() == QProcess::NotRunning; }, 120000));
+    QCOMPARE(sender.exitCode(), 0);
+    const QString last = QStringLiteral("Message %1").arg(calls - 1);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            take();
+            return newest && newest->title == last;
+        },
+        60000));
+    turns.stop();
+
+    // Every body cut to its bound (whole characters), the newest there.
+    QVERIFY(rows >= NotificationSource::maxWaiting);
+    QVERIFY(longestBody <= BusNotificationMonitor::maxBodyBytes);
+    QCOMPARE(newest->body, QString(BusNotificationMonitor::maxBodyBytes - 1, QLatin1Char('x')));
+    const qint64 grown = residentKiB() - before;
+    QVERIFY2(grown < 30 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+    QVERIFY2(longestStall < 5000, qPrintable(QStringLiteral("stalled %1 ms").arg(longestStall)));
+}
+
+// The flood's sender, run as a child of this test: `PELORIN_FLOOD_CALLS` long notifications on the
+// bus at `PELORIN_FLOOD_BUS`.
+int flood(const QString& address, int calls)
+{
+    QDBusConnection sender = QDBusConnection::connectToBus(address, QStringLiteral("flood"));
+    if (!sender.isConnected())
+        return 1;
+    // The bound falls inside the "é": the cut keeps whole characters only.
+    const QString body = QString(BusNotificationMonitor::maxBodyBytes - 1, QLatin1Char('x'))
+                         + QStringLiteral("é") + QString(4096, QLatin1Char('y'));
+    for (int i = 0; i < calls; ++i) {
+        QDBusMessage notify = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+        notify.setAutoStartService(false);
+        notify << QStringLiteral("Flood") << 0u << QString() << QStringLiteral("Message %1").arg(i)
+               << body << QStringList() << QVariantMap() << -1;
+        if (!sender.send(notify))
+            return 1;
+    }
+    // Answered only once everything sent before has left.
+    sender.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("PELORIN_FLOOD_BUS"))
+        return flood(qEnvironmentVariable("PELORIN_FLOOD_BUS"),
+                     qEnvironmentVariableIntValue("PELORIN_FLOOD_CALLS"));
+    BusNotificationMonitorTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "BusNotificationMonitorTest.moc"

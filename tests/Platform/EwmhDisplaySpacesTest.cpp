@@ -2,6 +2,7 @@
 #include "Pelorin/Core/Spaces.h"
 #include "Pelorin/Platform/DisplayID.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
+#include "Support/ToolCheck.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -63,8 +64,7 @@ private:
 void EwmhDisplaySpacesTest::initTestCase()
 {
     m_x = XConnection::open(QByteArray(), SystemClock::shared());
-    if (!m_x)
-        QSKIP("No X display");
+    PELORIN_REQUIRE(m_x, "No X display");
     QVERIFY(QGuiApplication::primaryScreen());
     m_display = DisplayID::of(QGuiApplication::primaryScreen()).value_or(0);
     QVERIFY(m_display != 0);

@@ -5,6 +5,7 @@
 // the user had it.
 
 #include "Pelorin/Platform/Linux/GSettingsSystemDock.h"
+#include "Pelorin/Core/DockEdgeGuard.h"
 #include "Pelorin/Core/DockReplacement.h"
 #include "Pelorin/Platform/Defaults.h"
 
@@ -153,6 +154,7 @@ private Q_SLOTS:
     void hidingAndPuttingBackKeepsEachDocksOwnValues();
     void valuesThatDontFitTheSettingAreLeftOut();
     void plankNoLongerShowsAtItsEdge();
+    void theEdgeGuardAsksOnceWhereThePointerCantBeHeld();
 };
 
 void GSettingsSystemDockTest::hidingAndPuttingBackKeepsEachDocksOwnValues_data()
@@ -270,6 +272,18 @@ void GSettingsSystemDockTest::plankNoLongerShowsAtItsEdge()
     QCursor::setPos(bottomEdge());
     QTRY_VERIFY_WITH_TIMEOUT(plankShows(), 10000);
     QCursor::setPos(away);
+}
+
+void GSettingsSystemDockTest::theEdgeGuardAsksOnceWhereThePointerCantBeHeld()
+{
+    GSettingsSystemDock dock;
+    SteppedClock clock;
+    DockEdgeGuard guard(dock, clock);
+    guard.setIsOn(true);
+    QVERIFY(!guard.hasFilter());
+    QCOMPARE(clock.scheduledCount(), 0); // no retry every few seconds, for ever
+    clock.advance(60);
+    QVERIFY(!guard.hasFilter());
 }
 
 int main(int argc, char** argv)

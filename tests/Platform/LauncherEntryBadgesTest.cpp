@@ -1,6 +1,7 @@
 #include "Pelorin/Platform/Linux/LauncherEntryBadges.h"
 
 #include "Support/PrivateSessionBus.h"
+#include "Support/ToolCheck.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void readsUpdatesOfAnyIntegerType();
     void updatesKeepWhatTheyDontCarry();
     void countsGoWhenTheirSenderLeavesTheBus();
+    void aSprayOfIdsKeepsOnlyTheNewest();
 
 public Q_SLOTS:
     void onMarker() { ++m_markers; }
@@ -57,8 +59,7 @@ private:
 
 void LauncherEntryBadgesTest::initTestCase()
 {
-    if (!PrivateSessionBus::available())
-        QSKIP("dbus-daemon is not installed");
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
     m_address = m_bus.start();
     QVERIFY(!m_address.isEmpty());
     QVERIFY(QDBusConnection::connectToBus(m_address, QStringLiteral("client"))
@@ -222,3 +223,27 @@ void LauncherEntryBadgesTest::countsGoWhenTheirSenderLeavesTheBus()
 
 QTEST_GUILESS_MAIN(LauncherEntryBadgesTest)
 #include "LauncherEntryBadgesTest.moc"
+
+void LauncherEntryBadgesTest::aSprayOfIdsKeepsOnlyTheNewest()
+{
+    LauncherEntryBadges badges(QDBusConnection::connectToBus(m_address, QStringLiteral("client")));
+    QDBusConnection sprayer = emitter(QStringLiteral("sprayer"));
+    const QVariantMap shown = props({{"count", qint64(1)}, {"count-visible", true}});
+    send(emitter(), QStringLiteral("application://chromium.desktop"), shown);
+    const int sprayed = 4 * LauncherEntryBadges::maxEntries;
+    for (int i = 0; i < sprayed; ++i) {
+        QDBusMessage update = QDBusMessage::createSignal(
+            QStringLiteral("/"), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+            QStringLiteral("Update"));
+        update << QStringLiteral("application://spray%1.desktop").arg(i) << shown;
+        QVERIFY(sprayer.send(update));
+    }
+    const QString last = QStringLiteral("spray%1").arg(sprayed - 1);
+    QTRY_VERIFY(badges.counts().contains(last));
+    const Counts counts = badges.counts();
+    QCOMPARE(counts.size(), LauncherEntryBadges::maxEntries);
+    // The oldest went first: the id set before the spray, then the spray's first ones.
+    QVERIFY(!counts.contains(QStringLiteral("chromium")));
+    QVERIFY(!counts.contains(QStringLiteral("spray0")));
+    QVERIFY(counts.contains(QStringLiteral("spray%1").arg(sprayed - LauncherEntryBadges::maxEntries)));
+}

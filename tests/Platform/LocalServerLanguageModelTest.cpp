@@ -105,6 +105,7 @@ private Q_SLOTS:
     void anAnswerToAnEarlierServerIsDropped();
     void aServerOnAUnixSocketIsAskedAlike_data();
     void aServerOnAUnixSocketIsAskedAlike();
+    void aServerStartedLaterIsFound();
 };
 
 void LocalServerLanguageModelTest::aServerThatListsItsModelsIsAvailable()
@@ -478,6 +479,58 @@ void LocalServerLanguageModelTest::aServerOnAUnixSocketIsAskedAlike()
     rig.clock.advance(LocalServerLanguageModel::requestTimeout);
     QCOMPARE(stalled->calls, 1);
     QCOMPARE(stalled->error, QStringLiteral("The language model server didn't answer within 30 s"));
+}
+
+void LocalServerLanguageModelTest::aServerStartedLaterIsFound()
+{
+    SteppedClock clock;
+    LocalServerLanguageModel model{clock};
+    quint16 port = 0;
+    {
+        QTcpServer spare; // a port that was free a moment ago
+        QVERIFY(spare.listen(QHostAddress::LocalHost));
+        port = spare.serverPort();
+    }
+    ModelLog log;
+    model.setServer(QStringLiteral("http://127.0.0.1:%1/v1").arg(port), QString());
+    QTRY_COMPARE(log.lines.size(), 1);
+    QTRY_COMPARE(clock.scheduledCount(), 1); // the next look, 5 s on
+
+    // The server comes up, at first without its model list.
+    ScriptedModelServer server;
+    server.models.clear();
+    QVERIFY(server.listen(port));
+    clock.advance(LocalServerLanguageModel::firstRetry);
+    QTRY_COMPARE(server.requests.size(), 1);
+    // Then 10 s, then 20 s: the wait doubles while no server answers.
+    QTRY_COMPARE(clock.scheduledCount(), 1);
+    clock.advance(9.9);
+    QCOMPARE(server.requests.size(), 1);
+    clock.advance(0.1);
+    QTRY_COMPARE(server.requests.size(), 2);
+    QTRY_COMPARE(clock.scheduledCount(), 1);
+    clock.advance(19.9);
+    QCOMPARE(server.requests.size(), 2);
+
+    // A question while none answers looks at once, the last look being old enough.
+    Outcome outcome;
+    model.respond(QStringLiteral("Sort things."), QStringLiteral("App: Editor"), verdictForm,
+                  Options{true},
+                  [&outcome](const std::optional<QJsonObject>& content, const QString& error) {
+                      ++outcome.calls;
+                      outcome.content = content;
+                      outcome.error = error;
+                  });
+    QCOMPARE(outcome.calls, 1); // unanswered this time
+    server.models = QStringList{QStringLiteral("tiny-model")};
+    QTRY_VERIFY(model.isAvailable());
+    QCOMPARE(server.requests.size(), 3);
+    QCOMPARE(log.lines.size(), 1); // the failed looks were said once
+
+    // While it answers, nobody looks again.
+    QTRY_COMPARE(clock.scheduledCount(), 0);
+    clock.advance(3600);
+    QCOMPARE(server.requests.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(LocalServerLanguageModelTest)

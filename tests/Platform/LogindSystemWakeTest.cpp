@@ -1,6 +1,7 @@
 #include "Pelorin/Platform/Linux/LogindSystemWake.h"
 
 #include "Support/PrivateSessionBus.h"
+#include "Support/ToolCheck.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -42,8 +43,7 @@ private:
 
 void LogindSystemWakeTest::initTestCase()
 {
-    if (!PrivateSessionBus::available())
-        QSKIP("dbus-daemon is not installed");
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
     m_address = m_bus.start();
     QVERIFY(!m_address.isEmpty());
 }

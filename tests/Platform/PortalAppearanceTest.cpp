@@ -1,4 +1,5 @@
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
+#include "Support/ToolCheck.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -84,8 +85,7 @@ private:
 void PortalAppearanceTest::initTestCase()
 {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
-        QSKIP("dbus-daemon is not installed");
+    PELORIN_REQUIRE(!daemon.isEmpty(), "dbus-daemon is not installed");
     m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     QVERIFY(m_daemon.waitForStarted());
     while (!m_daemon.canReadLine())

@@ -1,6 +1,7 @@
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Support/SteppedClock.h"
+#include "Support/ToolCheck.h"
 
 #include <QFile>
 #include <QLocalServer>
@@ -87,8 +88,8 @@ void SecretServiceKeychainTest::initTestCase()
 {
     if (qEnvironmentVariableIsSet(childVariable))
         return;
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        QSKIP("needs a session bus with a Secret Service (scripts/session)");
+    PELORIN_REQUIRE(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"),
+                    "needs a session bus with a Secret Service (scripts/session)");
     m_keychain = std::make_unique<SecretServiceKeychain>(SystemClock::shared(), 20.0);
     m_prefix = QStringLiteral("pelorin-test-%1-").arg(QUuid::createUuid().toString(QUuid::Id128));
 }

@@ -7,6 +7,7 @@
 
 #include "Support/FakeRunningApps.h"
 #include "Support/SteppedClock.h"
+#include "Support/ToolCheck.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -118,8 +119,7 @@ private:
 void XCompositeWindowCaptureTest::initTestCase()
 {
     m_x = XConnection::open(QByteArray(), SystemClock::shared());
-    if (!m_x)
-        QSKIP("No X display");
+    PELORIN_REQUIRE(m_x, "No X display");
 }
 
 void XCompositeWindowCaptureTest::capturesAppWindowsWithinTheSizeCaps()

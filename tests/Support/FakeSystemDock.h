@@ -21,6 +21,7 @@ public:
     QList<QRectF> displays() const override { return displayBounds; }
     bool installPointerFilter(PointerFilter filter) override;
     void removePointerFilter() override;
+    bool canFilterPointer() const override { return filterPossible; }
 
     // Moves the pointer to `point` through the installed filter; gives where it ends up.
     QPointF movePointer(QPointF point) const;
@@ -33,6 +34,8 @@ public:
     QList<QMarginsF> room;
     QList<QRectF> displayBounds;
     bool grantsFilter = true;
+    // False for a platform that can never filter the pointer.
+    bool filterPossible = true;
 
     QList<Settings> writes;
     int restarts = 0;

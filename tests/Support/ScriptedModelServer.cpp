@@ -43,9 +43,9 @@ void ScriptedModelServer::accept(QIODevice* socket)
     connect(socket, &QIODevice::readyRead, this, [this, socket] { serve(socket); });
 }
 
-bool ScriptedModelServer::listen()
+bool ScriptedModelServer::listen(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost);
+    return m_server.listen(QHostAddress::LocalHost, port);
 }
 
 QString ScriptedModelServer::address() const

@@ -28,7 +28,8 @@ public:
 
     ScriptedModelServer();
 
-    bool listen();
+    // On `port` of the loopback address; 0: any free one.
+    bool listen(quint16 port = 0);
     // "http://127.0.0.1:<port>/v1"
     QString address() const;
     // Listens on a Unix socket at `path` as well.

@@ -1,16 +1,8 @@
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
 
-CalendarFeed::CalendarFeed(QObject* parent) : QObject(parent) {}
+CalendarFeed::CalendarFeed(QObject* parent) : SwitchedFeed(parent) {}
 
 CalendarFeed::~CalendarFeed() = default;
-
-void CalendarFeed::setIsActive(bool active)
-{
-    if (active == m_isActive)
-        return;
-    m_isActive = active;
-    Q_EMIT isActiveChanged();
-}
 
 void CalendarFeed::setAccess(Access access)
 {

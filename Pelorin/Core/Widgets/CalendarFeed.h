@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Pelorin/Core/Widgets/SwitchedFeed.h"
+
 #include <QDateTime>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -14,9 +15,8 @@
 //
 // No calendar service is read on Linux yet: access stays `notAsked` and the list empty until a
 // reader of the desktop's calendar publishes through `setAccess` and `setUpcoming`.
-class CalendarFeed final : public QObject {
+class CalendarFeed final : public SwitchedFeed {
     Q_OBJECT
-    Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
 
 public:
     enum class Access { notAsked, granted, denied };
@@ -36,9 +36,6 @@ public:
     explicit CalendarFeed(QObject* parent = nullptr);
     ~CalendarFeed() override;
 
-    bool isActive() const { return m_isActive; }
-    void setIsActive(bool active);
-
     Access access() const { return m_access; }
     void setAccess(Access access);
     // Asks the desktop's calendar for access through `onRequestAccess`, whose reader publishes
@@ -55,12 +52,10 @@ public:
     void refresh();
 
 Q_SIGNALS:
-    void isActiveChanged();
     void accessChanged();
     void upcomingChanged();
 
 private:
-    bool m_isActive = false;
     Access m_access = Access::notAsked;
     QList<Event> m_upcoming;
 };

@@ -1,16 +1,8 @@
 #include "Pelorin/Core/Widgets/OnAir.h"
 
-OnAir::OnAir(QObject* parent) : QObject(parent) {}
+OnAir::OnAir(QObject* parent) : SwitchedFeed(parent) {}
 
 OnAir::~OnAir() = default;
-
-void OnAir::setIsActive(bool active)
-{
-    if (active == m_isActive)
-        return;
-    m_isActive = active;
-    Q_EMIT isActiveChanged();
-}
 
 void OnAir::restoreForQuit()
 {

@@ -3,6 +3,9 @@
 #include "Pelorin/Platform/PlatformServices.h"
 
 #include <QPointer>
+#include <QSet>
+
+#include <algorithm>
 
 Widgets::Widgets(PlatformServices& platform, QObject* parent)
     : QObject(parent),
@@ -14,6 +17,16 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_countdown(platform.defaults),
       m_desktop(platform.defaults)
 {
+    // Each model the cards read, and each feed the hub switches. A kind of `switchedKinds` whose
+    // model has not come yet is not switched at all.
+    addModel(DockWidget::timer, m_timer);
+    addModel(DockWidget::intention, m_intentions);
+    addModel(DockWidget::note, m_notes);
+    addModel(DockWidget::countdown, m_countdown);
+    addFeed(DockWidget::calendar, m_calendar);
+    addFeed(DockWidget::wordCount, m_wordCount);
+    addFeed(DockWidget::onAir, m_onAir);
+
     const QPointer<Widgets> self(this);
     m_desktop.onChange = [self] {
         if (self)
@@ -31,26 +44,26 @@ Widgets::~Widgets()
     m_accounts.onChange = nullptr;
 }
 
-QObject* Widgets::model(DockWidget kind)
+QObject* Widgets::model(DockWidget kind) const
 {
-    switch (kind.value()) {
-    case DockWidget::timer:
-        return &m_timer;
-    case DockWidget::calendar:
-        return &m_calendar;
-    case DockWidget::wordCount:
-        return &m_wordCount;
-    case DockWidget::onAir:
-        return &m_onAir;
-    case DockWidget::intention:
-        return &m_intentions;
-    case DockWidget::note:
-        return &m_notes;
-    case DockWidget::countdown:
-        return &m_countdown;
-    default:
-        return nullptr;
-    }
+    return m_models.value(kind);
+}
+
+void Widgets::addModel(DockWidget kind, QObject& model)
+{
+    m_models.insert(kind, &model);
+}
+
+void Widgets::addFeed(DockWidget kind, SwitchedFeed& feed)
+{
+    Q_ASSERT(switchedKinds().contains(kind));
+    addModel(kind, feed);
+    m_feeds.insert(kind, &feed);
+}
+
+void Widgets::addKeyedFeed(WidgetAccounts::Service service, KeyedFeed& feed)
+{
+    m_keyedFeeds.insert(service, &feed);
 }
 
 const QList<DockWidget>& Widgets::switchedKinds()
@@ -66,37 +79,14 @@ const QList<DockWidget>& Widgets::switchedKinds()
 
 bool Widgets::isFeedActive(DockWidget kind) const
 {
-    switch (kind.value()) {
-    case DockWidget::calendar:
-        return m_calendar.isActive();
-    case DockWidget::wordCount:
-        return m_wordCount.isActive();
-    case DockWidget::onAir:
-        return m_onAir.isActive();
-    default:
-        return m_placeholdersOn.contains(kind);
-    }
+    const SwitchedFeed* found = feed(kind);
+    return found && found->isActive();
 }
 
 void Widgets::setFeedActive(DockWidget kind, bool active)
 {
-    switch (kind.value()) {
-    case DockWidget::calendar:
-        m_calendar.setIsActive(active);
-        break;
-    case DockWidget::wordCount:
-        m_wordCount.setIsActive(active);
-        break;
-    case DockWidget::onAir:
-        m_onAir.setIsActive(active);
-        break;
-    default:
-        if (active)
-            m_placeholdersOn.insert(kind);
-        else
-            m_placeholdersOn.remove(kind);
-        break;
-    }
+    if (SwitchedFeed* found = feed(kind))
+        found->setIsActive(active);
 }
 
 void Widgets::sync(const Mode& current, const QList<Mode>& all)
@@ -152,7 +142,7 @@ void Widgets::syncAgain()
 
 void Widgets::forceRefresh(WidgetAccounts::Service service)
 {
-    // A saved or removed key reaches its feed at once, shown or not. The web feeds join the hub
-    // with their own models; until then no feed reads a key.
-    Q_UNUSED(service)
+    // A saved or removed key reaches its feed at once, shown or not; the switch stays as it is.
+    if (KeyedFeed* found = m_keyedFeeds.value(service))
+        found->refresh(true);
 }

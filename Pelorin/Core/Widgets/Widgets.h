@@ -5,17 +5,19 @@
 #include "Pelorin/Core/Widgets/Countdown.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
+#include "Pelorin/Core/Widgets/KeyedFeed.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/QuickNotes.h"
+#include "Pelorin/Core/Widgets/SwitchedFeed.h"
 #include "Pelorin/Core/Widgets/WidgetAccounts.h"
 #include "Pelorin/Core/Widgets/WordCount.h"
 #include "Pelorin/Models/DockWidget.h"
 #include "Pelorin/Models/Mode.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 
 #include <optional>
 
@@ -48,13 +50,23 @@ public:
     ToolRunner& tools() { return m_tools; }
 
     // The one model object that every card of a kind reads, or null for the kinds without one.
-    QObject* model(DockWidget kind);
+    QObject* model(DockWidget kind) const;
+    // Joins a model to the hub: `model(kind)` gives it from then on. The hub's own models join in
+    // its constructor, one line each; the model must outlive the hub.
+    void addModel(DockWidget kind, QObject& model);
+    // Joins a switched feed: `model(kind)` gives it and `sync` switches it with its kind.
+    void addFeed(DockWidget kind, SwitchedFeed& feed);
+    // Joins the feed that reads `service` with the user's key: saving or removing that key forces
+    // one refresh of it. One feed may read several services.
+    void addKeyedFeed(WidgetAccounts::Service service, KeyedFeed& feed);
 
     // The kinds whose feed `sync` switches, in the order it switches them; the clipboard
     // history follows a rule of its own and comes last.
     static const QList<DockWidget>& switchedKinds();
-    // Whether the feed of a kind of `switchedKinds` is on. Feeds whose model has not joined the
-    // hub yet keep their flag here.
+    // The switched feed of a kind, or null while that kind has no model yet: such a kind is
+    // simply not switched.
+    SwitchedFeed* feed(DockWidget kind) const { return m_feeds.value(kind); }
+    // Whether the feed of a kind is on; false for a kind without a feed.
     bool isFeedActive(DockWidget kind) const;
 
     // Remembers its arguments and switches each feed on exactly while its kind is shown.
@@ -88,8 +100,9 @@ private:
     QuickNotes m_notes;
     Countdown m_countdown;
     DesktopWidgets m_desktop;
-    // The flags of the feeds still to come.
-    QSet<DockWidget> m_placeholdersOn;
+    QHash<DockWidget, QObject*> m_models;
+    QHash<DockWidget, SwitchedFeed*> m_feeds;
+    QHash<WidgetAccounts::Service, KeyedFeed*> m_keyedFeeds;
     bool m_isGalleryOpen = false;
     std::optional<Last> m_last;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "Pelorin/Core/Widgets/SwitchedFeed.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,9 +9,8 @@
 
 // Word counts of the focused document. Reads only while a widget shows it (`isActive`).
 // Main thread only.
-class WordCount final : public QObject {
+class WordCount final : public SwitchedFeed {
     Q_OBJECT
-    Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
 
 public:
     // One reading of the focused document.
@@ -25,15 +25,6 @@ public:
     explicit WordCount(QObject* parent = nullptr);
     ~WordCount() override;
 
-    bool isActive() const { return m_isActive; }
-    void setIsActive(bool active);
-
     // Told of every reading.
     std::function<void(const Reading&)> onRead;
-
-Q_SIGNALS:
-    void isActiveChanged();
-
-private:
-    bool m_isActive = false;
 };

@@ -11,13 +11,8 @@
 
 PELORIN_LOGGING_CATEGORY(lcNotificationMonitor, "HeldMessages")
 
-namespace {
-
-constexpr int becomeMonitorTimeoutMs = 5000;
-constexpr int processLookupTimeoutMs = 1000;
-
 // One Notify call as the bus carried it.
-struct Call {
+struct BusNotificationMonitor::PendingCall {
     QByteArray key;
     QString sender;
     QString appName;
@@ -30,9 +25,33 @@ struct Call {
     QString launchedDesktopFile;
 };
 
+namespace {
+
+using Call = BusNotificationMonitor::PendingCall;
+
+
+constexpr int becomeMonitorTimeoutMs = 5000;
+constexpr int processLookupTimeoutMs = 1000;
+
 QString fromUtf8(const char* text)
 {
     return text ? QString::fromUtf8(text) : QString();
+}
+
+// At most `limit` bytes of `text`, cut before a character that would not fit whole: nothing
+// longer is ever copied out of the bus's message.
+QString fromUtf8Cut(const char* text, qsizetype limit)
+{
+    if (!text)
+        return QString();
+    qsizetype size = qsizetype(qstrnlen(text, size_t(limit) + 1));
+    if (size > limit) {
+        size = limit;
+        // Back to the first byte of the character the limit cut through.
+        while (size > 0 && (uchar(text[size]) & 0xC0) == 0x80)
+            --size;
+    }
+    return QString::fromUtf8(text, size);
 }
 
 } // namespace
@@ -45,6 +64,8 @@ struct BusNotificationMonitor::Shared {
     QMutex mutex;
     BusNotificationMonitor* owner = nullptr; // cleared when the monitor goes
     QList<Call> incoming;
+    qint64 dropped = 0;          // calls dropped since the last collect, the queue being full
+    bool collectAsked = false;   // a collect is on its way to the main thread
     std::atomic<State> state{State::connecting};
     GDBusConnection* monitor = nullptr; // set once on the worker, then only read
     GDBusConnection* plain = nullptr;
@@ -76,23 +97,30 @@ GDBusMessage* filter(GDBusConnection*, GDBusMessage* message, gboolean incoming,
         const QByteArray sender(g_dbus_message_get_sender(message));
         call.key = sender + ':' + QByteArray::number(g_dbus_message_get_serial(message));
         call.sender = QString::fromUtf8(sender);
-        call.appName = fromUtf8(appName);
-        call.summary = fromUtf8(summary);
-        call.body = fromUtf8(text);
+        call.appName = fromUtf8Cut(appName, 256);
+        call.summary = fromUtf8Cut(summary, BusNotificationMonitor::maxSummaryBytes);
+        call.body = fromUtf8Cut(text, BusNotificationMonitor::maxBodyBytes);
         call.date = QDateTime::currentDateTime();
         const char* entry = nullptr;
         if (hints && g_variant_lookup(hints, "desktop-entry", "&s", &entry)) {
-            call.desktopEntry = fromUtf8(entry);
+            call.desktopEntry = fromUtf8Cut(entry, 256);
             if (call.desktopEntry.endsWith(QLatin1String(".desktop")))
                 call.desktopEntry.chop(8);
         }
         if (hints)
             g_variant_unref(hints);
         QMutexLocker lock(&shared->mutex);
-        if (shared->incoming.size() < NotificationSource::maxWaiting)
-            shared->incoming.append(call);
-        if (shared->owner)
+        // A flood keeps the newest: the oldest waiting call makes room.
+        if (shared->incoming.size() >= NotificationSource::maxWaiting) {
+            shared->incoming.removeFirst();
+            ++shared->dropped;
+        }
+        shared->incoming.append(std::move(call));
+        // One collect on its way at a time, however many calls come.
+        if (shared->owner && !shared->collectAsked) {
+            shared->collectAsked = true;
             QMetaObject::invokeMethod(shared->owner, "collect", Qt::QueuedConnection);
+        }
     }
     g_object_unref(message);
     return nullptr;
@@ -240,26 +268,69 @@ std::optional<QList<NotificationSource::Row>> BusNotificationMonitor::read()
 
 void BusNotificationMonitor::collect()
 {
-    QList<Call> calls;
+    qint64 dropped = 0;
     {
         QMutexLocker lock(&m_shared->mutex);
-        calls = std::exchange(m_shared->incoming, {});
+        m_shared->collectAsked = false;
+        for (Call& call : m_shared->incoming)
+            m_pending.append(std::move(call));
+        m_shared->incoming.clear();
+        dropped = std::exchange(m_shared->dropped, 0);
     }
-    for (Call& call : calls) {
-        const std::shared_ptr<Shared> shared = m_shared;
-        // The bus is asked on the worker, in arrival order; the app is named here.
-        m_queue.run<Call>(
-            [shared, call]() mutable {
+    if (m_pending.size() > maxWaiting) {
+        dropped += m_pending.size() - maxWaiting;
+        m_pending.remove(0, m_pending.size() - maxWaiting);
+    }
+    if (dropped > 0) {
+        m_dropped += dropped;
+        if (!m_droppedSaid) {
+            // Said once a burst; the count follows when the burst has passed.
+            m_droppedSaid = true;
+            qCInfo(lcNotificationMonitor).noquote()
+                << QStringLiteral("Notifications come faster than they can be read; the oldest "
+                                  "are dropped");
+        }
+    }
+    readPending();
+}
+
+void BusNotificationMonitor::readPending()
+{
+    // One batch on the worker at a time: a flood of calls never piles up jobs.
+    if (m_reading)
+        return;
+    if (m_pending.isEmpty()) {
+        if (m_droppedSaid) {
+            qCInfo(lcNotificationMonitor).noquote()
+                << QStringLiteral("%1 notifications were dropped in a burst").arg(m_dropped);
+            m_droppedSaid = false;
+            m_dropped = 0;
+        }
+        return;
+    }
+    m_reading = true;
+    QList<Call> batch = std::exchange(m_pending, {});
+    const std::shared_ptr<Shared> shared = m_shared;
+    // The bus is asked, and the markup taken out, on the worker, in arrival order; the app is
+    // named here.
+    m_queue.run<QList<Call>>(
+        [shared, batch = std::move(batch)]() mutable {
+            for (Call& call : batch) {
                 if (call.desktopEntry.isEmpty()) {
                     if (const std::optional<pid_t> pid = processOf(shared->plain, call.sender)) {
                         call.executable = ProcessFacts::executable(*pid);
                         call.launchedDesktopFile = ProcessFacts::launchedDesktopFile(*pid);
                     }
                 }
-                return call;
-            },
-            this,
-            [this](Call call) {
+                call.body = plainText(call.body);
+            }
+            return std::move(batch);
+        },
+        this,
+        [this](QList<Call> calls) {
+            QList<Row> rows;
+            rows.reserve(calls.size());
+            for (Call& call : calls) {
                 Row row;
                 row.id = m_shared->nextID++;
                 row.key = call.key;
@@ -273,15 +344,20 @@ void BusNotificationMonitor::collect()
                 }
                 if (row.app.isEmpty())
                     row.app = call.appName;
-                row.title = call.summary;
-                row.body = plainText(call.body);
+                row.title = std::move(call.summary);
+                row.body = std::move(call.body);
                 row.date = call.date;
+                rows.append(std::move(row));
+            }
+            {
                 QMutexLocker lock(&m_mutex);
-                m_ready.append(row);
+                m_ready.append(std::move(rows));
                 if (m_ready.size() > maxWaiting)
                     m_ready.remove(0, m_ready.size() - maxWaiting);
-            });
-    }
+            }
+            m_reading = false;
+            readPending();
+        });
 }
 
 QString BusNotificationMonitor::plainText(const QString& text)

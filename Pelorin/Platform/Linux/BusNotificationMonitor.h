@@ -38,7 +38,13 @@ public:
     // its character references resolved; any other "<" stays as it is.
     static QString plainText(const QString& text);
 
+    // What is kept of a notification's summary and body, in bytes of UTF-8: a sender may put
+    // up to a bus message's size in them, and nothing past these is ever copied.
+    static constexpr qsizetype maxSummaryBytes = 512;
+    static constexpr qsizetype maxBodyBytes = 4096;
+
     struct Shared;
+    struct PendingCall;
 
 Q_SIGNALS:
     // The attempt to become a monitor has ended.
@@ -50,10 +56,17 @@ private Q_SLOTS:
 
 private:
     void start(const QString& address);
+    // Hands the calls taken so far to the worker, one batch at a time.
+    void readPending();
 
     DesktopEntryIndex* m_entries = nullptr;
     std::shared_ptr<Shared> m_shared;
     SerialQueue m_queue{QStringLiteral("app.pelorin.notificationmonitor")};
     QMutex m_mutex;
     QList<Row> m_ready;
+    // Main thread: calls taken from the bus's thread, not yet read on the worker.
+    QList<PendingCall> m_pending;
+    bool m_reading = false;
+    qint64 m_dropped = 0;
+    bool m_droppedSaid = false;
 };

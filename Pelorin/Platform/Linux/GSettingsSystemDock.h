@@ -30,6 +30,8 @@ public:
     QList<QRectF> displays() const override;
     bool installPointerFilter(PointerFilter filter) override;
     void removePointerFilter() override;
+    // X11 gives no way to hold the pointer back from a screen edge.
+    bool canFilterPointer() const override { return false; }
 
 private:
     bool m_wrote = false;

@@ -115,11 +115,23 @@ void LauncherEntryBadges::onUpdate(const QDBusMessage& message)
     if (visible.metaType() == QMetaType::fromType<bool>())
         entry.countVisible = visible.toBool();
     entry.sender = message.service();
+    entry.touched = ++m_updates;
+    bool droppedShown = false;
+    if (!known && m_entries.size() >= maxEntries) {
+        auto oldest = m_entries.begin();
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->touched < oldest->touched)
+                oldest = it;
+        }
+        droppedShown = oldest->countVisible;
+        m_entries.erase(oldest);
+    }
     m_entries.insert(*id, entry);
     watch(entry.sender);
 
     const bool shownBefore = known && old.countVisible;
-    if (shownBefore != entry.countVisible || (entry.countVisible && old.count != entry.count))
+    if (droppedShown || shownBefore != entry.countVisible
+        || (entry.countVisible && old.count != entry.count))
         Q_EMIT changed();
 }
 

@@ -36,6 +36,7 @@ private:
         qint64 count = 0;
         bool countVisible = false;
         QString sender; // the unique bus name that last set it
+        quint64 touched = 0; // when it was last set, in updates
     };
 
     void watch(const QString& sender);
@@ -44,4 +45,10 @@ private:
     QDBusConnection m_bus;
     QDBusServiceWatcher* m_watcher = nullptr;
     QHash<QString, Entry> m_entries;
+    quint64 m_updates = 0;
+
+public:
+    // The most ids kept at once: far more apps than a dock shows. A client that names more
+    // pushes out the ids set longest ago, so memory stays flat whatever it sends.
+    static constexpr int maxEntries = 256;
 };

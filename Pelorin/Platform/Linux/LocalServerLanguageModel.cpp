@@ -92,6 +92,10 @@ void LocalServerLanguageModel::setServer(const QString& address, const QString& 
     m_serverModel.clear();
     m_base = QUrl();
     m_socketPath.clear();
+    m_retry.reset();
+    m_retryDelay = firstRetry;
+    m_lastProbe.reset();
+    m_probing = false;
     setAvailable(false);
 
     // A server on a Unix socket: "unix:" and the socket's absolute path; its interface under /v1.
@@ -133,26 +137,53 @@ void LocalServerLanguageModel::setServer(const QString& address, const QString& 
 
 void LocalServerLanguageModel::probe()
 {
+    if (m_probing)
+        return;
+    m_retry.reset();
+    m_probing = true;
+    m_lastProbe = m_clock.uptime();
     const quint64 generation = m_generation;
     send(QStringLiteral("/models"), QByteArray(), probeTimeout,
          [this, generation](const std::optional<QByteArray>& body, const QString& error) {
              if (generation != m_generation)
                  return; // the setting changed meanwhile
+             m_probing = false;
              const QJsonDocument document = body ? QJsonDocument::fromJson(*body) : QJsonDocument();
              const QJsonValue models = document.object().value(QStringLiteral("data"));
              if (!models.isArray()) {
-                 qCInfo(lcLanguageModel).noquote()
-                     << QStringLiteral("No language model server at %1 (%2); verdicts come from "
-                                       "the modes' lists and earlier verdicts only")
-                            .arg(m_socketPath.isEmpty() ? m_base.toString()
-                                                        : QStringLiteral("unix:") + m_socketPath,
-                                 body ? QStringLiteral("it doesn't list its models") : error);
+                 // Said once, not at every look that follows.
+                 if (m_retryDelay == firstRetry)
+                     qCInfo(lcLanguageModel).noquote()
+                         << QStringLiteral("No language model server at %1 (%2); verdicts come "
+                                           "from the modes' lists and earlier verdicts only until "
+                                           "one answers")
+                                .arg(m_socketPath.isEmpty() ? m_base.toString()
+                                                            : QStringLiteral("unix:") + m_socketPath,
+                                     body ? QStringLiteral("it doesn't list its models") : error);
+                 probeAgainLater();
                  return;
              }
              m_serverModel =
                  models.toArray().first().toObject().value(QStringLiteral("id")).toString();
+             m_retryDelay = firstRetry;
              setAvailable(true);
          });
+}
+
+void LocalServerLanguageModel::probeAgainLater()
+{
+    const double delay = m_retryDelay;
+    m_retryDelay = std::min(m_retryDelay * 2, longestRetry);
+    m_retry = m_clock.after(delay, [this] { probe(); });
+}
+
+void LocalServerLanguageModel::probeIfStale()
+{
+    if (m_available || m_probing || m_base.isEmpty())
+        return;
+    if (m_lastProbe && m_clock.uptime() - *m_lastProbe < freshProbe)
+        return;
+    probe();
 }
 
 void LocalServerLanguageModel::setAvailable(bool available)
@@ -165,8 +196,10 @@ void LocalServerLanguageModel::setAvailable(bool available)
 
 void LocalServerLanguageModel::prewarm(const QString& instructions)
 {
-    if (!m_available)
+    if (!m_available) {
+        probeIfStale();
         return;
+    }
     // One token after the instructions loads the model and keeps their reading for the
     // questions that start with them.
     const QByteArray body = chatBody(instructions, QString(), Options{true}, QByteArray(), 1);
@@ -311,6 +344,7 @@ void LocalServerLanguageModel::chat(
     std::function<void(const std::optional<QString>&, const QString&)> done)
 {
     if (!m_available) {
+        probeIfStale();
         done(std::nullopt, QStringLiteral("No language model server is available"));
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Pelorin/Platform/Clock.h"
+
+#include <optional>
 #include "Pelorin/Platform/LanguageModel.h"
 
 #include <QByteArray>
@@ -22,6 +24,12 @@ public:
     static constexpr double requestTimeout = 30;
     // A server that doesn't list its models within this long counts as absent.
     static constexpr double probeTimeout = 5;
+    // While no server answers, it is looked for again after this long, doubling up to the most.
+    static constexpr double firstRetry = 5;
+    static constexpr double longestRetry = 300;
+    // A question asked while no server answers looks for one at once, unless the last look began
+    // less than this long ago.
+    static constexpr double freshProbe = firstRetry;
     // A reply larger than this is no answer of ours.
     static constexpr qint64 maxReplySize = 1 << 20;
 
@@ -52,6 +60,9 @@ private:
         std::function<void(const std::optional<QByteArray>& body, const QString& error)>;
 
     void probe();
+    void probeAgainLater();
+    // A question is wanted while no server answers: look for one now if the last look is old.
+    void probeIfStale();
     void setAvailable(bool available);
     void send(const QString& path, const QByteArray& body, double timeout, Finished finished);
     QByteArray chatBody(const QString& system, const QString& prompt, const Options& options,
@@ -68,4 +79,8 @@ private:
     QString m_serverModel; // the first model the server lists
     bool m_available = false;
     quint64 m_generation = 0; // of the server setting: answers for an earlier one are dropped
+    Clock::Handle m_retry;      // the next look for a server, while none answers
+    double m_retryDelay = firstRetry;
+    std::optional<double> m_lastProbe; // when the last look began, on the clock's uptime
+    bool m_probing = false;
 };

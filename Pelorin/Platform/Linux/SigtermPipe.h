@@ -5,10 +5,14 @@
 class QSocketNotifier;
 
 // SIGTERM through a self-pipe: the handler only writes one byte, and the main loop reads it and
-// reports `requested`. One instance per process.
+// reports `requested`. The handler also starts a timer of `graceSeconds` (SIGALRM): when the
+// process still runs then, because its main loop is stuck or the quit hangs, the SIGTERM ends it
+// as its default action would. One instance per process.
 class SigtermPipe final : public TerminationSignal {
     Q_OBJECT
 public:
+    static constexpr unsigned graceSeconds = 5;
+
     explicit SigtermPipe(QObject* parent = nullptr);
     ~SigtermPipe() override;
 

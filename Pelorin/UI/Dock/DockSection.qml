@@ -15,6 +15,8 @@ Item {
 
     readonly property var style: dock.sectionStyle
     readonly property bool hasItems: items.implicitWidth > 0 && items.implicitHeight > 0
+    // The items' length along the edge, without the divider and the padding.
+    readonly property real itemsLength: dock.vertical ? items.implicitHeight : items.implicitWidth
 
     visible: shown && hasItems
     implicitWidth: stack.implicitWidth + 2 * (style.vertical ? style.paddingAcross : style.paddingAlong)

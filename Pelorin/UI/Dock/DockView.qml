@@ -20,8 +20,14 @@ Item {
     readonly property int marginAcross: islands ? 0 : style.barMarginAcross
     readonly property real barWidth: sections.implicitWidth + 2 * (vertical ? marginAcross : marginAlong)
     readonly property real barHeight: sections.implicitHeight + 2 * (vertical ? marginAlong : marginAcross)
-    // The bar's length along the edge, measured for fitting the icons to the screen edge.
+    // The bar's length along the edge.
     readonly property real length: vertical ? barHeight : barWidth
+    // What keeps its size whatever the icons' size, measured for fitting the icons to the edge:
+    // the mode controls, the empty text and the verdict chip. Nothing else of the layout goes
+    // back into the fit, so a new icon size never asks for another.
+    readonly property real controlsLength: controlsSection.itemsLength
+    readonly property real emptyTextLength: vertical ? emptyText.implicitHeight : emptyText.implicitWidth
+    readonly property real chipLength: verdictSection.itemsLength
 
     // The dock cards stand beside the bar, on the side facing the middle of the screen, 12 from
     // it: above a bottom dock, to the right of a left one, to the left of a right one.
@@ -42,8 +48,14 @@ Item {
     implicitWidth: innerWidth + dock.marginLeft + dock.marginRight
     implicitHeight: innerHeight + dock.marginTop + dock.marginBottom
 
-    onLengthChanged: dock.refit(length)
-    Component.onCompleted: dock.refit(length)
+    function measureFixed() {
+        dock.measureFixed(controlsLength, emptyTextLength, chipLength)
+    }
+    // Once the bindings of this round have settled, and once for all three.
+    onControlsLengthChanged: Qt.callLater(measureFixed)
+    onEmptyTextLengthChanged: Qt.callLater(measureFixed)
+    onChipLengthChanged: Qt.callLater(measureFixed)
+    Component.onCompleted: measureFixed()
 
     Item {
         id: bar
@@ -112,17 +124,9 @@ Item {
                 horizontalItemAlignment: Grid.AlignHCenter
                 verticalItemAlignment: Grid.AlignVCenter
 
-                move: Transition {
-                    DockSpring {
-                        properties: "x,y"
-                        response: root.dock.springResponse
-                        dampingFraction: root.dock.springDamping
-                        precision: 0.25
-                    }
-                }
-
                 // 1. Mode controls.
                 DockSection {
+                    id: controlsSection
                     objectName: "section:modeControls"
                     dock: root.dock
                     isFirst: true
@@ -141,6 +145,7 @@ Item {
                     dock: root.dock
 
                     Text {
+                        id: emptyText
                         objectName: "emptyText"
                         visible: root.dock.apps.count === 0
                         text: root.dock.emptyText
@@ -305,6 +310,7 @@ Item {
 
                 // 5. The verdict on the front subject; the chip takes this place, one per key.
                 DockSection {
+                    id: verdictSection
                     objectName: "section:verdict"
                     dock: root.dock
                     shown: root.dock.showsVerdict

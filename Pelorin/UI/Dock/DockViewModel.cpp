@@ -83,6 +83,7 @@ DockViewModel::DockViewModel(const DockParts& parts, DockEdge& edge, QObject* pa
     connect(&m_preferences, &Preferences::appModifiersChanged, this, &DockViewModel::rebuildApps);
     connect(&m_preferences, &Preferences::dockSizeChanged, this, [this] {
         animate(Change::dockSize);
+        refit();
         Q_EMIT iconSizeChanged();
         Q_EMIT sectionStyleChanged();
     });
@@ -93,14 +94,17 @@ DockViewModel::DockViewModel(const DockParts& parts, DockEdge& edge, QObject* pa
         Q_EMIT showsNameChanged();
         Q_EMIT sectionStyleChanged();
         refreshEmptyText(); // the empty text depends on the edge
+        refit();
     });
-    // Another screen, or an edge of another length: fit afresh from full size.
-    connect(&m_edge, &DockEdge::roomChanged, this, [this] {
-        if (m_fit != 1.0)
-            setFit(1.0); // the bar measures itself again at full size
-        else
-            refit(m_length);
-    });
+    // Another screen, or an edge of another length.
+    connect(&m_edge, &DockEdge::roomChanged, this, &DockViewModel::refit);
+    // What the bar holds changed: the icons fit afresh.
+    connect(m_apps, &DockAppList::countChanged, this, &DockViewModel::refit);
+    connect(m_otherApps, &DockAppList::countChanged, this, &DockViewModel::refit);
+    connect(this, &DockViewModel::otherAppsChanged, this, &DockViewModel::refit);
+    connect(this, &DockViewModel::widgetsChanged, this, &DockViewModel::refit);
+    connect(this, &DockViewModel::stackTilesChanged, this, &DockViewModel::refit);
+    connect(this, &DockViewModel::verdictChanged, this, &DockViewModel::refit);
 
     connect(&m_preferences, &Preferences::magnifyChanged, this, [this] {
         Q_EMIT magnifiesChanged();
@@ -114,6 +118,7 @@ DockViewModel::DockViewModel(const DockParts& parts, DockEdge& edge, QObject* pa
             &DockViewModel::clickToHideChanged);
     connect(&m_preferences, &Preferences::appearanceChanged, this, [this] {
         animate(Change::appearance);
+        refit(); // islands and tall widgets take another length
         Q_EMIT darkChanged();
         Q_EMIT sectionStyleChanged();
     });
@@ -296,6 +301,11 @@ bool DockViewModel::vertical() const
 
 int DockViewModel::iconSize() const
 {
+    return int(std::round(baseIconSize() * m_fit));
+}
+
+int DockViewModel::baseIconSize() const
+{
     int base = 44;
     switch (m_preferences.dockSize()) {
     case Preferences::DockSize::small:
@@ -308,30 +318,40 @@ int DockViewModel::iconSize() const
         base = 56;
         break;
     }
-    return int(std::round(base * m_fit));
+    return base;
 }
 
-double DockViewModel::nextFit(double fit, double length, double room)
+DockFit DockViewModel::content() const
 {
-    // The bar keeps its outer margin of 36 at both ends.
-    const double available = room - 2 * outerMargin;
-    if (!std::isfinite(available) || available <= 0 || !(length > 0))
-        return fit;
-    double target = fit;
-    if (length > available || (fit < 1 && length < 0.95 * available))
-        target = fit * available / length * 0.98;
-    target = std::clamp(target, 0.5, 1.0);
-    return std::abs(target - fit) > 0.005 ? target : fit;
+    DockFit content;
+    content.islands = m_preferences.appearance().islands;
+    content.vertical = vertical();
+    content.tallWidgets = m_preferences.appearance().tallWidgets;
+    content.controls = m_controlsLength;
+    content.apps = m_apps->count();
+    content.emptyText = m_emptyTextLength;
+    for (const WidgetItem& item : m_engine.current().widgets)
+        content.cards.append(item.size);
+    content.otherApps = showsOtherApps() ? m_otherApps->count() : 0;
+    if (showsStackTiles())
+        content.tiles = 2 + int(m_parts.minimizedWindows.items().size());
+    content.chip = showsVerdict() ? m_chipLength : 0;
+    return content;
 }
 
-void DockViewModel::refit(double length)
+void DockViewModel::measureFixed(double controls, double emptyText, double chip)
 {
-    m_length = length;
-    setFit(nextFit(m_fit, length, m_edge.room()));
+    const auto sane = [](double length) { return std::isfinite(length) && length > 0 ? length : 0.0; };
+    m_controlsLength = sane(controls);
+    m_emptyTextLength = sane(emptyText);
+    m_chipLength = sane(chip);
+    refit();
 }
 
-void DockViewModel::setFit(double fit)
+void DockViewModel::refit()
 {
+    const int base = baseIconSize();
+    const double fit = double(content().iconSize(base, m_edge.room())) / base;
     if (fit == m_fit)
         return;
     const int before = iconSize();
@@ -340,15 +360,6 @@ void DockViewModel::setFit(double fit)
         Q_EMIT iconSizeChanged();
         Q_EMIT sectionStyleChanged();
     }
-}
-
-int DockViewModel::cardHeight(int iconSize, bool vertical, bool tallWidgets)
-{
-    if (vertical)
-        return iconSize + 4;
-    if (tallWidgets)
-        return int(std::round(1.55 * iconSize));
-    return iconSize + 7;
 }
 
 int DockViewModel::cardHeight() const

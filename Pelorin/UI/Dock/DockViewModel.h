@@ -3,6 +3,7 @@
 #include "Pelorin/Platform/Clock.h"
 #include "Pelorin/UI/Kit/CardPlace.h"
 #include "Pelorin/UI/Kit/DockParts.h"
+#include "Pelorin/UI/Dock/DockFit.h"
 #include "Pelorin/UI/Dock/DockSectionStyle.h"
 
 #include <QColor>
@@ -166,16 +167,19 @@ public:
     // The running apps outside `installedApps()`, in the workspace's order.
     QStringList otherRunningApps() const;
 
-    // The fit after the bar measured `length` along an edge that offers `room`: shrunk when the
-    // bar is longer than the room less the outer margins, grown back once it is shorter than
-    // 95 % of that, 0.5 to 1; unchanged within 0.005, or while room or length are unknown.
-    static double nextFit(double fit, double length, double room);
     // A widget card's height: a side dock's icon size + 4; on a bottom dock 1.55 × the icon
     // size for tall widgets, else icon size + 7.
-    static int cardHeight(int iconSize, bool vertical, bool tallWidgets);
+    static int cardHeight(int iconSize, bool vertical, bool tallWidgets)
+    {
+        return DockFit::cardHeight(iconSize, vertical, tallWidgets);
+    }
+    // What the bar holds along the edge now, for fitting its icons to the edge.
+    DockFit content() const;
 
-    // The bar measured its length along the edge: fits the icons to the edge's room.
-    Q_INVOKABLE void refit(double length);
+    // The bar measured the items that keep their size whatever the icons' size, along the edge:
+    // the mode controls, the empty text and the verdict chip. The icons are fitted to the
+    // edge's room from them and from what the bar holds.
+    Q_INVOKABLE void measureFixed(double controls, double emptyText, double chip);
     // Asks the engine to switch to the mode with this id (which also cuts or cancels a wait).
     Q_INVOKABLE void switchTo(const QString& modeID);
     Q_INVOKABLE void open(const QString& bundleID);
@@ -214,7 +218,11 @@ private:
     // The current mode's id changed: the switch mask for a moment, and the ripple.
     void modeSwitched();
     void setSwitching(bool switching);
-    void setFit(double fit);
+    // Fits the icons to the edge's room: the largest size at which the bar fits, from the
+    // dock-size setting down to half of it.
+    void refit();
+    // The icon size by the dock-size setting: small 36, medium 44, large 56.
+    int baseIconSize() const;
     void animate(Change change);
 
     DockParts m_parts;
@@ -235,6 +243,9 @@ private:
     Clock::Handle m_switchingEnd;
     int m_ripple = 0;
     double m_fit = 1.0;
-    double m_length = 0; // the bar's latest measured length
+    // The measured items that no icon size changes: the mode controls, the empty text, the chip.
+    double m_controlsLength = 0;
+    double m_emptyTextLength = 0;
+    double m_chipLength = 0;
     Spring m_spring{0.35, 1.0};
 };

@@ -268,6 +268,14 @@ Rectangle {
                     hoverEnabled: true
                     onClicked: items.switchTo(item.index)
                 }
+
+                // What the item's budget and held messages mean, after a rest of the pointer.
+                DockToolTip {
+                    dock: pillRoot.dock
+                    target: item
+                    text: item.toolTip
+                    hovering: mouse.containsMouse
+                }
             }
         }
     }

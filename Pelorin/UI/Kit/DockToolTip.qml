@@ -15,15 +15,19 @@ Item {
     // The window is made the first time the tip shows, and kept.
     property NameLabelWindow tipWindow: null
 
+    // Shown after the rest, hidden as soon as the pointer leaves (a one-shot timer stops right
+    // after it fires, so its running state can't say when to hide).
+    readonly property bool wanted: tip.hovering && tip.text.length > 0
+    onWantedChanged: if (!wanted && tip.tipWindow) tip.tipWindow.shown = false
+
     Timer {
         interval: 700
-        running: tip.hovering && tip.text.length > 0
+        running: tip.wanted
         onTriggered: {
             if (!tip.tipWindow)
                 tip.tipWindow = windowComponent.createObject(tip)
             tip.tipWindow.shown = true
         }
-        onRunningChanged: if (!running && tip.tipWindow) tip.tipWindow.shown = false
     }
 
     Component {

@@ -272,15 +272,20 @@ Item {
     }
 
     // The tooltip beside the card, toward the inside of the screen, after a short rest.
+    // Shown after the rest, hidden as soon as it is no longer wanted (a one-shot timer stops right
+    // after it fires, so its running state can't say when to hide).
+    readonly property bool tipWanted: shell.hovering && shell.help.length > 0 && !shell.showing
+                                      && !tap.pressed
+    onTipWantedChanged: if (!tipWanted && shell.tipWindow) shell.tipWindow.shown = false
+
     Timer {
         interval: 700
-        running: shell.hovering && shell.help.length > 0 && !shell.showing && !tap.pressed
+        running: shell.tipWanted
         onTriggered: {
             if (!shell.tipWindow)
                 shell.tipWindow = tipComponent.createObject(shell)
             shell.tipWindow.shown = true
         }
-        onRunningChanged: if (!running && shell.tipWindow) shell.tipWindow.shown = false
     }
 
     // The tooltip's and the details' windows are made the first time they show, and kept.

@@ -5,6 +5,7 @@
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/UI/Dock/DockAppList.h"
+#include "Pelorin/UI/Dock/DockFit.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 
 #include "Support/DockRig.h"
@@ -60,6 +61,8 @@ struct Rig : DockRig {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(DockFit)
 
 class DockViewModelTest : public QObject {
     Q_OBJECT
@@ -266,64 +269,100 @@ private Q_SLOTS:
         QVERIFY(dock.clickToHide());
     }
 
-    void refit_data()
+    void fit_data()
     {
-        // The edge offers 1000, so the bar may be 928 long (36 of margin at both ends).
-        QTest::addColumn<double>("fit");
-        QTest::addColumn<double>("length");
+        // The mode controls measure 200 and there are 5 app buttons: the bar is 24 of margin,
+        // 200, a divider with its spacing (11), 5 icons with 4 spacings, and 10 between the two
+        // sections: 285 + 5 × the icon size, 505 at full size. The edge keeps 36 at both ends.
+        QTest::addColumn<DockFit>("content");
+        QTest::addColumn<int>("base");
         QTest::addColumn<double>("room");
-        QTest::addColumn<double>("expected");
+        QTest::addColumn<int>("expected");
+        DockFit apps;
+        apps.controls = 200;
+        apps.apps = 5;
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("exactly the room") << 1.0 << 928.0 << 1000.0 << 1.0;
-        QTest::newRow("one point longer") << 1.0 << 929.0 << 1000.0 << 928.0 / 929 * 0.98;
-        QTest::newRow("never below half") << 1.0 << 4000.0 << 1000.0 << 0.5;
-        QTest::newRow("too long at half") << 0.5 << 2000.0 << 1000.0 << 0.5;
-        QTest::newRow("96 % stays") << 0.7 << 0.96 * 928 << 1000.0 << 0.7;
-        QTest::newRow("94 % grows") << 0.7 << 0.94 * 928 << 1000.0 << 0.7 / 0.94 * 0.98;
-        QTest::newRow("grows to full at most") << 0.8 << 300.0 << 1000.0 << 1.0;
-        QTest::newRow("within the dead band") << 0.998 << 300.0 << 1000.0 << 0.998;
-        QTest::newRow("room unknown") << 1.0 << 5000.0 << inf << 1.0;
-        QTest::newRow("no room past the margins") << 0.8 << 500.0 << 72.0 << 0.8;
-        QTest::newRow("nothing measured") << 0.8 << 0.0 << 1000.0 << 0.8;
-        QTest::newRow("not a number") << 0.8 << std::nan("") << 1000.0 << 0.8;
+        QTest::newRow("exactly the room") << apps << 44 << 505.0 + 72 << 44;
+        QTest::newRow("one point short") << apps << 44 << 504.0 + 72 << 43;
+        QTest::newRow("the largest size that fits") << apps << 44 << 480.0 + 72 << 39;
+        QTest::newRow("never below half") << apps << 44 << 300.0 << 22;
+        QTest::newRow("half of an odd size") << apps << 35 << 300.0 << 18;
+        QTest::newRow("room unknown") << apps << 44 << inf << 44;
+        QTest::newRow("no room past the margins") << apps << 56 << 72.0 << 56;
+        QTest::newRow("large dock with room") << apps << 56 << 1000.0 << 56;
+
+        // Widget cards stop shrinking at their least width (150 for a medium card), so the
+        // size that fits falls fast once they are that narrow.
+        DockFit cards = apps;
+        cards.cards = {WidgetSize::medium, WidgetSize::medium, WidgetSize::small};
+        // At 44: cards 150 + 150 + 51 (the card height) with 20 of spacing, after a divider
+        // (11) and 10 between sections: 505 + 392.
+        QTest::newRow("cards at full size") << cards << 44 << 897.0 + 72 << 44;
+        QTest::newRow("cards at their least width") << cards << 44 << 896.0 + 72 << 43;
+        DockFit islands = cards;
+        islands.islands = true;
+        // No bar margin and no dividers, 20 of padding per section and 8 between: 897 − 24 −
+        // 22 + 60 − 4.
+        QTest::newRow("islands") << islands << 44 << 907.0 + 72 << 44;
+        QTest::newRow("islands, one short") << islands << 44 << 906.0 + 72 << 43;
     }
-    void refit()
+    void fit()
     {
-        QFETCH(double, fit);
-        QFETCH(double, length);
+        QFETCH(DockFit, content);
+        QFETCH(int, base);
         QFETCH(double, room);
-        QFETCH(double, expected);
-        QCOMPARE(DockViewModel::nextFit(fit, length, room), expected);
+        QFETCH(int, expected);
+        const int size = content.iconSize(base, room);
+        QCOMPARE(size, expected);
+        if (std::isfinite(room) && room > 72 && size > (base + 1) / 2)
+            QVERIFY(content.length(size) <= room - 72);
+        if (std::isfinite(room) && size < base)
+            QVERIFY(content.length(size + 1) > room - 72);
     }
 
-    // The icons shrink to fit the edge, settle, and start afresh on another edge length.
+    // The icons fit the edge from what the bar holds, in one step: a new item or another room
+    // gives a new size at once, and nothing else changes it.
     void fitsTheIconsToTheEdge()
     {
-        Rig rig({makeMode("a")}, {});
+        QStringList ids;
+        for (int i = 0; i < 10; ++i)
+            ids.append(QStringLiteral("app%1").arg(i));
+        Rig rig({makeMode("a", ids)}, ids);
         DockViewModel& dock = *rig.model;
-        dock.refit(5000); // not placed yet: full size
-        QCOMPARE(dock.iconSize(), 44);
-
-        // Once placed, the bar measured before fits at once.
         QSignalSpy size(&dock, &DockViewModel::iconSizeChanged);
-        rig.edge.setRoom(1000);
-        QCOMPARE(dock.fit(), 0.5);
-        QCOMPARE(dock.iconSize(), 22);
-        dock.refit(1856); // still twice the room at half size: no smaller
-        QCOMPARE(dock.iconSize(), 22);
-        QCOMPARE(dock.sectionStyle().dividerLength, 0.75 * 22);
-        dock.refit(928 * 0.99); // the bar settled inside the room
-        QCOMPARE(dock.iconSize(), 22);
+        // 24 + 200 + 11 + 10 icons and 9 spacings + 10: 335 + 10 × the icon size.
+        dock.measureFixed(200, 0, 0);
+        QCOMPARE(dock.iconSize(), 44); // not placed yet: full size
+        QCOMPARE(size.count(), 0);
 
-        rig.edge.setRoom(1000); // the same room again is no change
+        rig.edge.setRoom(700);
+        QCOMPARE(dock.iconSize(), 29);
+        QCOMPARE(dock.fit(), 29.0 / 44);
+        QCOMPARE(dock.sectionStyle().dividerLength, 0.75 * 29);
+        QCOMPARE(size.count(), 1);
+        // The same measures again are no change.
+        dock.measureFixed(200, 0, 0);
+        rig.edge.setRoom(700);
+        QCOMPARE(size.count(), 1);
+
+        // The stack tiles' section: 31 + 2 icons more.
+        rig.edge.setRoom(800);
+        QCOMPARE(dock.iconSize(), 39);
+        rig.dockReplacement.set(true);
+        QCOMPARE(dock.iconSize(), 30);
+        rig.dockReplacement.set(false);
+        QCOMPARE(dock.iconSize(), 39);
+
+        rig.edge.setRoom(400); // too long even at half size
         QCOMPARE(dock.iconSize(), 22);
         rig.edge.setRoom(1400);
-        QCOMPARE(dock.fit(), 1.0);
         QCOMPARE(dock.iconSize(), 44);
         rig.preferences.setDockSize(Preferences::DockSize::large);
-        dock.refit(1328 * 1.25);
-        QCOMPARE(dock.iconSize(), qRound(56 * 0.8 * 0.98));
-        QCOMPARE(size.count(), 4);
+        // 335 + 560 = 895 fits 1328.
+        QCOMPARE(dock.iconSize(), 56);
+        rig.edge.setRoom(800); // 728 = 335 + 10 × 39.3
+        QCOMPARE(dock.iconSize(), 39);
+        QCOMPARE(dock.fit(), 39.0 / 56);
     }
 
     // Which sections show: other running apps and the stack tiles only while Pelorin is the whole

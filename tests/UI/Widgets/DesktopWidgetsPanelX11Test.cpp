@@ -10,6 +10,7 @@
 #include "Support/FakeScreenSource.h"
 #include "Support/PointerInput.h"
 #include "Support/PressCountingWindow.h"
+#include "Support/ToolCheck.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -59,8 +60,8 @@ class DesktopWidgetsPanelX11Test : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("Needs the X11 session");
+        PELORIN_REQUIRE(QGuiApplication::platformName() == QLatin1String("xcb"),
+                        "Needs the X11 session");
         m_x = XConnection::open(QByteArray(), SystemClock::shared());
         QVERIFY(m_x);
         m_windowing = std::make_unique<X11PanelWindowing>(XConnection::shared());

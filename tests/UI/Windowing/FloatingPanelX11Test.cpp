@@ -5,6 +5,7 @@
 #include "Pelorin/Platform/Linux/XcbReply.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Windowing/FloatingPanel.h"
+#include "Support/ToolCheck.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -132,8 +133,8 @@ private:
 
 void FloatingPanelX11Test::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("Needs the X11 session");
+    PELORIN_REQUIRE(QGuiApplication::platformName() == QLatin1String("xcb"),
+                    "Needs the X11 session");
     m_x = XConnection::open(QByteArray(), SystemClock::shared());
     QVERIFY(m_x);
     m_windowing = std::make_unique<X11PanelWindowing>(XConnection::shared());

@@ -1,0 +1,209 @@
+#include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/UI/Kit/AppIconProvider.h"
+#include "Pelorin/UI/Windowing/DockEdge.h"
+#include "Pelorin/UI/Dock/DockFit.h"
+#include "Pelorin/UI/Dock/DockViewModel.h"
+
+#include "Support/DockRig.h"
+#include "Support/QmlViewRig.h"
+
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
+
+namespace {
+
+const QStringList sectionNames{"section:modeControls", "section:modeApps",   "section:widgets",
+                               "section:otherApps",    "section:stackTiles", "section:verdict"};
+
+Mode makeMode(const QString& id, const QStringList& apps, const QList<WidgetItem>& widgets)
+{
+    Mode mode;
+    mode.id = id;
+    mode.name = id;
+    mode.symbol = QStringLiteral("pencil");
+    mode.tint = Tint::amber;
+    mode.apps = apps;
+    mode.widgets = widgets;
+    return mode;
+}
+
+QStringList apps(int count)
+{
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids.append(QStringLiteral("app%1").arg(i));
+    return ids;
+}
+
+// Writing's three cards and a few apps; Social lists only apps that are not installed and has a
+// large card; Fresh is a mode just made, with nothing.
+QList<Mode> modes(int writingApps)
+{
+    return {makeMode(QStringLiteral("Writing"), apps(writingApps),
+                     {{DockWidget::timer, WidgetSize::medium},
+                      {DockWidget::wordCount, WidgetSize::small},
+                      {DockWidget::note, WidgetSize::medium}}),
+            makeMode(QStringLiteral("Social"), {QStringLiteral("chat.missing")},
+                     {{DockWidget::nowPlaying, WidgetSize::large}}),
+            makeMode(QStringLiteral("Fresh"), {}, {})};
+}
+
+struct Rig : DockRig {
+    explicit Rig(int writingApps) : DockRig(modes(writingApps), apps(writingApps)) {}
+    DockEdge edge{Preferences::DockPosition::bottom};
+};
+
+} // namespace
+
+// The dock bar in a real window of the session: its sections stand in order, each apart from
+// the next and inside the bar, through mode switches that empty a section and fill it again; and
+// the bar is as long as the fit worked out, so the icon size it chose fits the edge.
+class DockSectionsX11Test : public QObject {
+    Q_OBJECT
+
+private:
+    // Empty when the visible sections stand in their order along the bar, none over another,
+    // all inside the bar, and each item of the mode apps and widgets inside its section;
+    // otherwise what is wrong.
+    static QString misplaced(QQuickItem* view)
+    {
+        QQuickItem* bar = QmlViewRig::find(view, QStringLiteral("bar"));
+        if (!bar)
+            return QStringLiteral("no bar");
+        const bool vertical = view->property("vertical").toBool();
+        const auto start = [&](const QRectF& r) { return vertical ? r.top() : r.left(); };
+        const auto end = [&](const QRectF& r) { return vertical ? r.bottom() : r.right(); };
+        const double barLength = vertical ? bar->height() : bar->width();
+        QRectF previous;
+        QString previousName;
+        for (const QString& name : sectionNames) {
+            QQuickItem* section = QmlViewRig::find(view, name);
+            if (!section)
+                return QStringLiteral("no ") + name;
+            if (!section->isVisible())
+                continue;
+            const QRectF rect = section->mapRectToItem(bar, section->boundingRect());
+            if (start(rect) < -0.5 || end(rect) > barLength + 0.5)
+                return QStringLiteral("%1 at %2..%3 outside the bar of %4")
+                    .arg(name)
+                    .arg(start(rect))
+                    .arg(end(rect))
+                    .arg(barLength);
+            if (!previousName.isEmpty() && start(rect) < end(previous) - 0.5)
+                return QStringLiteral("%1 at %2 starts before %3 ends at %4")
+                    .arg(name)
+                    .arg(start(rect))
+                    .arg(previousName)
+                    .arg(end(previous));
+            // Its items (app buttons, widget cards) inside it.
+            for (QQuickItem* item : section->findChildren<QQuickItem*>()) {
+                const QString itemName = item->objectName();
+                if (!item->isVisible()
+                    || !(itemName.startsWith(QLatin1String("app:"))
+                         || itemName.startsWith(QLatin1String("widget:"))))
+                    continue;
+                const QRectF inner = item->mapRectToItem(bar, item->boundingRect());
+                if (start(inner) < start(rect) - 0.5 || end(inner) > end(rect) + 0.5)
+                    return QStringLiteral("%1 at %2..%3 outside %4 at %5..%6")
+                        .arg(itemName)
+                        .arg(start(inner))
+                        .arg(end(inner))
+                        .arg(name)
+                        .arg(start(rect))
+                        .arg(end(rect));
+            }
+            previous = rect;
+            previousName = name;
+        }
+        return {};
+    }
+
+    static void switchTo(Rig& rig, const QString& id)
+    {
+        rig.engine.requestSwitch(*rig.engine.modeWithID(id));
+        rig.platform.clock.advance(1);
+        QCOMPARE(rig.engine.current().id, id);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void sectionsKeepTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<bool>("tiles");
+        QTest::newRow("mode with no installed app") << QStringLiteral("Social") << false;
+        QTest::newRow("new empty mode") << QStringLiteral("Fresh") << false;
+        QTest::newRow("whole dock") << QStringLiteral("Social") << true;
+    }
+    void sectionsKeepTheirPlaces()
+    {
+        QFETCH(QString, empty);
+        QFETCH(bool, tiles);
+        Rig rig(3);
+        rig.dockReplacement.set(tiles);
+        rig.edge.setRoom(1280);
+        DockViewModel dock(rig.parts(), rig.edge);
+        QmlViewRig qml;
+        AppIconProvider::install(qml.engine(), rig.workspace);
+        QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
+                                    {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
+                                    QSize(1280, 300));
+        QString wrong;
+        QTRY_VERIFY2((wrong = misplaced(view)).isEmpty(), qPrintable(wrong));
+
+        for (const QString& id : {empty, QStringLiteral("Writing"), empty, QStringLiteral("Writing")}) {
+            switchTo(rig, id);
+            QTRY_VERIFY2((wrong = misplaced(view)).isEmpty(), qPrintable(id + ": " + wrong));
+        }
+        // And so it stays once every spring has come to rest.
+        QTest::qWait(1500);
+        QVERIFY2((wrong = misplaced(view)).isEmpty(), qPrintable(wrong));
+        QVERIFY(QmlViewRig::find(view, QStringLiteral("section:widgets"))->isVisible());
+        QVERIFY(QmlViewRig::find(view, QStringLiteral("section:modeApps"))->isVisible());
+    }
+
+    void barIsAsLongAsTheFitWorkedOut_data()
+    {
+        QTest::addColumn<int>("apps");
+        QTest::addColumn<bool>("tiles");
+        QTest::addColumn<bool>("islands");
+        QTest::addColumn<Preferences::DockPosition>("position");
+        QTest::addColumn<double>("room");
+        QTest::newRow("room to spare") << 3 << false << false << Preferences::DockPosition::bottom << 1920.0;
+        QTest::newRow("14 apps, cards and tiles on 1280")
+            << 14 << true << false << Preferences::DockPosition::bottom << 1280.0;
+        QTest::newRow("islands") << 14 << true << true << Preferences::DockPosition::bottom << 1280.0;
+        QTest::newRow("side dock") << 14 << true << false << Preferences::DockPosition::left << 800.0;
+    }
+    void barIsAsLongAsTheFitWorkedOut()
+    {
+        QFETCH(int, apps);
+        QFETCH(bool, tiles);
+        QFETCH(bool, islands);
+        QFETCH(Preferences::DockPosition, position);
+        QFETCH(double, room);
+        Rig rig(apps);
+        rig.dockReplacement.set(tiles);
+        DockAppearance appearance = rig.preferences.appearance();
+        appearance.islands = islands;
+        rig.preferences.setAppearance(appearance);
+        rig.edge.setPosition(position);
+        rig.edge.setRoom(room);
+        DockViewModel dock(rig.parts(), rig.edge);
+        QmlViewRig qml;
+        AppIconProvider::install(qml.engine(), rig.workspace);
+        QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
+                                    {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
+                                    QSize(1920, 1000));
+        QTRY_COMPARE(view->property("length").toDouble(), dock.content().length(dock.iconSize()));
+        QVERIFY(dock.iconSize() < 44 || room == 1920.0);
+        QVERIFY(view->property("length").toDouble() <= room - 72 || dock.iconSize() == 22);
+    }
+};
+
+QTEST_MAIN(DockSectionsX11Test)
+#include "DockSectionsX11Test.moc"
