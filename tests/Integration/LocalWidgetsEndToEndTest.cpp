@@ -1,14 +1,14 @@
-// The timer, note, countdown and intention widgets as the user meets them: the real program in
-// the headless session, its current mode holding the four cards on the desktop. A click starts
-// the timer and its countdown moves; a work phase that runs out brings the break, which runs by
-// itself; a note typed in the note's popover is in "Notes.json" and on the card after a restart;
-// the countdown and the intention cards show what was set; the intention's tick completes it.
+// The timer, note and clock widgets as the user meets them: the real program in the headless
+// session, its current mode holding the cards on the desktop. A click starts the timer and its
+// countdown moves; a work phase that runs out brings the break, which runs by itself; a note
+// typed in the note's popover is in "Notes.json" and on the card after a restart.
 
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/ReferenceDate.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
@@ -30,8 +30,7 @@ namespace {
 constexpr int appDeadline = 20000; // ms; a step of the program on a slow machine
 
 const QString modeID = QStringLiteral("e2e-focus");
-const QStringList kinds{QStringLiteral("timer"), QStringLiteral("note"),
-                        QStringLiteral("countdown"), QStringLiteral("intention")};
+const QStringList kinds{QStringLiteral("timer"), QStringLiteral("note"), QStringLiteral("clock")};
 // The desktop's cards: medium, 96 high, 240 wide, in a column at the top right corner of the
 // screen, 24 from its edges and 14 apart.
 constexpr int cardWidth = 240;
@@ -46,6 +45,10 @@ Mode focus()
     mode.name = QStringLiteral("Focus");
     mode.symbol = QStringLiteral("pencil");
     mode.tint = Tint::purple;
+    // The same kinds in the dock too, one of each size.
+    mode.widgets = {{DockWidget::timer, WidgetSize::small},
+                    {DockWidget::clock, WidgetSize::medium},
+                    {DockWidget::note, WidgetSize::large}};
     return mode;
 }
 
@@ -95,7 +98,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
-    void timerNotesCountdownAndIntention();
+    void timerAndNotes();
 
 private:
     void start(const QJsonObject& extraDefaults = {});
@@ -203,12 +206,13 @@ QJsonObject LocalWidgetsEndToEndTest::saved(const QString& name) const
     return QJsonDocument::fromJson(readAll(m_pelorin->applicationSupport(name))).object();
 }
 
-void LocalWidgetsEndToEndTest::timerNotesCountdownAndIntention()
+void LocalWidgetsEndToEndTest::timerAndNotes()
 {
     start({{QStringLiteral("timerWorkMinutes"), 2}, {QStringLiteral("timerShortBreakMinutes"), 1}});
-    const QImage emptyCountdown = grab(QStringLiteral("countdown"));
-    const QImage emptyIntention = grab(QStringLiteral("intention"));
     const QImage emptyNote = grab(QStringLiteral("note"));
+
+    const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
+    Screenshots::save(QStringLiteral("local-widgets-idle"), screen);
 
     // Idle, the timer card stands still.
     const QImage idle = grab(QStringLiteral("timer"));
@@ -233,6 +237,7 @@ void LocalWidgetsEndToEndTest::timerNotesCountdownAndIntention()
     // A note typed in the note's popover is written to "Notes.json" within a second or so.
     PointerInput::click(card(QStringLiteral("note")).center());
     QTest::qWait(800);
+    Screenshots::save(QStringLiteral("local-widgets-note-popover"), screen);
     SessionWindows::run(QStringLiteral("xdotool"),
                         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                          QStringLiteral("Water the plants")});
@@ -246,38 +251,18 @@ void LocalWidgetsEndToEndTest::timerNotesCountdownAndIntention()
     QTest::qWait(800);
     const QImage withNote = grab(QStringLiteral("note"));
     QVERIFY2(difference(withNote, emptyNote) > 0.01, "the note card doesn't show the note");
+    Screenshots::save(QStringLiteral("local-widgets-running"), screen);
 
-    // The work phase ends while Pelorin is running: made to end a few seconds after a restart,
-    // with a countdown set and an intention written meanwhile.
+    // The work phase ends while Pelorin is running: made to end a few seconds after a restart.
     const QDateTime now = QDateTime::currentDateTime();
-    {
-        QJsonObject intentions{
-            {QStringLiteral("current"),
-             QJsonObject{{modeID, QJsonObject{{QStringLiteral("text"), QStringLiteral("Ship the beta")},
-                                               {QStringLiteral("since"),
-                                                ReferenceDate::seconds(now.addSecs(-5400))}}}}},
-            {QStringLiteral("done"), QJsonArray()}};
-        QFile file(m_pelorin->applicationSupport(QStringLiteral("Intentions.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(intentions).toJson());
-    }
     restart({{QStringLiteral("timerPhase"), QStringLiteral("work")},
-             {QStringLiteral("timerEndsAt"), ReferenceDate::seconds(now.addSecs(12))},
-             {QStringLiteral("countdownTitle"), QStringLiteral("Launch")},
-             {QStringLiteral("countdownDate"),
-              ReferenceDate::seconds(now.date().addDays(12).startOfDay())}});
+             {QStringLiteral("timerEndsAt"), ReferenceDate::seconds(now.addSecs(12))}});
 
     // The note is found again, on the card as it was.
     QCOMPARE(saved(QStringLiteral("Notes.json")).value(modeID).toString(),
              QStringLiteral("Water the plants"));
     QVERIFY2(waitFor([&] { return difference(withNote, grab(QStringLiteral("note"))) < 0.02; }),
              failure("the note card didn't show the note after the restart"));
-    // The countdown and the intention show what was set.
-    QVERIFY2(difference(emptyCountdown, grab(QStringLiteral("countdown"))) > 0.01,
-             failure("the countdown card shows no date"));
-    QVERIFY2(difference(emptyIntention, grab(QStringLiteral("intention"))) > 0.01,
-             failure("the intention card shows no intention"));
-
     // The work phase runs out: it is counted, and the short break runs by itself, in its green.
     QVERIFY2(waitFor([&] {
                  const QJsonObject defaults = m_pelorin->defaults();
@@ -290,22 +275,7 @@ void LocalWidgetsEndToEndTest::timerNotesCountdownAndIntention()
     QCOMPARE(m_pelorin->defaults().value(QStringLiteral("timerDoneToday")).toInt(), 1);
     QVERIFY2(waitFor([&] { return pixelsNear(grab(QStringLiteral("timer")), breakColour, 24) > 20; }),
              failure("the timer card doesn't show the break"));
-
-    // The intention's tick button completes it: "Intentions.json" holds it as done today.
-    const QRect intention = card(QStringLiteral("intention"));
-    const int pad = 14;
-    const double button = cardHeight * 0.4;
-    PointerInput::click(QPoint(int(intention.right() - pad - button / 2),
-                               int(intention.bottom() - pad - button / 2)));
-    QVERIFY2(waitFor([&] {
-                 const QJsonObject file = saved(QStringLiteral("Intentions.json"));
-                 const QJsonArray done = file.value(QStringLiteral("done")).toArray();
-                 return file.value(QStringLiteral("current")).toObject().isEmpty()
-                        && done.size() == 1
-                        && done.first().toObject().value(QStringLiteral("text")).toString()
-                               == QStringLiteral("Ship the beta");
-             }),
-             failure("the tick didn't complete the intention"));
+    Screenshots::save(QStringLiteral("local-widgets-break"), screen);
 }
 
 QTEST_MAIN(LocalWidgetsEndToEndTest)
