@@ -16,7 +16,7 @@ Item {
     readonly property real h: context ? context.cardHeight : 96
     readonly property bool small: size === "small"
     readonly property color ink: reader.look.ink
-    readonly property color shownInk: face.empty ? Qt.rgba(ink.r, ink.g, ink.b, 0.55) : ink
+    readonly property color shownInk: noteFace.empty ? Qt.rgba(ink.r, ink.g, ink.b, 0.55) : ink
     readonly property real noteSize: Math.max(10.5 * Math.min(h / 40, 1), h * (small ? 0.13 : 0.165))
 
     implicitWidth: shell.implicitWidth
@@ -29,7 +29,7 @@ Item {
     }
 
     NoteFace {
-        id: face
+        id: noteFace
         notes: root.model
         modeID: root.context ? root.context.modeID : ""
         modeName: root.context ? root.context.modeName : ""
@@ -41,7 +41,7 @@ Item {
         item: ({ kind: "note", size: root.item ? root.item.size : "medium" })
         context: root.context
         look: reader.look
-        help: face.title
+        help: noteFace.title
 
         Item {
             anchors.fill: parent
@@ -82,23 +82,23 @@ Item {
                     visible: !root.small
                     width: parent.width
                     symbol: "pencil.line"
-                    text: face.title
+                    text: noteFace.title
                     color: reader.look.accent
                     typeHeight: root.h
                 }
                 Text {
                     objectName: "noteText"
                     width: parent.width
-                    text: face.text
+                    text: noteFace.text
                     textFormat: Text.PlainText
                     color: root.shownInk
                     font.family: "DejaVu Serif"
                     font.pixelSize: root.noteSize
-                    font.italic: face.italic
+                    font.italic: noteFace.italic
                     lineHeightMode: Text.FixedHeight
                     lineHeight: Math.ceil(root.noteSize * 1.17) - (root.small ? 0 : 1)
                     wrapMode: Text.Wrap
-                    maximumLineCount: face.maximumLines
+                    maximumLineCount: noteFace.maximumLines
                     elide: Text.ElideRight
                 }
             }
@@ -106,7 +106,7 @@ Item {
 
         details: Component {
             NotePopover {
-                face: face
+                face: noteFace
                 dark: root.context ? root.context.systemDark : false
             }
         }

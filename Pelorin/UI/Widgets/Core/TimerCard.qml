@@ -17,7 +17,7 @@ Item {
     readonly property bool small: size === "small"
     // The shell's padding of the face, which the liquid reaches past to the card's edges.
     readonly property real pad: Math.round(h * (small ? 0.13 : 0.15))
-    readonly property color phaseColor: face.phaseColor(reader.look.accent)
+    readonly property color phaseColor: timerFace.phaseColor(reader.look.accent)
     readonly property color ink: reader.look.ink
 
     implicitWidth: shell.implicitWidth
@@ -30,7 +30,7 @@ Item {
     }
 
     TimerFace {
-        id: face
+        id: timerFace
         timer: root.model
     }
 
@@ -38,8 +38,8 @@ Item {
     Timer {
         interval: 1000
         repeat: true
-        running: face.running && root.visible
-        onTriggered: face.refresh()
+        running: timerFace.running && root.visible
+        onTriggered: timerFace.refresh()
     }
 
     CardShell {
@@ -47,8 +47,8 @@ Item {
         item: ({ kind: "timer", size: root.item ? root.item.size : "medium" })
         context: root.context
         look: reader.look
-        help: face.help
-        primary: () => face.primary()
+        help: timerFace.help
+        primary: () => timerFace.primary()
 
         Item {
             anchors.fill: parent
@@ -61,9 +61,9 @@ Item {
                 height: parent.height + 2 * root.pad
                 cornerRadius: shell.shellModel.radius
                 opacity: 0.24
-                level: face.level
+                level: timerFace.level
                 color: root.phaseColor
-                live: face.running
+                live: timerFace.running
                 amplitude: root.h * 0.035
             }
 
@@ -78,7 +78,7 @@ Item {
                 Text {
                     objectName: "timerMinutes"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: face.minutes
+                    text: timerFace.minutes
                     textFormat: Text.PlainText
                     color: root.ink
                     font.pixelSize: root.h * 0.29
@@ -105,8 +105,8 @@ Item {
                     anchors.top: parent.top
                     anchors.left: parent.left
                     width: parent.width - controls.width - 8
-                    symbol: face.symbol
-                    text: face.eyebrow
+                    symbol: timerFace.symbol
+                    text: timerFace.eyebrow
                     color: root.phaseColor
                     typeHeight: root.h
                 }
@@ -116,7 +116,7 @@ Item {
                     anchors.left: parent.left
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: -2
-                    text: face.countdown
+                    text: timerFace.countdown
                     textFormat: Text.PlainText
                     color: root.ink
                     font.pixelSize: root.h * 0.36
@@ -138,7 +138,7 @@ Item {
                             model: 4
                             Rectangle {
                                 required property int index
-                                readonly property bool filled: index < face.marks
+                                readonly property bool filled: index < timerFace.marks
                                 width: filled ? 10 : 5
                                 height: 5
                                 radius: 2.5
@@ -160,7 +160,7 @@ Item {
                             size: root.h * 0.36
                             look: reader.look
                             help: "Reset"
-                            onClicked: face.reset()
+                            onClicked: timerFace.reset()
                         }
                         GlassButton {
                             objectName: "skipButton"
@@ -170,18 +170,18 @@ Item {
                             size: root.h * 0.36
                             look: reader.look
                             help: "Skip"
-                            onClicked: face.skip()
+                            onClicked: timerFace.skip()
                         }
                         GlassButton {
                             objectName: "playButton"
                             anchors.verticalCenter: parent.verticalCenter
-                            symbol: face.playSymbol
+                            symbol: timerFace.playSymbol
                             size: root.h * 0.4
                             look: reader.look
-                            help: face.playHelp
+                            help: timerFace.playHelp
                             prominent: true
-                            ring: face.elapsed
-                            onClicked: face.primary()
+                            ring: timerFace.elapsed
+                            onClicked: timerFace.primary()
                         }
                     }
                 }
@@ -190,8 +190,8 @@ Item {
 
         details: Component {
             TimerPopover {
-                face: face
-                tint: face.popoverTint(root.context ? root.context.modeColor : "grey")
+                face: timerFace
+                tint: timerFace.popoverTint(root.context ? root.context.modeColor : "grey")
                 dark: root.context ? root.context.systemDark : false
                 onOpenSettings: if (root.context) root.context.openSettings()
             }
