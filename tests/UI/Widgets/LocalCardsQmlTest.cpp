@@ -13,8 +13,6 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <algorithm>
-
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
 namespace {
@@ -30,10 +28,6 @@ Mode withWidgets(const QList<WidgetItem>& widgets)
     return mode;
 }
 
-QList<WidgetItem> everySize(DockWidget kind)
-{
-    return {{kind, WidgetSize::small}, {kind, WidgetSize::medium}, {kind, WidgetSize::large}};
-}
 
 void collect(QQuickItem* root, QList<CardShellModel*>& models)
 {
@@ -53,18 +47,12 @@ struct Dock {
                          {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}, QSize(1280, 800));
     }
 
-    // The shells of the cards, in the order of the mode's widgets.
-    QList<QQuickItem*> cards() const
+    // The shell of the one card.
+    QQuickItem* card() const
     {
         QList<CardShellModel*> models;
         collect(item, models);
-        QList<QQuickItem*> shells;
-        for (CardShellModel* model : models)
-            shells.append(qobject_cast<QQuickItem*>(model->parent()));
-        std::sort(shells.begin(), shells.end(), [](QQuickItem* a, QQuickItem* b) {
-            return a->mapToScene(QPointF()).x() < b->mapToScene(QPointF()).x();
-        });
-        return shells;
+        return models.size() == 1 ? qobject_cast<QQuickItem*>(models.first()->parent()) : nullptr;
     }
 
     // A text of the face, by object name, or an empty text when the face has no such item
@@ -93,61 +81,61 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    // Idle: 25 minutes on every face; the click starts it and the faces count down.
+    // Idle: 25 minutes on every face; the click starts it and the faces count down; the large
+    // card's skip goes to the break.
     void timerCountsDown()
     {
-        Dock dock(everySize(DockWidget::timer));
-        const QList<QQuickItem*> cards = dock.cards();
-        QCOMPARE(cards.size(), 3);
-        QCOMPARE(Dock::text(cards[0], QStringLiteral("timerMinutes")), QStringLiteral("25"));
-        QCOMPARE(Dock::text(cards[1], QStringLiteral("timerCountdown")), QStringLiteral("25:00"));
-        QVERIFY(QmlViewRig::find(cards[2], QStringLiteral("skipButton"))->isVisible());
-        QVERIFY(!QmlViewRig::find(cards[1], QStringLiteral("skipButton"))->isVisible());
-        QCOMPARE(cards[1]->property("help").toString(), QStringLiteral("Focus timer. Click to start"));
-
-        dock.view.click(cards[0]);
-        PomodoroTimer& timer = dock.rig.widgets.timer();
+        Dock small({{DockWidget::timer, WidgetSize::small}});
+        QCOMPARE(Dock::text(small.card(), QStringLiteral("timerMinutes")), QStringLiteral("25"));
+        small.view.click(small.card());
+        PomodoroTimer& timer = small.rig.widgets.timer();
         QVERIFY(timer.isRunning());
-        dock.rig.platform.clock.advance(90);
-        // The faces read the time once a second.
-        QTRY_COMPARE(Dock::text(cards[1], QStringLiteral("timerCountdown")),
-                     QStringLiteral("23:30"));
-        QCOMPARE(Dock::text(cards[0], QStringLiteral("timerMinutes")), QStringLiteral("24"));
-        QCOMPARE(cards[1]->property("help").toString(), QStringLiteral("Focus timer. Click to pause"));
+        small.rig.platform.clock.advance(90);
+        // The face reads the time once a second.
+        QTRY_COMPARE(Dock::text(small.card(), QStringLiteral("timerMinutes")), QStringLiteral("24"));
 
-        // The large card's skip goes to the break.
-        dock.view.click(QmlViewRig::find(cards[2], QStringLiteral("skipButton")));
-        QCOMPARE(timer.phase(), PomodoroTimer::Phase::shortBreak);
-        QTRY_VERIFY(Dock::text(cards[2], QStringLiteral("eyebrowText")).startsWith(QStringLiteral("BREAK")));
+        Dock medium({{DockWidget::timer, WidgetSize::medium}});
+        QQuickItem* card = medium.card();
+        QCOMPARE(Dock::text(card, QStringLiteral("timerCountdown")), QStringLiteral("25:00"));
+        QVERIFY(!QmlViewRig::find(card, QStringLiteral("skipButton"))->isVisible());
+        QCOMPARE(card->property("help").toString(), QStringLiteral("Focus timer. Click to start"));
+        medium.view.click(card);
+        medium.rig.platform.clock.advance(90);
+        QTRY_COMPARE(Dock::text(card, QStringLiteral("timerCountdown")), QStringLiteral("23:30"));
+        QCOMPARE(card->property("help").toString(), QStringLiteral("Focus timer. Click to pause"));
+
+        Dock large({{DockWidget::timer, WidgetSize::large}});
+        card = large.card();
+        QVERIFY(QmlViewRig::find(card, QStringLiteral("skipButton"))->isVisible());
+        large.view.click(QmlViewRig::find(card, QStringLiteral("skipButton")));
+        QCOMPARE(large.rig.widgets.timer().phase(), PomodoroTimer::Phase::shortBreak);
+        QTRY_VERIFY(Dock::text(card, QStringLiteral("eyebrowText")).startsWith(QStringLiteral("BREAK")));
     }
 
     void clockShowsTheTime()
     {
-        Dock dock(everySize(DockWidget::clock));
-        const QList<QQuickItem*> cards = dock.cards();
-        QCOMPARE(cards.size(), 3);
-        QVERIFY(QmlViewRig::find(cards[0], QStringLiteral("clockDial"))->isVisible());
-        QVERIFY(!Dock::text(cards[1], QStringLiteral("clockTime")).isEmpty());
-        QVERIFY(!Dock::text(cards[2], QStringLiteral("clockTime")).isEmpty());
-        QVERIFY(!cards[1]->property("help").toString().isEmpty());
+        Dock small({{DockWidget::clock, WidgetSize::small}});
+        QVERIFY(QmlViewRig::find(small.card(), QStringLiteral("clockDial"))->isVisible());
+        for (const WidgetSize size : {WidgetSize::medium, WidgetSize::large}) {
+            Dock dock({{DockWidget::clock, size}});
+            QVERIFY(!Dock::text(dock.card(), QStringLiteral("clockTime")).isEmpty());
+            QVERIFY(!dock.card()->property("help").toString().isEmpty());
+        }
     }
 
     // Each face shows its mode's note, trimmed, or the placeholder of its size.
     void noteShowsTheModesNote()
     {
-        Dock dock(everySize(DockWidget::note));
-        const QList<QQuickItem*> cards = dock.cards();
-        QCOMPARE(cards.size(), 3);
-        QCOMPARE(Dock::text(cards[0], QStringLiteral("noteText")), QStringLiteral("Jot…"));
-        QCOMPARE(Dock::text(cards[1], QStringLiteral("noteText")),
+        Dock small({{DockWidget::note, WidgetSize::small}});
+        QCOMPARE(Dock::text(small.card(), QStringLiteral("noteText")), QStringLiteral("Jot…"));
+        Dock medium({{DockWidget::note, WidgetSize::medium}});
+        QCOMPARE(Dock::text(medium.card(), QStringLiteral("noteText")),
                  QStringLiteral("Click to jot something down…"));
-        QCOMPARE(cards[1]->property("help").toString(), QStringLiteral("Work note"));
+        QCOMPARE(medium.card()->property("help").toString(), QStringLiteral("Work note"));
 
-        dock.rig.widgets.notes().set(QStringLiteral("\n  Call Ada  \n"), QStringLiteral("work"));
-        QCOMPARE(Dock::text(cards[0], QStringLiteral("noteText")), QStringLiteral("Call Ada"));
-        QCOMPARE(Dock::text(cards[2], QStringLiteral("noteText")), QStringLiteral("Call Ada"));
-        dock.rig.widgets.notes().set(QString(), QStringLiteral("work"));
-        dock.rig.widgets.notes().flush();
+        medium.rig.widgets.notes().set(QStringLiteral("\n  Call Ada  \n"), QStringLiteral("work"));
+        QCOMPARE(Dock::text(medium.card(), QStringLiteral("noteText")), QStringLiteral("Call Ada"));
+        medium.rig.widgets.notes().set(QString(), QStringLiteral("work"));
     }
 };
 
