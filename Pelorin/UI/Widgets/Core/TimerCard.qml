@@ -17,7 +17,9 @@ Item {
     readonly property bool small: size === "small"
     // The shell's padding of the face, which the liquid reaches past to the card's edges.
     readonly property real pad: Math.round(h * (small ? 0.13 : 0.15))
-    readonly property color phaseColor: timerFace.phaseColor(reader.look.accent)
+    // Read again whenever the phase changes between work and a break.
+    readonly property color phaseColor: timerFace.isBreak ? timerFace.phaseColor(reader.look.accent)
+                                                          : timerFace.phaseColor(reader.look.accent)
     readonly property color ink: reader.look.ink
 
     implicitWidth: shell.implicitWidth
@@ -191,7 +193,8 @@ Item {
         details: Component {
             TimerPopover {
                 face: timerFace
-                tint: timerFace.popoverTint(root.context ? root.context.modeColor : "grey")
+                tint: timerFace.isBreak ? timerFace.popoverTint(root.context ? root.context.modeColor : "grey")
+                                        : timerFace.popoverTint(root.context ? root.context.modeColor : "grey")
                 dark: root.context ? root.context.systemDark : false
                 onOpenSettings: if (root.context) root.context.openSettings()
             }
