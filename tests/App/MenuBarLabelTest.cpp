@@ -5,6 +5,7 @@
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Platform/Defaults.h"
 
+#include "Support/FakeSystemSounds.h"
 #include "Support/SteppedClock.h"
 
 #include <QSignalSpy>
@@ -63,7 +64,8 @@ private Q_SLOTS:
         ModeStore store{true};
         SteppedClock clock;
         ModeEngine engine(store, defaults, clock);
-        PomodoroTimer timer(defaults);
+        FakeSystemSounds sounds;
+        PomodoroTimer timer(defaults, clock, sounds);
         MenuBarLabel label(engine, timer);
         QVERIFY(engine.modes().size() > 1);
         QCOMPARE(label.toolTip(), engine.current().name);

@@ -195,6 +195,8 @@ private Q_SLOTS:
         QCOMPARE(widgets.model(DockWidget::timer), &widgets.timer());
         QCOMPARE(widgets.model(DockWidget::nowPlaying), &widgets.nowPlaying());
         QCOMPARE(widgets.model(DockWidget::onAir), &widgets.onAir());
+        QCOMPARE(widgets.model(DockWidget::note), &widgets.notes());
+        QCOMPARE(widgets.model(DockWidget::countdown), &widgets.countdown());
         QCOMPARE(widgets.model(DockWidget::clock), nullptr);
         // The hub's own feeds are switched as themselves; a kind without a model is not switched.
         QCOMPARE(widgets.feed(DockWidget::calendar), &widgets.calendar());

@@ -18,7 +18,7 @@ void SynthesizedSoundsTest::soundsAreShortQuietAtTheEdgesAndUnclipped_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("rate");
-    for (const char* name : {"Pop", "Tink", "Glass", "Purr", "Bottle", "Submarine"}) {
+    for (const char* name : {"Pop", "Tink", "Glass", "Hero", "Purr", "Bottle", "Submarine"}) {
         QTest::addRow("%s 48 kHz", name) << QString::fromLatin1(name) << 48000;
         QTest::addRow("%s 22.05 kHz", name) << QString::fromLatin1(name) << 22050;
     }

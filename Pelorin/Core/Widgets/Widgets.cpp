@@ -12,7 +12,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     : QObject(parent),
       m_tools(platform.toolRunner),
       m_accounts(platform.keychain),
-      m_timer(platform.defaults),
+      m_timer(platform.defaults, platform.clock, platform.systemSounds),
       m_onAir(platform.soundServer, platform.cameraUse, platform.clock),
       m_nowPlaying(platform.mediaPlayers, platform.coverArt),
       m_system(platform.systemReadings, platform.clock),
@@ -21,6 +21,8 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_intentions(platform.clock),
       m_decider(platform.defaults, platform.clock),
       m_daily(platform.defaults, platform.clock),
+      m_notes(platform.clock),
+      m_countdown(platform.defaults),
       m_desktop(platform.defaults),
       m_vercelClient(platform.http,
                      platform.webOrigins.origin(QStringLiteral("vercel"), Vercel::defaultOrigin())),
@@ -49,6 +51,8 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addModel(DockWidget::intention, m_intentions);
     addModel(DockWidget::decide, m_decider);
     addModel(DockWidget::daily, m_daily);
+    addModel(DockWidget::note, m_notes);
+    addModel(DockWidget::countdown, m_countdown);
     addFeed(DockWidget::calendar, m_calendar);
     addFeed(DockWidget::wordCount, m_wordCount);
     addFeed(DockWidget::onAir, m_onAir);

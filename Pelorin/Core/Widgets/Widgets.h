@@ -4,6 +4,7 @@
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
 #include "Pelorin/Core/Widgets/DailyLine.h"
 #include "Pelorin/Core/Widgets/Decider.h"
+#include "Pelorin/Core/Widgets/Countdown.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/DeviceBatteries.h"
 #include "Pelorin/Core/Widgets/GitHubFeed.h"
@@ -17,6 +18,7 @@
 #include "Pelorin/Core/Widgets/Sentry.h"
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
 #include "Pelorin/Core/Widgets/Vercel.h"
+#include "Pelorin/Core/Widgets/QuickNotes.h"
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
 #include "Pelorin/Core/Widgets/SystemStats.h"
 #include "Pelorin/Core/Widgets/WidgetAccounts.h"
@@ -57,6 +59,8 @@ public:
     Intentions& intentions() { return m_intentions; }
     Decider& decider() { return m_decider; }
     DailyLine& daily() { return m_daily; }
+    QuickNotes& notes() { return m_notes; }
+    Countdown& countdown() { return m_countdown; }
     DesktopWidgets& desktop() { return m_desktop; }
     GitHubFeed& github() { return m_github; }
     ServiceFeed<QList<Vercel::Deploy>>& deploys() { return m_deploys; }
@@ -120,6 +124,8 @@ private:
     Intentions m_intentions;
     Decider m_decider;
     DailyLine m_daily;
+    QuickNotes m_notes;
+    Countdown m_countdown;
     DesktopWidgets m_desktop;
     // The web clients, made with their services' origins, before the feeds that call them.
     Vercel m_vercelClient;

@@ -200,6 +200,18 @@ QList<float> SynthesizedSounds::samples(const QString& name, int rate)
         // A struck glass: a clear tone with quicker, inharmonic overtones.
         raw = strike(
             {0.9, 1318.5, 0.002, {{1.0, 1.0, 0.28}, {2.32, 0.4, 0.12}, {4.25, 0.15, 0.05}}}, rate);
+    } else if (name == QLatin1String("Hero")) {
+        // A bright rising call: two struck tones a fifth apart, the second a moment later.
+        const QList<float> low = strike(
+            {1.1, 783.99, 0.004, {{1.0, 1.0, 0.35}, {2.0, 0.3, 0.15}, {3.0, 0.1, 0.08}}}, rate);
+        const QList<float> high = strike(
+            {1.0, 1174.66, 0.004, {{1.0, 1.0, 0.35}, {2.0, 0.3, 0.15}, {3.0, 0.1, 0.08}}}, rate);
+        const int offset = static_cast<int>(0.12 * rate);
+        raw = QList<float>(std::max(low.size(), high.size() + offset), 0.0f);
+        for (qsizetype i = 0; i < low.size(); ++i)
+            raw[i] += 0.8f * low[i];
+        for (qsizetype i = 0; i < high.size(); ++i)
+            raw[i + offset] += 0.8f * high[i];
     } else if (name == QLatin1String("Purr")) {
         raw = purr(rate);
     } else if (name == QLatin1String("Bottle")) {

@@ -11,6 +11,8 @@ Item {
     property color color: "steelblue"
     property bool live: false
     property real amplitude: 3
+    // Rounds the liquid's corners, for a liquid that fills a whole card.
+    property real cornerRadius: 0
 
     // Seconds since 1 January 2001, UTC, while live; 0 otherwise.
     property real t: 0
@@ -32,8 +34,11 @@ Item {
             strokeColor: "transparent"
             fillColor: Qt.rgba(root.color.r, root.color.g, root.color.b, root.color.a * 0.45)
             PathSvg {
-                path: CardKit.liquidPath(root.width, root.height, root.shownLevel, 1.4 * root.t + 2,
-                                         root.amplitude)
+                path: root.cornerRadius > 0
+                      ? CardKit.liquidTilePath(root.width, root.height, root.cornerRadius,
+                                               root.shownLevel, 1.4 * root.t + 2, root.amplitude)
+                      : CardKit.liquidPath(root.width, root.height, root.shownLevel, 1.4 * root.t + 2,
+                                           root.amplitude)
             }
         }
         ShapePath {
@@ -44,8 +49,11 @@ Item {
                 GradientStop { position: 1; color: root.color }
             }
             PathSvg {
-                path: CardKit.liquidPath(root.width, root.height, root.shownLevel, 2.1 * root.t,
-                                         root.amplitude)
+                path: root.cornerRadius > 0
+                      ? CardKit.liquidTilePath(root.width, root.height, root.cornerRadius,
+                                               root.shownLevel, 2.1 * root.t, root.amplitude)
+                      : CardKit.liquidPath(root.width, root.height, root.shownLevel, 2.1 * root.t,
+                                           root.amplitude)
             }
         }
     }

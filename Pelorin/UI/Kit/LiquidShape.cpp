@@ -1,5 +1,8 @@
 #include "Pelorin/UI/Kit/LiquidShape.h"
 
+#include <QPainterPath>
+#include <QPolygonF>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -43,5 +46,49 @@ QString LiquidShape::svgPath(const QRectF& rect) const
             + QString::number(points[i].y(), 'f', 2) + QLatin1Char(' ');
     }
     path += QLatin1Char('Z');
+    return path;
+}
+
+QString LiquidShape::svgPath(const QRectF& rect, double cornerRadius) const
+{
+    if (!(cornerRadius > 0))
+        return svgPath(rect);
+    QPainterPath liquid;
+    liquid.addPolygon(QPolygonF(outline(rect)));
+    liquid.closeSubpath();
+    QPainterPath tile;
+    tile.addRoundedRect(rect, cornerRadius, cornerRadius);
+    const QPainterPath cut = liquid.intersected(tile);
+
+    QString path;
+    path.reserve(cut.elementCount() * 16);
+    const auto point = [&path](const QPointF& at) {
+        path += QString::number(at.x(), 'f', 2) + QLatin1Char(' ')
+            + QString::number(at.y(), 'f', 2) + QLatin1Char(' ');
+    };
+    for (int i = 0; i < cut.elementCount(); ++i) {
+        const QPainterPath::Element element = cut.elementAt(i);
+        switch (element.type) {
+        case QPainterPath::MoveToElement:
+            if (i > 0)
+                path += QLatin1String("Z ");
+            path += QLatin1Char('M');
+            point(element);
+            break;
+        case QPainterPath::LineToElement:
+            path += QLatin1Char('L');
+            point(element);
+            break;
+        case QPainterPath::CurveToElement:
+            path += QLatin1Char('C');
+            point(element);
+            break;
+        case QPainterPath::CurveToDataElement:
+            point(element);
+            break;
+        }
+    }
+    if (!path.isEmpty())
+        path += QLatin1Char('Z');
     return path;
 }

@@ -21,4 +21,7 @@ struct LiquidShape {
     QList<QPointF> outline(const QRectF& rect) const;
     // The outline as an SVG path ("M … L … Z").
     QString svgPath(const QRectF& rect) const;
+    // The same cut to `rect` with rounded corners of `cornerRadius`, for a liquid that fills a
+    // whole card; with no radius, the outline as it is.
+    QString svgPath(const QRectF& rect, double cornerRadius) const;
 };

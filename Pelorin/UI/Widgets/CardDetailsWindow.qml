@@ -84,6 +84,8 @@ Window {
             y: 14
             width: parent.width - 28
             active: root.shown
+            // The content's own focus (a text field, the Return key) counts within the window.
+            focus: true
             sourceComponent: root.content
         }
     }

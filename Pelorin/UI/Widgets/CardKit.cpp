@@ -51,6 +51,12 @@ QString CardKit::liquidPath(double width, double height, double level, double ph
     return LiquidShape{level, phase, amplitude}.svgPath(QRectF(0, 0, width, height));
 }
 
+QString CardKit::liquidTilePath(double width, double height, double radius, double level,
+                                double phase, double amplitude)
+{
+    return LiquidShape{level, phase, amplitude}.svgPath(QRectF(0, 0, width, height), radius);
+}
+
 QString CardKit::chartLine(const QVariantList& values, double width, double height)
 {
     return AreaChart::linePath(numbers(values), QSizeF(width, height));

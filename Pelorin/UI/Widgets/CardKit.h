@@ -25,6 +25,9 @@ public:
     // The liquid's outline in a `width` × `height` rectangle, as an SVG path.
     Q_INVOKABLE static QString liquidPath(double width, double height, double level, double phase,
                                           double amplitude);
+    // The same with its corners rounded by `radius`: a liquid filling a whole card.
+    Q_INVOKABLE static QString liquidTilePath(double width, double height, double radius,
+                                              double level, double phase, double amplitude);
     // The chart's line and area for `values` in a `width` × `height` chart; empty for fewer than
     // two values. The last point is the dot's centre.
     Q_INVOKABLE static QString chartLine(const QVariantList& values, double width, double height);

@@ -321,7 +321,11 @@ Item {
             window.y = Math.round(clampY(origin.y + (shell.height - window.height) / 2))
         } else {
             window.x = Math.round(clampX(origin.x + (shell.width - window.width) / 2))
-            window.y = Math.round(origin.y - grown - window.height)
+            // Above the card; below it where the screen has no room above (a desktop card at the
+            // top of the screen).
+            const above = origin.y - grown - window.height
+            window.y = Math.round(above >= shell.Screen.virtualY ? above
+                                                                 : origin.y + shell.height + grown)
         }
     }
 

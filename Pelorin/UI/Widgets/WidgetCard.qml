@@ -27,12 +27,9 @@ Item {
             return decideCard
         case "daily":
             return dailyCard
-        case "timer":
-        case "clock":
         case "calendar":
         case "nowPlaying":
         case "clipboard":
-        case "note":
         case "wordCount":
         case "revenue":
         case "countdown":
@@ -48,6 +45,12 @@ Item {
         case "sky":
         case "ticker":
             return neutralCard
+        case "timer":
+            return timerCard
+        case "clock":
+            return clockCard
+        case "note":
+            return noteCard
         case "system":
             return systemCard
         case "toggles":
@@ -95,6 +98,35 @@ Item {
     Component {
         id: batteriesCard
         BatteriesCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: timerCard
+        TimerCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: clockCard
+        ClockCard {
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: noteCard
+        NoteCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize

@@ -76,12 +76,9 @@ struct Dock {
 // The kinds whose card is still the neutral face, in catalogue order. Each kind leaves this list
 // when its own card comes, until none is left.
 const QStringList stillNeutral{
-    QStringLiteral("timer"),
-    QStringLiteral("clock"),
     QStringLiteral("calendar"),
     QStringLiteral("nowPlaying"),
     QStringLiteral("clipboard"),
-    QStringLiteral("note"),
     QStringLiteral("wordCount"),
     QStringLiteral("revenue"),
     QStringLiteral("countdown"),

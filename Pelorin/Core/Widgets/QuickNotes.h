@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Pelorin/Platform/Clock.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class SerialQueue;
+
+// The note widget's notes: one free text per mode, by mode id, kept in "Notes.json" in the
+// Application Support folder as one JSON object of strings. A burst of edits is written once, a
+// second after the last, atomically on the worker "app.pelorin.notes"; an edit still waiting
+// when Pelorin quits is written then. A file that can't be read starts the notes empty and is
+// set aside before anything is written in its place. Main thread only.
+class QuickNotes final : public QObject {
+    Q_OBJECT
+
+public:
+    // How long after the last edit the notes are written.
+    static constexpr double saveDelay = 1.0;
+
+    // `path` empty: "Notes.json" in the Application Support folder.
+    explicit QuickNotes(Clock& clock, const QString& path = {}, QObject* parent = nullptr);
+    ~QuickNotes() override; // writes an edit still waiting, and waits for the writes
+
+    // Mode id to its note; an empty note has no entry.
+    const QHash<QString, QString>& notes() const { return m_notes; }
+    // The mode's note; empty when it has none.
+    Q_INVOKABLE QString note(const QString& modeID) const;
+    // Stores the mode's note as typed (blanks and line breaks included), or removes it when the
+    // text is empty; tells every time, and writes a second after the last edit.
+    Q_INVOKABLE void set(const QString& text, const QString& modeID);
+
+    // Waits until every write posted so far has run.
+    void flush();
+
+Q_SIGNALS:
+    void notesChanged();
+
+private:
+    void load();
+    void save();
+
+    Clock& m_clock;
+    QString m_path;
+    QHash<QString, QString> m_notes;
+    Clock::Handle m_pendingSave;
+    // The file on disk could not be read: set it aside before the first write. Cleared by the
+    // worker once it is.
+    std::shared_ptr<std::atomic_bool> m_setAside = std::make_shared<std::atomic_bool>(false);
+    std::unique_ptr<SerialQueue> m_queue;
+};

@@ -1,0 +1,123 @@
+#include "Pelorin/Core/Widgets/QuickNotes.h"
+#include "Support/SteppedClock.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Notes over a file of a temporary folder, on the stepped clock.
+struct Rig {
+    QTemporaryDir dir;
+    SteppedClock clock;
+    QString path = dir.filePath(QStringLiteral("Pelorin/Notes.json"));
+
+    std::unique_ptr<QuickNotes> open() { return std::make_unique<QuickNotes>(clock, path); }
+    void write(const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QJsonObject saved() { return QJsonDocument::fromJson(readAll(path)).object(); }
+    QStringList asides()
+    {
+        return QDir(QFileInfo(path).absolutePath())
+            .entryList({QStringLiteral("Notes.json.unreadable-*")}, QDir::Files);
+    }
+};
+
+} // namespace
+
+class QuickNotesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A burst of edits is written once, a second after the last; the file holds every mode's
+    // note as typed, blanks included, and an emptied note goes.
+    void burstOfEditsWritesOnce()
+    {
+        Rig rig;
+        auto notes = rig.open();
+        QSignalSpy changed(notes.get(), &QuickNotes::notesChanged);
+        notes->set(QStringLiteral("   "), QStringLiteral("writing"));
+        notes->set(QStringLiteral("B"), QStringLiteral("mail"));
+        rig.clock.advance(0.5);
+        notes->set(QStringLiteral("Bu"), QStringLiteral("mail"));
+        notes->set(QStringLiteral("Bu"), QStringLiteral("mail")); // the same text still tells
+        QCOMPARE(changed.count(), 4);
+        rig.clock.advance(0.9);
+        notes->flush();
+        QVERIFY(!QFileInfo::exists(rig.path));
+        rig.clock.advance(0.1);
+        notes->flush();
+        QCOMPARE(rig.saved(), QJsonObject({{"writing", "   "}, {"mail", "Bu"}}));
+
+        notes->set(QString(), QStringLiteral("writing"));
+        notes->set(QString(), QStringLiteral("mail"));
+        QCOMPARE(notes->note(QStringLiteral("mail")), QString());
+        rig.clock.advance(1);
+        notes->flush();
+        QCOMPARE(readAll(rig.path), QByteArray("{}"));
+    }
+
+    // Notes come back in the next run, those of modes long gone included; an edit made just
+    // before quitting is not lost.
+    void notesSurviveARelaunch()
+    {
+        Rig rig;
+        rig.write(R"({"gone":"old","work":"Ship it\n\n  today "})");
+        {
+            auto notes = rig.open();
+            QCOMPARE(notes->note(QStringLiteral("work")), QStringLiteral("Ship it\n\n  today "));
+            notes->set(QStringLiteral("Call Ada"), QStringLiteral("home"));
+        } // quits within the second
+        auto again = rig.open();
+        QCOMPARE(again->notes().size(), 3);
+        QCOMPARE(again->note(QStringLiteral("gone")), QStringLiteral("old"));
+        QCOMPARE(again->note(QStringLiteral("home")), QStringLiteral("Call Ada"));
+    }
+
+    // A file that is not an object of strings starts the notes empty, and is set aside, never
+    // written over, at the first edit.
+    void unreadableFileIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("an array") << QByteArray(R"(["a"])");
+        QTest::newRow("a number value") << QByteArray(R"({"work":"a","mail":3})");
+        QTest::newRow("not json") << QByteArray("{\"work\":");
+    }
+    void unreadableFileIsSetAside()
+    {
+        QFETCH(QByteArray, content);
+        Rig rig;
+        rig.write(content);
+        auto notes = rig.open();
+        QVERIFY(notes->notes().isEmpty());
+        notes->flush();
+        QCOMPARE(readAll(rig.path), content); // nothing written without an edit
+        notes->set(QStringLiteral("New"), QStringLiteral("work"));
+        rig.clock.advance(1);
+        notes->flush();
+        QCOMPARE(rig.saved(), QJsonObject({{"work", "New"}}));
+        const QStringList asides = rig.asides();
+        QCOMPARE(asides.size(), 1);
+        QCOMPARE(readAll(QFileInfo(rig.path).absolutePath() + '/' + asides.first()), content);
+    }
+};
+
+QTEST_GUILESS_MAIN(QuickNotesTest)
+#include "QuickNotesTest.moc"

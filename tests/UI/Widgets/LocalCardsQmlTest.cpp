@@ -1,0 +1,143 @@
+#include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Kit/AppIconProvider.h"
+#include "Pelorin/UI/Widgets/CardShellModel.h"
+#include "Pelorin/UI/Windowing/DockEdge.h"
+
+#include "Support/DockRig.h"
+#include "Support/QmlViewRig.h"
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
+
+namespace {
+
+Mode withWidgets(const QList<WidgetItem>& widgets)
+{
+    Mode mode;
+    mode.id = QStringLiteral("work");
+    mode.name = QStringLiteral("Work");
+    mode.symbol = QStringLiteral("pencil");
+    mode.tint = Tint::teal;
+    mode.widgets = widgets;
+    return mode;
+}
+
+
+void collect(QQuickItem* root, QList<CardShellModel*>& models)
+{
+    models += root->findChildren<CardShellModel*>(Qt::FindDirectChildrenOnly);
+    for (QQuickItem* child : root->childItems())
+        collect(child, models);
+}
+
+// The dock view with the widgets of one mode, in a window of the offscreen platform.
+struct Dock {
+    explicit Dock(const QList<WidgetItem>& widgets)
+        : rig({withWidgets(widgets)}), edge(Preferences::DockPosition::bottom),
+          dock(rig.parts(), edge)
+    {
+        AppIconProvider::install(view.engine(), rig.workspace);
+        item = view.show(QStringLiteral("DockView.qml"),
+                         {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}, QSize(1280, 800));
+    }
+
+    // The shell of the one card.
+    QQuickItem* card() const
+    {
+        QList<CardShellModel*> models;
+        collect(item, models);
+        return models.size() == 1 ? qobject_cast<QQuickItem*>(models.first()->parent()) : nullptr;
+    }
+
+    // A text of the face, by object name, or an empty text when the face has no such item
+    // shown.
+    static QString text(QQuickItem* card, const QString& name)
+    {
+        QQuickItem* found = QmlViewRig::find(card, name);
+        return found && found->isVisible() ? found->property("text").toString() : QString();
+    }
+
+    DockRig rig;
+    DockEdge edge;
+    DockViewModel dock;
+    QmlViewRig view;
+    QQuickItem* item = nullptr;
+};
+
+} // namespace
+
+// The faces of the timer, clock and note cards in their three sizes, over the hub's real
+// models, without a warning from any of them.
+class LocalCardsQmlTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    // Idle: 25 minutes on every face; the click starts it and the faces count down; the large
+    // card's skip goes to the break.
+    void timerCountsDown()
+    {
+        Dock small({{DockWidget::timer, WidgetSize::small}});
+        QCOMPARE(Dock::text(small.card(), QStringLiteral("timerMinutes")), QStringLiteral("25"));
+        small.view.click(small.card());
+        PomodoroTimer& timer = small.rig.widgets.timer();
+        QVERIFY(timer.isRunning());
+        small.rig.platform.clock.advance(90);
+        // The face reads the time once a second.
+        QTRY_COMPARE(Dock::text(small.card(), QStringLiteral("timerMinutes")), QStringLiteral("24"));
+
+        Dock medium({{DockWidget::timer, WidgetSize::medium}});
+        QQuickItem* card = medium.card();
+        QCOMPARE(Dock::text(card, QStringLiteral("timerCountdown")), QStringLiteral("25:00"));
+        QVERIFY(!QmlViewRig::find(card, QStringLiteral("skipButton"))->isVisible());
+        QCOMPARE(card->property("help").toString(), QStringLiteral("Focus timer. Click to start"));
+        medium.view.click(card);
+        medium.rig.platform.clock.advance(90);
+        QTRY_COMPARE(Dock::text(card, QStringLiteral("timerCountdown")), QStringLiteral("23:30"));
+        QCOMPARE(card->property("help").toString(), QStringLiteral("Focus timer. Click to pause"));
+
+        Dock large({{DockWidget::timer, WidgetSize::large}});
+        card = large.card();
+        QVERIFY(QmlViewRig::find(card, QStringLiteral("skipButton"))->isVisible());
+        large.view.click(QmlViewRig::find(card, QStringLiteral("skipButton")));
+        QCOMPARE(large.rig.widgets.timer().phase(), PomodoroTimer::Phase::shortBreak);
+        QTRY_VERIFY(Dock::text(card, QStringLiteral("eyebrowText")).startsWith(QStringLiteral("BREAK")));
+    }
+
+    void clockShowsTheTime()
+    {
+        Dock small({{DockWidget::clock, WidgetSize::small}});
+        QVERIFY(QmlViewRig::find(small.card(), QStringLiteral("clockDial"))->isVisible());
+        for (const WidgetSize size : {WidgetSize::medium, WidgetSize::large}) {
+            Dock dock({{DockWidget::clock, size}});
+            QVERIFY(!Dock::text(dock.card(), QStringLiteral("clockTime")).isEmpty());
+            QVERIFY(!dock.card()->property("help").toString().isEmpty());
+        }
+    }
+
+    // Each face shows its mode's note, trimmed, or the placeholder of its size.
+    void noteShowsTheModesNote()
+    {
+        Dock small({{DockWidget::note, WidgetSize::small}});
+        QCOMPARE(Dock::text(small.card(), QStringLiteral("noteText")), QStringLiteral("Jot…"));
+        Dock medium({{DockWidget::note, WidgetSize::medium}});
+        QCOMPARE(Dock::text(medium.card(), QStringLiteral("noteText")),
+                 QStringLiteral("Click to jot something down…"));
+        QCOMPARE(medium.card()->property("help").toString(), QStringLiteral("Work note"));
+
+        medium.rig.widgets.notes().set(QStringLiteral("\n  Call Ada  \n"), QStringLiteral("work"));
+        QCOMPARE(Dock::text(medium.card(), QStringLiteral("noteText")), QStringLiteral("Call Ada"));
+        medium.rig.widgets.notes().set(QString(), QStringLiteral("work"));
+    }
+};
+
+QTEST_MAIN(LocalCardsQmlTest)
+#include "LocalCardsQmlTest.moc"
