@@ -438,52 +438,53 @@ void PulseSoundServer::lookAgain()
         m_shared->queueLook();
 }
 
-void PulseSoundServer::defaultSourceMute(MuteReply reply)
+namespace {
+
+// Reads or sets the mute of the default source or sink on the server's thread; the reply comes
+// on the main thread.
+void readMuteOf(PulseSoundServer::Shared* shared, Device device, SoundServer::MuteReply reply)
 {
-    Shared* shared = m_shared.get();
-    shared->request([shared, reply = std::move(reply)]() -> std::function<void()> {
-        const std::optional<bool> muted = shared->readMute(Device::source);
+    shared->request([shared, device, reply = std::move(reply)]() -> std::function<void()> {
+        const std::optional<bool> muted = shared->readMute(device);
         return [reply, muted] {
             if (reply)
                 reply(muted);
         };
     });
+}
+
+void writeMuteOf(PulseSoundServer::Shared* shared, Device device, bool muted,
+                 SoundServer::MuteChangeReply reply)
+{
+    shared->request([shared, device, muted, reply = std::move(reply)]() -> std::function<void()> {
+        const std::optional<SoundServer::MuteChange> change = shared->writeMute(device, muted);
+        return [reply, change] {
+            if (reply)
+                reply(change);
+        };
+    });
+}
+
+} // namespace
+
+void PulseSoundServer::defaultSourceMute(MuteReply reply)
+{
+    readMuteOf(m_shared.get(), Device::source, std::move(reply));
 }
 
 void PulseSoundServer::setDefaultSourceMute(bool muted, MuteChangeReply reply)
 {
-    Shared* shared = m_shared.get();
-    shared->request([shared, muted, reply = std::move(reply)]() -> std::function<void()> {
-        const std::optional<MuteChange> change = shared->writeMute(Device::source, muted);
-        return [reply, change] {
-            if (reply)
-                reply(change);
-        };
-    });
+    writeMuteOf(m_shared.get(), Device::source, muted, std::move(reply));
 }
 
 void PulseSoundServer::defaultSinkMute(MuteReply reply)
 {
-    Shared* shared = m_shared.get();
-    shared->request([shared, reply = std::move(reply)]() -> std::function<void()> {
-        const std::optional<bool> muted = shared->readMute(Device::sink);
-        return [reply, muted] {
-            if (reply)
-                reply(muted);
-        };
-    });
+    readMuteOf(m_shared.get(), Device::sink, std::move(reply));
 }
 
 void PulseSoundServer::setDefaultSinkMute(bool muted, MuteChangeReply reply)
 {
-    Shared* shared = m_shared.get();
-    shared->request([shared, muted, reply = std::move(reply)]() -> std::function<void()> {
-        const std::optional<MuteChange> change = shared->writeMute(Device::sink, muted);
-        return [reply, change] {
-            if (reply)
-                reply(change);
-        };
-    });
+    writeMuteOf(m_shared.get(), Device::sink, muted, std::move(reply));
 }
 
 void PulseSoundServer::finishPending(int timeoutMs)
