@@ -142,7 +142,13 @@ void DockStrutEndToEndTest::dockKeepsItsEdgeWhileAlwaysShown()
     const std::optional<SessionWindows::Window> after = m_pelorin->dock();
     QVERIFY(after);
     QCOMPARE(after->geometry, dock->geometry);
-    QCOMPARE(cardinals(dockWindow, QStringLiteral("_NET_WM_STRUT_PARTIAL")), strut);
+    // Its strip keeps its thickness; along the edge it follows the bar, whose cards may still
+    // settle their width.
+    const QList<int> later = cardinals(dockWindow, QStringLiteral("_NET_WM_STRUT_PARTIAL"));
+    QCOMPARE(later.size(), 12);
+    QCOMPARE(later.at(3), bottom);
+    QVERIFY(later.at(10) >= after->geometry.left() && later.at(10) < later.at(11));
+    QVERIFY(later.at(11) <= after->geometry.right());
 }
 
 QTEST_MAIN(DockStrutEndToEndTest)
