@@ -453,8 +453,14 @@ void LocalServerLanguageModel::send(const QString& path, const QByteArray& body,
         });
         abort = [reply] { reply->abort(); };
     }
-    pending->timer = m_clock.after(timeout, [abort, pending, timeout] {
-        pending->failure = QStringLiteral("The language model server didn't answer within %1 s")
+    // The time-out holds the request weakly: a request whose reply has gone (the model ended
+    // while it was under way) goes with it instead of keeping itself alive through its timer.
+    const std::weak_ptr<std::remove_reference_t<decltype(*pending)>> weak = pending;
+    pending->timer = m_clock.after(timeout, [abort, weak, timeout] {
+        const auto request = weak.lock();
+        if (!request)
+            return;
+        request->failure = QStringLiteral("The language model server didn't answer within %1 s")
                                .arg(seconds(timeout));
         abort();
     });
