@@ -1,5 +1,6 @@
 #include "Pelorin/Core/Widgets/DeviceBatteries.h"
 #include "Support/FakePowerDevices.h"
+#include "Support/SteppedClock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -107,7 +108,8 @@ private Q_SLOTS:
     void readsWhileShownAndOnEveryChange()
     {
         FakePowerDevices source;
-        DeviceBatteries batteries(source);
+        SteppedClock clock;
+        DeviceBatteries batteries(source, clock);
         QSignalSpy devices(&batteries, &DeviceBatteries::devicesChanged);
         Q_EMIT source.changed();
         QCOMPARE(source.pending(), 0); // nothing while no card shows
@@ -138,18 +140,41 @@ private Q_SLOTS:
         QCOMPARE(batteries.devices().size(), 1);
     }
 
-    void aMissingServiceIsUnavailable()
+    void aMissingServiceIsUnavailableAndAskedAgain()
     {
         FakePowerDevices source;
-        DeviceBatteries batteries(source);
+        SteppedClock clock;
+        DeviceBatteries batteries(source, clock);
         batteries.setIsActive(true);
         QVERIFY(source.answer(std::nullopt));
         QVERIFY(!batteries.isAvailable());
         QVERIFY(batteries.devices().isEmpty());
-        // The service comes back: so does the feed.
-        batteries.read();
+        QCOMPARE(source.pending(), 0);
+
+        // Asked again after a wait that grows while the service stays away.
+        clock.advance(DeviceBatteries::firstRetrySeconds - 0.1);
+        QCOMPARE(source.pending(), 0);
+        clock.advance(0.1);
+        QCOMPARE(source.pending(), 1);
+        QVERIFY(source.answer(std::nullopt));
+        clock.advance(DeviceBatteries::firstRetrySeconds);
+        QCOMPARE(source.pending(), 0);
+        clock.advance(DeviceBatteries::firstRetrySeconds);
+        QCOMPARE(source.pending(), 1);
+
+        // The service comes back: so does the feed, and nothing more is scheduled.
         QVERIFY(source.answer(Found{found("mouse", "Mouse", 5)}));
         QVERIFY(batteries.isAvailable());
+        QCOMPARE(names(batteries.devices()), QStringList{"Mouse 5"});
+        clock.advance(DeviceBatteries::longestRetrySeconds * 2);
+        QCOMPARE(source.pending(), 0);
+
+        // No card shows: no more asking.
+        Q_EMIT source.changed();
+        QVERIFY(source.answer(std::nullopt));
+        batteries.setIsActive(false);
+        clock.advance(DeviceBatteries::longestRetrySeconds * 2);
+        QCOMPARE(source.pending(), 0);
     }
 };
 

@@ -70,8 +70,8 @@ bool powersTheMachine(const PowerDevices::Device& device)
 
 } // namespace
 
-DeviceBatteries::DeviceBatteries(PowerDevices& source, QObject* parent)
-    : SwitchedFeed(parent), m_source(source)
+DeviceBatteries::DeviceBatteries(PowerDevices& source, Clock& clock, QObject* parent)
+    : SwitchedFeed(parent), m_source(source), m_clock(clock)
 {
     connect(&m_source, &PowerDevices::changed, this, [this] {
         if (isActive())
@@ -92,6 +92,8 @@ void DeviceBatteries::stop()
     // A reading under way still publishes its list; no other follows it.
     m_source.watch(false);
     m_readAgain = false;
+    m_retry.reset();
+    m_retryDelay = firstRetrySeconds;
 }
 
 void DeviceBatteries::read()
@@ -112,6 +114,18 @@ void DeviceBatteries::read()
 void DeviceBatteries::take(const std::optional<QList<PowerDevices::Device>>& found)
 {
     const bool available = found.has_value();
+    m_retry.reset();
+    if (available) {
+        m_retryDelay = firstRetrySeconds;
+    } else if (isActive()) {
+        // The service may be starting or busy: ask again later, and follow its changes once it
+        // answers (watching needs the bus it may not have had).
+        m_retry = m_clock.after(m_retryDelay, [this] {
+            m_source.watch(true);
+            read();
+        });
+        m_retryDelay = std::min(m_retryDelay * 2, longestRetrySeconds);
+    }
     const QList<Device> devices = found ? devicesFrom(*found) : QList<Device>();
     if (devices != m_devices) {
         m_devices = devices;

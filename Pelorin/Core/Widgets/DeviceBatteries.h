@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
+#include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/PowerDevices.h"
 
 #include <QList>
@@ -10,7 +11,8 @@
 
 // The model of the batteries widget: this computer's own battery first, then every wireless
 // device that reports a level, sorted by name. Reads when it starts and again whenever the
-// power service tells of a change, while a batteries card shows. Main thread only.
+// power service tells of a change, while a batteries card shows. A reading that finds no power
+// service is tried again, ever less often, until one answers. Main thread only.
 class DeviceBatteries final : public SwitchedFeed {
     Q_OBJECT
     // Each device as { name, symbol, percent, isCharging, id }.
@@ -30,7 +32,11 @@ public:
 
     static const QString computerName;
 
-    explicit DeviceBatteries(PowerDevices& source, QObject* parent = nullptr);
+    // The first wait before reading again after the service didn't answer, and the longest.
+    static constexpr double firstRetrySeconds = 5;
+    static constexpr double longestRetrySeconds = 60;
+
+    DeviceBatteries(PowerDevices& source, Clock& clock, QObject* parent = nullptr);
     ~DeviceBatteries() override;
 
     const QList<Device>& devices() const { return m_devices; }
@@ -57,6 +63,9 @@ private:
     QVariantList deviceList() const;
 
     PowerDevices& m_source;
+    Clock& m_clock;
+    Clock::Handle m_retry;
+    double m_retryDelay = firstRetrySeconds;
     bool m_isAvailable = true;
     bool m_isReading = false;
     bool m_readAgain = false;

@@ -16,7 +16,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_onAir(platform.soundServer, platform.cameraUse, platform.clock),
       m_nowPlaying(platform.mediaPlayers, platform.coverArt),
       m_system(platform.systemReadings, platform.clock),
-      m_batteries(platform.powerDevices),
+      m_batteries(platform.powerDevices, platform.clock),
       m_toggles(platform.keepAwake, platform.colorScheme, platform.soundServer, platform.clock),
       m_intentions(platform.clock),
       m_decider(platform.defaults, platform.clock),
