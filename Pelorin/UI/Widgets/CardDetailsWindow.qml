@@ -32,12 +32,19 @@ Window {
     height: Math.max(40, loader.implicitHeight + 28) + (sideways ? 0 : arrow)
     visible: false
 
+    // The content is made before the window is placed and mapped, so that it is placed at its
+    // full height: a second move right after mapping can be lost to the window manager.
+    property bool filled: false
     onShownChanged: {
-        if (shown)
+        if (shown) {
+            filled = true
             aboutToShow()
+        }
         windowing.setShown(shown)
-        if (!shown)
+        if (!shown) {
             wasActive = false
+            filled = false
+        }
     }
     property bool wasActive: false
     onActiveChanged: {
@@ -83,7 +90,7 @@ Window {
             x: 14
             y: 14
             width: parent.width - 28
-            active: root.shown
+            active: root.filled
             // The content's own focus (a text field, the Return key) counts within the window.
             focus: true
             sourceComponent: root.content

@@ -95,6 +95,17 @@ private Q_SLOTS:
         QVERIFY(card);
         auto* shell = qobject_cast<QQuickItem*>(card->parent());
 
+        // The popover takes its place from the card's as it opens: let the new card finish
+        // coming in first.
+        QPointF settled(-1, -1);
+        int still = 0;
+        QTRY_VERIFY([&] {
+            const QPointF now = shell->mapToGlobal(QPointF(shell->width() / 2, 0));
+            still = now == settled ? still + 1 : 0;
+            settled = now;
+            return still >= 4;
+        }());
+
         // Without a compositor the window shows only its body: the arrow would show dark.
         rig.platform.panelWindowing.setCompositing(false);
         card->openDetails();
@@ -118,7 +129,11 @@ private Q_SLOTS:
                  QRectF(body->x(), body->y(), body->width(), body->height()));
         // Above the card, over its middle.
         const QPointF cardTop = shell->mapToGlobal(QPointF(shell->width() / 2, 0));
-        QVERIFY(popover->geometry().bottom() < cardTop.y());
+        QVERIFY2(popover->geometry().bottom() < cardTop.y(),
+                 qPrintable(QStringLiteral("popover %1,%2 %3x%4; card top %5,%6; window %7,%8")
+                                .arg(popover->x()).arg(popover->y()).arg(popover->width())
+                                .arg(popover->height()).arg(cardTop.x()).arg(cardTop.y())
+                                .arg(window.x()).arg(window.y())));
         QVERIFY(popover->geometry().left() < cardTop.x()
                 && popover->geometry().right() > cardTop.x());
         rig.platform.runningApps.clearRequests();
