@@ -616,6 +616,7 @@ void GateFlow::stay()
     if (engine.pending() && engine.pending()->mode.id == held->owner.id)
         engine.cancelSwitch();
     m_staying = true;
+    withdrawSuggestionOf(held->owner);
     SessionRecap& recap = m_parts.recap();
     recap.countStopped();
     recap.stayedAt = m_clock.now();
@@ -739,6 +740,7 @@ void GateFlow::allowOnce()
         m_sitesAllowedOnce.insert(held->host);
     else
         m_allowedOnce.insert(held->bundleID);
+    withdrawSuggestionOf(held->owner);
     letThrough(*held);
 }
 
@@ -752,7 +754,18 @@ void GateFlow::addBlockedToCurrentMode()
         engine.addSite(held->host, engine.current());
     else
         engine.addApp(held->bundleID, engine.current());
+    withdrawSuggestionOf(held->owner);
     letThrough(*held);
+    // The verdict chip still names the other mode: judge the subject again under the new lists.
+    if (m_lastSubject && m_lastSubject->key() == held->key())
+        m_parts.classifier().judge(*m_lastSubject, [](const std::optional<Verdict>&) {});
+}
+
+void GateFlow::withdrawSuggestionOf(const Mode& owner)
+{
+    ModeSuggestions& suggestions = m_parts.suggestions();
+    if (suggestions.suggestion() && suggestions.suggestion()->mode.id == owner.id)
+        suggestions.dismiss();
 }
 
 void GateFlow::tidyUp()

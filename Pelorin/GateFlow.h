@@ -161,6 +161,9 @@ private:
     void veilUnknown(const BrowserBridge::Tab& tab);
     void removeVeils(const BrowserBridge::Tab& tab);
     void sendBack(const Gate::Blocked& blocked);
+    // An answer at the gate that keeps the user in the current mode: a suggestion to switch to
+    // the held subject's mode is moot now.
+    void withdrawSuggestionOf(const Mode& owner);
     // Whether the app is the one Stay sent away, while its return is under way.
     bool isSentAway(qint64 pid, const QString& bundleID) const;
     // The return is over: the app sent away, if still in front, is judged as any app in front.

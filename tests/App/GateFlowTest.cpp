@@ -202,6 +202,8 @@ private Q_SLOTS:
     void hostileAddressesNeverPass();
     void aTabFromAnUnnamedBrowserIsNotJudged();
     void anAppOfAnotherModeInFrontIsSuggestedAndSwitchedTo();
+    void anAnswerAtTheGateWithdrawsWhatItMadeMoot_data();
+    void anAnswerAtTheGateWithdrawsWhatItMadeMoot();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -976,6 +978,46 @@ void GateFlowTest::anAppOfAnotherModeInFrontIsSuggestedAndSwitchedTo()
     suggestions.accept();
     QCOMPARE(road.engine().current().id, QStringLiteral("social"));
     QVERIFY(!suggestions.suggestion());
+}
+
+// Staying, letting through once or adding the app to the current mode each say "not that mode":
+// the suggestion to switch to it goes, and after adding, the chip names the current mode.
+void GateFlowTest::anAnswerAtTheGateWithdrawsWhatItMadeMoot_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("stay") << "stay";
+    QTest::newRow("allow once") << "allow once";
+    QTest::newRow("add to the mode") << "add";
+}
+
+void GateFlowTest::anAnswerAtTheGateWithdrawsWhatItMadeMoot()
+{
+    QFETCH(QString, answer);
+    Road road([](QList<Mode>& modes, Defaults&) { modes[1].entryDelay = 0; });
+    ModeSuggestions& suggestions = road.controller->suggestions();
+    road.toFront(road.chat);
+    QVERIFY(suggestions.suggestion());
+    QCOMPARE(suggestions.suggestion()->mode.id, QStringLiteral("social"));
+
+    road.controller->focus().start(std::nullopt);
+    road.toFront(road.writer);
+    road.toFront(road.chat);
+    QVERIFY(road.gate().blocked());
+    QVERIFY(suggestions.suggestion());
+
+    if (answer == QLatin1String("stay"))
+        road.flow().stay();
+    else if (answer == QLatin1String("allow once"))
+        road.flow().allowOnce();
+    else
+        road.flow().addBlockedToCurrentMode();
+    QVERIFY(!suggestions.suggestion());
+
+    if (answer == QLatin1String("add")) {
+        const std::optional<Classifier::Judgement>& front = road.controller->classifier().front();
+        QVERIFY(front && front->verdict);
+        QCOMPARE(front->verdict->modeID, std::optional<QString>(road.engine().current().id));
+    }
 }
 
 QTEST_MAIN(GateFlowTest)
