@@ -1085,26 +1085,31 @@ QString AppController::extensionFolder()
 
 void AppController::showExtensionSetup()
 {
+    // The same set-up as the onboarding's step: the manifest goes to the browser's folder at
+    // once, made if the browser never ran, so that the extension connects once loaded.
+    if (!m_extensionSetup) {
+        m_extensionSetup = new ExtensionSetup(
+            *m_workspace, m_platform.appDirectory, m_platform.toolRunner, extensionFolder(),
+            BrowserBridge::hostPath(),
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), this);
+        m_extensionSetup->copyText = [](const QString& text) {
+            QGuiApplication::clipboard()->setText(text);
+        };
+        m_extensionSetup->askDefaultBrowser();
+    }
+    m_extensionSetup->installManifest();
+
     QMessageBox alert;
     alert.setIcon(QMessageBox::Information);
     alert.setText(QStringLiteral("Gate websites too"));
-    alert.setInformativeText(QStringList{
-        QStringLiteral("The Pelorin extension tells Pelorin which site you're on, so youtube.com in "
-                       "Building mode shows the gate. It works in Chrome, Brave, Arc and Edge."),
-        QString(),
-        QStringLiteral("1. Open chrome://extensions (brave://extensions in Brave)."),
-        QStringLiteral("2. Turn on Developer mode."),
-        QStringLiteral("3. Click Load unpacked and pick the folder Pelorin shows you.")}
-                                 .join(QLatin1Char('\n')));
+    alert.setInformativeText(m_extensionSetup->steps());
     QPushButton* show = alert.addButton(QStringLiteral("Show Extension Folder"), QMessageBox::AcceptRole);
     alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     alert.setDefaultButton(show);
     alert.exec();
-    if (alert.clickedButton() != show)
+    if (alert.clickedButton() != show || !m_extensionSetup)
         return;
-    const QString folder = extensionFolder();
-    if (!folder.isEmpty())
-        m_platform.appDirectory.reveal(QUrl::fromLocalFile(folder));
+    m_extensionSetup->showExtensionFolder();
 }
 
 void AppController::correctFront(const std::optional<QString>& modeID)

@@ -25,6 +25,7 @@ class DockPanels;
 class DockReplacement;
 class DockUndo;
 class DriftBudget;
+class ExtensionSetup;
 class FocusGlow;
 class FocusSession;
 class Gate;
@@ -277,6 +278,7 @@ private:
     std::unique_ptr<QObject> m_gatePanel;    // a FloatingPanel
     std::unique_ptr<QObject> m_desktopPanel; // a DesktopWidgetsPanel
     QPointer<QQuickView> m_onboardingWindow;
+    QPointer<ExtensionSetup> m_extensionSetup;
     QPointer<QQuickView> m_settingsWindow;
     QPointer<QQuickView> m_modesWindow;
 

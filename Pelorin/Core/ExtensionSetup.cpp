@@ -2,6 +2,7 @@
 
 #include "Pelorin/Core/NativeHostManifest.h"
 #include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Models/LinuxAppIds.h"
 #include "Pelorin/Platform/AppDirectory.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
@@ -86,6 +87,58 @@ std::optional<QString> ExtensionSetup::extensionBrowser()
             installed.append(browser);
     }
     return chooseBrowser(installed, m_defaultBrowser);
+}
+
+QStringList ExtensionSetup::installedBrowserNames()
+{
+    QStringList chromium;
+    QStringList others;
+    const QStringList chromiumIDs = LinuxAppIds::expanded({QStringLiteral("org.chromium.Chromium")});
+    for (const QString& browser : BrowserBridge::supportedBrowsers()) {
+        const std::optional<QUrl> location = m_workspace.url(browser);
+        if (!location)
+            continue;
+        const QString name = m_directory.name(*location).value_or(browser);
+        QStringList& list = chromiumIDs.contains(browser) ? chromium : others;
+        if (!chromium.contains(name) && !others.contains(name))
+            list.append(name);
+    }
+    return chromium + others;
+}
+
+QString ExtensionSetup::listed(const QStringList& names)
+{
+    if (names.size() <= 1)
+        return names.value(0);
+    return QStringList(names.mid(0, names.size() - 1)).join(QStringLiteral(", ")) + tr(" and ")
+        + names.constLast();
+}
+
+QString ExtensionSetup::folderName() const
+{
+    const QString name = QFileInfo(m_extensionFolder).fileName();
+    return name.isEmpty() ? QStringLiteral("chromium") : name;
+}
+
+QString ExtensionSetup::steps()
+{
+    const QStringList names = installedBrowserNames();
+    const QString works = names.isEmpty()
+        ? tr("It works in Chromium and the browsers built on it; none is installed yet.")
+        : tr("It works in %1.").arg(listed(names));
+    const QString open = names.isEmpty()
+        ? tr("1. Open chrome://extensions in the browser.")
+        : tr("1. Open chrome://extensions in %1.").arg(browserName());
+    return QStringList{
+        tr("The Pelorin extension tells Pelorin which site you're on, so youtube.com in "
+           "Building mode shows the gate. ")
+            + works,
+        QString(),
+        open,
+        tr("2. Turn on Developer mode."),
+        tr("3. Click Load unpacked and pick the \u201C%1\u201D folder Pelorin shows you.")
+            .arg(folderName())}
+        .join(QLatin1Char('\n'));
 }
 
 QString ExtensionSetup::browserName()

@@ -48,6 +48,16 @@ public:
 
     // The browser to set up, from the supported browsers installed now.
     std::optional<QString> extensionBrowser();
+    // The names of the supported browsers installed now, as the desktop shows them, Chromium's
+    // first (it is the one this system ships).
+    QStringList installedBrowserNames();
+    // Names in a sentence: "A", "A and B", "A, B and C".
+    static QString listed(const QStringList& names);
+    // The extension's folder as the browser's folder picker shows it: its own name.
+    QString folderName() const;
+    // The steps of the set-up, for the settings' alert: the browsers found here, the extensions
+    // page, the folder to pick.
+    QString steps();
     // Its name as the desktop shows it: "your browser" without one, its id when its entry is
     // gone.
     QString browserName();

@@ -124,6 +124,39 @@ private Q_SLOTS:
         QCOMPARE(rig.setup->browserName(), QStringLiteral("your browser"));
     }
 
+    // The settings' steps name the browsers found here, Chromium's first, and the folder by the
+    // name the folder picker shows.
+    void stepsNameWhatIsHere_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("works");
+        QTest::addColumn<QString>("open");
+        QTest::newRow("none") << QStringList{"firefox-esr"}
+                              << "none is installed yet." << "1. Open chrome://extensions in the browser.";
+        QTest::newRow("chromium") << QStringList{"chromium"} << "It works in Name of chromium."
+                                  << "1. Open chrome://extensions in Name of chromium.";
+        QTest::newRow("three, chromium first")
+            << QStringList{"google-chrome", "brave-browser", "chromium"}
+            << "It works in Name of chromium, Name of google-chrome and Name of brave-browser."
+            << "1. Open chrome://extensions in Name of google-chrome.";
+    }
+
+    void stepsNameWhatIsHere()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, works);
+        QFETCH(QString, open);
+        QTemporaryDir extension;
+        const QString folder = extension.filePath(QStringLiteral("extension"));
+        QVERIFY(QDir().mkpath(folder));
+        Rig rig(installed, folder);
+        const QStringList lines = rig.setup->steps().split(QLatin1Char('\n'));
+        QVERIFY2(lines.value(0).endsWith(works), qPrintable(lines.value(0)));
+        QCOMPARE(lines.value(2), open);
+        QCOMPARE(lines.value(4),
+                 QStringLiteral("3. Click Load unpacked and pick the \u201Cextension\u201D folder Pelorin shows you."));
+    }
+
     void openingCopiesTheAddressAndStartsTheBrowser()
     {
         Rig rig({"chromium"});

@@ -194,6 +194,11 @@ QString OnboardingModel::openStepText() const
         .arg(m_setup.browserName());
 }
 
+QString OnboardingModel::pickStepText() const
+{
+    return tr("Click Load unpacked and pick the \u201C%1\u201D folder.").arg(m_setup.folderName());
+}
+
 QString OnboardingModel::openStepButton() const
 {
     return tr("Copy Address and Open %1").arg(m_setup.browserName());

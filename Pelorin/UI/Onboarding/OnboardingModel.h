@@ -42,6 +42,8 @@ class OnboardingModel : public QObject {
     // to set up), and the name of the first connected browser (empty while none is).
     Q_PROPERTY(QString openStepText READ openStepText NOTIFY browserChanged)
     Q_PROPERTY(QString openStepButton READ openStepButton NOTIFY browserChanged)
+    // The step that picks the extension's folder, by the name the folder picker shows.
+    Q_PROPERTY(QString pickStepText READ pickStepText CONSTANT)
     Q_PROPERTY(QString connectedBrowser READ connectedBrowser NOTIFY connectedChanged)
 
 public:
@@ -61,6 +63,7 @@ public:
     QVariantList summary() const;
     QString openStepText() const;
     QString openStepButton() const;
+    QString pickStepText() const;
     QString connectedBrowser() const;
     bool openAtLogin() const { return m_openAtLogin; }
     void setOpenAtLogin(bool on);

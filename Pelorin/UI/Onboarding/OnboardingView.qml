@@ -360,7 +360,7 @@ Item {
                             }
                             SetupStep {
                                 number: 2
-                                text: qsTr("Click Load unpacked and pick the \u201Cchromium\u201D folder.")
+                                text: root.onboarding.pickStepText
                                 buttonTitle: qsTr("Show Extension Folder")
                                 onActivated: root.onboarding.showExtensionFolder()
                             }
