@@ -28,7 +28,7 @@ Column {
         button: root.setupButton
         tint: root.tint
         dark: root.dark
-        onAction: root.model.openSettings()
+        onAction: if (root.model) root.model.openSettings()
     }
 
     Text {
@@ -47,6 +47,6 @@ Column {
         visible: root.notice === "error"
         text: root.checkButton
         focusPolicy: Qt.NoFocus
-        onClicked: root.model.openSettings()
+        onClicked: if (root.model) root.model.openSettings()
     }
 }
