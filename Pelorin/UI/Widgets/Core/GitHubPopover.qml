@@ -101,6 +101,8 @@ Column {
                             Text {
                                 width: parent.width
                                 text: row.modelData.title
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 textFormat: Text.PlainText
                                 color: root.dark ? "white" : "black"
                                 font.pixelSize: 12

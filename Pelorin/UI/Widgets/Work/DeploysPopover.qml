@@ -81,6 +81,8 @@ Column {
                             spacing: 4
                             Text {
                                 text: row.modelData.project
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 textFormat: Text.PlainText
                                 color: root.primary
                                 font.pixelSize: 12

@@ -36,6 +36,8 @@ Column {
         visible: root.notice === "error"
         width: parent.width
         text: root.model ? root.model.errorText : ""
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         color: root.dark ? Qt.rgba(1, 1, 1, 0.7) : Qt.rgba(0, 0, 0, 0.6)

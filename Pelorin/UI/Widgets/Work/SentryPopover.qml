@@ -86,6 +86,8 @@ Column {
                         Text {
                             width: parent.width
                             text: row.modelData.title
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             textFormat: Text.PlainText
                             color: root.primary
                             font.pixelSize: 12
