@@ -30,6 +30,7 @@ Item {
             color: root.accent
         }
         Text {
+            objectName: "smallSetupAction"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: root.action
@@ -41,8 +42,10 @@ Item {
             font.weight: Font.DemiBold
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: Math.max(1, font.pixelSize * 0.7)
+            // A service's error takes more lines rather than losing its end.
+            wrapMode: Text.Wrap
             elide: Text.ElideRight
-            maximumLineCount: 1
+            maximumLineCount: 3
         }
     }
 

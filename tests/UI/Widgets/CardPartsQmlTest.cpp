@@ -97,6 +97,9 @@ private Q_SLOTS:
         QVERIFY(action->mapToItem(error, QPointF(action->width(), 0)).x() <= error->width());
         QVERIFY(!action->property("truncated").toBool());
         QCOMPARE(action->property("lineCount").toInt(), 2);
+        QQuickItem* smallError = show("SetupFace { width: 72; height: 72; kind: 'github'; action: "
+                                      "\"GitHub didn't accept the token\"; size: 'small'; typeHeight: 96 }");
+        QVERIFY(!child(smallError, "smallSetupAction")->property("truncated").toBool());
     }
 
     void vialMeasures()

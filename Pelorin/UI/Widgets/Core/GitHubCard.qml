@@ -146,6 +146,7 @@ Item {
                 }
 
                 Column {
+                    id: githubList
                     objectName: "githubList"
                     visible: root.size === "large"
                     anchors.left: info.right
@@ -154,8 +155,23 @@ Item {
                     anchors.rightMargin: 12
                     anchors.bottom: parent.bottom
                     spacing: 3
+
+                    // As many entries as fit the face (a dock short of room squeezes the card).
+                    readonly property int fitting: Math.floor((parent.height + spacing)
+                                                              / (githubTitleMetrics.height
+                                                                 + githubDetailMetrics.height + spacing))
+                    FontMetrics {
+                        id: githubTitleMetrics
+                        font.pixelSize: root.secondarySize
+                        font.weight: Font.DemiBold
+                    }
+                    FontMetrics {
+                        id: githubDetailMetrics
+                        font.pixelSize: root.eyebrowSize
+                    }
+
                     Repeater {
-                        model: cardModel.largeRows
+                        model: cardModel.largeRows.slice(0, Math.max(1, githubList.fitting))
                         Column {
                             required property var modelData
                             width: parent.width

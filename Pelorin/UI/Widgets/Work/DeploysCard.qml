@@ -116,6 +116,7 @@ Item {
                     anchors.rightMargin: older.visible ? 12 : 0
 
                     Eyebrow {
+                        id: deploysEyebrow
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "triangle.fill"
@@ -128,6 +129,7 @@ Item {
                         width: parent.width
                         spacing: 1
                         Row {
+                            id: deployStateRow
                             spacing: 5
                             PulsingDot {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -154,6 +156,8 @@ Item {
                         }
                         Text {
                             objectName: "deployLine"
+                            // Only where it fits under the state (a dock short of room squeezes the card).
+                            visible: main.height >= deploysEyebrow.height + deployStateRow.height + implicitHeight + 3
                             width: parent.width
                             text: root.first.line || ""
                             textFormat: Text.PlainText

@@ -85,6 +85,7 @@ Item {
                 anchors.fill: parent
 
                 Eyebrow {
+                    id: linearEyebrow
                     anchors.top: parent.top
                     width: parent.width
                     symbol: "list.bullet.circle.fill"
@@ -94,9 +95,19 @@ Item {
                 }
 
                 Column {
+                    id: linearRows
                     anchors.bottom: parent.bottom
                     width: parent.width
                     spacing: 3
+
+                    // As many rows as fit under the eyebrow (a dock short of room squeezes the card).
+                    readonly property int fitting: Math.floor((parent.height - linearEyebrow.height - 4 + spacing)
+                                                              / (linearTitleMetrics.height + spacing))
+                    FontMetrics {
+                        id: linearTitleMetrics
+                        font.pixelSize: root.size === "large" ? root.secondarySize : root.mainSize
+                        font.weight: Font.DemiBold
+                    }
 
                     Text {
                         visible: cardModel.count === 0
@@ -115,7 +126,8 @@ Item {
                         font.weight: Font.Medium
                     }
                     Repeater {
-                        model: cardModel.rows.slice(0, root.size === "large" ? 2 : 1)
+                        model: cardModel.rows.slice(0, Math.max(1, Math.min(root.size === "large" ? 2 : 1,
+                                                                            linearRows.fitting)))
                         Row {
                             required property var modelData
                             width: parent.width
