@@ -3,7 +3,8 @@
 // server and each key in the session's keyring. The cards show what the servers answer, with the
 // key in each request; a server that refuses the key brings the card's words for it; a server
 // that never answers brings the error once the (shortened) time-out passes, and the program keeps
-// answering meanwhile. No key is written to the program's log or to any file of its home.
+// answering meanwhile; a server that redirects elsewhere doesn't send the key there. No key is
+// written to the program's log or to any file of its home, and no view warns.
 //
 // The cards are read through the accessibility tree, as assistive tools read them.
 
@@ -78,7 +79,8 @@ private:
     bool shows(const QString& name) { return node(name).has_value(); }
     // Whether a key is stored (`key` set) or removed (`key` empty) in the session's keyring.
     bool store(const QString& account, const QString& key);
-    void checkNoKeyLeaked();
+    // No key in the program's log or in any file of its home, and no view's warning in the log.
+    void checkWhatWasWritten();
 
     SystemClock m_clock;
     std::unique_ptr<SecretServiceKeychain> m_keychain;
@@ -179,7 +181,7 @@ void ServiceCardsEndToEndTest::cleanup()
     m_tree.reset();
     if (m_pelorin) {
         m_pelorin->stop();
-        checkNoKeyLeaked();
+        checkWhatWasWritten();
     }
     m_pelorin.reset();
     m_stubs.clear();
@@ -258,9 +260,11 @@ bool ServiceCardsEndToEndTest::store(const QString& account, const QString& key)
            && result != Keychain::Status::unavailable;
 }
 
-void ServiceCardsEndToEndTest::checkNoKeyLeaked()
+void ServiceCardsEndToEndTest::checkWhatWasWritten()
 {
     const QString log = m_pelorin->log(1 << 20);
+    // Nor did any view complain (a view's warning names its file).
+    QVERIFY2(!log.contains(QStringLiteral("qrc:/")), qPrintable(QStringLiteral("a view warned:\n") + log));
     QDirIterator files(m_pelorin->path(QString()), QDir::Files | QDir::Hidden | QDir::System,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -359,6 +363,13 @@ void ServiceCardsEndToEndTest::aSilentServiceShowsTheErrorWhileTheProgramAnswers
     // Vercel never answers; the others answer at once. Each request gives up after 4 s.
     answerAll({401, "{}", {}, false});
     stub(QStringLiteral("vercel")).route("GET", QStringLiteral("/v6/deployments"), {200, {}, {}, true});
+    // GitHub sends its request on to another server, which must not get the key.
+    ServiceStub elsewhere;
+    QVERIFY(elsewhere.listen());
+    elsewhere.route("POST", QStringLiteral("/graphql"), {200, githubAnswer(), {}, false});
+    stub(QStringLiteral("github"))
+        .route("POST", QStringLiteral("/graphql"),
+               {307, {}, {{"Location", elsewhere.origin().toEncoded() + "/graphql"}}, false});
     start(4);
 
     // While the request hangs the card waits, and the program goes on answering: the other
@@ -368,6 +379,20 @@ void ServiceCardsEndToEndTest::aSilentServiceShowsTheErrorWhileTheProgramAnswers
     QVERIFY2(waitFor([&] { return shows(QStringLiteral("Linear didn't accept the key")); }),
              failure("the other cards stopped while Vercel hung"));
     QVERIFY2(shows(QStringLiteral("Loading…")), failure("the deploys card doesn't show it waits"));
+    // The redirect to another server ends GitHub's fetch there, with a failure on the card.
+    QVERIFY2(waitFor([&] {
+                 return m_tree
+                     ->find(application,
+                            [](const AtspiTree::Node& n) {
+                                return n.name.startsWith(QStringLiteral("GitHub "))
+                                       || n.name == QStringLiteral("Couldn't reach GitHub");
+                            })
+                     .has_value();
+             }),
+             failure("the redirected GitHub fetch brought nothing"));
+    for (const ServiceStub::Request& request : elsewhere.requests)
+        QVERIFY2(!request.headers.contains("authorization"), "the key went to another server");
+    QVERIFY(!shows(QStringLiteral("Speed up the cold start")));
     QVERIFY2(waitFor([&] { return shows(QStringLiteral("Couldn't reach Vercel")); }),
              failure("the silent service brought no error"));
     QVERIFY(!shows(QStringLiteral("Loading…")));
