@@ -45,7 +45,8 @@ const QList<Account> accounts{
     {QStringLiteral("github"), QStringLiteral("ghp_e2eGitHubKey7"), "Bearer ghp_e2eGitHubKey7"},
     {QStringLiteral("vercel"), QStringLiteral("vc_e2eVercelKey7"), "Bearer vc_e2eVercelKey7"},
     {QStringLiteral("linear"), QStringLiteral("lin_e2eLinearKey7"), "lin_e2eLinearKey7"},
-    {QStringLiteral("sentry"), QStringLiteral("sntrys_e2eSentryKey7"), "Bearer sntrys_e2eSentryKey7"},
+    {QStringLiteral("sentry"), QStringLiteral("sntrys_e2eSentryKey7"),
+     "Bearer sntrys_e2eSentryKey7"},
 };
 
 } // namespace
@@ -79,6 +80,8 @@ private:
     bool shows(const QString& name) { return node(name).has_value(); }
     // Whether a key is stored (`key` set) or removed (`key` empty) in the session's keyring.
     bool store(const QString& account, const QString& key);
+    // The addresses the desktop's web handler was given, one a line.
+    QString opened() const;
     // No key in the program's log or in any file of its home, and no view's warning in the log.
     void checkWhatWasWritten();
 
@@ -96,14 +99,14 @@ QByteArray githubAnswer()
 {
     const auto pr = [](int number, const QByteArray& title, const QByteArray& state) {
         return QByteArray("{\"title\":\"") + title + R"(","url":"https://github.com/acme/app/pull/)"
-               + QByteArray::number(number) + R"(","number":)" + QByteArray::number(number)
-               + R"(,"repository":{"nameWithOwner":"acme/app"},"commits":{"nodes":[{"commit":)"
-               + R"({"statusCheckRollup":{"state":")" + state + R"("}}}]}})";
+            + QByteArray::number(number) + R"(","number":)" + QByteArray::number(number)
+            + R"(,"repository":{"nameWithOwner":"acme/app"},"commits":{"nodes":[{"commit":)"
+            + R"({"statusCheckRollup":{"state":")" + state + R"("}}}]}})";
     };
     return R"({"data":{"viewer":{"login":"octo","pullRequests":{"totalCount":1,"nodes":[)"
-           + pr(31, "Own change in review", "SUCCESS")
-           + R"(]}},"search":{"issueCount":2,"nodes":[)" + pr(40, "Speed up the cold start", "FAILURE")
-           + "," + pr(41, "Mend the tray icon", "PENDING") + "]}}}";
+        + pr(31, "Own change in review", "SUCCESS") + R"(]}},"search":{"issueCount":2,"nodes":[)"
+        + pr(40, "Speed up the cold start", "FAILURE") + ","
+        + pr(41, "Mend the tray icon", "PENDING") + "]}}}";
 }
 
 QByteArray vercelAnswer()
@@ -111,9 +114,8 @@ QByteArray vercelAnswer()
     const QByteArray created =
         QByteArray::number(QDateTime::currentMSecsSinceEpoch() - 5 * 60 * 1000);
     return R"({"deployments":[{"uid":"d2","name":"pelorin-web","created":)" + created
-           + R"(,"state":"READY","target":"production","meta":{"githubCommitMessage":"Fix the landing page"}},)"
-           + R"({"uid":"d1","name":"pelorin-docs","created":)" + created
-           + R"(,"state":"ERROR"}]})";
+        + R"(,"state":"READY","target":"production","meta":{"githubCommitMessage":"Fix the landing page"}},)"
+        + R"({"uid":"d1","name":"pelorin-docs","created":)" + created + R"(,"state":"ERROR"}]})";
 }
 
 QByteArray linearAnswer()
@@ -174,6 +176,32 @@ void ServiceCardsEndToEndTest::init()
     store.flush();
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), modeID}}));
+
+    // The desktop's handler of web addresses: a script that writes down what it is given.
+    const QString script = m_pelorin->path(QStringLiteral("record-address"));
+    QFile recorder(script);
+    QVERIFY(recorder.open(QIODevice::WriteOnly));
+    recorder.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '"
+                   + m_pelorin->path(QStringLiteral("opened")).toUtf8() + "'\n");
+    recorder.close();
+    QVERIFY(recorder.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QDir().mkpath(m_pelorin->dataHome() + QStringLiteral("/applications")));
+    QFile entry(m_pelorin->dataHome() + QStringLiteral("/applications/recorder.desktop"));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + script.toUtf8()
+                + " %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\n");
+    entry.close();
+    QVERIFY(QDir().mkpath(m_pelorin->configHome()));
+    QFile defaults(m_pelorin->configHome() + QStringLiteral("/mimeapps.list"));
+    QVERIFY(defaults.open(QIODevice::WriteOnly));
+    defaults.write("[Default Applications]\nx-scheme-handler/https=recorder.desktop\n"
+                   "x-scheme-handler/http=recorder.desktop\n");
+}
+
+QString ServiceCardsEndToEndTest::opened() const
+{
+    QFile file(m_pelorin->path(QStringLiteral("opened")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 void ServiceCardsEndToEndTest::cleanup()
@@ -234,8 +262,8 @@ void ServiceCardsEndToEndTest::answerAll(const ServiceStub::Answer& answer)
     stub(QStringLiteral("github")).route("POST", QStringLiteral("/graphql"), answer);
     stub(QStringLiteral("vercel")).route("GET", QStringLiteral("/v6/deployments"), answer);
     stub(QStringLiteral("linear")).route("POST", QStringLiteral("/graphql"), answer);
-    stub(QStringLiteral("sentry")).route("GET", QStringLiteral("/api/0/organizations/acme/issues/"),
-                                         answer);
+    stub(QStringLiteral("sentry"))
+        .route("GET", QStringLiteral("/api/0/organizations/acme/issues/"), answer);
 }
 
 std::optional<AtspiTree::Node> ServiceCardsEndToEndTest::node(const QString& name)
@@ -257,14 +285,15 @@ bool ServiceCardsEndToEndTest::store(const QString& account, const QString& key)
         m_keychain->save(key, account, reply);
     // The keychain answers within its own time-out.
     return QTest::qWaitFor([&] { return answered; }, 12000)
-           && result != Keychain::Status::unavailable;
+        && result != Keychain::Status::unavailable;
 }
 
 void ServiceCardsEndToEndTest::checkWhatWasWritten()
 {
     const QString log = m_pelorin->log(1 << 20);
     // Nor did any view complain (a view's warning names its file).
-    QVERIFY2(!log.contains(QStringLiteral("qrc:/")), qPrintable(QStringLiteral("a view warned:\n") + log));
+    QVERIFY2(!log.contains(QStringLiteral("qrc:/")),
+             qPrintable(QStringLiteral("a view warned:\n") + log));
     QDirIterator files(m_pelorin->path(QString()), QDir::Files | QDir::Hidden | QDir::System,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -285,26 +314,31 @@ void ServiceCardsEndToEndTest::checkWhatWasWritten()
 
 void ServiceCardsEndToEndTest::theCardsShowTheServicesData()
 {
-    stub(QStringLiteral("github")).route("POST", QStringLiteral("/graphql"), {200, githubAnswer(), {}, false});
+    stub(QStringLiteral("github"))
+        .route("POST", QStringLiteral("/graphql"), {200, githubAnswer(), {}, false});
     stub(QStringLiteral("vercel"))
         .route("GET", QStringLiteral("/v6/deployments"), {200, vercelAnswer(), {}, false});
-    stub(QStringLiteral("linear")).route("POST", QStringLiteral("/graphql"), {200, linearAnswer(), {}, false});
+    stub(QStringLiteral("linear"))
+        .route("POST", QStringLiteral("/graphql"), {200, linearAnswer(), {}, false});
     stub(QStringLiteral("sentry"))
         .route("GET", QStringLiteral("/api/0/organizations/acme/issues/"),
                {200, sentryIssues(), {{"X-Hits", "17"}}, false});
     start();
 
     // Each card tells its figures: the newest deploy's state, the issues and errors counted.
-    for (const QString& name : {QStringLiteral("pelorin-web: Ready"),
-                                QStringLiteral("3 open issues assigned to you"),
-                                QStringLiteral("17 unresolved in the last 24 hours")})
-        QVERIFY2(waitFor([&] { return shows(name); }), failure(QStringLiteral("no card says “%1”").arg(name)));
-    Screenshots::save(QStringLiteral("service-cards"), QRect(QPoint(0, 0), SessionWindows::screenSize()));
+    for (const QString& name :
+         {QStringLiteral("pelorin-web: Ready"), QStringLiteral("3 open issues assigned to you"),
+          QStringLiteral("17 unresolved in the last 24 hours")})
+        QVERIFY2(waitFor([&] { return shows(name); }),
+                 failure(QStringLiteral("no card says “%1”").arg(name)));
+    Screenshots::save(QStringLiteral("service-cards"),
+                      QRect(QPoint(0, 0), SessionWindows::screenSize()));
 
     // Each request carried its service's key, the way that service takes it.
     for (const Account& account : accounts) {
         const QList<ServiceStub::Request> requests = stub(account.name).requests;
-        QVERIFY2(!requests.isEmpty(), qPrintable(account.name + QStringLiteral(" was never asked")));
+        QVERIFY2(!requests.isEmpty(),
+                 qPrintable(account.name + QStringLiteral(" was never asked")));
         for (const ServiceStub::Request& request : requests)
             QCOMPARE(request.headers.value("authorization"), account.authorization);
     }
@@ -317,13 +351,26 @@ void ServiceCardsEndToEndTest::theCardsShowTheServicesData()
     const std::optional<QRect> place = m_tree->extents(*github);
     QVERIFY2(place && place->isValid(), failure("the GitHub card has no place on the screen"));
     PointerInput::click(place->center());
-    for (const QString& title : {QStringLiteral("Speed up the cold start"),
-                                 QStringLiteral("Mend the tray icon"),
-                                 QStringLiteral("Own change in review")})
+    for (const QString& title :
+         {QStringLiteral("Speed up the cold start"), QStringLiteral("Mend the tray icon"),
+          QStringLiteral("Own change in review")})
         QVERIFY2(waitFor([&] { return shows(title); }),
                  failure(QStringLiteral("the GitHub details don't list “%1”").arg(title)));
     Screenshots::save(QStringLiteral("service-cards-github-details"),
                       QRect(QPoint(0, 0), SessionWindows::screenSize()));
+    // A pull request's row hands its page to the desktop's handler of web addresses.
+    const std::optional<AtspiTree::Node> row = node(QStringLiteral("Speed up the cold start"));
+    QVERIFY(row);
+    const std::optional<QRect> rowPlace = m_tree->extents(*row);
+    QVERIFY(rowPlace && rowPlace->isValid());
+    PointerInput::click(rowPlace->center());
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return opened().contains(
+                         QStringLiteral("https://github.com/acme/app/pull/40"));
+                 },
+                 appDeadline),
+             failure("the row's page didn't reach the desktop's web handler"));
     SessionWindows::pressKeys({QStringLiteral("Escape")});
     QVERIFY2(waitFor([&] { return !shows(QStringLiteral("Mend the tray icon")); }),
              failure("the GitHub details didn't close"));
@@ -334,8 +381,8 @@ void ServiceCardsEndToEndTest::theCardsShowTheServicesData()
     const std::optional<QRect> linearPlace = m_tree->extents(*linear);
     QVERIFY(linearPlace && linearPlace->isValid());
     PointerInput::click(linearPlace->center());
-    for (const QString& title : {QStringLiteral("Tidy the onboarding copy"),
-                                 QStringLiteral("Rotate the signing key")})
+    for (const QString& title :
+         {QStringLiteral("Tidy the onboarding copy"), QStringLiteral("Rotate the signing key")})
         QVERIFY2(waitFor([&] { return shows(title); }),
                  failure(QStringLiteral("the Linear details don't list “%1”").arg(title)));
     SessionWindows::pressKeys({QStringLiteral("Escape")});
@@ -362,7 +409,8 @@ void ServiceCardsEndToEndTest::aSilentServiceShowsTheErrorWhileTheProgramAnswers
 {
     // Vercel never answers; the others answer at once. Each request gives up after 4 s.
     answerAll({401, "{}", {}, false});
-    stub(QStringLiteral("vercel")).route("GET", QStringLiteral("/v6/deployments"), {200, {}, {}, true});
+    stub(QStringLiteral("vercel"))
+        .route("GET", QStringLiteral("/v6/deployments"), {200, {}, {}, true});
     // GitHub sends its request on to another server, which must not get the key.
     ServiceStub elsewhere;
     QVERIFY(elsewhere.listen());
@@ -385,7 +433,7 @@ void ServiceCardsEndToEndTest::aSilentServiceShowsTheErrorWhileTheProgramAnswers
                      ->find(application,
                             [](const AtspiTree::Node& n) {
                                 return n.name.startsWith(QStringLiteral("GitHub "))
-                                       || n.name == QStringLiteral("Couldn't reach GitHub");
+                                    || n.name == QStringLiteral("Couldn't reach GitHub");
                             })
                      .has_value();
              }),

@@ -46,8 +46,8 @@ private Q_SLOTS:
     void withoutACard_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char* file : {"GitHubPopover.qml", "DeploysPopover.qml", "LinearPopover.qml",
-                                 "SentryPopover.qml"})
+        for (const char* file :
+             {"GitHubPopover.qml", "DeploysPopover.qml", "LinearPopover.qml", "SentryPopover.qml"})
             QTest::newRow(file) << QString::fromLatin1(file);
     }
     void withoutACard()
@@ -72,19 +72,19 @@ private Q_SLOTS:
         feed.refresh(true);
         keychain.answerAll();
         QCOMPARE(http.requests.size(), 1);
-        http.answer(200, R"({"data":{"viewer":{"login":"o","pullRequests":{"totalCount":1,"nodes":[)"
-                             + pr(3, "Own change", "SUCCESS")
-                             + R"(]}},"search":{"issueCount":2,"nodes":[)"
-                             + pr(4, "Speed up", "FAILURE") + "," + pr(5, "Mend", "PENDING")
-                             + "]}}}");
+        http.answer(200,
+                    R"({"data":{"viewer":{"login":"o","pullRequests":{"totalCount":1,"nodes":[)"
+                        + pr(3, "Own change", "SUCCESS")
+                        + R"(]}},"search":{"issueCount":2,"nodes":[)" + pr(4, "Speed up", "FAILURE")
+                        + "," + pr(5, "Mend", "PENDING") + "]}}}");
         QTRY_VERIFY(feed.hasValue());
 
         QmlViewRig view;
         QPointer<GitHubCardModel> card = new GitHubCardModel;
         card->setFeed(&feed);
-        QQuickItem* popover = view.show(QStringLiteral("GitHubPopover.qml"),
-                                        {{QStringLiteral("card"), QVariant::fromValue(card.data())}},
-                                        QSize(262, 320));
+        QQuickItem* popover = view.show(
+            QStringLiteral("GitHubPopover.qml"),
+            {{QStringLiteral("card"), QVariant::fromValue(card.data())}}, QSize(262, 320));
         QCOMPARE(shown(popover, QStringLiteral("reviewHeading")),
                  QStringLiteral("Waiting for your review · 2"));
         QVERIFY(!shown(popover, QStringLiteral("mineHeading")).isEmpty());
@@ -112,9 +112,12 @@ private Q_SLOTS:
         feed.refresh(true);
         keychain.answerAll();
         QCOMPARE(dones.size(), 1);
-        Linear::Issue started{QStringLiteral("ENG-1"), QStringLiteral("Tidy"),
-                              QUrl(QStringLiteral("https://linear.app/a/issue/ENG-1")), 1,
-                              QStringLiteral("In Progress"), QStringLiteral("started"),
+        Linear::Issue started{QStringLiteral("ENG-1"),
+                              QStringLiteral("Tidy"),
+                              QUrl(QStringLiteral("https://linear.app/a/issue/ENG-1")),
+                              1,
+                              QStringLiteral("In Progress"),
+                              QStringLiteral("started"),
                               QDateTime(QDate(2020, 1, 2), QTime(0, 0))};
         dones.takeFirst()(FeedOutcome<QList<Linear::Issue>>::success({started}));
         QVERIFY(feed.hasValue());
@@ -137,9 +140,9 @@ namespace {
 QByteArray pr(int number, const QByteArray& title, const QByteArray& state)
 {
     return QByteArray("{\"title\":\"") + title + R"(","url":"https://github.com/acme/app/pull/)"
-           + QByteArray::number(number) + R"(","number":)" + QByteArray::number(number)
-           + R"(,"repository":{"nameWithOwner":"acme/app"},"commits":{"nodes":[{"commit":)"
-           + R"({"statusCheckRollup":{"state":")" + state + R"("}}}]}})";
+        + QByteArray::number(number) + R"(","number":)" + QByteArray::number(number)
+        + R"(,"repository":{"nameWithOwner":"acme/app"},"commits":{"nodes":[{"commit":)"
+        + R"({"statusCheckRollup":{"state":")" + state + R"("}}}]}})";
 }
 
 } // namespace
