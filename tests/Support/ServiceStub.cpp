@@ -1,5 +1,6 @@
 #include "Support/ServiceStub.h"
 
+#include <QSet>
 #include <QTcpSocket>
 
 namespace {
@@ -43,6 +44,15 @@ ServiceStub::ServiceStub()
 
 ServiceStub::~ServiceStub()
 {
+    // Connections still open (a stalled route's) end here, while what they report to is whole.
+    QSet<QTcpSocket*> sockets;
+    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>() + findChildren<QTcpSocket*>())
+        sockets.insert(socket);
+    for (QTcpSocket* socket : std::as_const(sockets)) {
+        socket->disconnect(this);
+        socket->abort();
+        delete socket;
+    }
     m_server.close();
 }
 

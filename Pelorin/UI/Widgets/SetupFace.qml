@@ -30,17 +30,22 @@ Item {
             color: root.accent
         }
         Text {
+            objectName: "smallSetupAction"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: root.action
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.55)
             font.pixelSize: CardKit.typeSize(root.typeHeight, 8.5, 0.125)
             font.weight: Font.DemiBold
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: Math.max(1, font.pixelSize * 0.7)
+            // A service's error takes more lines rather than losing its end.
+            wrapMode: Text.Wrap
             elide: Text.ElideRight
-            maximumLineCount: 1
+            maximumLineCount: 3
         }
     }
 
@@ -64,15 +69,21 @@ Item {
             Text {
                 objectName: "setupAction"
                 anchors.verticalCenter: parent.verticalCenter
+                // A long instruction (a service's error) takes a second line inside the card.
+                width: Math.min(implicitWidth, root.width - setupArrow.width - 4)
+                wrapMode: Text.Wrap
                 text: root.action
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 color: root.ink
                 font.pixelSize: CardKit.typeSize(root.typeHeight, 11.5, 0.18)
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
-                maximumLineCount: 1
+                maximumLineCount: 2
             }
             SymbolIcon {
+                id: setupArrow
                 anchors.verticalCenter: parent.verticalCenter
                 name: "arrow.up.right"
                 size: CardKit.typeSize(root.typeHeight, 8.5, 0.125) * 1.15

@@ -89,6 +89,17 @@ private Q_SLOTS:
         QVERIFY(child(medium, "largeSetup")->isVisible());
         QCOMPARE(child(medium, "eyebrowText")->property("text").toString(),
                  QStringLiteral("CALENDAR"));
+
+        // A service's error is longer than the card is wide: it wraps inside the card, whole.
+        QQuickItem* error = show("SetupFace { width: 150; height: 60; kind: 'deploys'; action: "
+                                 "\"Vercel didn't accept the key\"; size: 'medium'; typeHeight: 60 }");
+        QQuickItem* action = child(error, "setupAction");
+        QVERIFY(action->mapToItem(error, QPointF(action->width(), 0)).x() <= error->width());
+        QVERIFY(!action->property("truncated").toBool());
+        QCOMPARE(action->property("lineCount").toInt(), 2);
+        QQuickItem* smallError = show("SetupFace { width: 72; height: 72; kind: 'github'; action: "
+                                      "\"GitHub didn't accept the token\"; size: 'small'; typeHeight: 96 }");
+        QVERIFY(!child(smallError, "smallSetupAction")->property("truncated").toBool());
     }
 
     void vialMeasures()

@@ -28,7 +28,7 @@ Item {
     }
 
     GitHubCardModel {
-        id: card
+        id: cardModel
         feed: root.model
         context: root.context
     }
@@ -38,8 +38,8 @@ Item {
         item: ({ kind: "github", size: root.item ? root.item.size : "medium" })
         context: root.context
         look: reader.look
-        help: card.help
-        onOpened: card.refresh(false)
+        help: cardModel.help
+        onOpened: cardModel.refresh(false)
 
         Item {
             anchors.fill: parent
@@ -48,9 +48,9 @@ Item {
             SetupFace {
                 objectName: "githubSetup"
                 anchors.fill: parent
-                visible: card.face === "setup"
+                visible: cardModel.face === "setup"
                 kind: "github"
-                action: card.setupText
+                action: cardModel.setupText
                 size: root.size
                 typeHeight: root.h
                 look: reader.look
@@ -60,7 +60,7 @@ Item {
             Item {
                 objectName: "githubSmall"
                 anchors.fill: parent
-                visible: card.face === "data" && root.size === "small"
+                visible: cardModel.face === "data" && root.size === "small"
 
                 Column {
                     anchors.centerIn: parent
@@ -68,7 +68,7 @@ Item {
                     Text {
                         objectName: "githubCount"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: card.count.toLocaleString(Qt.locale(), "f", 0)
+                        text: cardModel.count.toLocaleString(Qt.locale(), "f", 0)
                         textFormat: Text.PlainText
                         color: root.ink
                         font.pixelSize: root.h * 0.36
@@ -77,7 +77,7 @@ Item {
                     Text {
                         objectName: "githubSmallLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: card.smallLabel
+                        text: cardModel.smallLabel
                         textFormat: Text.PlainText
                         color: reader.look.accent
                         font.pixelSize: root.eyebrowSize
@@ -86,12 +86,12 @@ Item {
                     }
                 }
                 PulsingDot {
-                    visible: card.ci !== ""
+                    visible: cardModel.ci !== ""
                     anchors.top: parent.top
                     anchors.right: parent.right
-                    color: card.systemColor(card.ci === "passing" ? "green"
-                                                    : card.ci === "failing" ? "red" : "yellow")
-                    pulsing: card.ci === "running"
+                    color: cardModel.systemColor(cardModel.ci === "passing" ? "green"
+                                                    : cardModel.ci === "failing" ? "red" : "yellow")
+                    pulsing: cardModel.ci === "running"
                 }
             }
 
@@ -100,7 +100,7 @@ Item {
             Item {
                 objectName: "githubWide"
                 anchors.fill: parent
-                visible: card.face === "data" && root.size !== "small"
+                visible: cardModel.face === "data" && root.size !== "small"
 
                 Eyebrow {
                     anchors.top: parent.top
@@ -127,7 +127,7 @@ Item {
                         Text {
                             id: bigCount
                             objectName: "githubWideCount"
-                            text: card.count.toLocaleString(Qt.locale(), "f", 0)
+                            text: cardModel.count.toLocaleString(Qt.locale(), "f", 0)
                             textFormat: Text.PlainText
                             color: root.ink
                             font.pixelSize: root.h * 0.36
@@ -136,7 +136,7 @@ Item {
                         Text {
                             objectName: "githubLabel"
                             anchors.baseline: bigCount.baseline
-                            text: card.label
+                            text: cardModel.label
                             textFormat: Text.PlainText
                             color: root.dimInk
                             font.pixelSize: root.secondarySize
@@ -146,6 +146,7 @@ Item {
                 }
 
                 Column {
+                    id: githubList
                     objectName: "githubList"
                     visible: root.size === "large"
                     anchors.left: info.right
@@ -154,8 +155,23 @@ Item {
                     anchors.rightMargin: 12
                     anchors.bottom: parent.bottom
                     spacing: 3
+
+                    // As many entries as fit the face (a dock short of room squeezes the card).
+                    readonly property int fitting: Math.floor((parent.height + spacing)
+                                                              / (githubTitleMetrics.height
+                                                                 + githubDetailMetrics.height + spacing))
+                    FontMetrics {
+                        id: githubTitleMetrics
+                        font.pixelSize: root.secondarySize
+                        font.weight: Font.DemiBold
+                    }
+                    FontMetrics {
+                        id: githubDetailMetrics
+                        font.pixelSize: root.eyebrowSize
+                    }
+
                     Repeater {
-                        model: card.largeRows
+                        model: cardModel.largeRows.slice(0, Math.max(1, githubList.fitting))
                         Column {
                             required property var modelData
                             width: parent.width
@@ -189,15 +205,15 @@ Item {
                     spacing: 4
                     PulsingDot {
                         anchors.verticalCenter: parent.verticalCenter
-                        color: card.ci === "" ? root.dimInk
-                                              : card.systemColor(card.ci === "passing" ? "green"
-                                                                          : card.ci === "failing" ? "red" : "yellow")
-                        pulsing: card.ci === "running"
+                        color: cardModel.ci === "" ? root.dimInk
+                                              : cardModel.systemColor(cardModel.ci === "passing" ? "green"
+                                                                          : cardModel.ci === "failing" ? "red" : "yellow")
+                        pulsing: cardModel.ci === "running"
                     }
                     Text {
                         objectName: "githubCiLabel"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: card.ciLabel
+                        text: cardModel.ciLabel
                         textFormat: Text.PlainText
                         color: root.dimInk
                         font.pixelSize: root.eyebrowSize + 0.5
@@ -209,7 +225,7 @@ Item {
 
         details: Component {
             GitHubPopover {
-                card: card
+                card: cardModel
                 dark: root.context ? root.context.systemDark : false
             }
         }

@@ -12,7 +12,13 @@ Column {
 
     readonly property color secondary: dark ? Qt.rgba(1, 1, 1, 0.7) : Qt.rgba(0, 0, 0, 0.6)
     readonly property color tertiary: dark ? Qt.rgba(1, 1, 1, 0.45) : Qt.rgba(0, 0, 0, 0.4)
-    readonly property color purple: root.card.systemColor("purple")
+    readonly property color purple: root.status("purple")
+
+    // A status colour by name; grey while no card model is set (the view outlives it when the
+    // card goes first).
+    function status(name) {
+        return root.card ? root.card.systemColor(name) : Qt.rgba(0.56, 0.56, 0.58, 1)
+    }
 
     width: parent ? parent.width : 262
     spacing: 10
@@ -40,19 +46,19 @@ Column {
     }
 
     Repeater {
-        model: root.card && root.card.face === "data" ? 2 : 0
+        model: !!root.card && root.card.face === "data" ? 2 : 0
 
         Column {
             id: section
             required property int index
             readonly property bool review: index === 0
-            readonly property var rows: review ? root.card.reviewRows : root.card.mineRows
+            readonly property var rows: !root.card ? [] : review ? root.card.reviewRows : root.card.mineRows
             width: root.width
             spacing: 2
 
             Text {
                 objectName: section.review ? "reviewHeading" : "mineHeading"
-                text: section.review ? root.card.reviewHeading : root.card.mineHeading
+                text: !root.card ? "" : section.review ? root.card.reviewHeading : root.card.mineHeading
                 textFormat: Text.PlainText
                 color: root.secondary
                 font.pixelSize: 11
@@ -75,7 +81,7 @@ Column {
                     x: -8
                     width: section.width + 16
                     dark: root.dark
-                    onAction: root.card.open(row.modelData.url)
+                    onAction: if (root.card) root.card.open(row.modelData.url)
 
                     Row {
                         spacing: 6
@@ -86,8 +92,8 @@ Column {
                             name: row.modelData.ci === "passing" ? "checkmark.circle.fill"
                                 : row.modelData.ci === "failing" ? "xmark.circle.fill" : "clock.fill"
                             size: 11
-                            color: root.card.systemColor(row.modelData.ci === "passing" ? "green"
-                                                             : row.modelData.ci === "failing" ? "red" : "yellow")
+                            color: root.status(row.modelData.ci === "passing" ? "green"
+                                               : row.modelData.ci === "failing" ? "red" : "yellow")
                         }
                         Column {
                             width: parent.width - (row.modelData.ci !== "" ? 17 : 0)
@@ -95,6 +101,8 @@ Column {
                             Text {
                                 width: parent.width
                                 text: row.modelData.title
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 textFormat: Text.PlainText
                                 color: root.dark ? "white" : "black"
                                 font.pixelSize: 12

@@ -17,7 +17,7 @@ Item {
     readonly property real mainSize: CardKit.typeSize(h, 11.5, 0.18)
     readonly property color ink: reader.look.ink
     readonly property color dimInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
-    readonly property var first: card.first
+    readonly property var first: cardModel.first
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -29,7 +29,7 @@ Item {
     }
 
     DeploysCardModel {
-        id: card
+        id: cardModel
         feed: root.model
         context: root.context
     }
@@ -37,11 +37,11 @@ Item {
     // The minute the ages are told at.
     Timer {
         interval: 60000 - (Date.now() % 60000) + 50
-        running: card.face === "data"
+        running: cardModel.face === "data"
         repeat: true
         triggeredOnStart: true
         onTriggered: {
-            card.now = new Date()
+            cardModel.now = new Date()
             interval = 60000 - (Date.now() % 60000) + 50
         }
     }
@@ -51,8 +51,8 @@ Item {
         item: ({ kind: "deploys", size: root.item ? root.item.size : "medium" })
         context: root.context
         look: reader.look
-        help: card.help
-        onOpened: card.refresh(false)
+        help: cardModel.help
+        onOpened: cardModel.refresh(false)
 
         Item {
             anchors.fill: parent
@@ -60,9 +60,9 @@ Item {
 
             SetupFace {
                 anchors.fill: parent
-                visible: card.face === "setup"
+                visible: cardModel.face === "setup"
                 kind: "deploys"
-                action: card.setupText
+                action: cardModel.setupText
                 size: root.size
                 typeHeight: root.h
                 look: reader.look
@@ -70,7 +70,7 @@ Item {
 
             Column {
                 objectName: "deploysSmall"
-                visible: card.face === "data" && root.size === "small"
+                visible: cardModel.face === "data" && root.size === "small"
                 anchors.centerIn: parent
                 width: parent.width
                 spacing: 3
@@ -78,7 +78,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: root.first.symbol || ""
                     size: root.h * 0.28
-                    color: card.systemColor(root.first.color || "")
+                    color: cardModel.systemColor(root.first.color || "")
                     SequentialAnimation on opacity {
                         running: root.first.pulsing === true
                         loops: Animation.Infinite
@@ -104,7 +104,7 @@ Item {
 
             Item {
                 objectName: "deploysWide"
-                visible: card.face === "data" && root.size !== "small"
+                visible: cardModel.face === "data" && root.size !== "small"
                 anchors.fill: parent
 
                 Item {
@@ -116,6 +116,7 @@ Item {
                     anchors.rightMargin: older.visible ? 12 : 0
 
                     Eyebrow {
+                        id: deploysEyebrow
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "triangle.fill"
@@ -128,10 +129,11 @@ Item {
                         width: parent.width
                         spacing: 1
                         Row {
+                            id: deployStateRow
                             spacing: 5
                             PulsingDot {
                                 anchors.verticalCenter: parent.verticalCenter
-                                color: card.systemColor(root.first.color || "")
+                                color: cardModel.systemColor(root.first.color || "")
                                 pulsing: root.first.pulsing === true
                             }
                             Text {
@@ -154,6 +156,8 @@ Item {
                         }
                         Text {
                             objectName: "deployLine"
+                            // Only where it fits under the state (a dock short of room squeezes the card).
+                            visible: main.height >= deploysEyebrow.height + deployStateRow.height + implicitHeight + 3
                             width: parent.width
                             text: root.first.line || ""
                             textFormat: Text.PlainText
@@ -174,7 +178,7 @@ Item {
                     width: Math.min(1.6 * root.h, parent.width * 0.45)
                     spacing: 4
                     Repeater {
-                        model: card.older
+                        model: cardModel.older
                         Row {
                             required property var modelData
                             width: older.width
@@ -184,7 +188,7 @@ Item {
                                 width: 6
                                 height: 6
                                 radius: 3
-                                color: card.systemColor(modelData.color)
+                                color: cardModel.systemColor(modelData.color)
                             }
                             Text {
                                 width: parent.width - 11 - ageText.width - 7
@@ -212,7 +216,7 @@ Item {
 
         details: Component {
             DeploysPopover {
-                card: card
+                card: cardModel
                 dark: root.context ? root.context.systemDark : false
             }
         }

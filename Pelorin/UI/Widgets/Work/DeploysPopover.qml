@@ -12,6 +12,12 @@ Column {
     readonly property color tertiary: dark ? Qt.rgba(1, 1, 1, 0.45) : Qt.rgba(0, 0, 0, 0.4)
     readonly property color primary: dark ? "white" : "black"
 
+    // A status colour by name; grey while no card model is set (the view outlives it when the
+    // card goes first).
+    function status(name) {
+        return root.card ? root.card.systemColor(name) : Qt.rgba(0.56, 0.56, 0.58, 1)
+    }
+
     width: parent ? parent.width : 262
     spacing: 8
 
@@ -38,7 +44,7 @@ Column {
     }
 
     Text {
-        visible: root.card && root.card.hasValue && root.card.isEmpty
+        visible: !!root.card && root.card.hasValue && root.card.isEmpty
         text: "No deploys yet."
         textFormat: Text.PlainText
         color: root.secondary
@@ -49,7 +55,7 @@ Column {
         x: -8
         width: root.width + 16
         spacing: 2
-        visible: root.card && root.card.hasValue
+        visible: !!root.card && root.card.hasValue
         Repeater {
             model: root.card ? root.card.rows : []
             HoverRow {
@@ -57,7 +63,7 @@ Column {
                 required property var modelData
                 width: parent.width
                 dark: root.dark
-                onAction: root.card.open(row.modelData.url)
+                onAction: if (root.card) root.card.open(row.modelData.url)
 
                 Row {
                     width: parent.width
@@ -66,7 +72,7 @@ Column {
                         y: 2
                         name: row.modelData.symbol
                         size: 11
-                        color: root.card.systemColor(row.modelData.color)
+                        color: root.status(row.modelData.color)
                     }
                     Column {
                         width: parent.width - 19 - age.width - 12
@@ -75,6 +81,8 @@ Column {
                             spacing: 4
                             Text {
                                 text: row.modelData.project
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 textFormat: Text.PlainText
                                 color: root.primary
                                 font.pixelSize: 12

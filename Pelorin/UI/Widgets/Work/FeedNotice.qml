@@ -28,7 +28,7 @@ Column {
         button: root.setupButton
         tint: root.tint
         dark: root.dark
-        onAction: root.model.openSettings()
+        onAction: if (root.model) root.model.openSettings()
     }
 
     Text {
@@ -36,6 +36,8 @@ Column {
         visible: root.notice === "error"
         width: parent.width
         text: root.model ? root.model.errorText : ""
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         color: root.dark ? Qt.rgba(1, 1, 1, 0.7) : Qt.rgba(0, 0, 0, 0.6)
@@ -47,6 +49,6 @@ Column {
         visible: root.notice === "error"
         text: root.checkButton
         focusPolicy: Qt.NoFocus
-        onClicked: root.model.openSettings()
+        onClicked: if (root.model) root.model.openSettings()
     }
 }

@@ -48,7 +48,7 @@ Item {
             anchors.margins: -4
             hoverEnabled: true
             enabled: root.state_ === "button"
-            onClicked: root.model.refresh(true)
+            onClicked: if (root.model) root.model.refresh(true)
         }
     }
 }

@@ -28,7 +28,7 @@ Item {
     }
 
     LinearCardModel {
-        id: card
+        id: cardModel
         feed: root.model
         context: root.context
     }
@@ -38,8 +38,8 @@ Item {
         item: ({ kind: "linear", size: root.item ? root.item.size : "medium" })
         context: root.context
         look: reader.look
-        help: card.help
-        onOpened: card.refresh(false)
+        help: cardModel.help
+        onOpened: cardModel.refresh(false)
 
         Item {
             anchors.fill: parent
@@ -47,9 +47,9 @@ Item {
 
             SetupFace {
                 anchors.fill: parent
-                visible: card.face === "setup"
+                visible: cardModel.face === "setup"
                 kind: "linear"
-                action: card.setupText
+                action: cardModel.setupText
                 size: root.size
                 typeHeight: root.h
                 look: reader.look
@@ -57,12 +57,12 @@ Item {
 
             Column {
                 objectName: "linearSmall"
-                visible: card.face === "data" && root.size === "small"
+                visible: cardModel.face === "data" && root.size === "small"
                 anchors.centerIn: parent
                 spacing: -2
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: card.count
+                    text: cardModel.count
                     textFormat: Text.PlainText
                     color: root.ink
                     font.pixelSize: root.h * 0.36
@@ -70,7 +70,7 @@ Item {
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: card.smallLabel
+                    text: cardModel.smallLabel
                     textFormat: Text.PlainText
                     color: reader.look.accent
                     font.pixelSize: root.eyebrowSize
@@ -81,25 +81,36 @@ Item {
 
             Item {
                 objectName: "linearWide"
-                visible: card.face === "data" && root.size !== "small"
+                visible: cardModel.face === "data" && root.size !== "small"
                 anchors.fill: parent
 
                 Eyebrow {
+                    id: linearEyebrow
                     anchors.top: parent.top
                     width: parent.width
                     symbol: "list.bullet.circle.fill"
-                    text: card.eyebrow
+                    text: cardModel.eyebrow
                     color: reader.look.accent
                     typeHeight: root.h
                 }
 
                 Column {
+                    id: linearRows
                     anchors.bottom: parent.bottom
                     width: parent.width
                     spacing: 3
 
+                    // As many rows as fit under the eyebrow (a dock short of room squeezes the card).
+                    readonly property int fitting: Math.floor((parent.height - linearEyebrow.height - 4 + spacing)
+                                                              / (linearTitleMetrics.height + spacing))
+                    FontMetrics {
+                        id: linearTitleMetrics
+                        font.pixelSize: root.size === "large" ? root.secondarySize : root.mainSize
+                        font.weight: Font.DemiBold
+                    }
+
                     Text {
-                        visible: card.count === 0
+                        visible: cardModel.count === 0
                         text: "Nothing assigned"
                         textFormat: Text.PlainText
                         color: root.ink
@@ -107,7 +118,7 @@ Item {
                         font.weight: Font.DemiBold
                     }
                     Text {
-                        visible: card.count === 0
+                        visible: cardModel.count === 0
                         text: "Inbox zero"
                         textFormat: Text.PlainText
                         color: root.dimInk
@@ -115,7 +126,8 @@ Item {
                         font.weight: Font.Medium
                     }
                     Repeater {
-                        model: card.rows.slice(0, root.size === "large" ? 2 : 1)
+                        model: cardModel.rows.slice(0, Math.max(1, Math.min(root.size === "large" ? 2 : 1,
+                                                                            linearRows.fitting)))
                         Row {
                             required property var modelData
                             width: parent.width
@@ -133,7 +145,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: modelData.stateSymbol
                                 size: root.eyebrowSize + 1
-                                color: modelData.started ? card.systemColor("yellow") : root.dimInk
+                                color: modelData.started ? cardModel.systemColor("yellow") : root.dimInk
                             }
                             Text {
                                 id: ident
@@ -163,7 +175,7 @@ Item {
 
         details: Component {
             LinearPopover {
-                card: card
+                card: cardModel
                 dark: root.context ? root.context.systemDark : false
             }
         }

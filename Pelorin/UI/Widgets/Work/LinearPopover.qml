@@ -13,6 +13,12 @@ Column {
     readonly property color primary: dark ? "white" : "black"
     readonly property color tint: Qt.rgba(0.55, 0.6, 1.0, 1)
 
+    // A status colour by name; grey while no card model is set (the view outlives it when the
+    // card goes first).
+    function status(name) {
+        return root.card ? root.card.systemColor(name) : Qt.rgba(0.56, 0.56, 0.58, 1)
+    }
+
     width: parent ? parent.width : 262
     spacing: 8
 
@@ -37,7 +43,7 @@ Column {
     }
 
     Text {
-        visible: root.card && root.card.hasValue && root.card.count === 0
+        visible: !!root.card && root.card.hasValue && root.card.count === 0
         text: "Nothing assigned to you."
         textFormat: Text.PlainText
         color: root.secondary
@@ -45,7 +51,7 @@ Column {
     }
 
     ScrollView {
-        visible: root.card && root.card.hasValue
+        visible: !!root.card && root.card.hasValue
         x: -8
         width: root.width + 16
         height: Math.min(list.implicitHeight, 280)
@@ -63,7 +69,7 @@ Column {
                     required property var modelData
                     width: list.width
                     dark: root.dark
-                    onAction: root.card.open(row.modelData.url)
+                    onAction: if (root.card) root.card.open(row.modelData.url)
 
                     Row {
                         width: parent.width
@@ -83,6 +89,8 @@ Column {
                             Text {
                                 width: parent.width
                                 text: row.modelData.title
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 textFormat: Text.PlainText
                                 color: root.primary
                                 font.pixelSize: 12
@@ -96,7 +104,7 @@ Column {
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: row.modelData.stateSymbol
                                     size: 10
-                                    color: row.modelData.started ? root.card.systemColor("yellow") : root.secondary
+                                    color: row.modelData.started ? root.status("yellow") : root.secondary
                                 }
                                 Text {
                                     text: row.modelData.detail
@@ -108,7 +116,7 @@ Column {
                                     visible: row.modelData.due !== ""
                                     text: row.modelData.due
                                     textFormat: Text.PlainText
-                                    color: row.modelData.overdue ? root.card.systemColor("red") : root.secondary
+                                    color: row.modelData.overdue ? root.status("red") : root.secondary
                                     font.pixelSize: 11
                                 }
                             }

@@ -17,7 +17,7 @@ Item {
     readonly property real mainSize: CardKit.typeSize(h, 11.5, 0.18)
     readonly property color ink: reader.look.ink
     readonly property color dimInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
-    readonly property bool clear: card.count === 0
+    readonly property bool clear: cardModel.count === 0
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -29,7 +29,7 @@ Item {
     }
 
     SentryCardModel {
-        id: card
+        id: cardModel
         feed: root.model
         context: root.context
     }
@@ -39,8 +39,8 @@ Item {
         item: ({ kind: "sentry", size: root.item ? root.item.size : "medium" })
         context: root.context
         look: reader.look
-        help: card.help
-        onOpened: card.refresh(false)
+        help: cardModel.help
+        onOpened: cardModel.refresh(false)
 
         Item {
             anchors.fill: parent
@@ -48,9 +48,9 @@ Item {
 
             SetupFace {
                 anchors.fill: parent
-                visible: card.face === "setup"
+                visible: cardModel.face === "setup"
                 kind: "sentry"
-                action: card.setupText
+                action: cardModel.setupText
                 size: root.size
                 typeHeight: root.h
                 look: reader.look
@@ -58,7 +58,7 @@ Item {
 
             Column {
                 objectName: "sentrySmall"
-                visible: card.face === "data" && root.size === "small"
+                visible: cardModel.face === "data" && root.size === "small"
                 anchors.centerIn: parent
                 spacing: -2
                 SymbolIcon {
@@ -66,7 +66,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "checkmark.seal.fill"
                     size: root.h * 0.3
-                    color: card.systemColor("green")
+                    color: cardModel.systemColor("green")
                 }
                 Item {
                     visible: root.clear
@@ -76,7 +76,7 @@ Item {
                 Text {
                     visible: !root.clear
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: card.smallCount
+                    text: cardModel.smallCount
                     textFormat: Text.PlainText
                     color: root.ink
                     font.pixelSize: root.h * 0.36
@@ -86,7 +86,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.clear ? "CLEAR" : "ERRORS"
                     textFormat: Text.PlainText
-                    color: root.clear ? root.dimInk : card.systemColor("red")
+                    color: root.clear ? root.dimInk : cardModel.systemColor("red")
                     font.pixelSize: root.eyebrowSize
                     font.bold: true
                     font.letterSpacing: 0.4
@@ -95,7 +95,7 @@ Item {
 
             Item {
                 objectName: "sentryWide"
-                visible: card.face === "data" && root.size !== "small"
+                visible: cardModel.face === "data" && root.size !== "small"
                 anchors.fill: parent
 
                 Item {
@@ -139,7 +139,7 @@ Item {
                             Text {
                                 id: bigCount
                                 objectName: "sentryCount"
-                                text: card.count
+                                text: cardModel.count
                                 textFormat: Text.PlainText
                                 color: root.ink
                                 font.pixelSize: root.h * 0.36
@@ -166,7 +166,7 @@ Item {
                     anchors.bottom: parent.bottom
                     spacing: 3
                     Repeater {
-                        model: card.rows.slice(0, 2)
+                        model: cardModel.rows.slice(0, 2)
                         Column {
                             required property var modelData
                             width: parent.width
@@ -195,15 +195,15 @@ Item {
 
                 // Medium: the loudest issue's events.
                 Column {
-                    visible: root.size === "medium" && card.rows.length > 0
+                    visible: root.size === "medium" && cardModel.rows.length > 0
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     spacing: -1
                     Text {
                         anchors.right: parent.right
-                        text: card.rows.length > 0 ? card.rows[0].events : ""
+                        text: cardModel.rows.length > 0 ? cardModel.rows[0].events : ""
                         textFormat: Text.PlainText
-                        color: card.systemColor("red")
+                        color: cardModel.systemColor("red")
                         font.pixelSize: root.h * 0.2
                         font.weight: Font.DemiBold
                     }
@@ -221,7 +221,7 @@ Item {
 
         details: Component {
             SentryPopover {
-                card: card
+                card: cardModel
                 dark: root.context ? root.context.systemDark : false
             }
         }

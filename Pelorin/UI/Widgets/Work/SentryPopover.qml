@@ -14,6 +14,12 @@ Column {
     readonly property color primary: dark ? "white" : "black"
     readonly property color tint: Qt.rgba(0.75, 0.5, 0.95, 1)
 
+    // A status colour by name; grey while no card model is set (the view outlives it when the
+    // card goes first).
+    function status(name) {
+        return root.card ? root.card.systemColor(name) : Qt.rgba(0.56, 0.56, 0.58, 1)
+    }
+
     width: parent ? parent.width : 262
     spacing: 8
 
@@ -38,7 +44,7 @@ Column {
     }
 
     Text {
-        visible: root.card && root.card.hasValue
+        visible: !!root.card && root.card.hasValue
         width: parent.width
         text: root.card ? root.card.summary : ""
         textFormat: Text.PlainText
@@ -49,7 +55,7 @@ Column {
     }
 
     Column {
-        visible: root.card && root.card.hasValue
+        visible: !!root.card && root.card.hasValue
         x: -8
         width: root.width + 16
         spacing: 2
@@ -60,7 +66,7 @@ Column {
                 required property var modelData
                 width: parent.width
                 dark: root.dark
-                onAction: root.card.open(row.modelData.url)
+                onAction: if (root.card) root.card.open(row.modelData.url)
 
                 Item {
                     width: parent.width
@@ -70,7 +76,7 @@ Column {
                         width: 7
                         height: 7
                         radius: 3.5
-                        color: root.card.systemColor(row.modelData.levelColor)
+                        color: root.status(row.modelData.levelColor)
                     }
                     Column {
                         id: texts
@@ -80,6 +86,8 @@ Column {
                         Text {
                             width: parent.width
                             text: row.modelData.title
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             textFormat: Text.PlainText
                             color: root.primary
                             font.pixelSize: 12
