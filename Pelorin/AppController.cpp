@@ -795,6 +795,10 @@ void AppController::buildDesktopPanel()
             if (!self)
                 return nullptr;
             auto model = new DesktopWidgetsModel(self->dockParts());
+            model->onLift = [self](bool lifted) {
+                if (self && self->m_desktopPanel)
+                    static_cast<DesktopWidgetsPanel*>(self->m_desktopPanel.get())->setLifted(lifted);
+            };
             QQuickItem* item = self->createView(
                 engine, QStringLiteral("DesktopWidgetsView"),
                 {{QStringLiteral("desktop"), QVariant::fromValue<QObject*>(model)}});

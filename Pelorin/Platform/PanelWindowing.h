@@ -57,6 +57,10 @@ public:
     // Shows the window (without taking focus) above the other windows of its level and below
     // the panels of higher levels.
     virtual void orderFront(QWindow& window) = 0;
+    // A panel below the ordinary windows stands above them while `lifted` (one of its popovers is
+    // open over them), and goes back below them when no longer lifted. Panels above the windows
+    // stay where they are.
+    virtual void setLifted(QWindow& window, bool lifted) = 0;
     // Where the window takes clicks, in its own coordinates: none for all of it, an empty
     // rectangle for nowhere. Clicks elsewhere reach the windows below.
     virtual void setInputRegion(QWindow& window, std::optional<QRectF> region) = 0;

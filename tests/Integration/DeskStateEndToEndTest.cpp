@@ -21,6 +21,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QFile>
 #include <QProcess>
@@ -309,6 +310,16 @@ void DeskStateEndToEndTest::theDeskShowsAndSwitchesTheRealState()
     QVERIFY2(waitFor([&] { return node(QStringLiteral("This Computer 42%")).has_value(); }),
              failure("the batteries card didn't show the battery at 42 %"));
     Screenshots::save(QStringLiteral("desk-dock"), QRect(0, 0, 1280, 800));
+
+    // The level falls: the service's change reaches the card without a new reading of ours.
+    QDBusMessage set = QDBusMessage::createMethodCall(upower, QStringLiteral("/org/freedesktop/UPower"),
+                                                      mockInterface, QStringLiteral("SetDeviceProperties"));
+    set << QVariant::fromValue(QDBusObjectPath(m_battery))
+        << QVariantMap{{QStringLiteral("Percentage"), QVariant(17.0)}};
+    const QDBusMessage setReply = m_system->connection().call(set);
+    QVERIFY2(setReply.type() == QDBusMessage::ReplyMessage, qPrintable(setReply.errorMessage()));
+    QVERIFY2(waitFor([&] { return node(QStringLiteral("This Computer 17%")).has_value(); }),
+             failure("the batteries card didn't follow the battery down to 17 %"));
 
     // Keep-awake (a click on the small toggles card) takes an inhibit from the screen saver and
     // gives back the same one.

@@ -25,10 +25,12 @@ public:
         QList<std::optional<DrawnArea>> drawnAreas;
         // The latest side areas.
         QList<DrawnArea> sideAreas;
+        bool lifted = false;
     };
 
     void prepare(QWindow& window, int level, bool keyable, bool joinsAllSpaces) override;
     void orderFront(QWindow& window) override;
+    void setLifted(QWindow& window, bool lifted) override { m_panels[&window].lifted = lifted; }
     void setInputRegion(QWindow& window, std::optional<QRectF> region) override;
     void setDrawnArea(QWindow& window, std::optional<DrawnArea> area) override;
     void setSideAreas(QWindow& window, const QList<DrawnArea>& areas) override

@@ -214,6 +214,39 @@ void X11PanelWindowing::orderFront(QWindow& window)
     raiseAbove(panel);
 }
 
+void X11PanelWindowing::setLifted(QWindow& window, bool lifted)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || found->level >= 0 || found->level <= desktopLevel
+        || found->lifted == lifted)
+        return;
+    found->lifted = lifted;
+    if (!m_x || !m_x->isConnected() || found->id == XCB_WINDOW_NONE)
+        return;
+    xcb_ewmh_connection_t* ewmh = m_x->ewmh();
+    // A mapped window's state changes through the window manager; one not yet mapped takes the
+    // state it is mapped with.
+    const xcb_atom_t on = lifted ? ewmh->_NET_WM_STATE_ABOVE : ewmh->_NET_WM_STATE_BELOW;
+    const xcb_atom_t off = lifted ? ewmh->_NET_WM_STATE_BELOW : ewmh->_NET_WM_STATE_ABOVE;
+    if (window.isVisible()) {
+        xcb_ewmh_request_change_wm_state(ewmh, 0, found->id, XCB_EWMH_WM_STATE_REMOVE, off, 0,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_ewmh_request_change_wm_state(ewmh, 0, found->id, XCB_EWMH_WM_STATE_ADD, on, 0,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    } else {
+        QList<xcb_atom_t> states{on, ewmh->_NET_WM_STATE_SKIP_TASKBAR,
+                                 ewmh->_NET_WM_STATE_SKIP_PAGER};
+        if (found->joinsAllSpaces)
+            states.append(ewmh->_NET_WM_STATE_STICKY);
+        xcb_ewmh_set_wm_state(ewmh, found->id, uint32_t(states.size()), states.data());
+    }
+    xcb_flush(m_x->connection());
+    if (lifted)
+        window.raise();
+    else
+        window.lower();
+}
+
 void X11PanelWindowing::map(Panel& panel)
 {
     panel.withheld = false;

@@ -34,6 +34,7 @@ public:
 
     void prepare(QWindow& window, int level, bool keyable, bool joinsAllSpaces) override;
     void orderFront(QWindow& window) override;
+    void setLifted(QWindow& window, bool lifted) override;
     void setInputRegion(QWindow& window, std::optional<QRectF> region) override;
     void setDrawnArea(QWindow& window, std::optional<DrawnArea> area) override;
     void setInputRegions(QWindow& window, const QList<QRectF>& regions) override;
@@ -57,6 +58,8 @@ private:
         bool wanted = false;
         // Unmapped here because its desktop is not the current one.
         bool withheld = false;
+        // A panel below the windows that stands above them for now.
+        bool lifted = false;
         // None: all of the window.
         std::optional<QList<QRectF>> inputRegion;
         std::optional<QList<DrawnArea>> drawnArea;

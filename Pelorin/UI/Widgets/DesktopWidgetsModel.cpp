@@ -87,3 +87,15 @@ void DesktopWidgetsModel::removeFromDesktop(DockWidget kind, const QString& mode
 {
     store().remove(kind, modeID);
 }
+
+void DesktopWidgetsModel::liftDesktop()
+{
+    if (onLift)
+        onLift(true);
+}
+
+void DesktopWidgetsModel::restDesktop()
+{
+    if (onLift)
+        onLift(false);
+}

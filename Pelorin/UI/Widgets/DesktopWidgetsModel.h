@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class DesktopWidgets;
 
 // What the desktop widgets view shows and does: the current mode's desktop widgets, stacked in
@@ -44,6 +46,10 @@ public:
     // The menu of a desktop card acts on its mode's desktop list.
     void resizeOnDesktop(DockWidget kind, WidgetSize size, const QString& modeID) override;
     void removeFromDesktop(DockWidget kind, const QString& modeID) override;
+    // A card's details opened here: the panel is told to stand above the windows, and back.
+    void liftDesktop() override;
+    void restDesktop() override;
+    std::function<void(bool lifted)> onLift;
 
     QString modeID() const;
     QVariantList items() const;

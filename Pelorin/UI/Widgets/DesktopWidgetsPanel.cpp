@@ -73,6 +73,11 @@ void DesktopWidgetsPanel::reposition()
     updateShown();
 }
 
+void DesktopWidgetsPanel::setLifted(bool lifted)
+{
+    m_windowing.setLifted(*m_window, lifted);
+}
+
 void DesktopWidgetsPanel::orderFrontRegardless()
 {
     m_wantsShown = true;

@@ -32,6 +32,9 @@ public:
     void reposition();
     // Puts the panel on screen (without taking focus) whenever it has something to show.
     void orderFrontRegardless();
+    // Above the ordinary windows while a card's details are open, so the card isn't left buried
+    // under the window the user worked in; below them again after.
+    void setLifted(bool lifted);
 
     // Where the panel stands: the visible frame of its display; empty without displays.
     QRectF frame() const { return m_frame; }

@@ -141,6 +141,20 @@ private Q_SLOTS:
         QTRY_COMPARE(app.presses, 1);
         QCOMPARE(content->property("presses").toInt(), 1);
 
+        // While a card's details are open the panel stands above the app's window, and goes
+        // back below it after.
+        const auto appID = xcb_window_t(app.winId());
+        QVERIFY(stackIndex(id) < stackIndex(appID));
+        panel.setLifted(true);
+        QTRY_VERIFY(stackIndex(id) > stackIndex(appID));
+        PointerInput::click(origin + QPoint(250, 80));
+        QTRY_COMPARE(content->property("presses").toInt(), 2);
+        panel.setLifted(false);
+        QTRY_VERIFY(stackIndex(id) < stackIndex(appID));
+        PointerInput::click(origin + QPoint(250, 80));
+        QTRY_COMPARE(app.presses, 2);
+        QCOMPARE(content->property("presses").toInt(), 2);
+
         // Without cards it leaves the screen.
         content->setProperty("cardAreas", QVariantList());
         QTRY_VERIFY(!panel.isShown());
@@ -209,6 +223,13 @@ private Q_SLOTS:
     }
 
 private:
+    // Where the window stands in the window manager's stacking list, bottom first; -1 when absent.
+    qsizetype stackIndex(xcb_window_t window) const
+    {
+        const auto list = m_x->values32(m_x->root(), m_x->ewmh()->_NET_CLIENT_LIST_STACKING);
+        return list ? list->indexOf(window) : -1;
+    }
+
     bool isViewable(xcb_window_t window)
     {
         xcb_connection_t* c = m_x->connection();
