@@ -34,6 +34,8 @@ struct Dock {
         : rig({withWidgets({{DockWidget::nowPlaying, size}, {DockWidget::onAir, size}})}), edge(position),
           dock(rig.parts(), edge)
     {
+        // The hub's switch, as the program runs it: the feeds of the placed kinds run.
+        rig.widgets.sync(rig.engine.current(), rig.engine.modes());
         AppIconProvider::install(view.engine(), rig.workspace);
         item = view.show(QStringLiteral("DockView.qml"), {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
                          QSize(1280, 800));
@@ -101,8 +103,8 @@ private Q_SLOTS:
         QCOMPARE(dock.eyebrow("nowPlaying"), QStringLiteral("PAUSED"));
         QCOMPARE(dock.part("nowPlaying", "playButton")->property("symbol").toString(), QStringLiteral("play.fill"));
         // Paused bars stand still at 30 %.
-        QQuickItem* bar = dock.part("nowPlaying", "bar0");
-        QCOMPARE(bar->height(), dock.part("nowPlaying", "equalizer")->height() * 0.3);
+        QQuickItem* equalizer = dock.part("nowPlaying", "equalizer");
+        QCOMPARE(QmlViewRig::find(equalizer, QStringLiteral("bar0"))->height(), equalizer->height() * 0.3);
     }
 
     void aClickWithoutAPlayerOpensTheDetails()

@@ -102,6 +102,8 @@ Column {
                 height: 30
                 PressScale {
                     anchors.fill: parent
+                    implicitWidth: parent.width
+                    implicitHeight: parent.height
                     pressed: tap.pressed
                     SymbolIcon {
                         anchors.centerIn: parent

@@ -92,9 +92,11 @@ Item {
                     }
                 }
 
-                LiveDot {
+                PulsingDot {
                     objectName: "smallDot"
                     visible: root.live
+                    color: OnAirFace.red
+                    pulsing: true
                     anchors.right: parent.right
                     anchors.top: parent.top
                 }
@@ -160,9 +162,11 @@ Item {
                         anchors.top: parent.top
                         width: parent.width
                         spacing: 4
-                        LiveDot {
+                        PulsingDot {
                             objectName: "wideDot"
                             visible: root.live
+                            color: OnAirFace.red
+                            pulsing: true
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Eyebrow {
