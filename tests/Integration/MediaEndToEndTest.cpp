@@ -8,6 +8,7 @@
 #include "Pelorin/Models/Mode.h"
 
 #include "Support/PelorinProcess.h"
+#include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
@@ -23,7 +24,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -49,6 +52,8 @@ Mode listening()
     mode.name = QStringLiteral("Listening");
     mode.symbol = QStringLiteral("star");
     mode.tint = Tint::purple;
+    // The dock holds the small cards, the desktop the wide ones.
+    mode.widgets = {{DockWidget::nowPlaying, WidgetSize::small}, {DockWidget::onAir, WidgetSize::small}};
     return mode;
 }
 
@@ -65,16 +70,20 @@ private Q_SLOTS:
 private:
     // Starts a program of the test with the sound server's address; it is stopped in cleanup.
     QProcess* launch(const QString& program, const QStringList& arguments);
-    // Runs a tool to its end (10 s at most) and gives its standard output.
-    QString tool(const QString& program, const QStringList& arguments);
+    // Runs a tool to its end (10 s at most) and gives its standard output; nothing when it failed.
+    std::optional<QString> tool(const QString& program, const QStringList& arguments);
     bool startSoundServer();
-    QString pactl(const QStringList& arguments) { return tool(QStringLiteral("pactl"), arguments); }
+    std::optional<QString> pactl(const QStringList& arguments) { return tool(QStringLiteral("pactl"), arguments); }
+    // What pactl says, empty when it failed.
+    QString ask(const QStringList& arguments) { return pactl(arguments).value_or(QString()); }
     QString playbackStatus(const QString& bus);
     // Hovers the card at `point` of the desktop panel and waits for its tooltip to read `text`.
     bool tooltipReads(const QPoint& point, const QString& text);
     // How many pixels of the card look like the on-air red.
     int redPixels(const QRect& card) const;
     QByteArray failure(const QString& what) const;
+    // A card's details window is open.
+    bool detailsShown() const;
 
     std::unique_ptr<PelorinProcess> m_pelorin;
     QList<QProcess*> m_processes;
@@ -122,7 +131,7 @@ QProcess* MediaEndToEndTest::launch(const QString& program, const QStringList& a
     return process;
 }
 
-QString MediaEndToEndTest::tool(const QString& program, const QStringList& arguments)
+std::optional<QString> MediaEndToEndTest::tool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessEnvironment(m_environment);
@@ -132,7 +141,9 @@ QString MediaEndToEndTest::tool(const QString& program, const QStringList& argum
         process.waitForFinished(2000);
         return {};
     }
-    return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 bool MediaEndToEndTest::startSoundServer()
@@ -162,9 +173,9 @@ bool MediaEndToEndTest::startSoundServer()
     m_processes.prepend(daemon);
     if (!daemon->waitForStarted(5000))
         return false;
-    return QTest::qWaitFor([&] { return pactl({QStringLiteral("info")}).contains(QLatin1String("Server Name")); },
+    return QTest::qWaitFor([&] { return ask({QStringLiteral("info")}).contains(QLatin1String("Server Name")); },
                            10000)
-           && !pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")}).isNull();
+           && pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")}).has_value();
 }
 
 QString MediaEndToEndTest::playbackStatus(const QString& bus)
@@ -221,8 +232,8 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
     m_soundDir = m_pelorin->path(QStringLiteral("sound"));
     QVERIFY(QDir().mkpath(m_soundDir));
     QVERIFY2(startSoundServer(), failure("the test's PulseAudio daemon didn't start"));
-    QVERIFY(!pactl({QStringLiteral("set-source-volume"), QStringLiteral("mic"), QStringLiteral("63%")}).isNull());
-    const QString volumeBefore = pactl({QStringLiteral("get-source-volume"), QStringLiteral("mic")});
+    QVERIFY(pactl({QStringLiteral("set-source-volume"), QStringLiteral("mic"), QStringLiteral("63%")}).has_value());
+    const QString volumeBefore = ask({QStringLiteral("get-source-volume"), QStringLiteral("mic")});
     QVERIFY2(volumeBefore.contains(QLatin1String("63%")), qPrintable(volumeBefore));
 
     // Three tagged tones: two songs in one player's list, one in the other's.
@@ -234,7 +245,7 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
                  {"second.ogg", "Second Wind", "The Testers"},
                  {"quiet.ogg", "Quiet Hour", "Someone Else"}};
     for (const auto& song : songs) {
-        const QString made = tool(QStringLiteral("sox"),
+        const std::optional<QString> made = tool(QStringLiteral("sox"),
                                   {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
                                    QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("--comment"),
                                    QStringLiteral("TITLE=") + QLatin1String(song.title),
@@ -243,7 +254,7 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
                                    m_soundDir + QLatin1Char('/') + QLatin1String(song.file),
                                    QStringLiteral("synth"), QStringLiteral("120"), QStringLiteral("sine"),
                                    QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.1")});
-        QVERIFY2(!made.isNull(), "sox couldn't make a tone");
+        QVERIFY2(made.has_value(), "sox couldn't make a tone");
     }
 
     // A cover beside them, which the players name as their art.
@@ -310,6 +321,7 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
                  appDeadline),
              failure("the card doesn't show the player's cover"));
     Screenshots::save(QStringLiteral("media-now-playing"), nowPlayingCard.adjusted(-8, -8, 8, 8).translated(m_panel));
+    Screenshots::save(QStringLiteral("media-screen-playing"), QRect(0, 0, 1280, 800));
 
     // A click on the card pauses the player, another plays it again.
     SessionWindows::clickAt(m_panel + nowPlaying);
@@ -344,20 +356,21 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
     QVERIFY2(m_pelorin->waitWhileRunning([&] { return redPixels(onAirCard) > 20; }, appDeadline),
              failure("the on-air card isn't red while live"));
     Screenshots::save(QStringLiteral("media-on-air-live"), onAirCard.adjusted(-8, -8, 8, 8).translated(m_panel));
+    Screenshots::save(QStringLiteral("media-screen-live"), QRect(0, 0, 1280, 800));
     recorder->terminate();
     QVERIFY(recorder->waitForFinished(5000));
     QVERIFY2(tooltipReads(onAir, QStringLiteral("All quiet. No app is using them")),
              failure("the on-air card stayed live after the recording"));
 
     // The mute button mutes the microphone in the sound server; again, and it comes back.
-    QVERIFY(pactl({QStringLiteral("get-source-mute"), QStringLiteral("mic")}).contains(QLatin1String("no")));
+    QVERIFY(ask({QStringLiteral("get-source-mute"), QStringLiteral("mic")}).contains(QLatin1String("no")));
     const int button = int(cardHeight * 0.4);
     const int inset = int(cardHeight * 0.15);
     const QPoint mute(onAirCard.right() - inset - button / 2, onAirCard.bottom() - inset - button / 2);
     SessionWindows::clickAt(m_panel + mute);
     QVERIFY2(m_pelorin->waitWhileRunning(
                  [&] {
-                     return pactl({QStringLiteral("get-source-mute"), QStringLiteral("mic")})
+                     return ask({QStringLiteral("get-source-mute"), QStringLiteral("mic")})
                          .contains(QLatin1String("yes"));
                  },
                  appDeadline),
@@ -367,12 +380,36 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
     SessionWindows::clickAt(m_panel + mute);
     QVERIFY2(m_pelorin->waitWhileRunning(
                  [&] {
-                     return pactl({QStringLiteral("get-source-mute"), QStringLiteral("mic")})
+                     return ask({QStringLiteral("get-source-mute"), QStringLiteral("mic")})
                          .contains(QLatin1String("no"));
                  },
                  appDeadline),
              failure("the mute button didn't unmute the microphone"));
-    QCOMPARE(pactl({QStringLiteral("get-source-volume"), QStringLiteral("mic")}), volumeBefore);
+    QCOMPARE(ask({QStringLiteral("get-source-volume"), QStringLiteral("mic")}), volumeBefore);
+
+    // A click on the on-air card opens its details; the now-playing card's come from its menu.
+    SessionWindows::clickAt(m_panel + onAir);
+    QVERIFY2(m_pelorin->waitWhileRunning([&] { return detailsShown(); }, appDeadline),
+             failure("a click on the on-air card didn't open its details"));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("media-on-air-details"), QRect(0, 0, 1280, 800));
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+    QVERIFY(m_pelorin->waitWhileRunning([&] { return !detailsShown(); }, appDeadline));
+    PointerInput::click(m_panel + nowPlaying, 3);
+    QTest::qWait(600);
+    SessionWindows::pressKeys({QStringLiteral("Down"), QStringLiteral("Return")});
+    QVERIFY2(m_pelorin->waitWhileRunning([&] { return detailsShown(); }, appDeadline),
+             failure("Show Details didn't open the now-playing details"));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("media-now-playing-details"), QRect(0, 0, 1280, 800));
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+}
+
+bool MediaEndToEndTest::detailsShown() const
+{
+    const QList<SessionWindows::Window> windows = m_pelorin->windows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const SessionWindows::Window& window) { return window.name == QLatin1String("Details"); });
 }
 
 QTEST_MAIN(MediaEndToEndTest)
