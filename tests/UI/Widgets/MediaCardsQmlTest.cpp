@@ -6,6 +6,7 @@
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -54,6 +55,23 @@ struct Dock {
     QString eyebrow(const char* kind) const
     {
         return QmlViewRig::child(part(kind, "eyebrow"), QStringLiteral("eyebrowText"))->property("text").toString();
+    }
+
+    // Opens the card's details as "Show Details" does and gives their window once it shows.
+    QQuickWindow* openDetails(const char* kind) const
+    {
+        QMetaObject::invokeMethod(part(kind, "cardTile")->parentItem(), "openDetails");
+        return detailsOf(kind);
+    }
+    // The card's details window once it shows.
+    QQuickWindow* detailsOf(const char* kind) const
+    {
+        QQuickItem* shell = part(kind, "cardTile")->parentItem();
+        for (QQuickWindow* window : shell->findChildren<QQuickWindow*>()) {
+            if (window->title() == QLatin1String("Details") && QTest::qWaitFor([&] { return window->isVisible(); }))
+                return window;
+        }
+        return nullptr;
     }
 
     DockRig rig;
@@ -105,15 +123,6 @@ private Q_SLOTS:
         // Paused bars stand still at 30 %.
         QQuickItem* equalizer = dock.part("nowPlaying", "equalizer");
         QCOMPARE(QmlViewRig::find(equalizer, QStringLiteral("bar0"))->height(), equalizer->height() * 0.3);
-    }
-
-    void aClickWithoutAPlayerOpensTheDetails()
-    {
-        Dock dock(WidgetSize::medium);
-        QQuickItem* shell = dock.part("nowPlaying", "cardTile")->parentItem();
-        dock.view.click(dock.part("nowPlaying", "cardTile"));
-        QVERIFY(shell->property("showing").toBool());
-        QVERIFY(dock.rig.platform.mediaPlayers.sent.isEmpty());
     }
 
     void aSmallNowPlayingCardShowsOnlyTheCover()
@@ -175,6 +184,65 @@ private Q_SLOTS:
         QCOMPARE(small.text("onAir", "smallLabel"), QStringLiteral("LIVE"));
         QVERIFY(small.shows("onAir", "smallDot"));
         QCOMPARE(small.part("onAir", "smallCamera")->property("name").toString(), QStringLiteral("video.fill"));
+    }
+
+    // Without a player a click opens the details. They say what there is to play and whether the
+    // microphone is used, and their buttons reach the player and the sound server. (One rig per
+    // run opens details: the popovers' focus keeper outlives it.)
+    void aClickWithoutAPlayerOpensTheDetails()
+    {
+        Dock dock(WidgetSize::medium);
+        QQuickItem* shell = dock.part("nowPlaying", "cardTile")->parentItem();
+        dock.view.click(dock.part("nowPlaying", "cardTile"));
+        QVERIFY(shell->property("showing").toBool());
+        QVERIFY(dock.rig.platform.mediaPlayers.sent.isEmpty());
+        QQuickWindow* music = dock.detailsOf("nowPlaying");
+        QVERIFY(music);
+        const auto in = [](QQuickWindow* window, const char* name) {
+            QQuickItem* found = QmlViewRig::find(window->contentItem(), QLatin1String(name));
+            if (!found)
+                qFatal("no %s in the details", name);
+            return found;
+        };
+        const auto click = [&](QQuickWindow* window, const char* name) {
+            QQuickItem* item = in(window, name);
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+        QCOMPARE(in(music, "popoverTitle")->property("text").toString(), QStringLiteral("Nothing playing"));
+        QCOMPARE(in(music, "popoverArtist")->property("text").toString(), QStringLiteral("Open a music player"));
+        QVERIFY(!in(music, "popoverControls")->isVisible());
+        QVERIFY(!in(music, "popoverCover")->isVisible());
+        QVERIFY(!in(music, "popoverAppIcon")->isVisible());
+
+        FakeMediaPlayers& players = dock.rig.platform.mediaPlayers;
+        players.running = {player};
+        Q_EMIT players.playersChanged();
+        QCOMPARE(in(music, "popoverArtist")->property("text").toString(), QStringLiteral("Press play to start"));
+        QVERIFY(in(music, "popoverControls")->isVisible());
+        players.tell(player, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Playing"));
+        QCOMPARE(in(music, "popoverTitle")->property("text").toString(), QStringLiteral("Song"));
+        // The row lays its buttons out once it shows.
+        QTRY_VERIFY(in(music, "popoverNext")->x() > in(music, "popoverPlay")->x());
+        click(music, "popoverNext");
+        click(music, "popoverPlay");
+        using C = MediaPlayers::Command;
+        QCOMPARE(players.sent, (QList<QPair<QString, C>>{{player, C::next}, {player, C::playPause}}));
+
+        FakeSoundServer& sound = dock.rig.platform.soundServer;
+        QQuickWindow* onAir = dock.openDetails("onAir");
+        QVERIFY(onAir);
+        // The rows are made again as the state changes: look them up each time.
+        const auto micState = [&] {
+            return QmlViewRig::find(in(onAir, "micRow"), QStringLiteral("state"))->property("text").toString();
+        };
+        QCOMPARE(micState(), QStringLiteral("Off"));
+        sound.setMicrophoneInUse(true);
+        QCOMPARE(micState(), QStringLiteral("In use"));
+        click(onAir, "popoverMute");
+        sound.settle();
+        QCOMPARE(sound.sourceMuted, std::optional<bool>(true));
+        QCOMPARE(dock.text("onAir", "detail"), QStringLiteral("Your mic is muted"));
     }
 
     void withoutASoundServerTheCardSaysWhy()
