@@ -86,8 +86,10 @@ Item {
     }
 
     HoverHandler { id: hover }
+    // Takes the press for itself, so a card under the button doesn't take the click as well.
     TapHandler {
         id: tap
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: root.clicked()
     }
 

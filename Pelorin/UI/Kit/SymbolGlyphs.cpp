@@ -212,6 +212,15 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("menubar.dock.rectangle"), 0xF379},                 // monitor
         {QStringLiteral("speaker.wave.2"), 0xF57E},                         // volume-high
         {QStringLiteral("speaker.slash.fill"), 0xF581},                     // volume-off
+        // The now-playing and on-air cards
+        {QStringLiteral("play.fill"), 0xF40A},      // play
+        {QStringLiteral("pause.fill"), 0xF3E4},     // pause
+        {QStringLiteral("backward.fill"), 0xF45F},  // rewind
+        {QStringLiteral("forward.fill"), 0xF211},   // fast-forward
+        {QStringLiteral("mic"), 0xF36E},            // microphone-outline
+        {QStringLiteral("mic.fill"), 0xF36C},       // microphone
+        {QStringLiteral("mic.slash.fill"), 0xF36D}, // microphone-off
+        {QStringLiteral("video.fill"), 0xF567},     // video
     };
     return glyphs;
 }

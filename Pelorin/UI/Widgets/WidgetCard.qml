@@ -21,6 +21,10 @@ Item {
     // The card view of each kind. Every kind shows its neutral face until its own card comes.
     function cardFor(kind) {
         switch (kind) {
+        case "nowPlaying":
+            return nowPlayingCard
+        case "onAir":
+            return onAirCard
         case "garden":
             return gardenCard
         case "decide":
@@ -28,7 +32,6 @@ Item {
         case "daily":
             return dailyCard
         case "calendar":
-        case "nowPlaying":
         case "clipboard":
         case "wordCount":
         case "revenue":
@@ -37,7 +40,6 @@ Item {
         case "shortcuts":
         case "reminders":
         case "shelf":
-        case "onAir":
         case "today":
         case "intention":
         case "aiUsage":
@@ -127,6 +129,26 @@ Item {
     Component {
         id: noteCard
         NoteCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: nowPlayingCard
+        NowPlayingCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: onAirCard
+        OnAirCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize

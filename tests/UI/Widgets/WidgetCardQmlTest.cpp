@@ -77,7 +77,6 @@ struct Dock {
 // when its own card comes, until none is left.
 const QStringList stillNeutral{
     QStringLiteral("calendar"),
-    QStringLiteral("nowPlaying"),
     QStringLiteral("clipboard"),
     QStringLiteral("wordCount"),
     QStringLiteral("revenue"),
@@ -86,7 +85,6 @@ const QStringList stillNeutral{
     QStringLiteral("shortcuts"),
     QStringLiteral("reminders"),
     QStringLiteral("shelf"),
-    QStringLiteral("onAir"),
     QStringLiteral("today"),
     QStringLiteral("intention"),
     QStringLiteral("aiUsage"),
