@@ -32,14 +32,12 @@ Item {
         case "clipboard":
         case "wordCount":
         case "revenue":
-        case "countdown":
         case "weather":
         case "shortcuts":
         case "reminders":
         case "shelf":
         case "onAir":
         case "today":
-        case "intention":
         case "aiUsage":
         case "photo":
         case "sky":
@@ -65,6 +63,10 @@ Item {
             return linearCard
         case "sentry":
             return sentryCard
+        case "countdown":
+            return countdownCard
+        case "intention":
+            return intentionCard
         }
         return null
     }
@@ -127,6 +129,26 @@ Item {
     Component {
         id: noteCard
         NoteCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: countdownCard
+        CountdownCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: intentionCard
+        IntentionCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize
