@@ -105,7 +105,7 @@ void SymbolGlyphsTest::everySymbolTheViewsNameHasAGlyph()
     // Symbols named as literals in the views (`symbol: "hourglass"`, `name: "scope"`): a name
     // missing from the table draws the empty fallback ring on the card.
     const QRegularExpression literal(
-        QStringLiteral(R"(\b(?:symbol|name|systemImage)\s*:\s*"([a-z][a-z0-9]*(?:\.[a-z0-9]+)*)")"));
+        QStringLiteral(R"re(\b(?:symbol|name|systemImage)\s*:\s*"([a-z][a-z0-9]*(?:\.[a-z0-9]+)*)")re"));
     QDirIterator files(QStringLiteral(PELORIN_SOURCE_DIR "/Pelorin/UI"), {QStringLiteral("*.qml")},
                        QDir::Files, QDirIterator::Subdirectories);
     int seen = 0;
