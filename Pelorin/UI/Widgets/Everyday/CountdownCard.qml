@@ -30,7 +30,7 @@ Item {
     }
 
     CountdownFace {
-        id: face
+        id: cardFace
         countdown: root.model
     }
 
@@ -38,21 +38,24 @@ Item {
     Timer {
         id: minute
         running: root.visible
-        interval: 60000 - (face.now.getSeconds() * 1000 + face.now.getMilliseconds())
+        interval: 60000 - (cardFace.now.getSeconds() * 1000 + cardFace.now.getMilliseconds())
         onTriggered: {
-            face.now = new Date()
+            cardFace.now = new Date()
             minute.restart()
         }
     }
-    onVisibleChanged: if (visible) face.now = new Date()
-    Component.onCompleted: face.now = new Date()
+    onVisibleChanged: if (visible) cardFace.now = new Date()
+    Component.onCompleted: cardFace.now = new Date()
 
     CardShell {
         id: shell
         item: ({ kind: "countdown", size: root.item ? root.item.size : "medium" })
         context: root.context
         look: reader.look
-        help: face.help
+        help: cardFace.help
+        summary: root.size === "small"
+                 ? (cardFace.smallFigure + " " + cardFace.smallLabel).trim()
+                 : (cardFace.figure + " " + cardFace.caption).trim()
 
         Item {
             anchors.fill: parent
@@ -61,11 +64,11 @@ Item {
             // Small without a date: the day's ring.
             Ring {
                 objectName: "dayRing"
-                visible: root.size === "small" && !face.hasDate
+                visible: root.size === "small" && !cardFace.hasDate
                 anchors.centerIn: parent
                 width: root.h * 0.66
                 height: width
-                progress: face.dayProgress
+                progress: cardFace.dayProgress
                 color: root.accent
                 track: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.12)
                 lineWidth: 3
@@ -73,7 +76,7 @@ Item {
                     spacing: -2
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: face.dayPercent
+                        text: cardFace.dayPercent
                         textFormat: Text.PlainText
                         color: root.ink
                         font.pixelSize: root.h * 0.2
@@ -93,12 +96,12 @@ Item {
             // Small with a date: the days, or the party on the day itself.
             Column {
                 objectName: "smallDays"
-                visible: root.size === "small" && face.hasDate
+                visible: root.size === "small" && cardFace.hasDate
                 anchors.centerIn: parent
                 width: parent.width
                 spacing: -2
                 SymbolIcon {
-                    visible: face.smallFigure.length === 0
+                    visible: cardFace.smallFigure.length === 0
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "party.popper.fill"
                     size: root.h * 0.3
@@ -106,10 +109,10 @@ Item {
                 }
                 Text {
                     objectName: "smallFigure"
-                    visible: face.smallFigure.length > 0
+                    visible: cardFace.smallFigure.length > 0
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: face.smallFigure
+                    text: cardFace.smallFigure
                     textFormat: Text.PlainText
                     color: root.ink
                     font.pixelSize: root.h * 0.29
@@ -120,7 +123,7 @@ Item {
                 Text {
                     objectName: "smallLabel"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: face.smallLabel
+                    text: cardFace.smallLabel
                     textFormat: Text.PlainText
                     color: root.accent
                     font.pixelSize: root.labelSize
@@ -140,7 +143,7 @@ Item {
                     anchors.left: parent.left
                     width: parent.width - trailing.width - 10
                     symbol: "hourglass"
-                    text: face.eyebrow
+                    text: cardFace.eyebrow
                     color: root.accent
                     typeHeight: root.h
                 }
@@ -155,7 +158,7 @@ Item {
                     Text {
                         id: figureText
                         objectName: "countdownFigure"
-                        text: face.figure
+                        text: cardFace.figure
                         textFormat: Text.PlainText
                         color: root.ink
                         font.pixelSize: root.h * 0.36
@@ -165,7 +168,7 @@ Item {
                         objectName: "countdownCaption"
                         visible: text.length > 0
                         anchors.baseline: figureText.baseline
-                        text: face.caption
+                        text: cardFace.caption
                         textFormat: Text.PlainText
                         color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.55)
                         font.pixelSize: root.captionSize
@@ -178,9 +181,9 @@ Item {
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     width: root.size === "large" ? root.h * 1.75
-                         : face.hasDate ? root.h * 0.52 : root.h * 0.5
+                         : cardFace.hasDate ? root.h * 0.52 : root.h * 0.5
                     height: root.size === "large" ? parent.height
-                          : face.hasDate ? root.h * 0.56 : root.h * 0.5
+                          : cardFace.hasDate ? root.h * 0.56 : root.h * 0.5
 
                     Column {
                         objectName: "progressLines"
@@ -191,21 +194,21 @@ Item {
                         ProgressLine {
                             width: parent.width
                             label: "Day"
-                            progress: face.dayProgress
+                            progress: cardFace.dayProgress
                             look: reader.look
                             typeHeight: root.h
                         }
                         ProgressLine {
                             width: parent.width
                             label: "Week"
-                            progress: face.weekProgress
+                            progress: cardFace.weekProgress
                             look: reader.look
                             typeHeight: root.h
                         }
                         ProgressLine {
                             width: parent.width
                             label: "Year"
-                            progress: face.yearProgress
+                            progress: cardFace.yearProgress
                             look: reader.look
                             typeHeight: root.h
                         }
@@ -213,7 +216,7 @@ Item {
 
                     Rectangle {
                         objectName: "dateTile"
-                        visible: root.size === "medium" && face.hasDate
+                        visible: root.size === "medium" && cardFace.hasDate
                         anchors.fill: parent
                         radius: 7
                         color: reader.look.platter
@@ -222,7 +225,7 @@ Item {
                             spacing: -1
                             Text {
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: face.tileMonth
+                                text: cardFace.tileMonth
                                 textFormat: Text.PlainText
                                 color: root.accent
                                 font.pixelSize: root.labelSize
@@ -230,7 +233,7 @@ Item {
                             }
                             Text {
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: face.tileDay
+                                text: cardFace.tileDay
                                 textFormat: Text.PlainText
                                 color: root.ink
                                 font.pixelSize: root.h * 0.25
@@ -240,14 +243,14 @@ Item {
                     }
 
                     Ring {
-                        visible: root.size === "medium" && !face.hasDate
+                        visible: root.size === "medium" && !cardFace.hasDate
                         anchors.fill: parent
-                        progress: face.dayProgress
+                        progress: cardFace.dayProgress
                         color: root.accent
                         track: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.12)
                         lineWidth: 3
                         SymbolIcon {
-                            name: face.daySymbol
+                            name: cardFace.daySymbol
                             size: root.h * 0.15 * 1.2
                             color: root.accent
                         }
@@ -258,7 +261,7 @@ Item {
 
         details: Component {
             CountdownPopover {
-                face: face
+                face: cardFace
                 tint: root.context ? root.context.modeColor : "grey"
                 dark: root.context ? root.context.systemDark : false
             }

@@ -16,7 +16,7 @@ Item {
     readonly property real h: context ? context.cardHeight : 96
     readonly property color ink: reader.look.ink
     readonly property color accent: reader.look.accent
-    readonly property color textInk: face.ticked ? Qt.rgba(ink.r, ink.g, ink.b, 0.55) : ink
+    readonly property color textInk: cardFace.ticked ? Qt.rgba(ink.r, ink.g, ink.b, 0.55) : ink
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -28,42 +28,46 @@ Item {
     }
 
     IntentionFace {
-        id: face
+        id: cardFace
         intentions: root.model
         modeID: root.context ? root.context.modeID : ""
         modeName: root.context ? root.context.modeName : ""
     }
 
-    // Moves the moment drawn at each minute's turn while the card shows (the large card's age).
+    // Moves the moment drawn at each minute's turn while the card shows: the large card's age,
+    // and the day's count, which starts again at midnight.
     Timer {
         id: minute
-        running: root.visible && root.size === "large" && face.hasIntention
-        interval: 60000 - (face.now.getSeconds() * 1000 + face.now.getMilliseconds())
+        running: root.visible
+        interval: 60000 - (cardFace.now.getSeconds() * 1000 + cardFace.now.getMilliseconds())
         onTriggered: {
-            face.now = new Date()
+            cardFace.now = new Date()
             minute.restart()
         }
     }
-    onVisibleChanged: if (visible) face.now = new Date()
-    Component.onCompleted: face.now = new Date()
+    onVisibleChanged: if (visible) cardFace.now = new Date()
+    Component.onCompleted: cardFace.now = new Date()
 
     CardShell {
         id: shell
         item: ({ kind: "intention", size: root.item ? root.item.size : "medium" })
         context: root.context
         look: reader.look
-        help: face.help
+        help: cardFace.help
+        summary: root.size === "large" ? cardFace.largeEyebrow
+               : root.size === "medium" ? cardFace.eyebrow
+               : cardFace.hasIntention ? "" : cardFace.setupAction
 
         Item {
             anchors.fill: parent
 
-            // No intention, small: the set-up face.
+            // No intention, small: the set-up cardFace.
             SetupFace {
-                visible: !face.hasIntention && root.size === "small"
+                visible: !cardFace.hasIntention && root.size === "small"
                 anchors.fill: parent
                 enabled: false
                 kind: "intention"
-                action: face.setupAction
+                action: cardFace.setupAction
                 size: "small"
                 typeHeight: root.h
                 look: reader.look
@@ -71,7 +75,7 @@ Item {
 
             // No intention, medium and large: the eyebrow and the question.
             Item {
-                visible: !face.hasIntention && root.size !== "small"
+                visible: !cardFace.hasIntention && root.size !== "small"
                 anchors.fill: parent
                 enabled: false
                 Eyebrow {
@@ -79,15 +83,19 @@ Item {
                     anchors.top: parent.top
                     width: parent.width
                     symbol: "scope"
-                    text: face.eyebrow
+                    text: cardFace.eyebrow
                     color: root.accent
                     typeHeight: root.h
                 }
                 Row {
                     anchors.bottom: parent.bottom
+                    width: parent.width
                     spacing: 4
                     Text {
+                        objectName: "intentionQuestion"
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.width - arrow.width - parent.spacing)
+                        elide: Text.ElideRight
                         text: "What's the one thing?"
                         textFormat: Text.PlainText
                         color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.55)
@@ -96,6 +104,7 @@ Item {
                         maximumLineCount: 1
                     }
                     SymbolIcon {
+                        id: arrow
                         anchors.verticalCenter: parent.verticalCenter
                         name: "arrow.up.right"
                         size: CardKit.typeSize(root.h, 8.5, 0.125) * 1.15
@@ -106,26 +115,26 @@ Item {
 
             // An intention, small: the symbol over the text.
             Column {
-                visible: face.hasIntention && root.size === "small"
+                visible: cardFace.hasIntention && root.size === "small"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
                 spacing: 3
                 enabled: false
                 SymbolIcon {
-                    name: face.ticked ? "checkmark.circle.fill" : "scope"
+                    name: cardFace.ticked ? "checkmark.circle.fill" : "scope"
                     size: (CardKit.typeSize(root.h, 8.5, 0.125) + 1) * 1.15
                     color: root.accent
                 }
                 Text {
                     objectName: "smallIntention"
                     width: parent.width
-                    text: face.text
+                    text: cardFace.text
                     textFormat: Text.PlainText
                     color: root.textInk
                     font.pixelSize: CardKit.typeSize(root.h, 10, 0.14)
                     font.weight: Font.DemiBold
-                    font.strikeout: face.ticked
+                    font.strikeout: cardFace.ticked
                     wrapMode: Text.Wrap
                     maximumLineCount: 3
                     elide: Text.ElideRight
@@ -134,7 +143,7 @@ Item {
 
             // An intention, medium and large: the eyebrow and the text, the count and the tick.
             Item {
-                visible: face.hasIntention && root.size !== "small"
+                visible: cardFace.hasIntention && root.size !== "small"
                 anchors.fill: parent
 
                 Eyebrow {
@@ -142,7 +151,7 @@ Item {
                     anchors.left: parent.left
                     width: parent.width - trailing.width - 8
                     symbol: "scope"
-                    text: root.size === "large" ? face.largeEyebrow : face.eyebrow
+                    text: root.size === "large" ? cardFace.largeEyebrow : cardFace.eyebrow
                     color: root.accent
                     typeHeight: root.h
                     enabled: false
@@ -152,12 +161,12 @@ Item {
                     anchors.left: parent.left
                     anchors.bottom: parent.bottom
                     width: parent.width - trailing.width - 8
-                    text: face.text
+                    text: cardFace.text
                     textFormat: Text.PlainText
                     color: root.textInk
                     font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
                     font.weight: Font.DemiBold
-                    font.strikeout: face.ticked
+                    font.strikeout: cardFace.ticked
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
@@ -173,12 +182,12 @@ Item {
                     spacing: 8
 
                     Column {
-                        visible: root.size === "large" && face.count > 0
+                        visible: root.size === "large" && cardFace.count > 0
                         anchors.bottom: parent.bottom
                         spacing: -1
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: face.count
+                            text: cardFace.count
                             textFormat: Text.PlainText
                             color: root.ink
                             font.pixelSize: root.h * 0.22
@@ -201,9 +210,9 @@ Item {
                         size: root.h * 0.4
                         look: reader.look
                         help: "Done"
-                        prominent: face.ticked
-                        enabled: !face.ticked
-                        onClicked: face.tick()
+                        prominent: cardFace.ticked
+                        enabled: !cardFace.ticked
+                        onClicked: cardFace.tick()
                     }
                 }
             }
@@ -211,7 +220,7 @@ Item {
 
         details: Component {
             IntentionPopover {
-                face: face
+                face: cardFace
                 tint: root.context ? root.context.modeColor : "grey"
                 dark: root.context ? root.context.systemDark : false
                 onDismiss: shell.showing = false
