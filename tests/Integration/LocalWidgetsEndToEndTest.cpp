@@ -467,6 +467,8 @@ void LocalWidgetsEndToEndTest::countdownAndIntention()
                                == QStringLiteral("Writing");
              }),
              failure("the tick didn't make the intention a done entry"));
+    // The tick doesn't open the details.
+    QCOMPARE(shown(QStringLiteral("Set")), 0);
     SessionWindows::movePointer(QPoint(10, 10));
     const QStringList counted{QStringLiteral("1 done"), QStringLiteral("Writing · 1 done today")};
     QVERIFY2(waitFor([&] { return cardSummaries(invitation) == counted; }),

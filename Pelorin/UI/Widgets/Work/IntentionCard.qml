@@ -203,16 +203,29 @@ Item {
                         }
                     }
 
-                    GlassButton {
-                        objectName: "tickButton"
+                    Item {
                         anchors.bottom: parent.bottom
-                        symbol: "checkmark"
-                        size: root.h * 0.4
-                        look: reader.look
-                        help: "Done"
-                        prominent: cardFace.ticked
-                        enabled: !cardFace.ticked
-                        onClicked: cardFace.tick()
+                        width: tickButton.width
+                        height: tickButton.height
+
+                        GlassButton {
+                            id: tickButton
+                            objectName: "tickButton"
+                            symbol: "checkmark"
+                            size: root.h * 0.4
+                            look: reader.look
+                            help: "Done"
+                            prominent: cardFace.ticked
+                            enabled: !cardFace.ticked
+                            onClicked: cardFace.tick()
+                        }
+
+                        // Takes the press before the card does, so the tick doesn't open the
+                        // details too; while the intention is ticked a press does nothing.
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: cardFace.tick()
+                        }
                     }
                 }
             }

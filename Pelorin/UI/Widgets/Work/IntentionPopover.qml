@@ -96,7 +96,9 @@ Column {
             prominent: true
             tint: root.tint
             implicitHeight: 26
-            enabled: root.face ? root.face.canSave(field.text) : false
+            // Read again when the intention changes as well as the draft.
+            enabled: root.face ? (root.face.hasIntention, root.face.text, root.face.canSave(field.text))
+                               : false
             onClicked: root.save()
         }
     }
