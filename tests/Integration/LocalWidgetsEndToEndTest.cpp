@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -475,6 +476,39 @@ void LocalWidgetsEndToEndTest::countdownAndIntention()
              failure(QStringLiteral("the cards don't count the done intention: ") + shownNames()));
     QTest::qWait(800);
     Screenshots::save(QStringLiteral("local-widgets-intention-done"), screen);
+
+    // The countdown's details clear the date and the title; the cards go back to the day.
+    PointerInput::click(card(QStringLiteral("countdown")).center());
+    std::optional<AtspiTree::Node> clear;
+    QVERIFY2(waitFor([&] {
+                 clear = m_tree->find(application, [](const AtspiTree::Node& node) {
+                     return node.role == QLatin1String("push button") && node.name == QLatin1String("Clear");
+                 });
+                 return clear.has_value();
+             }),
+             failure(QStringLiteral("the countdown's popover didn't open: ") + shownNames()));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("local-widgets-countdown-popover"), screen);
+    const std::optional<QRect> clearArea = m_tree->extents(*clear);
+    QVERIFY(clearArea && !clearArea->isEmpty());
+    PointerInput::click(clearArea->center());
+    QVERIFY2(waitFor([&] {
+                 const QJsonObject defaults = m_pelorin->defaults();
+                 return !defaults.contains(QStringLiteral("countdownDate"))
+                        && defaults.value(QStringLiteral("countdownTitle")).toString().isEmpty();
+             }),
+             failure("Clear didn't remove the countdown's date and title"));
+    const QRegularExpression ofToday(QStringLiteral("^\\d{1,3}% of today$"));
+    QStringList dayCards;
+    QVERIFY2(waitFor([&] {
+                 dayCards = cardSummaries(
+                     QStringLiteral("How much of the day is gone. Click to count down to a date"));
+                 return dayCards.size() == 2 && ofToday.match(dayCards.at(0)).hasMatch()
+                        && ofToday.match(dayCards.at(1)).hasMatch() && shown(QStringLiteral("Clear")) == 0;
+             }),
+             failure(QStringLiteral("the countdown cards didn't go back to the day: ") + shownNames()));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("local-widgets-countdown-cleared"), screen);
 }
 
 QTEST_MAIN(LocalWidgetsEndToEndTest)

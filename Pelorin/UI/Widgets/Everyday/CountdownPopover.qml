@@ -38,6 +38,7 @@ Column {
 
         AbstractButton {
             objectName: "clearButton"
+            text: "Clear"
             visible: root.face && root.face.hasDate
             implicitWidth: clearLabel.implicitWidth + 8
             implicitHeight: clearLabel.implicitHeight + 4
