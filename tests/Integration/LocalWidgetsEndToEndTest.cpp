@@ -108,6 +108,9 @@ private Q_SLOTS:
 private:
     void start(const QJsonObject& extraDefaults = {});
     void restart(const QJsonObject& changedDefaults = {});
+    // Starts the program again on the test's bus with the current mode as it now is and the
+    // defaults changed, and reads its accessibility tree again.
+    void relaunch(const QJsonObject& changedDefaults = {});
     template <typename Condition>
     bool waitFor(Condition condition, int msecs = appDeadline);
     QByteArray failure(const QString& what) const;
@@ -126,6 +129,7 @@ private:
     QStringList m_kinds = timerKinds;
     QProcessEnvironment m_environment;
     std::unique_ptr<PrivateSessionBus> m_bus;
+    QString m_busAddress;
     std::unique_ptr<AtspiTree> m_tree;
 };
 
@@ -317,6 +321,28 @@ int LocalWidgetsEndToEndTest::shown(const QString& name) const
     return count;
 }
 
+void LocalWidgetsEndToEndTest::relaunch(const QJsonObject& changedDefaults)
+{
+    m_tree.reset();
+    m_pelorin->stop();
+    {
+        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
+        store.save({m_mode});
+        store.flush();
+    }
+    QJsonObject defaults = m_pelorin->defaults();
+    for (auto it = changedDefaults.begin(); it != changedDefaults.end(); ++it)
+        defaults.insert(it.key(), it.value());
+    QVERIFY(m_pelorin->writeDefaults(defaults));
+    SessionWindows::movePointer(QPoint(10, 10));
+    QVERIFY(m_pelorin->start({}, m_environment));
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
+             failure("no dock came up after the restart"));
+    m_tree = std::make_unique<AtspiTree>(
+        QDBusConnection::connectToBus(m_busAddress, QStringLiteral("local-widgets-e2e")));
+    QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up again");
+}
+
 QStringList LocalWidgetsEndToEndTest::cardSummaries(const QString& name, bool prefix) const
 {
     QStringList summaries;
@@ -346,9 +372,9 @@ void LocalWidgetsEndToEndTest::countdownAndIntention()
 {
     // The program on a bus of the test's own, its accessibility on.
     m_bus = std::make_unique<PrivateSessionBus>();
-    const QString address = m_bus->start();
-    QVERIFY2(!address.isEmpty(), "the test's session bus didn't start");
-    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    m_busAddress = m_bus->start();
+    QVERIFY2(!m_busAddress.isEmpty(), "the test's session bus didn't start");
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     m_environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     // The dock shows the countdown small and the intention large, the desktop both medium; after
     // a restart the dock shows the countdown large and the intention small.
@@ -362,7 +388,7 @@ void LocalWidgetsEndToEndTest::countdownAndIntention()
     if (QTest::currentTestFailed())
         return;
     m_tree = std::make_unique<AtspiTree>(
-        QDBusConnection::connectToBus(address, QStringLiteral("local-widgets-e2e")));
+        QDBusConnection::connectToBus(m_busAddress, QStringLiteral("local-widgets-e2e")));
     QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
     const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
     Screenshots::save(QStringLiteral("local-widgets-countdown-intention"), screen);
@@ -424,20 +450,10 @@ void LocalWidgetsEndToEndTest::countdownAndIntention()
     Screenshots::save(QStringLiteral("local-widgets-intention-set"), screen);
 
     // The other sizes in the dock, after a restart: the large countdown and the small intention.
-    m_tree.reset();
-    m_pelorin->stop();
     m_mode = writing(WidgetSize::large, WidgetSize::small);
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({m_mode});
-        store.flush();
-    }
-    SessionWindows::movePointer(QPoint(10, 10));
-    QVERIFY(m_pelorin->start({}, m_environment));
-    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
-             failure("no dock came up after the restart"));
-    m_tree = std::make_unique<AtspiTree>(
-        QDBusConnection::connectToBus(address, QStringLiteral("local-widgets-e2e")));
+    relaunch();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(waitFor([&] {
                  return cardSummaries(QStringLiteral("Launch: "), true)
                         == QStringList({QStringLiteral("12 days to go"), QStringLiteral("12 days to go")});
@@ -477,6 +493,21 @@ void LocalWidgetsEndToEndTest::countdownAndIntention()
     QTest::qWait(800);
     Screenshots::save(QStringLiteral("local-widgets-intention-done"), screen);
 
+    // On a dock at the left edge every card is small, whatever its size.
+    relaunch({{QStringLiteral("dockPosition"), QStringLiteral("left")}});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(waitFor([&] {
+                 return cardSummaries(QStringLiteral("Launch: "), true)
+                            == QStringList({QStringLiteral("12 DAYS"), QStringLiteral("12 days to go")})
+                        && cardSummaries(invitation)
+                               == QStringList({QStringLiteral("1 done"),
+                                               QStringLiteral("Writing · 1 done today")});
+             }),
+             failure(QStringLiteral("the side dock's cards aren't small: ") + shownNames()));
+    QTest::qWait(1500);
+    Screenshots::save(QStringLiteral("local-widgets-side-dock"), screen);
+
     // The countdown's details clear the date and the title; the cards go back to the day.
     PointerInput::click(card(QStringLiteral("countdown")).center());
     std::optional<AtspiTree::Node> clear;
@@ -498,13 +529,16 @@ void LocalWidgetsEndToEndTest::countdownAndIntention()
                         && defaults.value(QStringLiteral("countdownTitle")).toString().isEmpty();
              }),
              failure("Clear didn't remove the countdown's date and title"));
+    // The small card in the side dock shows the day's share over "DAY", the desktop's medium one
+    // the share "of today".
+    const QRegularExpression smallDay(QStringLiteral("^\\d{1,3} DAY$"));
     const QRegularExpression ofToday(QStringLiteral("^\\d{1,3}% of today$"));
-    QStringList dayCards;
     QVERIFY2(waitFor([&] {
-                 dayCards = cardSummaries(
+                 const QStringList dayCards = cardSummaries(
                      QStringLiteral("How much of the day is gone. Click to count down to a date"));
-                 return dayCards.size() == 2 && ofToday.match(dayCards.at(0)).hasMatch()
-                        && ofToday.match(dayCards.at(1)).hasMatch() && shown(QStringLiteral("Clear")) == 0;
+                 return dayCards.size() == 2
+                        && !dayCards.filter(smallDay).isEmpty() && !dayCards.filter(ofToday).isEmpty()
+                        && shown(QStringLiteral("Clear")) == 0;
              }),
              failure(QStringLiteral("the countdown cards didn't go back to the day: ") + shownNames()));
     QTest::qWait(500);
