@@ -1,17 +1,24 @@
-// The timer, note and clock widgets as the user meets them: the real program in the headless
-// session, its current mode holding the cards on the desktop. A click starts the timer and its
-// countdown moves; a work phase that runs out brings the break, which runs by itself; a note
-// typed in the note's popover is in "Notes.json" and on the card after a restart.
+// The timer, note, clock, countdown and intention widgets as the user meets them: the real
+// program in the headless session, its current mode holding the cards in the dock and on the
+// desktop. A click starts the timer and its countdown moves; a work phase that runs out brings the
+// break, which runs by itself; a note typed in the note's popover is in "Notes.json" and on the
+// card after a restart. The countdown shows the days to its date at every size; an intention
+// written in the intention's popover shows on every card of its mode, and its tick makes it one of
+// today's done entries in "Intentions.json". What the cards show is read through the
+// accessibility bus, as assistive tools hear it.
 
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/ReferenceDate.h"
 #include "Pelorin/Models/Mode.h"
+#include "Support/AtspiTree.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/PrivateSessionBus.h"
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
 
+#include <QDBusConnection>
 #include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -30,7 +38,9 @@ namespace {
 constexpr int appDeadline = 20000; // ms; a step of the program on a slow machine
 
 const QString modeID = QStringLiteral("e2e-focus");
-const QStringList kinds{QStringLiteral("timer"), QStringLiteral("note"), QStringLiteral("clock")};
+const QStringList timerKinds{QStringLiteral("timer"), QStringLiteral("note"), QStringLiteral("clock")};
+const QString writingID = QStringLiteral("e2e-writing");
+const QString application = QStringLiteral("Pelorin");
 // The desktop's cards: medium, 96 high, 240 wide, in a column at the top right corner of the
 // screen, 24 from its edges and 14 apart.
 constexpr int cardWidth = 240;
@@ -47,6 +57,18 @@ Mode focus()
     mode.widgets = {{DockWidget::timer, WidgetSize::small},
                     {DockWidget::clock, WidgetSize::medium},
                     {DockWidget::note, WidgetSize::large}};
+    return mode;
+}
+
+// The countdown and the intention in the dock at the sizes given (one card of a kind per mode).
+Mode writing(WidgetSize countdown, WidgetSize intention)
+{
+    Mode mode;
+    mode.id = writingID;
+    mode.name = QStringLiteral("Writing");
+    mode.symbol = QStringLiteral("pencil");
+    mode.tint = Tint::coral;
+    mode.widgets = {{DockWidget::countdown, countdown}, {DockWidget::intention, intention}};
     return mode;
 }
 
@@ -81,18 +103,34 @@ private Q_SLOTS:
     void cleanup();
 
     void timerAndNotes();
+    void countdownAndIntention();
 
 private:
     void start(const QJsonObject& extraDefaults = {});
     void restart(const QJsonObject& changedDefaults = {});
+    // Starts the program again on the test's bus with the current mode as it now is and the
+    // defaults changed, and reads its accessibility tree again.
+    void relaunch(const QJsonObject& changedDefaults = {});
     template <typename Condition>
     bool waitFor(Condition condition, int msecs = appDeadline);
     QByteArray failure(const QString& what) const;
     QRect card(const QString& kind) const;
     QImage grab(const QString& kind) const;
     QJsonObject saved(const QString& name) const;
+    // How many showing nodes of the program are named `name`.
+    int shown(const QString& name) const;
+    // What the cards named `name` (or starting so, with `prefix`) show, in words, sorted.
+    QStringList cardSummaries(const QString& name, bool prefix = false) const;
+    QString shownNames() const;
 
     std::unique_ptr<PelorinProcess> m_pelorin;
+    // The current mode, and the kinds of its desktop cards, all medium.
+    Mode m_mode = focus();
+    QStringList m_kinds = timerKinds;
+    QProcessEnvironment m_environment;
+    std::unique_ptr<PrivateSessionBus> m_bus;
+    QString m_busAddress;
+    std::unique_ptr<AtspiTree> m_tree;
 };
 
 void LocalWidgetsEndToEndTest::initTestCase()
@@ -103,9 +141,14 @@ void LocalWidgetsEndToEndTest::initTestCase()
 
 void LocalWidgetsEndToEndTest::cleanup()
 {
+    m_tree.reset();
     if (m_pelorin)
         m_pelorin->stop();
     m_pelorin.reset();
+    m_bus.reset();
+    m_environment = QProcessEnvironment();
+    m_mode = focus();
+    m_kinds = timerKinds;
 }
 
 void LocalWidgetsEndToEndTest::start(const QJsonObject& extraDefaults)
@@ -114,27 +157,27 @@ void LocalWidgetsEndToEndTest::start(const QJsonObject& extraDefaults)
     QVERIFY(m_pelorin->isValid());
     {
         ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({focus()});
+        store.save({m_mode});
         store.flush();
     }
     QJsonArray placed;
-    for (const QString& kind : kinds)
+    for (const QString& kind : m_kinds)
         placed.append(kind + QStringLiteral(":medium"));
     QJsonObject defaults{{QStringLiteral("onboardingDone"), true},
-                         {QStringLiteral("currentModeID"), modeID},
-                         {QStringLiteral("desktopWidgets"), QJsonObject{{modeID, placed}}}};
+                         {QStringLiteral("currentModeID"), m_mode.id},
+                         {QStringLiteral("desktopWidgets"), QJsonObject{{m_mode.id, placed}}}};
     for (auto it = extraDefaults.begin(); it != extraDefaults.end(); ++it)
         defaults.insert(it.key(), it.value());
     QVERIFY(m_pelorin->writeDefaults(defaults));
     SessionWindows::movePointer(QPoint(10, 10));
-    QVERIFY(m_pelorin->start());
+    QVERIFY(m_pelorin->start({}, m_environment));
     QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
              failure("no dock came up"));
     // The four cards on the desktop: each shows something besides the wallpaper.
     QImage first;
     QVERIFY2(waitFor([&] {
-                 first = grab(kinds.first());
-                 return !first.isNull() && difference(first, grab(kinds.last())) > 0.01;
+                 first = grab(m_kinds.first());
+                 return !first.isNull() && difference(first, grab(m_kinds.last())) > 0.01;
              }),
              failure("the desktop's cards didn't show"));
 }
@@ -168,7 +211,7 @@ QByteArray LocalWidgetsEndToEndTest::failure(const QString& what) const
 QRect LocalWidgetsEndToEndTest::card(const QString& kind) const
 {
     const QSize screen = SessionWindows::screenSize();
-    const int index = int(kinds.indexOf(kind));
+    const int index = int(m_kinds.indexOf(kind));
     return QRect(screen.width() - 24 - cardWidth, 24 + index * (cardHeight + 14), cardWidth,
                  cardHeight);
 }
@@ -266,6 +309,240 @@ void LocalWidgetsEndToEndTest::timerAndNotes()
                      3000),
              failure("the break's countdown doesn't move on the card"));
     Screenshots::save(QStringLiteral("local-widgets-break"), screen);
+}
+
+int LocalWidgetsEndToEndTest::shown(const QString& name) const
+{
+    int count = 0;
+    for (const AtspiTree::Node& node : m_tree->nodes(application)) {
+        if (node.name == name)
+            ++count;
+    }
+    return count;
+}
+
+void LocalWidgetsEndToEndTest::relaunch(const QJsonObject& changedDefaults)
+{
+    m_tree.reset();
+    m_pelorin->stop();
+    {
+        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
+        store.save({m_mode});
+        store.flush();
+    }
+    QJsonObject defaults = m_pelorin->defaults();
+    for (auto it = changedDefaults.begin(); it != changedDefaults.end(); ++it)
+        defaults.insert(it.key(), it.value());
+    QVERIFY(m_pelorin->writeDefaults(defaults));
+    SessionWindows::movePointer(QPoint(10, 10));
+    QVERIFY(m_pelorin->start({}, m_environment));
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
+             failure("no dock came up after the restart"));
+    m_tree = std::make_unique<AtspiTree>(
+        QDBusConnection::connectToBus(m_busAddress, QStringLiteral("local-widgets-e2e")));
+    QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up again");
+}
+
+QStringList LocalWidgetsEndToEndTest::cardSummaries(const QString& name, bool prefix) const
+{
+    QStringList summaries;
+    for (const AtspiTree::Node& node : m_tree->nodes(application)) {
+        if (node.role == QLatin1String("push button")
+            && (prefix ? node.name.startsWith(name) : node.name == name))
+            summaries << m_tree->description(node);
+    }
+    summaries.sort();
+    return summaries;
+}
+
+QString LocalWidgetsEndToEndTest::shownNames() const
+{
+    QStringList names;
+    for (const AtspiTree::Node& node : m_tree->nodes(application)) {
+        if (node.role == QLatin1String("push button"))
+            names << node.role + QLatin1Char(':') + node.name + QStringLiteral(" (")
+                         + m_tree->description(node) + QLatin1Char(')');
+        else if (!node.name.isEmpty())
+            names << node.role + QLatin1Char(':') + node.name;
+    }
+    return names.join(QStringLiteral(" | "));
+}
+
+void LocalWidgetsEndToEndTest::countdownAndIntention()
+{
+    // The program on a bus of the test's own, its accessibility on.
+    m_bus = std::make_unique<PrivateSessionBus>();
+    m_busAddress = m_bus->start();
+    QVERIFY2(!m_busAddress.isEmpty(), "the test's session bus didn't start");
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    m_environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    // The dock shows the countdown small and the intention large, the desktop both medium; after
+    // a restart the dock shows the countdown large and the intention small.
+    m_mode = writing(WidgetSize::small, WidgetSize::large);
+    m_kinds = {QStringLiteral("countdown"), QStringLiteral("intention")};
+
+    // A countdown to the start of the day twelve days ahead.
+    const QDate target = QDate::currentDate().addDays(12);
+    start({{QStringLiteral("countdownTitle"), QStringLiteral("Launch")},
+           {QStringLiteral("countdownDate"), ReferenceDate::seconds(target.startOfDay())}});
+    if (QTest::currentTestFailed())
+        return;
+    m_tree = std::make_unique<AtspiTree>(
+        QDBusConnection::connectToBus(m_busAddress, QStringLiteral("local-widgets-e2e")));
+    QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
+    const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
+    Screenshots::save(QStringLiteral("local-widgets-countdown-intention"), screen);
+
+    // The days left on the countdown cards, named after the countdown and its date: the small
+    // one's figure over "DAYS", the medium one's figure with "days to go".
+    const QStringList countdownCards{QStringLiteral("12 DAYS"), QStringLiteral("12 days to go")};
+    QVERIFY2(waitFor([&] {
+                 return cardSummaries(QStringLiteral("Launch: "), true) == countdownCards;
+             }),
+             failure(QStringLiteral("the countdown cards don't show the days to go: ") + shownNames()));
+
+    // Without an intention the intention cards invite under the mode's name.
+    const QString invitation = QStringLiteral("Set what you mean to finish in Writing");
+    QCOMPARE(cardSummaries(invitation),
+             QStringList({QStringLiteral("Writing"), QStringLiteral("Writing")}));
+
+    // The intention is written in the popover of the desktop card, and Return sets it.
+    PointerInput::click(card(QStringLiteral("intention")).center());
+    // Its main button reads "Set" while the mode has no intention; the field lies above it.
+    std::optional<AtspiTree::Node> set;
+    QVERIFY2(waitFor([&] {
+                 set = m_tree->find(application, [](const AtspiTree::Node& node) {
+                     return node.role == QLatin1String("push button") && node.name == QLatin1String("Set");
+                 });
+                 return set.has_value();
+             }),
+             failure(QStringLiteral("the intention's popover didn't open: ") + shownNames()));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("local-widgets-intention-popover"), screen);
+    const std::optional<QRect> setArea = m_tree->extents(*set);
+    QVERIFY(setArea && !setArea->isEmpty());
+    PointerInput::click(QPoint(setArea->center().x() - 60, setArea->top() - 25));
+    QTest::qWait(300);
+    SessionWindows::run(QStringLiteral("xdotool"),
+                        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                         QStringLiteral("Ship the beta")});
+    SessionWindows::pressKeys({QStringLiteral("Return")});
+    QVERIFY2(waitFor([&] {
+                 return saved(QStringLiteral("Intentions.json"))
+                            .value(QStringLiteral("current"))
+                            .toObject()
+                            .value(writingID)
+                            .toObject()
+                            .value(QStringLiteral("text"))
+                            .toString()
+                        == QStringLiteral("Ship the beta");
+             }),
+             failure("the intention set in the popover didn't reach Intentions.json"));
+    // The popover closed; both intention cards show it, the large one with its age.
+    SessionWindows::movePointer(QPoint(10, 10));
+    const QStringList withIntention{QStringLiteral("Writing"), QStringLiteral("Writing · since now")};
+    QVERIFY2(waitFor([&] {
+                 return cardSummaries(QStringLiteral("Ship the beta")) == withIntention
+                        && shown(QStringLiteral("Set")) == 0;
+             }),
+             failure(QStringLiteral("the cards don't show the intention: ") + shownNames()));
+    QTest::qWait(800);
+    Screenshots::save(QStringLiteral("local-widgets-intention-set"), screen);
+
+    // The other sizes in the dock, after a restart: the large countdown and the small intention.
+    m_mode = writing(WidgetSize::large, WidgetSize::small);
+    relaunch();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(waitFor([&] {
+                 return cardSummaries(QStringLiteral("Launch: "), true)
+                        == QStringList({QStringLiteral("12 days to go"), QStringLiteral("12 days to go")});
+             }),
+             failure(QStringLiteral("the large countdown card doesn't show the days to go: ")
+                     + shownNames()));
+    // The small intention card shows the intention and nothing besides.
+    QVERIFY2(waitFor([&] {
+                 return cardSummaries(QStringLiteral("Ship the beta"))
+                        == QStringList({QString(), QStringLiteral("Writing")});
+             }),
+             failure(QStringLiteral("the intention didn't come back: ") + shownNames()));
+    QTest::qWait(1500);
+    Screenshots::save(QStringLiteral("local-widgets-intention-small-countdown-large"), screen);
+
+    // The desktop card's tick, at its bottom right corner, makes it one of today's done entries.
+    const QRect intention = card(QStringLiteral("intention"));
+    const int padding = 14;
+    const int button = int(0.4 * cardHeight);
+    PointerInput::click(intention.bottomRight() - QPoint(padding + button / 2, padding + button / 2));
+    QVERIFY2(waitFor([&] {
+                 const QJsonObject stored = saved(QStringLiteral("Intentions.json"));
+                 const QJsonArray done = stored.value(QStringLiteral("done")).toArray();
+                 return stored.value(QStringLiteral("current")).toObject().isEmpty() && done.size() == 1
+                        && done.first().toObject().value(QStringLiteral("text")).toString()
+                               == QStringLiteral("Ship the beta")
+                        && done.first().toObject().value(QStringLiteral("mode")).toString()
+                               == QStringLiteral("Writing");
+             }),
+             failure("the tick didn't make the intention a done entry"));
+    // The tick doesn't open the details.
+    QCOMPARE(shown(QStringLiteral("Set")), 0);
+    SessionWindows::movePointer(QPoint(10, 10));
+    const QStringList counted{QStringLiteral("1 done"), QStringLiteral("Writing · 1 done today")};
+    QVERIFY2(waitFor([&] { return cardSummaries(invitation) == counted; }),
+             failure(QStringLiteral("the cards don't count the done intention: ") + shownNames()));
+    QTest::qWait(800);
+    Screenshots::save(QStringLiteral("local-widgets-intention-done"), screen);
+
+    // On a dock at the left edge every card is small, whatever its size.
+    relaunch({{QStringLiteral("dockPosition"), QStringLiteral("left")}});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(waitFor([&] {
+                 return cardSummaries(QStringLiteral("Launch: "), true)
+                            == QStringList({QStringLiteral("12 DAYS"), QStringLiteral("12 days to go")})
+                        && cardSummaries(invitation)
+                               == QStringList({QStringLiteral("1 done"),
+                                               QStringLiteral("Writing · 1 done today")});
+             }),
+             failure(QStringLiteral("the side dock's cards aren't small: ") + shownNames()));
+    QTest::qWait(1500);
+    Screenshots::save(QStringLiteral("local-widgets-side-dock"), screen);
+
+    // The countdown's details clear the date and the title; the cards go back to the day.
+    PointerInput::click(card(QStringLiteral("countdown")).center());
+    std::optional<AtspiTree::Node> clear;
+    QVERIFY2(waitFor([&] {
+                 clear = m_tree->find(application, [](const AtspiTree::Node& node) {
+                     return node.role == QLatin1String("push button") && node.name == QLatin1String("Clear");
+                 });
+                 return clear.has_value();
+             }),
+             failure(QStringLiteral("the countdown's popover didn't open: ") + shownNames()));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("local-widgets-countdown-popover"), screen);
+    const std::optional<QRect> clearArea = m_tree->extents(*clear);
+    QVERIFY(clearArea && !clearArea->isEmpty());
+    PointerInput::click(clearArea->center());
+    QVERIFY2(waitFor([&] {
+                 const QJsonObject defaults = m_pelorin->defaults();
+                 return !defaults.contains(QStringLiteral("countdownDate"))
+                        && defaults.value(QStringLiteral("countdownTitle")).toString().isEmpty();
+             }),
+             failure("Clear didn't remove the countdown's date and title"));
+    // The small card in the side dock shows the day's share over "DAY", the desktop's medium one
+    // the share "of today".
+    const QRegularExpression smallDay(QStringLiteral("^\\d{1,3} DAY$"));
+    const QRegularExpression ofToday(QStringLiteral("^\\d{1,3}% of today$"));
+    QVERIFY2(waitFor([&] {
+                 const QStringList dayCards = cardSummaries(
+                     QStringLiteral("How much of the day is gone. Click to count down to a date"));
+                 return dayCards.size() == 2
+                        && !dayCards.filter(smallDay).isEmpty() && !dayCards.filter(ofToday).isEmpty()
+                        && shown(QStringLiteral("Clear")) == 0;
+             }),
+             failure(QStringLiteral("the countdown cards didn't go back to the day: ") + shownNames()));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("local-widgets-countdown-cleared"), screen);
 }
 
 QTEST_MAIN(LocalWidgetsEndToEndTest)

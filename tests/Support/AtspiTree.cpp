@@ -80,6 +80,19 @@ QString AtspiTree::name(const QString& service, const QString& path)
     return qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toString();
 }
 
+QString AtspiTree::description(const Node& node)
+{
+    if (!m_bus)
+        return {};
+    QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << accessibleInterface << QStringLiteral("Description");
+    const QDBusMessage reply = m_bus->call(call, QDBus::Block, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toString();
+}
+
 QList<AtspiTree::Node> AtspiTree::nodes(const QString& application, int limit)
 {
     QList<Node> result;

@@ -39,6 +39,8 @@ public:
         }
         return std::nullopt;
     }
+    // A node's description: what it says beyond its name.
+    QString description(const Node& node);
     // Where a node is on the screen.
     std::optional<QRect> extents(const Node& node);
     // Whether a node (a switch, a check box) is checked.

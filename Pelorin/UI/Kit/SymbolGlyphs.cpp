@@ -192,6 +192,16 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("quote.opening"), 0xF27E},               // format-quote
         {QStringLiteral("doc.on.doc"), 0xF18F},                  // content-copy
         {QStringLiteral("circle"), 0xF43D},                      // radiobox-blank
+        // The timer, clock, note, countdown and intention cards and the card shell
+        {QStringLiteral("play.fill"), 0xF40A},         // play
+        {QStringLiteral("pause.fill"), 0xF3E4},        // pause
+        {QStringLiteral("forward.end.fill"), 0xF4AC},  // skip-forward
+        {QStringLiteral("pencil.line"), 0xF64F},       // lead-pencil
+        {QStringLiteral("moon.stars.fill"), 0xF594},   // weather-night
+        {QStringLiteral("party.popper.fill"), 0xF0EB}, // cake-variant (the font has no popper)
+        {QStringLiteral("chevron.left"), 0xF141},      // chevron-left
+        {QStringLiteral("chevron.right"), 0xF142},     // chevron-right
+        {QStringLiteral("chevron.up"), 0xF143},        // chevron-up
         // The system, batteries and toggles widgets
         {QStringLiteral("cpu"), 0xF61A},                                    // chip
         {QStringLiteral("memorychip"), 0xF35B},                             // memory

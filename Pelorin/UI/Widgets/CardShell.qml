@@ -14,6 +14,8 @@ Item {
     property var look
     // The card's tooltip and accessible name.
     property string help
+    // What the face shows, in words, for assistive tools; none: the name says it all.
+    property string summary
     // What a click does; none: the click opens the details.
     property var primary: null
     property bool tracksPress: true
@@ -331,6 +333,7 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: shell.help
+    Accessible.description: shell.summary
     Accessible.onPressAction: shell.click()
 
     // Made hidden, then following `showing`: it shows (and is placed) the way it would had it

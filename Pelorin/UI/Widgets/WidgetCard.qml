@@ -35,13 +35,11 @@ Item {
         case "clipboard":
         case "wordCount":
         case "revenue":
-        case "countdown":
         case "weather":
         case "shortcuts":
         case "reminders":
         case "shelf":
         case "today":
-        case "intention":
         case "aiUsage":
         case "photo":
         case "sky":
@@ -67,6 +65,10 @@ Item {
             return linearCard
         case "sentry":
             return sentryCard
+        case "countdown":
+            return countdownCard
+        case "intention":
+            return intentionCard
         }
         return null
     }
@@ -147,8 +149,28 @@ Item {
     }
 
     Component {
+        id: countdownCard
+        CountdownCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
         id: onAirCard
         OnAirCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: intentionCard
+        IntentionCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize

@@ -3,7 +3,9 @@
 #include "Pelorin/UI/Kit/SettingsPane.h"
 #include "Pelorin/UI/Kit/SymbolGlyphs.h"
 
+#include <QDirIterator>
 #include <QFontDatabase>
+#include <QRegularExpression>
 #include <QRawFont>
 #include <QtTest>
 
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void unknownNamesGiveTheFallback_data();
     void unknownNamesGiveTheFallback();
     void everyGlyphIsInTheInstalledFont();
+    void everySymbolTheViewsNameHasAGlyph();
     void imageDrawsTheSymbol();
 };
 
@@ -95,6 +98,30 @@ void SymbolGlyphsTest::everyGlyphIsInTheInstalledFont()
         QVERIFY2(ucs4 != 0, qPrintable(name));
         QVERIFY2(font.supportsCharacter(ucs4), qPrintable(name));
     }
+}
+
+void SymbolGlyphsTest::everySymbolTheViewsNameHasAGlyph()
+{
+    // Symbols named as literals in the views (`symbol: "hourglass"`, `name: "scope"`): a name
+    // missing from the table draws the empty fallback ring on the card.
+    const QRegularExpression literal(
+        QStringLiteral(R"re(\b(?:symbol|name|systemImage)\s*:\s*"([a-z][a-z0-9]*(?:\.[a-z0-9]+)*)")re"));
+    QDirIterator files(QStringLiteral(PELORIN_SOURCE_DIR "/Pelorin/UI"), {QStringLiteral("*.qml")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    int seen = 0;
+    QStringList missing;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QString source = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch& match : literal.globalMatch(source)) {
+            ++seen;
+            if (!SymbolGlyphs::contains(match.captured(1)))
+                missing << QFileInfo(file.fileName()).fileName() + QLatin1Char(':') + match.captured(1);
+        }
+    }
+    QVERIFY(seen > 50);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 void SymbolGlyphsTest::imageDrawsTheSymbol()

@@ -15,6 +15,8 @@
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
+Q_DECLARE_METATYPE(WidgetSize)
+
 namespace {
 
 Mode withWidgets(const QList<WidgetItem>& widgets)
@@ -72,7 +74,7 @@ struct Dock {
 
 } // namespace
 
-// The faces of the timer, clock and note cards in their three sizes, over the hub's real
+// The faces of the timer, clock, note, countdown and intention cards in their three sizes, over the hub's real
 // models, without a warning from any of them.
 class LocalCardsQmlTest : public QObject {
     Q_OBJECT
@@ -136,6 +138,70 @@ private Q_SLOTS:
         medium.rig.widgets.notes().set(QStringLiteral("\n  Call Ada  \n"), QStringLiteral("work"));
         QCOMPARE(Dock::text(medium.card(), QStringLiteral("noteText")), QStringLiteral("Call Ada"));
         medium.rig.widgets.notes().set(QString(), QStringLiteral("work"));
+    }
+
+    // The days to a date twelve days ahead at each size: the figure over "DAYS" when small, with
+    // "days to go" and the date's tile when medium, with the day, week and year lines when large.
+    void countdownShowsTheDays_data()
+    {
+        QTest::addColumn<WidgetSize>("size");
+        QTest::addColumn<QString>("figureName");
+        QTest::addColumn<QString>("labelName");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("extra"); // shown beside the figure
+        QTest::newRow("small") << WidgetSize(WidgetSize::small) << "smallFigure" << "smallLabel"
+                               << "DAYS" << "";
+        QTest::newRow("medium") << WidgetSize(WidgetSize::medium) << "countdownFigure"
+                                << "countdownCaption" << "days to go" << "dateTile";
+        QTest::newRow("large") << WidgetSize(WidgetSize::large) << "countdownFigure"
+                               << "countdownCaption" << "days to go" << "progressLines";
+    }
+    void countdownShowsTheDays()
+    {
+        QFETCH(WidgetSize, size);
+        QFETCH(QString, figureName);
+        QFETCH(QString, labelName);
+        QFETCH(QString, extra);
+        Dock dock({{DockWidget::countdown, size}});
+        Countdown& countdown = dock.rig.widgets.countdown();
+        countdown.setTitle(QStringLiteral("Launch"));
+        countdown.setDate(QDate::currentDate().addDays(12).startOfDay());
+        QQuickItem* card = dock.card();
+        QTRY_COMPARE(Dock::text(card, figureName), QStringLiteral("12"));
+        QTEST(Dock::text(card, labelName), "label");
+        if (!extra.isEmpty())
+            QVERIFY(QmlViewRig::find(card, extra)->isVisible());
+        for (const QString& other : {QStringLiteral("dateTile"), QStringLiteral("progressLines")}) {
+            if (other != extra)
+                QVERIFY(!QmlViewRig::find(card, other) || !QmlViewRig::find(card, other)->isVisible());
+        }
+        QVERIFY(card->property("help").toString().startsWith(QStringLiteral("Launch: ")));
+        countdown.setDate(std::nullopt);
+        countdown.setTitle(QString());
+    }
+
+    // The intention on the card and in its tooltip; the tick marks it done a moment later, and
+    // until then a second press does nothing.
+    void intentionTicksAMomentLater()
+    {
+        Dock medium({{DockWidget::intention, WidgetSize::medium}});
+        QQuickItem* card = medium.card();
+        Intentions& intentions = medium.rig.widgets.intentions();
+        QCOMPARE(card->property("help").toString(),
+                 QStringLiteral("Set what you mean to finish in Work"));
+        const qsizetype doneBefore = intentions.doneToday().size();
+        intentions.set(QStringLiteral("Ship it"), QStringLiteral("work"));
+        QCOMPARE(Dock::text(card, QStringLiteral("intentionText")), QStringLiteral("Ship it"));
+        QCOMPARE(card->property("help").toString(), QStringLiteral("Ship it"));
+
+        QQuickItem* tick = QmlViewRig::find(card, QStringLiteral("tickButton"));
+        medium.view.click(tick);
+        QVERIFY(!tick->isEnabled());
+        medium.view.click(tick);
+        QTRY_VERIFY(!intentions.intention(QStringLiteral("work")));
+        QCOMPARE(intentions.doneToday().size(), doneBefore + 1);
+        QCOMPARE(card->property("help").toString(),
+                 QStringLiteral("Set what you mean to finish in Work"));
     }
 };
 
