@@ -56,7 +56,6 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("clock.fill"), 0xF150},                  // clock
         {QStringLiteral("arrow.clockwise"), 0xF450},             // refresh
         {QStringLiteral("exclamationmark.square.fill"), 0xF027}, // alert-box
-        {QStringLiteral("circle"), 0xF130},                      // checkbox-blank-circle-outline
         {QStringLiteral("arrow.up.right"), 0xF05C},              // arrow-top-right
         {QStringLiteral("textformat.characters"), 0xF27F},            // format-size
         {QStringLiteral("dollarsign.circle"), 0xF178},                // coin
@@ -192,7 +191,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("quote.opening"), 0xF27E},               // format-quote
         {QStringLiteral("doc.on.doc"), 0xF18F},                  // content-copy
         {QStringLiteral("circle"), 0xF43D},                      // radiobox-blank
-        // The timer, clock, note, countdown and intention cards and the card shell
+        // The timer, clock, note, countdown, intention and now-playing cards and the card shell
         {QStringLiteral("play.fill"), 0xF40A},         // play
         {QStringLiteral("pause.fill"), 0xF3E4},        // pause
         {QStringLiteral("forward.end.fill"), 0xF4AC},  // skip-forward
@@ -222,9 +221,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("menubar.dock.rectangle"), 0xF379},                 // monitor
         {QStringLiteral("speaker.wave.2"), 0xF57E},                         // volume-high
         {QStringLiteral("speaker.slash.fill"), 0xF581},                     // volume-off
-        // The now-playing and on-air cards
-        {QStringLiteral("play.fill"), 0xF40A},      // play
-        {QStringLiteral("pause.fill"), 0xF3E4},     // pause
+        // The now-playing and on-air cards (and play and pause above)
         {QStringLiteral("backward.fill"), 0xF45F},  // rewind
         {QStringLiteral("forward.fill"), 0xF211},   // fast-forward
         {QStringLiteral("mic"), 0xF36E},            // microphone-outline
