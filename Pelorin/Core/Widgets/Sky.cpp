@@ -81,11 +81,11 @@ std::optional<Sky::Sun> Sky::sun(const QDateTime& instant, double latitude, doub
     const double centre = 1.9148 * std::sin(m) + 0.02 * std::sin(2 * m) + 0.0003 * std::sin(3 * m);
     const double eclipticLongitude = std::fmod(meanAnomaly + centre + 180 + 102.9372, 360);
     const double transit = day + julianDate2000 + 0.0053 * std::sin(m)
-                           - 0.0069 * std::sin(2 * radians(eclipticLongitude));
+        - 0.0069 * std::sin(2 * radians(eclipticLongitude));
     const double declination = std::asin(std::sin(radians(eclipticLongitude)) * sinObliquity);
     const double phi = radians(latitude);
     const double c = (sinSunAltitude - std::sin(phi) * std::sin(declination))
-                     / (std::cos(phi) * std::cos(declination));
+        / (std::cos(phi) * std::cos(declination));
     // The sun stays above or below the horizon all day.
     if (std::isnan(c) || std::fabs(c) > 1)
         return std::nullopt;

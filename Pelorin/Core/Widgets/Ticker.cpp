@@ -80,7 +80,8 @@ std::optional<Ticker::Quote> Ticker::parse(const QByteArray& body)
     JsonDecoder json(body);
     const QJsonObject response = json.rootObject();
     const QJsonObject chart = json.object(response, QLatin1StringView("chart"));
-    const std::optional<QJsonArray> results = json.optionalArray(chart, QLatin1StringView("result"));
+    const std::optional<QJsonArray> results =
+        json.optionalArray(chart, QLatin1StringView("result"));
     QList<Quote> quotes;
     if (results) {
         for (const QJsonObject& result : json.objects(*results, QLatin1StringView("result"))) {
@@ -88,9 +89,10 @@ std::optional<Ticker::Quote> Ticker::parse(const QByteArray& body)
             const QJsonObject indicators = json.object(result, QLatin1StringView("indicators"));
             Quote quote;
             quote.symbol = json.text(meta, QLatin1StringView("symbol"));
-            quote.name = json.optionalText(meta, QLatin1StringView("shortName")).value_or(quote.symbol);
-            quote.currency =
-                json.optionalText(meta, QLatin1StringView("currency")).value_or(QStringLiteral("USD"));
+            quote.name =
+                json.optionalText(meta, QLatin1StringView("shortName")).value_or(quote.symbol);
+            quote.currency = json.optionalText(meta, QLatin1StringView("currency"))
+                                 .value_or(QStringLiteral("USD"));
             quote.price = json.number(meta, QLatin1StringView("regularMarketPrice"));
             const std::optional<double> chartPrevious =
                 optionalNumber(json, meta, QLatin1StringView("chartPreviousClose"));
@@ -236,7 +238,8 @@ void Ticker::fetch(const QString& symbol, std::function<void(std::optional<Quote
     const std::optional<QUrl> url = chartUrl(m_origin, symbol);
     if (!url) {
         // Answered on a later turn, like every other outcome.
-        QMetaObject::invokeMethod(this, [done] { done(std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done] { done(std::nullopt); }, Qt::QueuedConnection);
         return;
     }
     HttpClient::Request request;
@@ -256,7 +259,8 @@ void Ticker::fetch(const QString& symbol, std::function<void(std::optional<Quote
             response, self.data(),
             [](const HttpClient::Response& answer) {
                 const std::optional<Quote> quote = parse(answer.body);
-                return quote ? FeedOutcome<Quote>::success(*quote) : FeedOutcome<Quote>::undecodable();
+                return quote ? FeedOutcome<Quote>::success(*quote)
+                             : FeedOutcome<Quote>::undecodable();
             },
             [done](const FeedOutcome<Quote>& outcome) { done(outcome.value); });
     });
@@ -265,7 +269,8 @@ void Ticker::fetch(const QString& symbol, std::function<void(std::optional<Quote
 void Ticker::start()
 {
     refresh();
-    m_timer = m_clock.every(pollInterval, [this] { refresh(); }, pollTolerance);
+    m_timer = m_clock.every(
+        pollInterval, [this] { refresh(); }, pollTolerance);
 }
 
 void Ticker::stop()

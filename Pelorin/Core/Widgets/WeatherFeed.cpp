@@ -151,7 +151,8 @@ WeatherFeed::Condition WeatherFeed::condition(qint64 code, bool isDay)
 QString WeatherFeed::coordinateText(double degrees)
 {
     QString text = QString::number(degrees, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && std::isfinite(degrees))
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))
+        && std::isfinite(degrees))
         text += QStringLiteral(".0");
     return text;
 }
@@ -196,8 +197,9 @@ std::optional<WeatherFeed::Report> WeatherFeed::parseForecast(const QByteArray& 
     const QList<double> temperatures =
         numbers(json, json.array(hourly, QLatin1StringView("temperature_2m")),
                 QStringLiteral("hourly.temperature_2m"));
-    const QList<qint64> codes = integers(json, json.array(hourly, QLatin1StringView("weather_code")),
-                                         QStringLiteral("hourly.weather_code"));
+    const QList<qint64> codes =
+        integers(json, json.array(hourly, QLatin1StringView("weather_code")),
+                 QStringLiteral("hourly.weather_code"));
     const QList<qint64> days = integers(json, json.array(hourly, QLatin1StringView("is_day")),
                                         QStringLiteral("hourly.is_day"));
     const QList<double> highs =
@@ -312,7 +314,8 @@ void WeatherFeed::restorePlace()
 void WeatherFeed::start()
 {
     refresh(false);
-    m_timer = m_clock.every(pollInterval, [this] { load({}); }, pollTolerance);
+    m_timer = m_clock.every(
+        pollInterval, [this] { load({}); }, pollTolerance);
 }
 
 void WeatherFeed::stop()
