@@ -4,11 +4,16 @@
 // and pick one of them; the daily details copy the day's line to the clipboard, and "Another"
 // moves on by one; the garden, seeded a few seconds short of ten focus minutes, turns from a seed
 // into a sprout as the drift budget counts the real time.
+// Then the same cards in the other places they show: small in a dock on the left edge, large on
+// the desktop and as live previews in the widget gallery, in the desktop's dark and light schemes,
+// with and without a compositor. Each card tells its content to assistive tools there, and each
+// card's details open from the side dock with their own content.
 
 #include "Pelorin/Core/DriftBudget.h"
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/Widgets/DailyLine.h"
 
+#include "Support/AtspiTree.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
@@ -16,13 +21,21 @@
 #include "Support/SessionWindows.h"
 
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusVariant>
 #include <QDateTime>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -105,6 +118,14 @@ int countPatches(const QImage& image, const QRect& area, const std::function<boo
     return patches;
 }
 
+QString describe(const QList<QRect>& areas)
+{
+    QStringList parts;
+    for (const QRect& r : areas)
+        parts.append(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+    return parts.isEmpty() ? QStringLiteral("nowhere") : parts.join(QStringLiteral("; "));
+}
+
 bool isWhite(QRgb pixel)
 {
     return qRed(pixel) > 225 && qGreen(pixel) > 225 && qBlue(pixel) > 225;
@@ -117,6 +138,28 @@ bool isGreen(QRgb pixel)
 
 } // namespace
 
+// The desktop portal's settings as far as the program reads them: the colour scheme, which the
+// test chooses (1 dark, 2 light).
+class PortalSettings : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public:
+    uint scheme = 2;
+
+public Q_SLOTS:
+    QDBusVariant ReadOne(const QString& group, const QString& key)
+    {
+        if (group != QStringLiteral("org.freedesktop.appearance")
+            || key != QStringLiteral("color-scheme")) {
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                           QStringLiteral("Requested setting not found"));
+            return QDBusVariant();
+        }
+        return QDBusVariant(QVariant::fromValue(scheme));
+    }
+};
+
 class FunWidgetsEndToEndTest : public QObject {
     Q_OBJECT
 
@@ -125,14 +168,19 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void decideDailyAndGarden();
+    void theCardsShowInEveryPlace_data();
+    void theCardsShowInEveryPlace();
 
 private:
+    // Starts the program with `extraDefaults` over the common ones.
+    void start(const QJsonObject& extraDefaults = {},
+               const QProcessEnvironment& environment = QProcessEnvironment());
     template <typename Condition>
     bool waitFor(Condition condition, int msecs = appDeadline)
     {
         return m_pelorin->waitWhileRunning(condition, msecs);
     }
-    QByteArray failure(const QString& what) const { return m_pelorin->failureReport(what); }
+    QByteArray failure(const QString& what) const;
     QImage grabDock(QRect* area = nullptr) const;
     // Opens a card's details from its context menu; gives the popover's content area.
     std::optional<QRect> openDetails(const QRect& card);
@@ -147,13 +195,32 @@ private:
         Screenshots::save(name, QRect(QPoint(0, 0), SessionWindows::screenSize()));
     }
 
+    // Where the program's nodes whose name starts with `name` are on the screen.
+    QList<QRect> shown(const QString& name);
+    // The settings window, once it shows.
+    std::optional<QRect> settingsWindow() const;
+
     std::unique_ptr<PelorinProcess> m_pelorin;
+    std::unique_ptr<AtspiTree> m_tree;
+    PortalSettings m_portal;
+    QProcess m_compositor;
 };
 
 void FunWidgetsEndToEndTest::initTestCase()
 {
     if (!SessionChecks::ready({"xdotool", "xprop"}))
         return;
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/share/dbus-1/services/org.a11y.Bus.service")),
+             "the accessibility bus (at-spi2-core) is missing: run scripts/setup");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty(),
+             "xcompmgr is missing: run scripts/setup");
+    // The session has no desktop portal of its own: the test's stands in for it.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY2(bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &m_portal,
+                                QDBusConnection::ExportAllSlots),
+             "the portal stand-in could not be registered");
+    QVERIFY2(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")),
+             "another desktop portal runs in the session");
 }
 
 void FunWidgetsEndToEndTest::init()
@@ -171,24 +238,72 @@ void FunWidgetsEndToEndTest::init()
     ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
     store.save({work});
     store.flush();
+    m_portal.scheme = 2;
+}
+
+void FunWidgetsEndToEndTest::start(const QJsonObject& extraDefaults,
+                                   const QProcessEnvironment& environment)
+{
     // Today's focus so far: 9 minutes 57 seconds in the budget-free mode.
-    QVERIFY(m_pelorin->writeDefaults(
-        {{QStringLiteral("onboardingDone"), true},
-         {QStringLiteral("currentModeID"), workModeID},
-         {QStringLiteral("decideKind"), QStringLiteral("dice")},
-         {QStringLiteral("driftBudgetDay"), DriftBudget::today(QDateTime::currentDateTime())},
-         {QStringLiteral("timeInModeToday"), QJsonObject{{workModeID, 597}}}}));
+    QJsonObject defaults{
+        {QStringLiteral("onboardingDone"), true},
+        {QStringLiteral("currentModeID"), workModeID},
+        {QStringLiteral("decideKind"), QStringLiteral("dice")},
+        {QStringLiteral("driftBudgetDay"), DriftBudget::today(QDateTime::currentDateTime())},
+        {QStringLiteral("timeInModeToday"), QJsonObject{{workModeID, 597}}}};
+    for (auto it = extraDefaults.begin(); it != extraDefaults.end(); ++it)
+        defaults.insert(it.key(), it.value());
+    QVERIFY(m_pelorin->writeDefaults(defaults));
     SessionWindows::movePointer(QPoint(640, 300));
-    QVERIFY(m_pelorin->start());
-    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
-             failure("no dock came up"));
+    QVERIFY(m_pelorin->start({}, environment));
 }
 
 void FunWidgetsEndToEndTest::cleanup()
 {
+    m_tree.reset();
     if (m_pelorin)
         m_pelorin->stop();
     m_pelorin.reset();
+    if (m_compositor.state() != QProcess::NotRunning) {
+        m_compositor.terminate();
+        m_compositor.waitForFinished(5000);
+    }
+}
+
+QList<QRect> FunWidgetsEndToEndTest::shown(const QString& name)
+{
+    QList<QRect> found;
+    for (const AtspiTree::Node& node : m_tree->nodes(QStringLiteral("Pelorin"))) {
+        if (!node.name.startsWith(name))
+            continue;
+        const std::optional<QRect> area = m_tree->extents(node);
+        if (area && !area->isEmpty())
+            found.append(*area);
+    }
+    return found;
+}
+
+std::optional<QRect> FunWidgetsEndToEndTest::settingsWindow() const
+{
+    for (const SessionWindows::Window& window : m_pelorin->windows()) {
+        if (window.name == QStringLiteral("Pelorin Settings"))
+            return Screenshots::contentArea(window);
+    }
+    return std::nullopt;
+}
+
+QByteArray FunWidgetsEndToEndTest::failure(const QString& what) const
+{
+    QString report = what;
+    if (m_tree && m_pelorin->isRunning()) {
+        QStringList names;
+        for (const AtspiTree::Node& n : m_tree->nodes(QStringLiteral("Pelorin"), 600)) {
+            if (!n.name.isEmpty())
+                names.append(n.role + u' ' + n.name);
+        }
+        report += QStringLiteral("\nshowing: ") + names.join(QStringLiteral(" | "));
+    }
+    return m_pelorin->failureReport(report);
 }
 
 QImage FunWidgetsEndToEndTest::grabDock(QRect* area) const
@@ -203,8 +318,19 @@ QImage FunWidgetsEndToEndTest::grabDock(QRect* area) const
 
 std::optional<QRect> FunWidgetsEndToEndTest::openDetails(const QRect& card)
 {
-    PointerInput::click(card.center() + QPoint(0, card.height() / 4), 3);
-    QTest::qWait(600);
+    const QPoint at = card.center() + QPoint(0, card.height() / 4);
+    QList<quint32> before;
+    for (const SessionWindows::Window& window : m_pelorin->windows())
+        before.append(window.id);
+    PointerInput::click(at, 3);
+    // The menu: a new window at the pointer.
+    waitFor([&] {
+        const QList<SessionWindows::Window> windows = m_pelorin->windows();
+        return std::any_of(windows.begin(), windows.end(), [&](const SessionWindows::Window& w) {
+            return !before.contains(w.id) && w.geometry.adjusted(-2, -2, 2, 2).contains(at);
+        });
+    }, 5000);
+    QTest::qWait(300);
     SessionWindows::pressKeys({QStringLiteral("Down"), QStringLiteral("Return")});
     if (!waitFor([&] { return details().has_value(); }))
         return std::nullopt;
@@ -250,6 +376,11 @@ QString FunWidgetsEndToEndTest::copiedLine(const QRect& popover)
 
 void FunWidgetsEndToEndTest::decideDailyAndGarden()
 {
+    start();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
+             failure("no dock came up"));
     // The cards: the garden found by its pot, the decide card's token by its die, the daily card
     // after it at the same pitch.
     QRect dockArea;
@@ -369,6 +500,130 @@ void FunWidgetsEndToEndTest::decideDailyAndGarden()
              }),
              failure("the garden did not sprout after ten minutes of focus"));
     shot(QStringLiteral("fun-sprout"));
+}
+
+void FunWidgetsEndToEndTest::theCardsShowInEveryPlace_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("composited");
+    QTest::newRow("dark") << true << false;
+    QTest::newRow("light, composited") << false << true;
+    QTest::newRow("dark, composited") << true << true;
+}
+
+void FunWidgetsEndToEndTest::theCardsShowInEveryPlace()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, composited);
+    const QString row = QString::fromUtf8(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-"));
+    m_portal.scheme = dark ? 1 : 2;
+    if (composited) {
+        m_compositor.start(QStringLiteral("xcompmgr"), {});
+        QVERIFY(m_compositor.waitForStarted());
+        QTest::qWait(500);
+    }
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    const QJsonArray placed{QStringLiteral("garden:large"), QStringLiteral("decide:large"),
+                            QStringLiteral("daily:large")};
+    // Twenty minutes of focus: a sprout that stays one while the test runs.
+    start({{QStringLiteral("timeInModeToday"), QJsonObject{{workModeID, 1200}}},
+           {QStringLiteral("dockPosition"), QStringLiteral("left")},
+           {QStringLiteral("desktopWidgets"), QJsonObject{{workModeID, placed}}}},
+          environment);
+    if (QTest::currentTestFailed())
+        return;
+    m_tree = std::make_unique<AtspiTree>(QDBusConnection::sessionBus());
+    QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
+
+    // Each card tells its content twice: small in the side dock, large on the desktop.
+    const QList<DailyLine::Line> words = DailyLine::lines(DailyLine::Kind::word);
+    const DailyLine::Line& word =
+        words.at(int((7 * qint64(DailyLine::dayNumber(QDateTime::currentDateTime()))) % 41));
+    const QString daily = word.text + QStringLiteral(" \u2014 ") + word.detail.value_or(QString());
+    // (the garden's minutes go on counting)
+    const QStringList cards{QStringLiteral("Sprout \u00b7 2"),
+                            QStringLiteral("Dice: click to roll"), daily};
+    const QSize screen = SessionWindows::screenSize();
+    QList<QRect> docked;
+    for (const QString& card : cards) {
+        // The dock's card along the left edge, narrower than the desktop's in the screen's right
+        // half.
+        QList<QRect> places;
+        const auto inPlace = [&] {
+            places = shown(card);
+            std::sort(places.begin(), places.end(),
+                      [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+            return places.size() == 2 && places.first().right() < 200
+                && places.first().width() < places.last().width()
+                && places.last().left() > screen.width() / 2;
+        };
+        QVERIFY2(waitFor(inPlace), failure(QStringLiteral("\"%1\" shows at %2")
+                                               .arg(card, describe(places))));
+        docked.append(places.first());
+    }
+    QTest::qWait(1500); // the entrances
+    const QRect whole(QPoint(0, 0), screen);
+    Screenshots::save(QStringLiteral("fun-places-") + row, whole);
+
+    // Each card's details open from the side dock, beside it, with what only they show: the
+    // garden's potted plant, the decide details' roll button, the daily details' copy button.
+    const QStringList names{QStringLiteral("garden"), QStringLiteral("decide"),
+                            QStringLiteral("daily")};
+    const QStringList buttons{QString(), QStringLiteral("Roll"), QStringLiteral("Copy")};
+    for (int i = 0; i < cards.size(); ++i) {
+        const std::optional<QRect> popover = openDetails(docked.at(i));
+        QVERIFY2(popover, failure(QStringLiteral("the %1 details did not open").arg(names.at(i))));
+        Screenshots::save(QStringLiteral("fun-details-%1-%2").arg(names.at(i), row), whole);
+        QVERIFY2(popover->left() > docked.at(i).right(),
+                 failure(QStringLiteral("the %1 details cover the dock").arg(names.at(i))));
+        if (buttons.at(i).isEmpty()) {
+            const QImage image = Screenshots::grab(*popover);
+            QVERIFY2(countPixels(image, image.rect(), [](QRgb p) { return near(p, rimColour); }) >= 20,
+                     failure(QStringLiteral("the %1 details show no plant").arg(names.at(i))));
+        } else {
+            QList<QRect> inside;
+            QVERIFY2(waitFor([&] {
+                         inside = shown(buttons.at(i));
+                         return std::any_of(inside.begin(), inside.end(),
+                                            [&](const QRect& r) { return popover->contains(r); });
+                     }),
+                     failure(QStringLiteral("the %1 details (%2) show no \"%3\" (at %4)")
+                                 .arg(names.at(i), describe({*popover}), buttons.at(i),
+                                      describe(inside))));
+        }
+        closeDetails();
+    }
+
+    // The gallery, opened from a card's menu, shows the three as live previews.
+    PointerInput::click(docked.first().center(), 3);
+    QTest::qWait(600);
+    SessionWindows::pressKeys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                               QStringLiteral("Down"), QStringLiteral("Return")});
+    std::optional<QRect> settings;
+    QVERIFY2(waitFor([&] { return (settings = settingsWindow()).has_value(); }),
+             failure("the gallery did not open from the card's menu"));
+    QTest::qWait(1500); // the page's entrance
+    // Down the page until the fun kinds' row is in sight.
+    QList<QRect> title;
+    for (int turn = 0; turn < 30; ++turn) {
+        title = shown(QStringLiteral("Daily Line"));
+        if (!title.isEmpty() && title.first().bottom() < settings->bottom() - 40)
+            break;
+        SessionWindows::movePointer(settings->center() + QPoint(100, 0));
+        SessionWindows::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("5")});
+        QTest::qWait(150);
+    }
+    QTest::qWait(800);
+    for (const QString& card : cards) {
+        QVERIFY2(waitFor([&] {
+                     const QList<QRect> places = shown(card);
+                     return std::any_of(places.begin(), places.end(),
+                                        [&](const QRect& r) { return settings->contains(r); });
+                 }),
+                 failure(QStringLiteral("the gallery shows no preview of \"%1\"").arg(card)));
+    }
+    Screenshots::save(QStringLiteral("fun-gallery-") + row, whole);
 }
 
 QTEST_MAIN(FunWidgetsEndToEndTest)

@@ -18,6 +18,7 @@
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
 Q_DECLARE_METATYPE(WidgetSize)
+Q_DECLARE_METATYPE(DailyLine::Kind)
 
 namespace {
 
@@ -128,6 +129,35 @@ private Q_SLOTS:
                  QString("Seed · 0 min focused today"));
         if (size == WidgetSize::large)
             QCOMPARE(dock.in("garden", "progressFill")->width(), 4.0);
+    }
+
+    // On the small card no line is broken inside a word: every word of the list stands on one
+    // line within the card, every prompt and quote within it in at most three.
+    void smallDailyKeepsWordsWhole_data()
+    {
+        QTest::addColumn<DailyLine::Kind>("kind");
+        QTest::newRow("words") << DailyLine::Kind::word;
+        QTest::newRow("prompts") << DailyLine::Kind::prompt;
+        QTest::newRow("quotes") << DailyLine::Kind::quote;
+    }
+    void smallDailyKeepsWordsWhole()
+    {
+        QFETCH(DailyLine::Kind, kind);
+        Dock dock({{DockWidget::daily, WidgetSize::small}});
+        DailyLine& daily = dock.rig.widgets.daily();
+        daily.setKind(kind);
+        QQuickItem* text = dock.in("daily", "smallLineText");
+        QVERIFY(text);
+        const qsizetype count = DailyLine::lines(kind).size();
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString shown = text->property("text").toString();
+            const int lines = text->property("lineCount").toInt();
+            QVERIFY2(kind == DailyLine::Kind::word ? lines == 1 : lines <= 3,
+                     qPrintable(QStringLiteral("\"%1\" takes %2 lines").arg(shown).arg(lines)));
+            QVERIFY2(text->property("contentWidth").toDouble() <= text->width() + 0.5,
+                     qPrintable(QStringLiteral("\"%1\" is wider than the card").arg(shown)));
+            daily.next();
+        }
     }
 
     // A click rolls: "…" for the pause, then the outcome; the die shows its face.

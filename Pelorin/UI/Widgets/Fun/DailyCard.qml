@@ -67,10 +67,12 @@ Item {
                     font.family: lineModel.serif ? "serif" : Qt.application.font.family
                     font.pixelSize: root.lineSize
                     font.weight: Font.DemiBold
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 3
+                    // Words are never broken: the word of the day shrinks onto its one line,
+                    // longer lines break between words; what still does not fit is elided.
+                    wrapMode: lineModel.kind === "word" ? Text.NoWrap : Text.WordWrap
+                    maximumLineCount: lineModel.kind === "word" ? 1 : 3
                     fontSizeMode: Text.Fit
-                    minimumPixelSize: Math.max(1, root.lineSize * 0.8)
+                    minimumPixelSize: Math.max(1, root.lineSize * (lineModel.kind === "word" ? 0.65 : 0.8))
                     elide: Text.ElideRight
                 }
             }
