@@ -57,6 +57,16 @@ std::optional<QByteArray> decodeData(const QJsonValue& value)
 
 } // namespace
 
+QJsonValue Defaults::dataEntry(const QByteArray& bytes)
+{
+    return encodeData(bytes);
+}
+
+std::optional<QByteArray> Defaults::dataFromEntry(const QJsonValue& value)
+{
+    return decodeData(value);
+}
+
 Defaults::Defaults(const QString& filePath, QObject* parent) : QObject(parent), m_path(filePath)
 {
     m_laterWrite.setSingleShot(true);

@@ -33,6 +33,10 @@ public:
     ~Defaults() override;
 
     static QString standardFilePath();
+    // The stored form of a data value, for data kept inside a dictionary value, and back (none
+    // when `value` is not stored data).
+    static QJsonValue dataEntry(const QByteArray& bytes);
+    static std::optional<QByteArray> dataFromEntry(const QJsonValue& value);
 
     QString filePath() const { return m_path; }
 
