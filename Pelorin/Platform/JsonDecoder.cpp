@@ -99,6 +99,18 @@ std::optional<qint64> JsonDecoder::optionalInteger(const QJsonObject& object, QL
     return integer;
 }
 
+bool JsonDecoder::boolean(const QJsonObject& object, QLatin1StringView key)
+{
+    const std::optional<QJsonValue> value = member(object, key, true);
+    if (!value)
+        return false;
+    if (!value->isBool()) {
+        fail(QStringLiteral("\"%1\" is not true or false").arg(key));
+        return false;
+    }
+    return value->toBool();
+}
+
 double JsonDecoder::number(const QJsonObject& object, QLatin1StringView key)
 {
     const std::optional<QJsonValue> value = member(object, key, true);

@@ -33,6 +33,8 @@ public:
     // A JSON number that is a whole number within the signed 64-bit range.
     qint64 integer(const QJsonObject& object, QLatin1StringView key);
     std::optional<qint64> optionalInteger(const QJsonObject& object, QLatin1StringView key);
+    // true or false.
+    bool boolean(const QJsonObject& object, QLatin1StringView key);
     // Any JSON number.
     double number(const QJsonObject& object, QLatin1StringView key);
     // A string that parses as an absolute web address.
