@@ -99,7 +99,8 @@ FocusScope {
         width: 380
         height: column.implicitHeight + 44
         radius: root.glassRadius
-        color: Qt.rgba(0.97, 0.97, 0.98, 0.96)
+        // Opaque: nothing blurs what lies behind it, and text there would read through.
+        color: Qt.rgba(0.97, 0.97, 0.98, 1)
         border.color: Qt.rgba(0, 0, 0, 0.08)
 
         ColumnLayout {

@@ -21,6 +21,8 @@ Window {
     readonly property int bodyWidth: 290
     readonly property real cornerRadius: 12
     readonly property bool sideways: position !== "bottom"
+    // Placed below the card (no room above it): the arrow points up, from the body's top.
+    property bool below: false
 
     signal aboutToShow()
     signal dismissed()
@@ -68,15 +70,15 @@ Window {
         shapeOnlyWithoutCompositor: true
     }
 
-    readonly property color fill: dark ? Qt.rgba(0.17, 0.17, 0.18, windowing.compositing ? 0.97 : 1)
-                                       : Qt.rgba(0.97, 0.97, 0.97, windowing.compositing ? 0.97 : 1)
+    // Opaque even with a compositor: without a blur behind it, text below would read through.
+    readonly property color fill: dark ? Qt.rgba(0.17, 0.17, 0.18, 1) : Qt.rgba(0.97, 0.97, 0.97, 1)
     readonly property color edge: dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.14)
 
     Rectangle {
         id: body
         objectName: "detailsBody"
         x: root.position === "left" ? root.arrow : 0
-        y: 0
+        y: !root.sideways && root.below ? root.arrow : 0
         width: root.bodyWidth
         height: root.height - (root.sideways ? 0 : root.arrow)
         radius: root.cornerRadius
@@ -104,7 +106,9 @@ Window {
         height: root.sideways ? 2 * root.arrow + 2 : root.arrow + 1
         x: root.position === "left" ? 0 : root.position === "right" ? root.bodyWidth - 1
                                                                      : (root.width - width) / 2
-        y: root.sideways ? (root.height - height) / 2 : body.height - 1
+        y: root.sideways ? (root.height - height) / 2 : root.below ? 0 : body.height - 1
+        readonly property bool pointsUp: root.below
+        onPointsUpChanged: requestPaint()
         onPaint: {
             const ctx = getContext("2d")
             ctx.reset()
@@ -113,6 +117,8 @@ Window {
                 ctx.moveTo(width, 0); ctx.lineTo(0, height / 2); ctx.lineTo(width, height)
             } else if (root.position === "right") {
                 ctx.moveTo(0, 0); ctx.lineTo(width, height / 2); ctx.lineTo(0, height)
+            } else if (root.below) {
+                ctx.moveTo(0, height); ctx.lineTo(width / 2, 0); ctx.lineTo(width, height)
             } else {
                 ctx.moveTo(0, 0); ctx.lineTo(width / 2, height); ctx.lineTo(width, 0)
             }

@@ -326,8 +326,10 @@ Item {
             // Above the card; below it where the screen has no room above (a desktop card at the
             // top of the screen).
             const above = origin.y - grown - window.height
-            window.y = Math.round(above >= shell.Screen.virtualY ? above
-                                                                 : origin.y + shell.height + grown)
+            const fitsAbove = above >= shell.Screen.virtualY
+            window.y = Math.round(fitsAbove ? above : origin.y + shell.height + grown)
+            if (window.below !== undefined)
+                window.below = !fitsAbove
         }
     }
 
