@@ -234,8 +234,12 @@ void DockMenuEndToEndTest::theMenuRaisesAWindowAndQuitClosesTheApp()
     QVERIFY2(!icon.isEmpty(), failure("the dock shows no icon of the app"));
 
     // The window rows come first, in the app's order: choose the one that is not in front.
-    QVERIFY2(waitFor([&] { return SessionWindows::activeWindow().has_value(); }),
-             "no window is active");
+    // The second window may take the front as it maps: wait for one of the app's to hold it.
+    QVERIFY2(waitFor([&] {
+                 const std::optional<quint32> active = SessionWindows::activeWindow();
+                 return active && app.windows.contains(*active);
+             }),
+             "no window of the app is active");
     const int row = SessionWindows::activeWindow() == app.windows.at(0) ? 2 : 1;
     const quint32 chosen = app.windows.at(row - 1);
     const QList<quint32> before = windowIDs();
