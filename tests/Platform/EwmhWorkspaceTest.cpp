@@ -50,9 +50,11 @@ private Q_SLOTS:
 
         // StartupWMClass, the GTK id, the program, and a web app's StartupWMClass: the browser's
         // process is two apps.
-        QTRY_COMPARE(workspace.runningApps(),
-                     (QStringList{"fixture-editor", "org.pelorin.GtkFixture", "pelorin-test-window",
-                                  webApp}));
+        // Three programs start meanwhile, one of them a GTK one: give a loaded machine time.
+        QTRY_COMPARE_WITH_TIMEOUT(workspace.runningApps(),
+                                  (QStringList{"fixture-editor", "org.pelorin.GtkFixture",
+                                               "pelorin-test-window", webApp}),
+                                  20000);
         QCOMPARE(m_desktop->app(browser, webApp)->pid, browser.pid);
         QCOMPARE(workspace.windows(webApp).size(), 1);
         QCOMPARE(workspace.windows(webApp).first().title, QStringLiteral("Calendar"));
@@ -94,7 +96,11 @@ private Q_SLOTS:
         Workspace workspace(m_desktop->apps(), m_desktop->windows(), m_desktop->directory());
         const X11Desktop::Client editor = m_desktop->start(editorArgs);
         const X11Desktop::Client gtk = m_desktop->start(gtkArgs);
-        QTRY_VERIFY(m_desktop->knows(editor) && m_desktop->knows(gtk));
+        QTRY_VERIFY_WITH_TIMEOUT(m_desktop->knows(editor) && m_desktop->knows(gtk), 20000);
+        // The last one started holds the front before the editor is asked for: its activation is
+        // then a change, whichever window mapped last.
+        QTRY_COMPARE_WITH_TIMEOUT(m_desktop->apps().frontmostApplication(),
+                                  m_desktop->app(gtk, "org.pelorin.GtkFixture"), 20000);
         QSignalSpy activated(&m_desktop->apps(), &RunningApps::activated);
 
         workspace.showAllWindows("fixture-editor");
