@@ -307,7 +307,8 @@ QString DeskStateEndToEndTest::colorScheme()
 void DeskStateEndToEndTest::theDeskShowsAndSwitchesTheRealState()
 {
     // The battery at 42 % shows as 42 %.
-    QVERIFY2(waitFor([&] { return node(QStringLiteral("This Computer 42%")).has_value(); }),
+    // A first reading the power service doesn't answer in time is asked again after 5, then 10 s.
+    QVERIFY2(waitFor([&] { return node(QStringLiteral("This Computer 42%")).has_value(); }, 40000),
              failure("the batteries card didn't show the battery at 42 %"));
     Screenshots::save(QStringLiteral("desk-dock"), QRect(0, 0, 1280, 800));
 

@@ -230,8 +230,13 @@ void ServiceCardsEndToEndTest::start(double timeout)
     QVERIFY(m_pelorin->start({}, environment));
     QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
              failure("no dock came up"));
-    m_tree = std::make_unique<AtspiTree>(QDBusConnection::sessionBus());
-    QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
+    // The session's accessibility bus may still be busy with the program before: ask again until
+    // it answers.
+    QVERIFY2(waitFor([&] {
+                 m_tree = std::make_unique<AtspiTree>(QDBusConnection::sessionBus());
+                 return m_tree->isConnected();
+             }),
+             "the accessibility bus didn't come up");
 }
 
 QByteArray ServiceCardsEndToEndTest::failure(const QString& what)
