@@ -17,7 +17,8 @@
 // memory at most 40 MiB over the baseline.
 //
 //   WidgetsIdleBench [settle idle runs]      (seconds, seconds, count; default 20 60 3)
-// PELORIN_BIN names the folder that holds pelorin; otherwise the build's own bin/ is used. Needs
+// PELORIN_BENCH_KINDS (names, comma-separated, e.g. "clock,system") places only those kinds, to
+// find which one costs what. PELORIN_BIN names the folder that holds pelorin; otherwise the build's own bin/ is used. Needs
 // an X display, a window manager and a session D-Bus bus (scripts/bench runs it in the headless
 // session).
 #include "DockBench.h"
@@ -76,12 +77,16 @@ QList<Mode> bareModes()
     return modes;
 }
 
-// Every kind of the catalogue once, as the desktop list stores it.
+// Every kind of the catalogue once (or those PELORIN_BENCH_KINDS names), as the desktop list
+// stores it.
 QJsonArray everyKind()
 {
+    const QStringList only = qEnvironmentVariable("PELORIN_BENCH_KINDS").split(u',', Qt::SkipEmptyParts);
     QJsonArray texts;
-    for (const DockWidget kind : DockWidget::allCases())
-        texts.append(WidgetItem{kind, WidgetSize::medium}.storedText());
+    for (const DockWidget kind : DockWidget::allCases()) {
+        if (only.isEmpty() || only.contains(kind.rawValue()))
+            texts.append(WidgetItem{kind, WidgetSize::medium}.storedText());
+    }
     return texts;
 }
 

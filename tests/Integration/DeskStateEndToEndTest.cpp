@@ -12,6 +12,7 @@
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/AtspiTree.h"
+#include "Support/PrivateSessionBus.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
@@ -51,26 +52,16 @@ class Bus {
 public:
     ~Bus()
     {
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            m_daemon.waitForFinished(5000);
-        }
+        m_daemon.stop();
         if (!m_name.isEmpty())
             QDBusConnection::disconnectFromBus(m_name);
     }
 
     bool start(const QProcessEnvironment& environment)
     {
-        m_daemon.setProcessEnvironment(environment);
-        m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                       QStringLiteral("--print-address")});
-        if (!m_daemon.waitForStarted())
+        address = m_daemon.start(environment);
+        if (address.isEmpty())
             return false;
-        while (!m_daemon.canReadLine()) {
-            if (!m_daemon.waitForReadyRead(5000))
-                return false;
-        }
-        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         m_name = QStringLiteral("bus-") + QUuid::createUuid().toString(QUuid::Id128);
         return connection().isConnected();
     }
@@ -80,7 +71,7 @@ public:
     QString address;
 
 private:
-    QProcess m_daemon;
+    PrivateSessionBus m_daemon;
     QString m_name;
 };
 
@@ -166,6 +157,9 @@ void DeskStateEndToEndTest::init()
     m_environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_system->address);
     m_environment.insert(QStringLiteral("PYTHONPATH"), dbusmockPath);
     m_environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    // What the power service answered, in the log a failure shows.
+    m_environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                         QStringLiteral("app.pelorin.Pelorin.PowerDevices.debug=true"));
 
     m_upower = std::make_unique<QProcess>();
     QVERIFY2(startMock(*m_upower, {QStringLiteral("--template"), QStringLiteral("upower")}, m_environment,
@@ -202,6 +196,9 @@ void DeskStateEndToEndTest::init()
     QVERIFY(gsettings.waitForFinished(10000));
     QCOMPARE(colorScheme(), QStringLiteral("'default'"));
 
+    // The accessibility bus runs before the program starts: the program finds it and no other.
+    QVERIFY2(!AtspiTree::busAddress(m_session->connection()).isEmpty(),
+             "the accessibility bus didn't come up");
     QVERIFY(m_pelorin->start({}, m_environment));
     QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000), failure("no dock came up"));
     m_tree = std::make_unique<AtspiTree>(m_session->connection());
@@ -250,7 +247,16 @@ bool DeskStateEndToEndTest::startMock(QProcess& mock, const QStringList& argumen
 
 QByteArray DeskStateEndToEndTest::failure(const QString& what) const
 {
-    return m_pelorin->failureReport(what);
+    QString report = what;
+    if (m_tree && m_pelorin->isRunning()) {
+        QStringList names;
+        for (const AtspiTree::Node& n : m_tree->nodes(application, 600)) {
+            if (!n.name.isEmpty())
+                names.append(n.role + u' ' + n.name);
+        }
+        report += QStringLiteral("\nshowing: ") + names.join(QStringLiteral(" | "));
+    }
+    return m_pelorin->failureReport(report);
 }
 
 std::optional<AtspiTree::Node> DeskStateEndToEndTest::node(const QString& name)

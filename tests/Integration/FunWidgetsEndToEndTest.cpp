@@ -524,6 +524,9 @@ void FunWidgetsEndToEndTest::theCardsShowInEveryPlace()
     }
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    // The accessibility bus runs before the program starts: the program finds it and no other.
+    QVERIFY2(!AtspiTree::busAddress(QDBusConnection::sessionBus()).isEmpty(),
+             "the accessibility bus didn't come up");
     const QJsonArray placed{QStringLiteral("garden:large"), QStringLiteral("decide:large"),
                             QStringLiteral("daily:large")};
     // Twenty minutes of focus: a sprout that stays one while the test runs.

@@ -376,6 +376,11 @@ void LocalWidgetsEndToEndTest::countdownAndIntention()
     QVERIFY2(!m_busAddress.isEmpty(), "the test's session bus didn't start");
     m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     m_environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    // The accessibility bus runs before the program starts: the program finds it and no other.
+    QVERIFY2(!AtspiTree::busAddress(QDBusConnection::connectToBus(
+                                         m_busAddress, QStringLiteral("local-widgets-e2e")))
+                  .isEmpty(),
+             "the accessibility bus didn't come up");
     // The dock shows the countdown small and the intention large, the desktop both medium; after
     // a restart the dock shows the countdown large and the intention small.
     m_mode = writing(WidgetSize::small, WidgetSize::large);

@@ -226,17 +226,13 @@ void ServiceCardsEndToEndTest::start(double timeout)
     environment.insert(QStringLiteral("PELORIN_TEST_WEB_ORIGINS"), origins.join(u','));
     environment.insert(QStringLiteral("PELORIN_TEST_HTTP_TIMEOUT"), QString::number(timeout));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    // The accessibility bus runs before the program starts: the program finds it and no other.
+    m_tree = std::make_unique<AtspiTree>(QDBusConnection::sessionBus());
+    QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
     SessionWindows::movePointer(QPoint(10, 10));
     QVERIFY(m_pelorin->start({}, environment));
     QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
              failure("no dock came up"));
-    // The session's accessibility bus may still be busy with the program before: ask again until
-    // it answers.
-    QVERIFY2(waitFor([&] {
-                 m_tree = std::make_unique<AtspiTree>(QDBusConnection::sessionBus());
-                 return m_tree->isConnected();
-             }),
-             "the accessibility bus didn't come up");
 }
 
 QByteArray ServiceCardsEndToEndTest::failure(const QString& what)

@@ -18,16 +18,22 @@ constexpr int stateShowing = 25;
 
 } // namespace
 
-AtspiTree::AtspiTree(const QDBusConnection& sessionBus)
+QString AtspiTree::busAddress(const QDBusConnection& sessionBus)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
         QStringLiteral("GetAddress"));
     const QDBusReply<QString> address = sessionBus.call(call, QDBus::Block, 10000);
-    if (!address.isValid() || address.value().isEmpty())
+    return address.isValid() ? address.value() : QString();
+}
+
+AtspiTree::AtspiTree(const QDBusConnection& sessionBus)
+{
+    const QString address = busAddress(sessionBus);
+    if (address.isEmpty())
         return;
     m_connectionName = QStringLiteral("atspi-") + QUuid::createUuid().toString(QUuid::Id128);
-    const QDBusConnection bus = QDBusConnection::connectToBus(address.value(), m_connectionName);
+    const QDBusConnection bus = QDBusConnection::connectToBus(address, m_connectionName);
     if (bus.isConnected())
         m_bus = bus;
 }

@@ -27,6 +27,10 @@ public:
 
     bool isConnected() const;
 
+    // The address of the accessibility bus of `sessionBus` (started when needed); empty when it
+    // doesn't answer.
+    static QString busAddress(const QDBusConnection& sessionBus);
+
     // The showing nodes of the application named `application`, depth first, at most `limit`.
     QList<Node> nodes(const QString& application, int limit = 4000);
     // The first node whose name `matches`; none when there is none.

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 PELORIN_LOGGING_CATEGORY(lcSoundServer, "SoundServer")
@@ -45,6 +46,7 @@ struct PulseSoundServer::Shared {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     bool watching = false;          // queue only
+    bool toldMissing = false;       // queue only: the log says a missing server once
     std::atomic_bool lookQueued{false};
     std::weak_ptr<Shared> self;
 
@@ -173,8 +175,11 @@ struct PulseSoundServer::Shared {
         }
         pa_threaded_mainloop_unlock(loop);
         if (!ready) {
-            qCInfo(lcSoundServer) << "No sound server answers";
+            if (!std::exchange(toldMissing, true))
+                qCInfo(lcSoundServer) << "No sound server answers";
             disconnect();
+        } else {
+            toldMissing = false;
         }
         return ready;
     }
