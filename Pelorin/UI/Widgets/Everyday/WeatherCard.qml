@@ -28,7 +28,7 @@ Item {
     }
 
     WeatherFace {
-        id: face
+        id: weatherFace
         feed: root.model
         context: root.context
     }
@@ -38,8 +38,8 @@ Item {
         item: ({ kind: "weather", size: root.item ? root.item.size : "medium" })
         context: root.context
         look: reader.look
-        help: face.help
-        onOpened: face.refresh(false)
+        help: weatherFace.help
+        onOpened: weatherFace.refresh(false)
 
         Item {
             anchors.fill: parent
@@ -48,9 +48,9 @@ Item {
             SetupFace {
                 objectName: "weatherSetup"
                 anchors.fill: parent
-                visible: !face.hasReport
+                visible: !weatherFace.hasReport
                 kind: "weather"
-                action: face.setupText
+                action: weatherFace.setupText
                 size: root.size
                 typeHeight: root.h
                 look: reader.look
@@ -58,26 +58,26 @@ Item {
 
             Column {
                 objectName: "weatherSmall"
-                visible: face.hasReport && root.size === "small"
+                visible: weatherFace.hasReport && root.size === "small"
                 anchors.centerIn: parent
                 spacing: 0
                 WeatherIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    code: face.code
-                    isDay: face.isDay
+                    code: weatherFace.code
+                    isDay: weatherFace.isDay
                     ink: root.ink
                     size: 0.28 * root.h
                 }
                 Temperature {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: face.temperature
+                    text: weatherFace.temperature
                     pixelSize: 0.29 * root.h
                 }
             }
 
             Item {
                 objectName: "weatherWide"
-                visible: face.hasReport && root.size !== "small"
+                visible: weatherFace.hasReport && root.size !== "small"
                 anchors.fill: parent
 
                 // The place and the temperature, sized first.
@@ -92,7 +92,7 @@ Item {
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "location.fill"
-                        text: face.title
+                        text: weatherFace.title
                         color: reader.look.accent
                         typeHeight: root.h
                     }
@@ -102,7 +102,7 @@ Item {
                         anchors.left: parent.left
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: -2
-                        text: face.temperature
+                        text: weatherFace.temperature
                         pixelSize: 0.36 * root.h
                     }
                 }
@@ -116,8 +116,8 @@ Item {
                     spacing: 2
                     WeatherIcon {
                         anchors.right: parent.right
-                        code: face.code
-                        isDay: face.isDay
+                        code: weatherFace.code
+                        isDay: weatherFace.isDay
                         ink: root.ink
                         size: 0.3 * root.h
                     }
@@ -126,7 +126,7 @@ Item {
                         anchors.right: parent.right
                         width: Math.min(implicitWidth, parent.width)
                         horizontalAlignment: Text.AlignRight
-                        text: face.highLow
+                        text: weatherFace.highLow
                         textFormat: Text.PlainText
                         color: root.dimInk
                         font.pixelSize: root.smallType + 0.5
@@ -159,7 +159,7 @@ Item {
                     Row {
                         id: hourRow
                         objectName: "weatherHours"
-                        readonly property var shown: root.size === "large" ? face.hours.slice(0, 5) : []
+                        readonly property var shown: root.size === "large" ? weatherFace.hours.slice(0, 5) : []
                         anchors.left: hairline.right
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
@@ -206,7 +206,7 @@ Item {
 
         details: Component {
             WeatherPopover {
-                face: face
+                face: weatherFace
                 tint: root.context ? root.context.modeColor : "grey"
                 dark: root.context ? root.context.systemDark : false
             }

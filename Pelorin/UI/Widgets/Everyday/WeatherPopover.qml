@@ -116,6 +116,8 @@ Column {
                 spacing: 0
                 Text {
                     objectName: "popoverTemperature"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: root.face ? root.face.temperature : ""
                     textFormat: Text.PlainText
                     color: root.primaryText
@@ -124,6 +126,8 @@ Column {
                 }
                 Text {
                     width: parent.width
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: root.face ? root.face.conditionLine : ""
                     textFormat: Text.PlainText
                     color: root.secondaryText
@@ -138,6 +142,8 @@ Column {
                 spacing: 2
                 Text {
                     anchors.right: parent.right
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: root.face ? root.face.high : ""
                     textFormat: Text.PlainText
                     color: root.primaryText
@@ -207,6 +213,8 @@ Column {
     // Without a report, the feed's error in its place.
     Text {
         objectName: "weatherError"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: root.face && !root.face.hasReport && root.face.errorText.length > 0
         width: parent.width
         text: root.face ? root.face.errorText : ""
@@ -275,6 +283,8 @@ Column {
 
     Text {
         objectName: "weatherNotFound"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: root.notFound !== null
         width: parent.width
         text: root.notFound !== null && root.face ? root.face.notFoundText(root.notFound) : ""

@@ -30,7 +30,7 @@ Item {
     }
 
     SkyFace {
-        id: face
+        id: skyFace
         feed: root.model
     }
 
@@ -41,7 +41,7 @@ Item {
         repeat: true
         triggeredOnStart: true
         onTriggered: {
-            face.now = new Date()
+            skyFace.now = new Date()
             interval = 60000 - (Date.now() % 60000) + 50
         }
     }
@@ -51,19 +51,19 @@ Item {
         item: ({ kind: "sky", size: root.item ? root.item.size : "medium" })
         context: root.context
         look: root.look
-        help: face.help
+        help: skyFace.help
         backdrop: Component {
             Rectangle {
                 objectName: "skyBackdrop"
                 gradient: Gradient {
                     GradientStop {
                         position: 0
-                        color: face.backdropTop
+                        color: skyFace.backdropTop
                         Behavior on color { ColorAnimation { duration: 1500; easing.type: Easing.InOutQuad } }
                     }
                     GradientStop {
                         position: 1
-                        color: face.backdropBottom
+                        color: skyFace.backdropBottom
                         Behavior on color { ColorAnimation { duration: 1500; easing.type: Easing.InOutQuad } }
                     }
                 }
@@ -77,21 +77,23 @@ Item {
             // No sun: the moon, and why.
             Column {
                 objectName: "skyMoonOnly"
-                visible: !face.hasSun
+                visible: !skyFace.hasSun
                 anchors.centerIn: parent
                 width: parent.width
                 spacing: 3
                 SymbolIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    name: face.moonSymbol
+                    name: skyFace.moonSymbol
                     size: 0.26 * root.h
                     color: "white"
                 }
                 Text {
                     objectName: "skyCaption"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: face.caption
+                    text: skyFace.caption
                     textFormat: Text.PlainText
                     color: root.ink
                     font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125) + 1
@@ -103,20 +105,20 @@ Item {
 
             Column {
                 objectName: "skySmall"
-                visible: face.hasSun && root.size === "small"
+                visible: skyFace.hasSun && root.size === "small"
                 anchors.centerIn: parent
                 width: parent.width
                 spacing: 2
                 SymbolIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    name: face.nextSymbol
+                    name: skyFace.nextSymbol
                     size: 0.24 * root.h
                     color: "#ffc21f"
                 }
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: face.nextTime
+                    text: skyFace.nextTime
                     textFormat: Text.PlainText
                     color: root.ink
                     font.pixelSize: 0.17 * root.h
@@ -129,7 +131,7 @@ Item {
 
             Item {
                 objectName: "skyWide"
-                visible: face.hasSun && root.size !== "small"
+                visible: skyFace.hasSun && root.size !== "small"
                 anchors.fill: parent
 
                 Item {
@@ -143,7 +145,7 @@ Item {
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "location.fill"
-                        text: face.placeName
+                        text: skyFace.placeName
                         color: root.look.accent
                         typeHeight: root.h
                     }
@@ -152,8 +154,10 @@ Item {
                         width: parent.width
                         Text {
                             objectName: "skyNext"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: parent.width
-                            text: face.nextTitle + " " + face.nextTime
+                            text: skyFace.nextTitle + " " + skyFace.nextTime
                             textFormat: Text.PlainText
                             color: root.ink
                             font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
@@ -163,7 +167,7 @@ Item {
                         }
                         Text {
                             width: parent.width
-                            text: face.nextIn
+                            text: skyFace.nextIn
                             textFormat: Text.PlainText
                             color: root.dimInk
                             font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14)
@@ -191,14 +195,14 @@ Item {
                     spacing: 1
                     SymbolIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        name: face.moonSymbol
+                        name: skyFace.moonSymbol
                         size: 0.26 * root.h
                         color: "white"
                     }
                     Text {
                         visible: root.size === "large"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: face.moonPercent
+                        text: skyFace.moonPercent
                         textFormat: Text.PlainText
                         color: root.dimInk
                         font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125)
@@ -210,7 +214,7 @@ Item {
 
         details: Component {
             SkyPopover {
-                face: face
+                face: skyFace
                 dark: root.context ? root.context.systemDark : false
             }
         }
@@ -220,7 +224,7 @@ Item {
     component SunArc: Item {
         id: arcItem
         readonly property real radius: Math.max(0, Math.min(height, width / 2) - 4)
-        readonly property real theta: (1 - face.arcProgress) * Math.PI
+        readonly property real theta: (1 - skyFace.arcProgress) * Math.PI
 
         Shape {
             anchors.fill: parent
@@ -250,7 +254,7 @@ Item {
         }
         Rectangle {
             objectName: "skySun"
-            visible: face.sunUp
+            visible: skyFace.sunUp
             width: 9
             height: 9
             radius: 4.5

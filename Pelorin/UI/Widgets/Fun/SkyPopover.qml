@@ -47,6 +47,8 @@ Column {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: modelData.title
                         textFormat: Text.PlainText
                         color: root.secondaryText
@@ -55,6 +57,8 @@ Column {
                 }
                 Text {
                     objectName: "skyRow:" + modelData.title
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: modelData.value
                     textFormat: Text.PlainText
                     color: root.primaryText
@@ -67,6 +71,8 @@ Column {
 
     Text {
         objectName: "skyFinding"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: root.face && !root.face.hasPlace
         text: "Finding your city\u2026"
         textFormat: Text.PlainText
@@ -100,6 +106,8 @@ Column {
             }
             Text {
                 objectName: "skyMoonLine"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: root.face ? root.face.moonLine : ""
                 textFormat: Text.PlainText
                 color: root.secondaryText
