@@ -86,9 +86,21 @@ Item {
                     anchors.left: parent.left
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom
-                    width: Math.min(parent.width * (root.size === "large" ? 0.42 : 0.62),
-                                    Math.max(bigTemperature.implicitWidth, 0.3 * parent.width))
+                    // Sized first: as wide as the place and the temperature need, leaving the
+                    // medium card's high and low their line.
+                    width: Math.min(root.size === "large" ? 0.45 * parent.width
+                                                          : parent.width - highLowText.implicitWidth - 10,
+                                    Math.max(bigTemperature.implicitWidth,
+                                             eyebrowMetrics.advanceWidth + 1.15 * eyebrow.textSize + 5))
+                    TextMetrics {
+                        id: eyebrowMetrics
+                        text: weatherFace.title.toUpperCase()
+                        font.pixelSize: eyebrow.textSize
+                        font.bold: true
+                        font.letterSpacing: 0.45
+                    }
                     Eyebrow {
+                        id: eyebrow
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "location.fill"
@@ -122,6 +134,7 @@ Item {
                         size: 0.3 * root.h
                     }
                     Text {
+                        id: highLowText
                         objectName: "weatherHighLow"
                         anchors.right: parent.right
                         width: Math.min(implicitWidth, parent.width)

@@ -55,6 +55,8 @@ Item {
         backdrop: Component {
             Rectangle {
                 objectName: "skyBackdrop"
+                // The tile's own corners.
+                radius: shell.shellModel ? shell.shellModel.radius : 0
                 gradient: Gradient {
                     GradientStop {
                         position: 0
@@ -98,8 +100,9 @@ Item {
                     color: root.ink
                     font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125) + 1
                     font.weight: Font.DemiBold
+                    wrapMode: Text.WordWrap
                     elide: Text.ElideRight
-                    maximumLineCount: 1
+                    maximumLineCount: 2
                 }
             }
 
