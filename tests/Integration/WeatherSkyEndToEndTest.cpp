@@ -141,7 +141,8 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
     // Until the user picks a city the search finds nothing, not even the time zone's guess.
     QVERIFY(m_forecast.listen());
     QVERIFY(m_places.listen());
-    m_places.route("GET", QStringLiteral("/v1/search"), {200, R"({"generationtime_ms":0.2})", {}, false});
+    m_places.route("GET", QStringLiteral("/v1/search"),
+                   {200, R"({"generationtime_ms":0.2})", {}, false});
     m_forecast.route("GET", QStringLiteral("/v1/forecast"), {200, forecast(), {}, false});
 
     m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
@@ -150,7 +151,8 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
     mode.id = modeID;
     mode.name = QStringLiteral("Outdoors");
     mode.symbol = QStringLiteral("star");
-    mode.widgets = {{DockWidget::weather, WidgetSize::medium}, {DockWidget::sky, WidgetSize::medium}};
+    mode.widgets = {{DockWidget::weather, WidgetSize::medium},
+                    {DockWidget::sky, WidgetSize::medium}};
     ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
     store.save({mode});
     store.flush();
@@ -192,7 +194,8 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
     std::optional<AtspiTree::Node> change;
     QVERIFY2(waitFor([&] {
                  change = m_tree->find(application, [](const AtspiTree::Node& n) {
-                     return n.role == QLatin1String("push button") && n.name == QLatin1String("Change");
+                     return n.role == QLatin1String("push button")
+                         && n.name == QLatin1String("Change");
                  });
                  return change.has_value();
              }),
@@ -221,7 +224,8 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
              QStringLiteral("Lisbon"));
     QVERIFY(!m_forecast.requests.isEmpty());
     const QUrlQuery asked(m_forecast.requests.last().query);
-    QCOMPARE(asked.queryItemValue(QStringLiteral("temperature_unit")), QStringLiteral("fahrenheit"));
+    QCOMPARE(asked.queryItemValue(QStringLiteral("temperature_unit")),
+             QStringLiteral("fahrenheit"));
     QCOMPARE(asked.queryItemValue(QStringLiteral("latitude")), QStringLiteral("38.72"));
     QCOMPARE(asked.queryItemValue(QStringLiteral("longitude")), QStringLiteral("-9.13"));
     // The details show the conditions and the place, and the field is empty again.
@@ -244,23 +248,25 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
     const auto sunrise = [] {
         const std::optional<Sky::Sun> sun =
             Sky::sun(QDateTime::currentDateTimeUtc(), latitude, longitude);
-        return sun ? QLocale(QStringLiteral("en_US")).toString(sun->rise.toUTC().time(),
-                                                               QLocale::ShortFormat)
+        return sun ? QLocale(QStringLiteral("en_US"))
+                         .toString(sun->rise.toUTC().time(), QLocale::ShortFormat)
                    : QString();
     };
-    std::optional<AtspiTree::Node> skyCard = m_tree->find(application, [](const AtspiTree::Node& n) {
-        return n.role == QLatin1String("push button")
-            && (n.name.startsWith(QStringLiteral("Sunrise at "))
-                || n.name.startsWith(QStringLiteral("Sunset at ")));
-    });
+    std::optional<AtspiTree::Node> skyCard =
+        m_tree->find(application, [](const AtspiTree::Node& n) {
+            return n.role == QLatin1String("push button")
+                && (n.name.startsWith(QStringLiteral("Sunrise at "))
+                    || n.name.startsWith(QStringLiteral("Sunset at ")));
+        });
     QVERIFY2(skyCard, failure("the sky card tells no sun event"));
     const std::optional<QRect> skyArea = m_tree->extents(*skyCard);
     QVERIFY(skyArea && skyArea->isValid());
     PointerInput::click(skyArea->center());
     QVERIFY2(waitFor([&] { return shows(QStringLiteral("Daylight")); }),
              failure("the sky details didn't open"));
-    QVERIFY2(waitFor([&] { return shows(sunrise()); }),
-             failure(QStringLiteral("the sky details don't give Lisbon's sunrise %1").arg(sunrise())));
+    QVERIFY2(
+        waitFor([&] { return shows(sunrise()); }),
+        failure(QStringLiteral("the sky details don't give Lisbon's sunrise %1").arg(sunrise())));
     QTest::qWait(400);
     Screenshots::save(QStringLiteral("weather-sky-sky-popover"), screen);
     SessionWindows::pressKeys({QStringLiteral("Escape")});

@@ -58,9 +58,8 @@ QString SkeletonFormat::format(const QDateTime& date, const QString& skeleton,
         return {};
 
     std::array<UChar, 256> text{};
-    const int32_t length =
-        udat_format(formatter.get(), UDate(date.toMSecsSinceEpoch()), text.data(),
-                    int32_t(text.size()), nullptr, &status);
+    const int32_t length = udat_format(formatter.get(), UDate(date.toMSecsSinceEpoch()),
+                                       text.data(), int32_t(text.size()), nullptr, &status);
     if (U_FAILURE(status) || length < 0 || length >= int32_t(text.size()))
         return {};
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.data()), length);

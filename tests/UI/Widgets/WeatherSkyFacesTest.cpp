@@ -145,9 +145,9 @@ private Q_SLOTS:
         QFETCH(bool, hasPlace);
         QFETCH(std::optional<Report>, report);
         QFETCH(QString, help);
-        const std::optional<Place> place =
-            hasPlace ? std::optional<Place>(Place{QStringLiteral("Lisbon"), 38.72, -9.13})
-                     : std::nullopt;
+        const std::optional<Place> place = hasPlace
+            ? std::optional<Place>(Place{QStringLiteral("Lisbon"), 38.72, -9.13})
+            : std::nullopt;
         QCOMPARE(WeatherFace::helpFor(place, report), help);
     }
 
@@ -234,11 +234,12 @@ private Q_SLOTS:
             days += comma + QByteArray("1");
         }
         weather.http.answer(
-            200, R"({"current":{"temperature_2m":18.6,"apparent_temperature":16.5,)"
-                 R"("weather_code":2,"is_day":1},"hourly":{"time":)"
-                 + hours + "]," + R"("temperature_2m":)" + temperatures + "]," + R"("weather_code":)"
-                 + codes + "]," + R"("is_day":)" + days + "]}," +
-                 R"("daily":{"temperature_2m_max":[21.4],"temperature_2m_min":[11.5]}})");
+            200,
+            R"({"current":{"temperature_2m":18.6,"apparent_temperature":16.5,)"
+            R"("weather_code":2,"is_day":1},"hourly":{"time":)"
+                + hours + "]," + R"("temperature_2m":)" + temperatures + "]," + R"("weather_code":)"
+                + codes + "]," + R"("is_day":)" + days + "]},"
+                + R"("daily":{"temperature_2m_max":[21.4],"temperature_2m_min":[11.5]}})");
         QTRY_VERIFY(face.hasReport());
         QVERIFY(changes.size() > 0);
         QCOMPARE(face.temperature(), QStringLiteral("19°"));
@@ -272,16 +273,14 @@ private Q_SLOTS:
         const QDateTime set = day.set;
         QCOMPARE(rise.toSecsSinceEpoch(), utc(2024, 6, 21, 3, 43, 10).toSecsSinceEpoch());
         const QDateTime tomorrowRise = Sky::sun(set.addSecs(3600 + 86400), 51.5, -0.13)->rise;
-        QTest::newRow("long before sunrise")
-            << rise.addSecs(-2700) << "Sunrise" << rise << "night";
+        QTest::newRow("long before sunrise") << rise.addSecs(-2700) << "Sunrise" << rise << "night";
         QTest::newRow("in the glow before sunrise")
             << rise.addSecs(-2699) << "Sunrise" << rise << "sunrise";
         QTest::newRow("at sunrise") << rise << "Sunset" << set << "sunrise";
         QTest::newRow("midday") << utc(2024, 6, 21, 12, 0) << "Sunset" << set << "day";
         QTest::newRow("in the glow after sunset")
             << set.addSecs(600) << "Sunrise" << tomorrowRise << "sunset";
-        QTest::newRow("late evening")
-            << set.addSecs(3600) << "Sunrise" << tomorrowRise << "night";
+        QTest::newRow("late evening") << set.addSecs(3600) << "Sunrise" << tomorrowRise << "night";
     }
 
     void nextEventAndBackdrop()
@@ -295,12 +294,14 @@ private Q_SLOTS:
         const SkyFace::Event event = SkyFace::next(*sun, now, 51.5, -0.13);
         QCOMPARE(event.title, title);
         QCOMPARE(event.time.toSecsSinceEpoch(), time.toSecsSinceEpoch());
-        QCOMPARE(event.symbol, title == QLatin1String("Sunrise") ? QStringLiteral("sunrise.fill")
-                                                                 : QStringLiteral("sunset.fill"));
-        const QHash<QString, QColor> tops{{QStringLiteral("night"), QColor::fromRgbF(0.05f, 0.07f, 0.20f)},
-                                          {QStringLiteral("sunrise"), QColor::fromRgbF(0.35f, 0.45f, 0.80f)},
-                                          {QStringLiteral("sunset"), QColor::fromRgbF(0.36f, 0.27f, 0.62f)},
-                                          {QStringLiteral("day"), QColor::fromRgbF(0.24f, 0.55f, 0.95f)}};
+        QCOMPARE(event.symbol,
+                 title == QLatin1String("Sunrise") ? QStringLiteral("sunrise.fill")
+                                                   : QStringLiteral("sunset.fill"));
+        const QHash<QString, QColor> tops{
+            {QStringLiteral("night"), QColor::fromRgbF(0.05f, 0.07f, 0.20f)},
+            {QStringLiteral("sunrise"), QColor::fromRgbF(0.35f, 0.45f, 0.80f)},
+            {QStringLiteral("sunset"), QColor::fromRgbF(0.36f, 0.27f, 0.62f)},
+            {QStringLiteral("day"), QColor::fromRgbF(0.24f, 0.55f, 0.95f)}};
         QCOMPARE(SkyFace::backdrop(sun, now).first, tops.value(phase));
     }
 
@@ -364,9 +365,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         // 2024-01-26 02:38 UTC, the mean full moon after New Year 2024.
-        QTest::newRow("US") << "en_US" << "Jan 26";
-        QTest::newRow("Britain") << "en_GB" << "26 Jan";
-        QTest::newRow("Germany") << "de_DE" << "26. Jan.";
+        QTest::newRow("US") << "en_US"
+                            << "Jan 26";
+        QTest::newRow("Britain") << "en_GB"
+                                 << "26 Jan";
+        QTest::newRow("Germany") << "de_DE"
+                                 << "26. Jan.";
     }
 
     void fullMoonDateFollowsTheLocale()
@@ -374,9 +378,9 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, text);
         const QDateTime full = Sky::nextFullMoon(utc(2024, 1, 1, 0, 0));
-        QCOMPARE(SkeletonFormat::format(full, QStringLiteral("MMMd"), QLocale(locale),
-                                        QTimeZone("UTC")),
-                 text);
+        QCOMPARE(
+            SkeletonFormat::format(full, QStringLiteral("MMMd"), QLocale(locale), QTimeZone("UTC")),
+            text);
     }
 };
 

@@ -9,11 +9,7 @@
 
 #include <cmath>
 
-
-WeatherFace::WeatherFace(QObject* parent)
-    : QObject(parent)
-{
-}
+WeatherFace::WeatherFace(QObject* parent) : QObject(parent) {}
 
 QString WeatherFace::degrees(double temperature)
 {
@@ -28,9 +24,8 @@ QString WeatherFace::degrees(double temperature)
 QString WeatherFace::hourText(const QDateTime& time, bool narrow, const QLocale& locale,
                               const QTimeZone& zone)
 {
-    QString text = SkeletonFormat::format(time, narrow ? QStringLiteral("jjjjj")
-                                                       : QStringLiteral("j"),
-                                          locale, zone);
+    QString text = SkeletonFormat::format(
+        time, narrow ? QStringLiteral("jjjjj") : QStringLiteral("j"), locale, zone);
     if (text.isEmpty())
         text = locale.toString(time.toTimeZone(zone), QStringLiteral("H"));
     return text;
@@ -193,5 +188,6 @@ void WeatherFace::openCredit() const
 {
     if (isPreview() || !m_context || !m_context->place())
         return;
-    m_context->place()->parts().platform.urlOpener.open(QUrl(QStringLiteral("https://open-meteo.com/")));
+    m_context->place()->parts().platform.urlOpener.open(
+        QUrl(QStringLiteral("https://open-meteo.com/")));
 }

@@ -23,10 +23,7 @@ double secondsBetween(const QDateTime& from, const QDateTime& to)
 
 } // namespace
 
-SkyFace::SkyFace(QObject* parent)
-    : QObject(parent)
-{
-}
+SkyFace::SkyFace(QObject* parent) : QObject(parent) {}
 
 SkyFace::Event SkyFace::next(const Sky::Sun& sun, const QDateTime& now, double latitude,
                              double longitude)
@@ -135,8 +132,8 @@ QString SkyFace::placeName() const
 QString SkyFace::help() const
 {
     const std::optional<WeatherFeed::Place> where = place();
-    return help(sun(), now(), where ? where->latitude : 0, where ? where->longitude : 0,
-                QLocale(), QTimeZone::systemTimeZone());
+    return help(sun(), now(), where ? where->latitude : 0, where ? where->longitude : 0, QLocale(),
+                QTimeZone::systemTimeZone());
 }
 
 QString SkyFace::caption() const

@@ -63,8 +63,7 @@ public:
 
     // The next sunrise or sunset after `now`; after sunset, tomorrow's sunrise at the place, or
     // today's a day later where tomorrow has none.
-    static Event next(const Sky::Sun& sun, const QDateTime& now, double latitude,
-                      double longitude);
+    static Event next(const Sky::Sun& sun, const QDateTime& now, double latitude, double longitude);
     // The backdrop's top and bottom colours: night, the sunrise or sunset glow within 45
     // minutes of either, or day.
     static std::pair<QColor, QColor> backdrop(const std::optional<Sky::Sun>& sun,
@@ -74,9 +73,8 @@ public:
     static int percent(double lit);
     // A time as the locale writes it briefly ("7:42 PM"), in `zone`.
     static QString shortTime(const QDateTime& time, const QLocale& locale, const QTimeZone& zone);
-    static QString help(const std::optional<Sky::Sun>& sun, const QDateTime& now,
-                        double latitude, double longitude, const QLocale& locale,
-                        const QTimeZone& zone);
+    static QString help(const std::optional<Sky::Sun>& sun, const QDateTime& now, double latitude,
+                        double longitude, const QLocale& locale, const QTimeZone& zone);
 
     QObject* feed() const { return m_feed; }
     void setFeed(QObject* feed);
