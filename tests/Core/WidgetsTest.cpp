@@ -208,11 +208,7 @@ private Q_SLOTS:
         QCOMPARE(widgets.feed(DockWidget::weather), &widgets.weather());
         QCOMPARE(widgets.model(DockWidget::sky), &widgets.weather());
         QCOMPARE(widgets.feed(DockWidget::sky), nullptr);
-        if (widgets.feed(DockWidget::ticker) == nullptr) {
-            widgets.setIsGalleryOpen(true);
-            widgets.sync(mode(QStringLiteral("a"), {}), {});
-            QVERIFY(!widgets.isFeedActive(DockWidget::ticker));
-        }
+        QCOMPARE(widgets.feed(DockWidget::ticker), &widgets.ticker());
     }
 
     // A sky card alone has the weather feed look for a place: one forced load per sync while

@@ -49,7 +49,9 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
                                            WeatherFeed::defaultForecastOrigin()),
                 platform.webOrigins.origin(QStringLiteral("weatherPlaces"),
                                            WeatherFeed::defaultGeocodingOrigin()),
-                WeatherFeed::fahrenheitFor(QLocale()))
+                WeatherFeed::fahrenheitFor(QLocale())),
+      m_ticker(platform.defaults, platform.clock, platform.http,
+               platform.webOrigins.origin(QStringLiteral("ticker"), Ticker::defaultOrigin()))
 {
     // Each model the cards read, and each feed the hub switches. A kind of `switchedKinds` whose
     // model has not come yet is not switched at all.
@@ -73,6 +75,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addFeed(DockWidget::weather, m_weather);
     // The sky card reads the weather's place.
     addModel(DockWidget::sky, m_weather);
+    addFeed(DockWidget::ticker, m_ticker);
     addKeyedFeed(WidgetAccounts::Service::github, m_github);
     addKeyedFeed(WidgetAccounts::Service::vercel, m_deploys);
     addKeyedFeed(WidgetAccounts::Service::linear, m_linear);

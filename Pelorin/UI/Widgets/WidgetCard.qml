@@ -41,7 +41,6 @@ Item {
         case "today":
         case "aiUsage":
         case "photo":
-        case "ticker":
             return neutralCard
         case "timer":
             return timerCard
@@ -69,6 +68,8 @@ Item {
             return weatherCard
         case "sky":
             return skyCard
+        case "ticker":
+            return tickerCard
         case "intention":
             return intentionCard
         }
@@ -94,6 +95,16 @@ Item {
     Component {
         id: skyCard
         SkyCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: tickerCard
+        TickerCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize

@@ -86,7 +86,6 @@ const QStringList stillNeutral{
     QStringLiteral("today"),
     QStringLiteral("aiUsage"),
     QStringLiteral("photo"),
-    QStringLiteral("ticker"),
 };
 
 } // namespace
