@@ -2,7 +2,9 @@
 // US English and UTC, its mode's dock holding a weather and a sky card, the forecast and the
 // place search two local stand-in servers. Before a city is known the weather card asks for
 // one and the sky card looks for it; a city picked by name in the weather card's details brings
-// the server's forecast, asked for in the locale's unit, and the sky card that city's sunrise.
+// the server's forecast, asked for in the locale's unit, and the sky card that city's sunrise; a
+// forecast server that then answers garbage leaves the last good figures. A third server
+// answers the ticker card's charts, whose prices and moves the card tells.
 //
 // The cards are read through the accessibility tree, as assistive tools read them.
 
@@ -56,6 +58,18 @@ QByteArray forecast()
         + R"("daily":{"temperature_2m_max":[70.2,71],"temperature_2m_min":[55.6,56]}})";
 }
 
+// A chart answer: the price, the previous close, and a day of closes from one to the other.
+QByteArray chart(const char* symbol, const char* name, double price, double previous)
+{
+    QByteArrayList closes;
+    for (int i = 0; i <= 24; ++i)
+        closes.append(QByteArray::number(previous + (price - previous) * i / 24.0));
+    return QByteArray(R"({"chart":{"result":[{"meta":{"symbol":")") + symbol + R"(","shortName":")"
+        + name + R"(","currency":"USD","regularMarketPrice":)" + QByteArray::number(price)
+        + R"(,"chartPreviousClose":)" + QByteArray::number(previous)
+        + R"(},"indicators":{"quote":[{"close":[)" + closes.join(',') + "]}]}}],\"error\":null}}";
+}
+
 } // namespace
 
 class WeatherSkyEndToEndTest : public QObject {
@@ -83,6 +97,7 @@ private:
     std::unique_ptr<AtspiTree> m_tree;
     ServiceStub m_forecast;
     ServiceStub m_places;
+    ServiceStub m_charts;
 };
 
 void WeatherSkyEndToEndTest::initTestCase()
@@ -144,6 +159,14 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
     m_places.route("GET", QStringLiteral("/v1/search"),
                    {200, R"({"generationtime_ms":0.2})", {}, false});
     m_forecast.route("GET", QStringLiteral("/v1/forecast"), {200, forecast(), {}, false});
+    // The ticker watches its first symbols; each chart answers with a day of closes.
+    QVERIFY(m_charts.listen());
+    m_charts.route("GET", QStringLiteral("/v8/finance/chart/BTC-USD"),
+                   {200, chart("BTC-USD", "Bitcoin USD", 43210.5, 43392.75), {}, false});
+    m_charts.route("GET", QStringLiteral("/v8/finance/chart/AAPL"),
+                   {200, chart("AAPL", "Apple Inc.", 189.25, 186), {}, false});
+    m_charts.route("GET", QStringLiteral("/v8/finance/chart/^GSPC"),
+                   {200, chart("^GSPC", "S&P 500", 4783.83, 4769.83), {}, false});
 
     m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
     QVERIFY(m_pelorin->isValid());
@@ -152,7 +175,8 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
     mode.name = QStringLiteral("Outdoors");
     mode.symbol = QStringLiteral("star");
     mode.widgets = {{DockWidget::weather, WidgetSize::medium},
-                    {DockWidget::sky, WidgetSize::medium}};
+                    {DockWidget::sky, WidgetSize::medium},
+                    {DockWidget::ticker, WidgetSize::medium}};
     ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
     store.save({mode});
     store.flush();
@@ -162,7 +186,8 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PELORIN_TEST_WEB_ORIGINS"),
                        QStringLiteral("weather=") + m_forecast.origin().toString()
-                           + QStringLiteral(",weatherPlaces=") + m_places.origin().toString());
+                           + QStringLiteral(",weatherPlaces=") + m_places.origin().toString()
+                           + QStringLiteral(",ticker=") + m_charts.origin().toString());
     environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
@@ -235,6 +260,17 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
     QVERIFY(!shows(QStringLiteral("Couldn't find “Lisbon”.")));
     QTest::qWait(400);
     Screenshots::save(QStringLiteral("weather-sky-popover"), screen);
+    // A forecast server that answers garbage leaves the last good figures on the card.
+    m_forecast.route("GET", QStringLiteral("/v1/forecast"), {200, "<html>busy</html>", {}, false});
+    const qsizetype forecasts = m_forecast.requests.size();
+    QVERIFY2(click(QStringLiteral("Refresh")),
+             failure("the weather details have no refresh button"));
+    QVERIFY2(waitFor([&] { return m_forecast.requests.size() > forecasts; }),
+             failure("the refresh button asked for no forecast"));
+    QVERIFY2(waitFor([&] { return shows(QStringLiteral("Refresh")); }),
+             failure("the weather details kept loading"));
+    QVERIFY2(shows(told), failure("the card lost its figures to a garbled answer"));
+    QVERIFY(shows(QStringLiteral("Partly cloudy · feels like 62°")));
     SessionWindows::pressKeys({QStringLiteral("Escape")});
     QVERIFY2(waitFor([&] { return !shows(QStringLiteral("Partly cloudy · feels like 62°")); }),
              failure("the weather details didn't close"));
@@ -270,6 +306,15 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
     QTest::qWait(400);
     Screenshots::save(QStringLiteral("weather-sky-sky-popover"), screen);
     SessionWindows::pressKeys({QStringLiteral("Escape")});
+
+    // The ticker card tells each watched symbol's price and day's move.
+    const QString quotes = QStringLiteral(
+        "BTC-USD $43,210.50 ▼ 0.42% · AAPL $189.25 ▲ 1.75% · ^GSPC $4,783.83 ▲ 0.29%");
+    QVERIFY2(waitFor([&] { return shows(quotes); }),
+             failure(QStringLiteral("the ticker card doesn't say “%1”").arg(quotes)));
+    SessionWindows::movePointer(QPoint(10, 10));
+    QTest::qWait(400);
+    Screenshots::save(QStringLiteral("weather-sky-ticker"), screen);
 }
 
 QTEST_MAIN(WeatherSkyEndToEndTest)
