@@ -204,11 +204,58 @@ private Q_SLOTS:
         QCOMPARE(widgets.feed(DockWidget::onAir), &widgets.onAir());
         QCOMPARE(widgets.model(DockWidget::onAir), &widgets.onAir());
         QCOMPARE(widgets.feed(DockWidget::timer), nullptr);
-        if (widgets.feed(DockWidget::ticker) == nullptr) {
-            widgets.setIsGalleryOpen(true);
-            widgets.sync(mode(QStringLiteral("a"), {}), {});
-            QVERIFY(!widgets.isFeedActive(DockWidget::ticker));
-        }
+        // The sky card reads the weather feed's place; only the weather kind switches it.
+        QCOMPARE(widgets.feed(DockWidget::weather), &widgets.weather());
+        QCOMPARE(widgets.model(DockWidget::sky), &widgets.weather());
+        QCOMPARE(widgets.feed(DockWidget::sky), nullptr);
+        QCOMPARE(widgets.feed(DockWidget::ticker), &widgets.ticker());
+    }
+
+    // A sky card alone has the weather feed look for a place: one forced load per sync while
+    // there is none and the feed is off; with a place, or with a weather card, nothing extra.
+    void skyWithoutWeatherLoadsAPlace_data()
+    {
+        QTest::addColumn<Kinds>("dock");
+        QTest::addColumn<int>("firstSync");
+        QTest::addColumn<int>("secondSync");
+        QTest::newRow("sky alone") << Kinds{DockWidget::sky} << 1 << 1;
+        QTest::newRow("sky with weather") << Kinds{DockWidget::sky, DockWidget::weather} << 1 << 0;
+        QTest::newRow("weather alone") << Kinds{DockWidget::weather} << 1 << 0;
+        QTest::newRow("neither") << Kinds{DockWidget::clock} << 0 << 0;
+    }
+
+    void skyWithoutWeatherLoadsAPlace()
+    {
+        QFETCH(Kinds, dock);
+        QFETCH(int, firstSync);
+        QFETCH(int, secondSync);
+        FakePlatform platform;
+        Widgets widgets(platform.services);
+        const Mode current = mode(QStringLiteral("a"), dock);
+        widgets.sync(current, {current});
+        QCOMPARE(platform.http.sent.size(), firstSync);
+        QCOMPARE(widgets.weather().isActive(), dock.contains(DockWidget::weather));
+        widgets.sync(current, {current});
+        QCOMPARE(platform.http.sent.size(), firstSync + secondSync);
+    }
+
+    void skyStopsAskingOnceAPlaceIsKnown()
+    {
+        FakePlatform platform;
+        Widgets widgets(platform.services);
+        const Mode current = mode(QStringLiteral("a"), {DockWidget::sky});
+        widgets.sync(current, {current});
+        QCOMPARE(platform.http.sent.size(), 1);
+        QCOMPARE(platform.http.sent.first().url.path(), QStringLiteral("/v1/search"));
+        platform.http.answer(
+            200, R"({"results":[{"name":"Lisbon","latitude":38.72,"longitude":-9.13}]})");
+        QTRY_VERIFY(widgets.weather().place());
+        QCOMPARE(widgets.weather().place()->name, QStringLiteral("Lisbon"));
+        // The load goes on to the forecast; further syncs leave the feed alone.
+        QCOMPARE(platform.http.sent.size(), 2);
+        widgets.sync(current, {current});
+        QCOMPARE(platform.http.sent.size(), 2);
+        QVERIFY(!widgets.weather().isActive());
     }
 
     // A saved or removed key refreshes the feed that reads it once, forced, and leaves its switch

@@ -43,7 +43,15 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_sentry(WidgetAccounts::Service::sentry, m_accounts, platform.clock, 300,
                [this](const QString& key, QObject* context, auto done) {
                    m_sentryClient.fetch(key, context, std::move(done));
-               })
+               }),
+      m_weather(platform.defaults, platform.clock, platform.http,
+                platform.webOrigins.origin(QStringLiteral("weather"),
+                                           WeatherFeed::defaultForecastOrigin()),
+                platform.webOrigins.origin(QStringLiteral("weatherPlaces"),
+                                           WeatherFeed::defaultGeocodingOrigin()),
+                WeatherFeed::fahrenheitFor(QLocale())),
+      m_ticker(platform.defaults, platform.clock, platform.http,
+               platform.webOrigins.origin(QStringLiteral("ticker"), Ticker::defaultOrigin()))
 {
     // Each model the cards read, and each feed the hub switches. A kind of `switchedKinds` whose
     // model has not come yet is not switched at all.
@@ -64,6 +72,10 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addFeed(DockWidget::deploys, m_deploys);
     addFeed(DockWidget::linear, m_linear);
     addFeed(DockWidget::sentry, m_sentry);
+    addFeed(DockWidget::weather, m_weather);
+    // The sky card reads the weather's place.
+    addModel(DockWidget::sky, m_weather);
+    addFeed(DockWidget::ticker, m_ticker);
     addKeyedFeed(WidgetAccounts::Service::github, m_github);
     addKeyedFeed(WidgetAccounts::Service::vercel, m_deploys);
     addKeyedFeed(WidgetAccounts::Service::linear, m_linear);
@@ -150,6 +162,11 @@ void Widgets::sync(const Mode& current, const QList<Mode>& all)
         if (kind != DockWidget::clipboard)
             setFeedActive(kind, wanted.contains(kind));
     }
+
+    // The sky card needs a place, which only the weather feed finds: without a weather card to
+    // switch that feed on, a sky card asks for one load of its own until a place is known.
+    if (wanted.contains(DockWidget::sky) && !m_weather.place() && !m_weather.isActive())
+        m_weather.refresh(true);
 
     // The clipboard history keeps what was copied in any mode that shows it, current or not.
     const auto holdsClipboard = [](const QList<WidgetItem>& items) {

@@ -21,6 +21,8 @@
 #include "Pelorin/Core/Widgets/QuickNotes.h"
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
 #include "Pelorin/Core/Widgets/SystemStats.h"
+#include "Pelorin/Core/Widgets/Ticker.h"
+#include "Pelorin/Core/Widgets/WeatherFeed.h"
 #include "Pelorin/Core/Widgets/WidgetAccounts.h"
 #include "Pelorin/Core/Widgets/WordCount.h"
 #include "Pelorin/Models/DockWidget.h"
@@ -66,6 +68,8 @@ public:
     ServiceFeed<QList<Vercel::Deploy>>& deploys() { return m_deploys; }
     ServiceFeed<QList<Linear::Issue>>& linear() { return m_linear; }
     ServiceFeed<Sentry::Snapshot>& sentry() { return m_sentry; }
+    WeatherFeed& weather() { return m_weather; }
+    Ticker& ticker() { return m_ticker; }
     // The feeds' ways to other programs.
     AppleScript& appleScript() { return m_appleScript; }
     ToolRunner& tools() { return m_tools; }
@@ -135,6 +139,8 @@ private:
     ServiceFeed<QList<Vercel::Deploy>> m_deploys;
     ServiceFeed<QList<Linear::Issue>> m_linear;
     ServiceFeed<Sentry::Snapshot> m_sentry;
+    WeatherFeed m_weather;
+    Ticker m_ticker;
     QHash<DockWidget, QObject*> m_models;
     QHash<DockWidget, SwitchedFeed*> m_feeds;
     QHash<WidgetAccounts::Service, KeyedFeed*> m_keyedFeeds;

@@ -126,6 +126,30 @@ const QHash<QString, char32_t>& table()
         // Focus sessions and verdicts
         {QStringLiteral("moon"), 0xF0DC},                // brightness-3 (a crescent)
         {QStringLiteral("moon.fill"), 0xF594},           // weather-night
+        // Weather and the sky
+        {QStringLiteral("cloud.fill"), 0xF590},            // weather-cloudy
+        {QStringLiteral("cloud.moon.fill"), 0xF594},       // weather-night
+        {QStringLiteral("cloud.fog.fill"), 0xF591},        // weather-fog
+        {QStringLiteral("cloud.drizzle.fill"), 0xF597},    // weather-rainy
+        {QStringLiteral("cloud.rain.fill"), 0xF597},       // weather-rainy
+        {QStringLiteral("cloud.sun.rain.fill"), 0xF597},   // weather-rainy
+        {QStringLiteral("cloud.moon.rain.fill"), 0xF597},  // weather-rainy
+        {QStringLiteral("cloud.heavyrain.fill"), 0xF596},  // weather-pouring
+        {QStringLiteral("cloud.sleet.fill"), 0xF592},      // weather-hail
+        {QStringLiteral("cloud.snow.fill"), 0xF598},       // weather-snowy
+        {QStringLiteral("snowflake"), 0xF598},             // weather-snowy (the font has no flake)
+        {QStringLiteral("cloud.bolt.rain.fill"), 0xF593},  // weather-lightning
+        {QStringLiteral("location.fill"), 0xF34E},         // map-marker
+        {QStringLiteral("sunrise.fill"), 0xF59C},          // weather-sunset-up
+        {QStringLiteral("sunset.fill"), 0xF59B},           // weather-sunset-down
+        {QStringLiteral("moonphase.new.moon"), 0xF43D},    // radiobox-blank
+        {QStringLiteral("moonphase.waxing.crescent"), 0xF0DC}, // brightness-3 (a crescent)
+        {QStringLiteral("moonphase.first.quarter"), 0xF197},   // contrast-circle (half lit)
+        {QStringLiteral("moonphase.waxing.gibbous"), 0xF0DA},  // brightness-1
+        {QStringLiteral("moonphase.full.moon"), 0xF12F},       // checkbox-blank-circle
+        {QStringLiteral("moonphase.waning.gibbous"), 0xF0DA},  // brightness-1
+        {QStringLiteral("moonphase.last.quarter"), 0xF197},    // contrast-circle (half lit)
+        {QStringLiteral("moonphase.waning.crescent"), 0xF0DC}, // brightness-3 (a crescent)
         {QStringLiteral("circle.dashed"), 0xF489},       // selection (the font has no dashed ring)
         {QStringLiteral("questionmark.circle"), 0xF625}, // help-circle-outline
         {QStringLiteral("checkmark"), 0xF12C},           // check

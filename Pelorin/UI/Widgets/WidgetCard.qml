@@ -35,15 +35,12 @@ Item {
         case "clipboard":
         case "wordCount":
         case "revenue":
-        case "weather":
         case "shortcuts":
         case "reminders":
         case "shelf":
         case "today":
         case "aiUsage":
         case "photo":
-        case "sky":
-        case "ticker":
             return neutralCard
         case "timer":
             return timerCard
@@ -67,6 +64,12 @@ Item {
             return sentryCard
         case "countdown":
             return countdownCard
+        case "weather":
+            return weatherCard
+        case "sky":
+            return skyCard
+        case "ticker":
+            return tickerCard
         case "intention":
             return intentionCard
         }
@@ -77,6 +80,36 @@ Item {
         id: card
         objectName: "card:" + root.kind
         sourceComponent: root.cardFor(root.kind)
+    }
+
+    Component {
+        id: weatherCard
+        WeatherCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: skyCard
+        SkyCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: tickerCard
+        TickerCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
     }
 
     Component {

@@ -80,15 +80,12 @@ const QStringList stillNeutral{
     QStringLiteral("clipboard"),
     QStringLiteral("wordCount"),
     QStringLiteral("revenue"),
-    QStringLiteral("weather"),
     QStringLiteral("shortcuts"),
     QStringLiteral("reminders"),
     QStringLiteral("shelf"),
     QStringLiteral("today"),
     QStringLiteral("aiUsage"),
     QStringLiteral("photo"),
-    QStringLiteral("sky"),
-    QStringLiteral("ticker"),
 };
 
 } // namespace
