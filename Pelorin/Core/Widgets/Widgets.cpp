@@ -43,7 +43,28 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_sentry(WidgetAccounts::Service::sentry, m_accounts, platform.clock, 300,
                [this](const QString& key, QObject* context, auto done) {
                    m_sentryClient.fetch(key, context, std::move(done));
-               })
+               }),
+      m_exchangeRates(platform.http,
+                      platform.webOrigins.origin(QStringLiteral("exchangeRates"),
+                                                 ExchangeRates::defaultOrigin()),
+                      platform.defaults, platform.clock),
+      m_stripeClient(platform.http,
+                     platform.webOrigins.origin(QStringLiteral("stripe"), Stripe::defaultOrigin())),
+      m_lemonSqueezyClient(platform.http,
+                           platform.webOrigins.origin(QStringLiteral("lemonSqueezy"),
+                                                      LemonSqueezy::defaultOrigin())),
+      m_paddleClient(platform.http,
+                     platform.webOrigins.origin(QStringLiteral("paddle"), Paddle::defaultLiveOrigin()),
+                     platform.webOrigins.origin(QStringLiteral("paddleSandbox"),
+                                                Paddle::defaultSandboxOrigin())),
+      m_dodoClient(platform.http,
+                   platform.webOrigins.origin(QStringLiteral("dodo"), Dodo::defaultLiveOrigin()),
+                   platform.webOrigins.origin(QStringLiteral("dodoTest"), Dodo::defaultTestOrigin())),
+      m_revenue(m_accounts, platform.clock,
+                [this](WidgetAccounts::Service service, const QString& key, const QDateTime& since,
+                       const QTimeZone& zone, QObject* context, RevenueFeed::Done done) {
+                    fetchRevenue(service, key, since, zone, context, std::move(done));
+                })
 {
     // Each model the cards read, and each feed the hub switches. A kind of `switchedKinds` whose
     // model has not come yet is not switched at all.
@@ -64,10 +85,17 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addFeed(DockWidget::deploys, m_deploys);
     addFeed(DockWidget::linear, m_linear);
     addFeed(DockWidget::sentry, m_sentry);
+    addFeed(DockWidget::revenue, m_revenue);
     addKeyedFeed(WidgetAccounts::Service::github, m_github);
     addKeyedFeed(WidgetAccounts::Service::vercel, m_deploys);
     addKeyedFeed(WidgetAccounts::Service::linear, m_linear);
     addKeyedFeed(WidgetAccounts::Service::sentry, m_sentry);
+    for (const WidgetAccounts::Service service : RevenueFeed::paymentServices())
+        addKeyedFeed(service, m_revenue);
+
+    m_revenue.loadRates = [this] { m_exchangeRates.load(); };
+    connect(&m_exchangeRates, &ExchangeRates::ratesChanged, &m_revenue,
+            [this] { m_revenue.setRates(m_exchangeRates.rates()); });
 
     const QPointer<Widgets> self(this);
     m_desktop.onChange = [self] {
@@ -180,6 +208,30 @@ void Widgets::syncAgain()
     // By value: the sync replaces what it is given.
     const Last last = *m_last;
     sync(last.current, last.modes);
+}
+
+void Widgets::fetchRevenue(WidgetAccounts::Service service, const QString& key,
+                           const QDateTime& since, const QTimeZone& zone, QObject* context,
+                           RevenueFeed::Done done) const
+{
+    switch (service) {
+    case WidgetAccounts::Service::stripe:
+        m_stripeClient.fetch(key, since, zone, context, std::move(done));
+        return;
+    case WidgetAccounts::Service::lemonSqueezy:
+        m_lemonSqueezyClient.fetch(key, since, zone, context, std::move(done));
+        return;
+    case WidgetAccounts::Service::paddle:
+        m_paddleClient.fetch(key, since, zone, context, std::move(done));
+        return;
+    case WidgetAccounts::Service::dodo:
+        m_dodoClient.fetch(key, since, zone, context, std::move(done));
+        return;
+    default:
+        break;
+    }
+    // Only the payment services are ever asked.
+    done(FeedOutcome<RevenueFeed::Result>::unreachable());
 }
 
 void Widgets::forceRefresh(WidgetAccounts::Service service)

@@ -7,16 +7,22 @@
 #include "Pelorin/Core/Widgets/Countdown.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/DeviceBatteries.h"
+#include "Pelorin/Core/Widgets/Dodo.h"
+#include "Pelorin/Core/Widgets/ExchangeRates.h"
 #include "Pelorin/Core/Widgets/GitHubFeed.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/KeyedFeed.h"
+#include "Pelorin/Core/Widgets/LemonSqueezy.h"
 #include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
+#include "Pelorin/Core/Widgets/Paddle.h"
 #include "Pelorin/Core/Widgets/Linear.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/QuickToggles.h"
+#include "Pelorin/Core/Widgets/RevenueFeed.h"
 #include "Pelorin/Core/Widgets/Sentry.h"
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
+#include "Pelorin/Core/Widgets/Stripe.h"
 #include "Pelorin/Core/Widgets/Vercel.h"
 #include "Pelorin/Core/Widgets/QuickNotes.h"
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
@@ -66,6 +72,7 @@ public:
     ServiceFeed<QList<Vercel::Deploy>>& deploys() { return m_deploys; }
     ServiceFeed<QList<Linear::Issue>>& linear() { return m_linear; }
     ServiceFeed<Sentry::Snapshot>& sentry() { return m_sentry; }
+    RevenueFeed& revenue() { return m_revenue; }
     // The feeds' ways to other programs.
     AppleScript& appleScript() { return m_appleScript; }
     ToolRunner& tools() { return m_tools; }
@@ -109,6 +116,8 @@ private:
     void setFeedActive(DockWidget kind, bool active);
     void syncAgain();
     void forceRefresh(WidgetAccounts::Service service);
+    void fetchRevenue(WidgetAccounts::Service service, const QString& key, const QDateTime& since,
+                      const QTimeZone& zone, QObject* context, RevenueFeed::Done done) const;
 
     ToolRunner& m_tools;
     AppleScript m_appleScript;
@@ -135,6 +144,13 @@ private:
     ServiceFeed<QList<Vercel::Deploy>> m_deploys;
     ServiceFeed<QList<Linear::Issue>> m_linear;
     ServiceFeed<Sentry::Snapshot> m_sentry;
+    // The payment services and today's exchange rates, before the revenue feed that asks them.
+    ExchangeRates m_exchangeRates;
+    Stripe m_stripeClient;
+    LemonSqueezy m_lemonSqueezyClient;
+    Paddle m_paddleClient;
+    Dodo m_dodoClient;
+    RevenueFeed m_revenue;
     QHash<DockWidget, QObject*> m_models;
     QHash<DockWidget, SwitchedFeed*> m_feeds;
     QHash<WidgetAccounts::Service, KeyedFeed*> m_keyedFeeds;
