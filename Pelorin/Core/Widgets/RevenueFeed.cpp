@@ -251,7 +251,10 @@ void RevenueFeed::refresh(bool force)
         loadRates();
     const qint64 generation = ++m_generation;
     m_readingKeys = true;
-    readKeys(generation, connected(), {});
+    // Every payment service's key is read, not only those `connected` lists already: the set of
+    // connected services fills in only as the keychain answers after start, and a refresh made
+    // before that must not miss a key that is there.
+    readKeys(generation, paymentServices(), {});
 }
 
 void RevenueFeed::readKeys(qint64 generation, QList<Service> pending, Keys keys)

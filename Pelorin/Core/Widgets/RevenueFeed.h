@@ -22,7 +22,7 @@
 // Squeezy, Paddle, Dodo Payments): the last outcome of each service, today's exchange rates, and
 // the figures the card and popover draw, computed afresh on every read.
 //
-// While active it refreshes every 600 s. A refresh reads the keys of the connected payment
+// While active it refreshes every 600 s. A refresh reads the keys of the payment
 // services afresh from the keychain and asks each service in turn for today's takings; only the
 // newest refresh stores outcomes, and a service that fails keeps its failure text beside the
 // others' takings. An unforced refresh within 30 s of the last fetch, or while one runs, does
