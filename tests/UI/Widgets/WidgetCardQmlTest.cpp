@@ -79,7 +79,6 @@ const QStringList stillNeutral{
     QStringLiteral("calendar"),
     QStringLiteral("clipboard"),
     QStringLiteral("wordCount"),
-    QStringLiteral("revenue"),
     QStringLiteral("weather"),
     QStringLiteral("shortcuts"),
     QStringLiteral("reminders"),
