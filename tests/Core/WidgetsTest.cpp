@@ -293,6 +293,33 @@ private Q_SLOTS:
         platform.keychain.answerAll();
         QCOMPARE(pulls.refreshes, QList<bool>{true});
     }
+
+    // The revenue feed is the revenue kind's model and feed, and a saved payment key fetches the
+    // day's takings at once, shown or not, from that service only.
+    void revenueFeedJoinsTheHub()
+    {
+        using Service = WidgetAccounts::Service;
+        FakePlatform platform;
+        Widgets widgets(platform.services);
+        platform.keychain.answerAll();
+        QCOMPARE(widgets.model(DockWidget::revenue), &widgets.revenue());
+        QCOMPARE(widgets.feed(DockWidget::revenue), &widgets.revenue());
+
+        widgets.accounts().save(QStringLiteral("sk_test_1"), Service::stripe);
+        platform.keychain.answerAll();
+        QVERIFY(!widgets.isFeedActive(DockWidget::revenue));
+        QVERIFY(widgets.revenue().isLoading());
+        QStringList hosts;
+        for (const HttpClient::Request& request : platform.http.sent)
+            hosts.append(request.url.host() + request.url.path());
+        QCOMPARE(hosts, (QStringList{QStringLiteral("open.er-api.com/v6/latest/USD"),
+                                     QStringLiteral("api.stripe.com/v1/balance_transactions")}));
+
+        widgets.sync(mode(QStringLiteral("a"), {DockWidget::revenue}), {});
+        QVERIFY(widgets.isFeedActive(DockWidget::revenue));
+        widgets.sync(mode(QStringLiteral("a"), {DockWidget::github}), {});
+        QVERIFY(!widgets.isFeedActive(DockWidget::revenue));
+    }
 };
 
 QTEST_GUILESS_MAIN(WidgetsTest)

@@ -51,7 +51,28 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
                                            WeatherFeed::defaultGeocodingOrigin()),
                 WeatherFeed::fahrenheitFor(QLocale())),
       m_ticker(platform.defaults, platform.clock, platform.http,
-               platform.webOrigins.origin(QStringLiteral("ticker"), Ticker::defaultOrigin()))
+               platform.webOrigins.origin(QStringLiteral("ticker"), Ticker::defaultOrigin())),
+      m_exchangeRates(platform.http,
+                      platform.webOrigins.origin(QStringLiteral("exchangeRates"),
+                                                 ExchangeRates::defaultOrigin()),
+                      platform.defaults, platform.clock),
+      m_stripeClient(platform.http,
+                     platform.webOrigins.origin(QStringLiteral("stripe"), Stripe::defaultOrigin())),
+      m_lemonSqueezyClient(platform.http,
+                           platform.webOrigins.origin(QStringLiteral("lemonSqueezy"),
+                                                      LemonSqueezy::defaultOrigin())),
+      m_paddleClient(platform.http,
+                     platform.webOrigins.origin(QStringLiteral("paddle"), Paddle::defaultLiveOrigin()),
+                     platform.webOrigins.origin(QStringLiteral("paddleSandbox"),
+                                                Paddle::defaultSandboxOrigin())),
+      m_dodoClient(platform.http,
+                   platform.webOrigins.origin(QStringLiteral("dodo"), Dodo::defaultLiveOrigin()),
+                   platform.webOrigins.origin(QStringLiteral("dodoTest"), Dodo::defaultTestOrigin())),
+      m_revenue(m_accounts, platform.clock,
+                [this](WidgetAccounts::Service service, const QString& key, const QDateTime& since,
+                       const QTimeZone& zone, QObject* context, RevenueFeed::Done done) {
+                    fetchRevenue(service, key, since, zone, context, std::move(done));
+                })
 {
     // Each model the cards read, and each feed the hub switches. A kind of `switchedKinds` whose
     // model has not come yet is not switched at all.
@@ -76,10 +97,17 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     // The sky card reads the weather's place.
     addModel(DockWidget::sky, m_weather);
     addFeed(DockWidget::ticker, m_ticker);
+    addFeed(DockWidget::revenue, m_revenue);
     addKeyedFeed(WidgetAccounts::Service::github, m_github);
     addKeyedFeed(WidgetAccounts::Service::vercel, m_deploys);
     addKeyedFeed(WidgetAccounts::Service::linear, m_linear);
     addKeyedFeed(WidgetAccounts::Service::sentry, m_sentry);
+    for (const WidgetAccounts::Service service : RevenueFeed::paymentServices())
+        addKeyedFeed(service, m_revenue);
+
+    m_revenue.loadRates = [this] { m_exchangeRates.load(); };
+    connect(&m_exchangeRates, &ExchangeRates::ratesChanged, &m_revenue,
+            [this] { m_revenue.setRates(m_exchangeRates.rates()); });
 
     const QPointer<Widgets> self(this);
     m_desktop.onChange = [self] {
@@ -197,6 +225,30 @@ void Widgets::syncAgain()
     // By value: the sync replaces what it is given.
     const Last last = *m_last;
     sync(last.current, last.modes);
+}
+
+void Widgets::fetchRevenue(WidgetAccounts::Service service, const QString& key,
+                           const QDateTime& since, const QTimeZone& zone, QObject* context,
+                           RevenueFeed::Done done) const
+{
+    switch (service) {
+    case WidgetAccounts::Service::stripe:
+        m_stripeClient.fetch(key, since, zone, context, std::move(done));
+        return;
+    case WidgetAccounts::Service::lemonSqueezy:
+        m_lemonSqueezyClient.fetch(key, since, zone, context, std::move(done));
+        return;
+    case WidgetAccounts::Service::paddle:
+        m_paddleClient.fetch(key, since, zone, context, std::move(done));
+        return;
+    case WidgetAccounts::Service::dodo:
+        m_dodoClient.fetch(key, since, zone, context, std::move(done));
+        return;
+    default:
+        break;
+    }
+    // Only the payment services are ever asked.
+    done(FeedOutcome<RevenueFeed::Result>::unreachable());
 }
 
 void Widgets::forceRefresh(WidgetAccounts::Service service)

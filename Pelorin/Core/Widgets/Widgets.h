@@ -7,16 +7,22 @@
 #include "Pelorin/Core/Widgets/Countdown.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/DeviceBatteries.h"
+#include "Pelorin/Core/Widgets/Dodo.h"
+#include "Pelorin/Core/Widgets/ExchangeRates.h"
 #include "Pelorin/Core/Widgets/GitHubFeed.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/KeyedFeed.h"
+#include "Pelorin/Core/Widgets/LemonSqueezy.h"
 #include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
+#include "Pelorin/Core/Widgets/Paddle.h"
 #include "Pelorin/Core/Widgets/Linear.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/QuickToggles.h"
+#include "Pelorin/Core/Widgets/RevenueFeed.h"
 #include "Pelorin/Core/Widgets/Sentry.h"
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
+#include "Pelorin/Core/Widgets/Stripe.h"
 #include "Pelorin/Core/Widgets/Vercel.h"
 #include "Pelorin/Core/Widgets/QuickNotes.h"
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
@@ -70,6 +76,7 @@ public:
     ServiceFeed<Sentry::Snapshot>& sentry() { return m_sentry; }
     WeatherFeed& weather() { return m_weather; }
     Ticker& ticker() { return m_ticker; }
+    RevenueFeed& revenue() { return m_revenue; }
     // The feeds' ways to other programs.
     AppleScript& appleScript() { return m_appleScript; }
     ToolRunner& tools() { return m_tools; }
@@ -113,6 +120,8 @@ private:
     void setFeedActive(DockWidget kind, bool active);
     void syncAgain();
     void forceRefresh(WidgetAccounts::Service service);
+    void fetchRevenue(WidgetAccounts::Service service, const QString& key, const QDateTime& since,
+                      const QTimeZone& zone, QObject* context, RevenueFeed::Done done) const;
 
     ToolRunner& m_tools;
     AppleScript m_appleScript;
@@ -141,6 +150,13 @@ private:
     ServiceFeed<Sentry::Snapshot> m_sentry;
     WeatherFeed m_weather;
     Ticker m_ticker;
+    // The payment services and today's exchange rates, before the revenue feed that asks them.
+    ExchangeRates m_exchangeRates;
+    Stripe m_stripeClient;
+    LemonSqueezy m_lemonSqueezyClient;
+    Paddle m_paddleClient;
+    Dodo m_dodoClient;
+    RevenueFeed m_revenue;
     QHash<DockWidget, QObject*> m_models;
     QHash<DockWidget, SwitchedFeed*> m_feeds;
     QHash<WidgetAccounts::Service, KeyedFeed*> m_keyedFeeds;

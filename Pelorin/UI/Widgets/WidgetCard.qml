@@ -34,7 +34,6 @@ Item {
         case "calendar":
         case "clipboard":
         case "wordCount":
-        case "revenue":
         case "shortcuts":
         case "reminders":
         case "shelf":
@@ -56,6 +55,8 @@ Item {
             return batteriesCard
         case "github":
             return githubCard
+        case "revenue":
+            return revenueCard
         case "deploys":
             return deploysCard
         case "linear":
@@ -254,6 +255,16 @@ Item {
         id: githubCard
         GitHubCard {
             model: root.context ? root.context.model("github") : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: revenueCard
+        RevenueCard {
+            model: root.context ? root.context.model("revenue") : null
             item: root.item
             size: root.layoutSize
             context: root.context

@@ -79,7 +79,6 @@ const QStringList stillNeutral{
     QStringLiteral("calendar"),
     QStringLiteral("clipboard"),
     QStringLiteral("wordCount"),
-    QStringLiteral("revenue"),
     QStringLiteral("shortcuts"),
     QStringLiteral("reminders"),
     QStringLiteral("shelf"),

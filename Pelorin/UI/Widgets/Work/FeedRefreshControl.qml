@@ -6,7 +6,7 @@ import Pelorin.UI
 Item {
     id: root
 
-    property FeedCardModel model
+    property QtObject model
     property bool dark: false
 
     readonly property string state_: model ? model.refreshControl : ""
