@@ -1,26 +1,8 @@
 #include "Pelorin/Platform/CurrencyFormat.h"
 
-#include <unicode/unumberformatter.h>
-#include <unicode/ustring.h>
-
-#include <memory>
+#include "Pelorin/Platform/Linux/IcuText.h"
 
 namespace {
-
-struct FormatterClose {
-    void operator()(UNumberFormatter* formatter) const { unumf_close(formatter); }
-};
-struct ResultClose {
-    void operator()(UFormattedNumber* result) const { unumf_closeResult(result); }
-};
-
-// ICU's locale id for a Qt locale; the C locale reads as plain English.
-QByteArray icuLocale(const QLocale& locale)
-{
-    if (locale.language() == QLocale::C)
-        return QByteArrayLiteral("en_US_POSIX");
-    return locale.name().toLatin1();
-}
 
 // Only the three letters of an ISO code may go into the pattern.
 bool isIsoCode(const QString& code)
@@ -44,19 +26,10 @@ QString CurrencyFormat::format(const QString& decimal, const QString& isoCode, b
     QString skeleton = code.isEmpty() ? QString() : QStringLiteral("currency/") + code;
     if (compact)
         skeleton += QStringLiteral(" compact-short @##");
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UNumberFormatter, FormatterClose> formatter(unumf_openForSkeletonAndLocale(
-        reinterpret_cast<const UChar*>(skeleton.utf16()), int32_t(skeleton.size()),
-        icuLocale(locale).constData(), &status));
-    std::unique_ptr<UFormattedNumber, ResultClose> result(unumf_openResult(&status));
-    const QByteArray digits = decimal.toLatin1();
-    unumf_formatDecimal(formatter.get(), digits.constData(), int32_t(digits.size()), result.get(),
-                        &status);
-    UChar buffer[128];
-    const int32_t length = unumf_resultToString(result.get(), buffer, 128, &status);
-    if (U_FAILURE(status) || length > 128)
+    const std::optional<QString> formatted = IcuText::number(decimal.toLatin1(), skeleton, locale);
+    if (!formatted)
         return code.isEmpty() ? decimal : code + u' ' + decimal;
-    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), length);
+    QString text = *formatted;
     if (code.isEmpty() && !isoCode.isEmpty())
         text = isoCode + u' ' + text;
     return text;

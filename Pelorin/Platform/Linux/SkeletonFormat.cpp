@@ -1,5 +1,7 @@
 #include "Pelorin/Platform/SkeletonFormat.h"
 
+#include "Pelorin/Platform/Linux/IcuText.h"
+
 #include <unicode/udat.h>
 #include <unicode/udatpg.h>
 #include <unicode/ustring.h>
@@ -16,14 +18,6 @@ struct FormatClose {
     void operator()(UDateFormat* format) const { udat_close(format); }
 };
 
-// ICU's locale id for a Qt locale; the C locale reads as plain English.
-QByteArray icuLocale(const QLocale& locale)
-{
-    if (locale.language() == QLocale::C)
-        return QByteArrayLiteral("en_US_POSIX");
-    return locale.name().toLatin1();
-}
-
 const UChar* utf16(const QString& text)
 {
     return reinterpret_cast<const UChar*>(text.utf16());
@@ -36,7 +30,7 @@ QString SkeletonFormat::format(const QDateTime& date, const QString& skeleton,
 {
     if (!date.isValid() || skeleton.isEmpty())
         return {};
-    const QByteArray localeId = icuLocale(locale);
+    const QByteArray localeId = IcuText::localeId(locale);
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UDateTimePatternGenerator, GeneratorClose> generator(
         udatpg_open(localeId.constData(), &status));
