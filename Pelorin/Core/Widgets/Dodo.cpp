@@ -153,26 +153,35 @@ void Dodo::fetch(const QString& key, const QDateTime& since, const QTimeZone& zo
     readPayments(walk);
 }
 
-void Dodo::readPayments(const std::shared_ptr<Walk>& walk)
+template <typename Item, typename Parse>
+void Dodo::readPages(const std::shared_ptr<Walk>& walk, const QString& list, QList<Item> Walk::*into,
+                     Parse parse, void (*next)(const std::shared_ptr<Walk>&))
 {
-    walk->get.get<PageOf<Payment>>(
-        walk->listUrl(QStringLiteral("payments")), walk->key, WidgetAccounts::Service::dodo,
-        "application/json", walk->context, parsePayments,
-        [walk](const FeedOutcome<PageOf<Payment>>& outcome) {
+    walk->get.template get<PageOf<Item>>(
+        walk->listUrl(list), walk->key, WidgetAccounts::Service::dodo, "application/json",
+        walk->context, parse, [walk, list, into, parse, next](const FeedOutcome<PageOf<Item>>& outcome) {
             if (!outcome.ok()) {
-                walk->done(outcome.failureAs<RevenueFeed::Result>());
+                walk->done(outcome.template failureAs<RevenueFeed::Result>());
                 return;
             }
-            walk->payments += *outcome.value;
+            (*walk).*into += *outcome.value;
             ++walk->page;
             if (outcome.value->size() < pageSize || walk->page == maxPages) {
-                walk->result.sales = walk->payments.size();
                 walk->page = 0;
-                sumPayments(walk, 0);
+                next(walk);
                 return;
             }
-            readPayments(walk);
+            readPages(walk, list, into, parse, next);
         });
+}
+
+void Dodo::readPayments(const std::shared_ptr<Walk>& walk)
+{
+    readPages(walk, QStringLiteral("payments"), &Walk::payments, parsePayments,
+              [](const std::shared_ptr<Walk>& read) {
+                  read->result.sales = read->payments.size();
+                  sumPayments(read, 0);
+              });
 }
 
 void Dodo::sumPayments(const std::shared_ptr<Walk>& walk, qsizetype index)
@@ -201,22 +210,8 @@ void Dodo::sumPayments(const std::shared_ptr<Walk>& walk, qsizetype index)
 
 void Dodo::readRefunds(const std::shared_ptr<Walk>& walk)
 {
-    walk->get.get<PageOf<Refund>>(
-        walk->listUrl(QStringLiteral("refunds")), walk->key, WidgetAccounts::Service::dodo,
-        "application/json", walk->context, parseRefunds,
-        [walk](const FeedOutcome<PageOf<Refund>>& outcome) {
-            if (!outcome.ok()) {
-                walk->done(outcome.failureAs<RevenueFeed::Result>());
-                return;
-            }
-            walk->refunds += *outcome.value;
-            ++walk->page;
-            if (outcome.value->size() < pageSize || walk->page == maxPages) {
-                sumRefunds(walk, 0);
-                return;
-            }
-            readRefunds(walk);
-        });
+    readPages(walk, QStringLiteral("refunds"), &Walk::refunds, parseRefunds,
+              [](const std::shared_ptr<Walk>& read) { sumRefunds(read, 0); });
 }
 
 void Dodo::sumRefunds(const std::shared_ptr<Walk>& walk, qsizetype index)

@@ -82,6 +82,10 @@ private:
 
     void fetch(const QString& key, const QDateTime& since, const QTimeZone& zone,
                const WebOrigin& origin, QObject* context, Done done) const;
+    // Reads the pages of `list` into `into` (at most the page limit), then goes on with `next`.
+    template <typename Item, typename Parse>
+    static void readPages(const std::shared_ptr<Walk>& walk, const QString& list, QList<Item> Walk::*into,
+                          Parse parse, void (*next)(const std::shared_ptr<Walk>&));
     static void readPayments(const std::shared_ptr<Walk>& walk);
     static void sumPayments(const std::shared_ptr<Walk>& walk, qsizetype index);
     static void readRefunds(const std::shared_ptr<Walk>& walk);
