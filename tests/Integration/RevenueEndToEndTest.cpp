@@ -13,6 +13,7 @@
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Support/AtspiTree.h"
+#include "Support/KeyringKeys.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
@@ -22,7 +23,6 @@
 
 #include <QDBusConnection>
 #include <QDateTime>
-#include <QDirIterator>
 #include <QFile>
 #include <QTest>
 
@@ -210,58 +210,27 @@ QByteArray RevenueEndToEndTest::failure(const QString& what)
 {
     QString report = what;
     if (m_tree && m_pelorin && m_pelorin->isRunning()) {
-        QStringList names;
-        for (const AtspiTree::Node& n : m_tree->nodes(application, 600)) {
-            if (!n.name.isEmpty())
-                names.append(n.role + u' ' + n.name);
-        }
-        report += QStringLiteral("\nshowing: ") + names.join(QStringLiteral(" | "));
+        report += QStringLiteral("\nshowing: ") + m_tree->showing(application);
     }
     return m_pelorin->failureReport(report);
 }
 
 std::optional<AtspiTree::Node> RevenueEndToEndTest::node(const QString& name)
 {
-    return m_tree->find(application, [&](const AtspiTree::Node& n) { return n.name == name; });
+    return m_tree->named(application, name);
 }
 
 bool RevenueEndToEndTest::store(const QString& account, const QString& key)
 {
-    Keychain::Status result = Keychain::Status::unavailable;
-    bool answered = false;
-    const auto reply = [&](Keychain::Status status) {
-        result = status;
-        answered = true;
-    };
-    if (key.isEmpty())
-        m_keychain->remove(account, reply);
-    else
-        m_keychain->save(key, account, reply);
-    return QTest::qWaitFor([&] { return answered; }, 12000)
-        && result != Keychain::Status::unavailable;
+    return KeyringKeys::store(*m_keychain, account, key);
 }
 
 void RevenueEndToEndTest::checkWhatWasWritten()
 {
-    const QString log = m_pelorin->log(1 << 20);
-    QVERIFY2(!log.contains(QStringLiteral("qrc:/")),
-             qPrintable(QStringLiteral("a view warned:\n") + log));
-    QDirIterator files(m_pelorin->path(QString()), QDir::Files | QDir::Hidden | QDir::System,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.size() > (8 << 20) || !file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray content = file.readAll();
-        for (const Account& account : accounts)
-            QVERIFY2(!content.contains(account.key.toUtf8()),
-                     qPrintable(file.fileName() + QStringLiteral(" holds the ") + account.name
-                                + QStringLiteral(" key")));
-    }
+    QList<KeyringKeys::Key> keys;
     for (const Account& account : accounts)
-        QVERIFY2(!log.contains(account.key),
-                 qPrintable(QStringLiteral("the log holds the ") + account.name
-                            + QStringLiteral(" key")));
+        keys.append({account.name, account.key});
+    KeyringKeys::checkNotWritten(*m_pelorin, keys);
 }
 
 void RevenueEndToEndTest::theCardSumsBothServicesInOneCurrency()

@@ -124,19 +124,14 @@ QByteArray WeatherSkyEndToEndTest::failure(const QString& what)
 {
     QString report = what;
     if (m_tree && m_pelorin && m_pelorin->isRunning()) {
-        QStringList names;
-        for (const AtspiTree::Node& n : m_tree->nodes(application, 600)) {
-            if (!n.name.isEmpty())
-                names.append(n.role + u' ' + n.name);
-        }
-        report += QStringLiteral("\nshowing: ") + names.join(QStringLiteral(" | "));
+        report += QStringLiteral("\nshowing: ") + m_tree->showing(application);
     }
     return m_pelorin->failureReport(report);
 }
 
 std::optional<AtspiTree::Node> WeatherSkyEndToEndTest::node(const QString& name)
 {
-    return m_tree->find(application, [&](const AtspiTree::Node& n) { return n.name == name; });
+    return m_tree->named(application, name);
 }
 
 bool WeatherSkyEndToEndTest::click(const QString& name)

@@ -50,6 +50,16 @@ bool AtspiTree::isConnected() const
     return m_bus.has_value();
 }
 
+QString AtspiTree::showing(const QString& application, int limit)
+{
+    QStringList names;
+    for (const Node& node : nodes(application, limit)) {
+        if (!node.name.isEmpty())
+            names.append(node.role + u' ' + node.name);
+    }
+    return names.join(QStringLiteral(" | "));
+}
+
 QList<AtspiTree::Node> AtspiTree::children(const QString& service, const QString& path)
 {
     QList<Node> found;

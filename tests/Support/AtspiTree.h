@@ -43,6 +43,13 @@ public:
         }
         return std::nullopt;
     }
+    // The first node named `name` exactly.
+    std::optional<Node> named(const QString& application, const QString& name)
+    {
+        return find(application, [&](const Node& node) { return node.name == name; });
+    }
+    // What the application shows, for a failure's report: "role name | role name …".
+    QString showing(const QString& application, int limit = 600);
     // A node's description: what it says beyond its name.
     QString description(const Node& node);
     // Where a node is on the screen.
