@@ -12,4 +12,7 @@ public:
     // significant digits. A code the locale doesn't know is shown as the code itself.
     static QString format(const QString& decimal, const QString& isoCode, bool compact,
                           const QLocale& locale);
+    // Whether `code` may name a currency: three capital letters, all that may go into a number
+    // pattern.
+    static bool isIsoCode(const QString& code);
 };

@@ -2,10 +2,7 @@
 
 #include "Pelorin/Platform/Linux/IcuText.h"
 
-namespace {
-
-// Only the three letters of an ISO code may go into the pattern.
-bool isIsoCode(const QString& code)
+bool CurrencyFormat::isIsoCode(const QString& code)
 {
     if (code.size() != 3)
         return false;
@@ -15,8 +12,6 @@ bool isIsoCode(const QString& code)
     }
     return true;
 }
-
-} // namespace
 
 QString CurrencyFormat::format(const QString& decimal, const QString& isoCode, bool compact,
                                const QLocale& locale)

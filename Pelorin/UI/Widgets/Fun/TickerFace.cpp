@@ -1,5 +1,6 @@
 #include "Pelorin/UI/Widgets/Fun/TickerFace.h"
 
+#include "Pelorin/Platform/CurrencyFormat.h"
 #include "Pelorin/Platform/NumberSkeleton.h"
 
 #include <cmath>
@@ -7,28 +8,12 @@
 const QColor TickerFace::cardRising = QColor::fromRgbF(0.25f, 0.82f, 0.5f);
 const QColor TickerFace::cardFalling = QColor::fromRgbF(1.0f, 0.38f, 0.38f);
 
-namespace {
-
-// Only three capital letters may name a currency in a skeleton.
-bool isIsoCode(const QString& code)
-{
-    if (code.size() != 3)
-        return false;
-    for (const QChar c : code) {
-        if (c < u'A' || c > u'Z')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 TickerFace::TickerFace(QObject* parent) : QObject(parent) {}
 
 QString TickerFace::price(double value, const QString& currency, bool compact,
                           const QLocale& locale)
 {
-    QString skeleton = isIsoCode(currency) ? QStringLiteral("currency/") + currency : QString();
+    QString skeleton = CurrencyFormat::isIsoCode(currency) ? QStringLiteral("currency/") + currency : QString();
     if (compact)
         skeleton += QStringLiteral(" compact-short @###");
     else
