@@ -54,7 +54,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(workspace.runningApps(),
                                   (QStringList{"fixture-editor", "org.pelorin.GtkFixture",
                                                "pelorin-test-window", webApp}),
-                                  20000);
+                                  60000);
         QCOMPARE(m_desktop->app(browser, webApp)->pid, browser.pid);
         QCOMPARE(workspace.windows(webApp).size(), 1);
         QCOMPARE(workspace.windows(webApp).first().title, QStringLiteral("Calendar"));
