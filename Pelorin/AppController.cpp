@@ -46,6 +46,7 @@
 #include "Pelorin/Platform/ScreenSource.h"
 #include "Pelorin/Platform/TerminationSignal.h"
 #include "Pelorin/Platform/UrlOpener.h"
+#include "Pelorin/NoticeAlert.h"
 #include "Pelorin/TrashAlert.h"
 #include "Pelorin/UI/Kit/AppIconProvider.h"
 #include "Pelorin/UI/Widgets/DesktopAppearance.h"
@@ -141,6 +142,7 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_dockReplacement = std::make_unique<DockReplacement>(platform.systemDock, defaults, clock);
     m_trash = std::make_unique<Trash>(platform.trashFolder, clock);
     m_trash->confirmEmpty = &TrashAlert::confirmEmpty;
+    m_trash->tell = &NoticeAlert::show;
     m_minimizedWindows = std::make_unique<MinimizedWindows>(platform.runningApps, platform.appWindows,
                                                             clock);
     m_badges = std::make_unique<AppBadges>(platform.badgeCounts);
@@ -172,6 +174,7 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
                         [this](const QString& bundleID) { return appName(bundleID); }});
 
     Feedback::setComposer(&platform.mailComposer);
+    Feedback::setTell(&NoticeAlert::show);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppController::applicationWillTerminate);
 }
 
@@ -192,6 +195,7 @@ AppController::~AppController()
     m_engine->onChange = nullptr;
     m_engine->onEdit = nullptr;
     Feedback::setComposer(nullptr);
+    Feedback::setTell({});
 }
 
 // MARK: - Views' access
@@ -895,6 +899,7 @@ void AppController::showOnboarding()
             BrowserBridge::hostPath(),
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
         setup->copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+        setup->tell = &NoticeAlert::show;
         auto model = new OnboardingModel(*m_engine, *m_workspace, *m_loginItem, *m_bridge, *setup,
                                          m_platform.defaults, *m_preferences);
         QQuickView* window = makeWindow(QStringLiteral("OnboardingView"),
@@ -1099,6 +1104,7 @@ void AppController::showExtensionSetup()
         m_extensionSetup->copyText = [](const QString& text) {
             QGuiApplication::clipboard()->setText(text);
         };
+        m_extensionSetup->tell = &NoticeAlert::show;
         m_extensionSetup->askDefaultBrowser();
     }
     m_extensionSetup->installManifest();

@@ -200,7 +200,24 @@ void ExtensionSetup::showExtensionFolder()
 {
     if (m_extensionFolder.isEmpty() || !QFileInfo(m_extensionFolder).isDir())
         return;
-    m_directory.reveal(QUrl::fromLocalFile(m_extensionFolder));
+    const QString path = QDir::toNativeSeparators(m_extensionFolder);
+    QPointer<ExtensionSetup> self(this);
+    m_directory.reveal(QUrl::fromLocalFile(m_extensionFolder), [self, path](bool shown) {
+        if (!shown && self && self->tell)
+            self->tell(folderNotShownNotice(path));
+    });
     if (copyText)
-        copyText(QDir::toNativeSeparators(m_extensionFolder));
+        copyText(path);
+}
+
+Notice ExtensionSetup::folderNotShownNotice(const QString& path)
+{
+    return Notice{
+        QStringLiteral("No file manager could show the extension's folder."),
+        QStringLiteral("Its path is on the clipboard, ready to paste into the browser's "
+                       "\u201cLoad unpacked\u201d dialog:\n%1")
+            .arg(path),
+        QStringLiteral("Copy Path"),
+        path,
+    };
 }

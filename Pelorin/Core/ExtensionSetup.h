@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pelorin/Core/BrowserBridge.h"
+#include "Pelorin/Core/Notice.h"
 
 #include <QObject>
 #include <QString>
@@ -71,11 +72,15 @@ public:
     // untouched) without a browser or when its entry is gone.
     void openExtensionsPage();
     // Shows the extension's folder in the file manager and puts its path on the clipboard, for
-    // the browser's folder picker. Nothing when the folder is missing.
+    // the browser's folder picker. Nothing when the folder is missing; when no file manager shows
+    // it, tells the user `folderNotShownNotice` of the path through `tell`.
     void showExtensionFolder();
+    static Notice folderNotShownNotice(const QString& path);
 
     // Puts plain text on the clipboard; unset: nothing.
     std::function<void(const QString& text)> copyText;
+    // Shows the user a notice; unset: it is only logged.
+    std::function<void(const Notice&)> tell;
 
 Q_SIGNALS:
     // The default browser became known or changed.

@@ -21,12 +21,28 @@ PELORIN_LOGGING_CATEGORY(lcFeedback, "Feedback")
 namespace {
 
 MailComposer* g_composer = nullptr;
+std::function<void(const Notice&)> g_tell;
 
 } // namespace
 
 void Feedback::setComposer(MailComposer* composer)
 {
     g_composer = composer;
+}
+
+void Feedback::setTell(std::function<void(const Notice&)> tell)
+{
+    g_tell = std::move(tell);
+}
+
+Notice Feedback::noMailAppNotice()
+{
+    return Notice{
+        QStringLiteral("No mail app is set up."),
+        QStringLiteral("Write to %1 from the mail program or web mail you use.").arg(supportAddress()),
+        QStringLiteral("Copy Address"),
+        supportAddress(),
+    };
 }
 
 QString Feedback::supportAddress()
@@ -65,6 +81,8 @@ void Feedback::compose(const QString& subject, const QString& body, const QList<
     MailComposer* composer = g_composer;
     if (!composer) {
         qCWarning(lcFeedback) << "No mail app to compose with";
+        if (g_tell)
+            g_tell(noMailAppNotice());
         return;
     }
     const QString text = mailText(body);
@@ -75,8 +93,10 @@ void Feedback::compose(const QString& subject, const QString& body, const QList<
         // The mail app couldn't take the mail directly: the address alone, and the files to
         // attach by hand.
         const QUrl address = mailtoURL(subject, text);
-        if (address.isValid())
-            composer->openAddress(address);
+        composer->openAddress(address, [composer](bool opened) {
+            if (!opened && g_composer == composer && g_tell)
+                g_tell(noMailAppNotice());
+        });
         if (!attachments.isEmpty())
             composer->showFiles(attachments);
     });

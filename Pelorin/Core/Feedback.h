@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/Core/Notice.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -19,10 +21,15 @@ public:
 
     // The mail app to hand mails to; none set: `compose` only logs. Not owned.
     static void setComposer(MailComposer* composer);
+    // Shows the user a notice, when no mail could be opened at all; none set: only logged.
+    static void setTell(std::function<void(const Notice&)> tell);
+    // What the user is told when no app opened the mail nor its address.
+    static Notice noMailAppNotice();
 
     // Opens a mail to the support address with `body` and the version lines; when no mail can be
     // opened, opens a "mailto:" address instead and shows the attachments in the file manager so
-    // they can be attached by hand.
+    // they can be attached by hand; when no app opens that either, tells the user
+    // `noMailAppNotice()`.
     static void compose(const QString& subject, const QString& body, const QList<QUrl>& attachments);
     // `body` followed by a blank line, an em dash line, and the app's and system's versions.
     static QString mailText(const QString& body);

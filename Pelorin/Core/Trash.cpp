@@ -70,9 +70,25 @@ void Trash::moveToTrash(const QList<QUrl>& files)
     });
 }
 
+const Notice& Trash::cannotOpenNotice()
+{
+    static const Notice notice{
+        QStringLiteral("The Trash couldn't be shown."),
+        QStringLiteral("No file manager is set up to open it. Install one to look inside; "
+                       "\u201cEmpty Trash\u201d in the Trash's menu works without it."),
+        {},
+        {},
+    };
+    return notice;
+}
+
 void Trash::open()
 {
-    m_folder.open();
+    QPointer<Trash> self(this);
+    m_folder.open([self](bool shown) {
+        if (!shown && self && self->tell)
+            self->tell(cannotOpenNotice());
+    });
 }
 
 void Trash::refresh()

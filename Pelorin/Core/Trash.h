@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelorin/Core/Notice.h"
 #include "Pelorin/Platform/Clock.h"
 
 #include <QList>
@@ -44,11 +45,16 @@ public:
     void empty();
     // Moves the files into the Trash; marks it full when anything was moved.
     void moveToTrash(const QList<QUrl>& files);
+    // Shows the Trash in the file manager; when nothing can, tells the user with
+    // `cannotOpenNotice()` through `tell`.
     void open();
+    static const Notice& cannotOpenNotice();
 
     // Brings Pelorin to the front and asks the user with `emptyAlert()`; true to go on. Unset:
     // nothing is emptied.
     std::function<bool()> confirmEmpty;
+    // Shows the user a notice; unset: it is only logged.
+    std::function<void(const Notice&)> tell;
 
 Q_SIGNALS:
     void isFullChanged();

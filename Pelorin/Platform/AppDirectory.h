@@ -34,8 +34,11 @@ public:
     virtual std::optional<QString> name(const QUrl& location) const = 0;
     // The apps shown in menus, in the order the entries were found.
     virtual QList<Entry> installedApps() const = 0;
-    // Shows `location` selected in the file manager; the outcome is not reported.
-    virtual void reveal(const QUrl& location) = 0;
+    // Shows `location` selected in the file manager; the outcome is only logged.
+    void reveal(const QUrl& location) { reveal(location, {}); }
+    // Shows `location` selected in the file manager; `done`, when given, is called once, later, on
+    // the main thread: false when no file manager showed it.
+    virtual void reveal(const QUrl& location, std::function<void(bool shown)> done) = 0;
     // Starts the app through its entry (never through a shell); false when it can't be started.
     virtual bool launch(const QString& bundleID) = 0;
     // Opens `urls` with the app, as its entry says to pass them (one start for all of them, or

@@ -25,8 +25,9 @@ public:
     // Opens a new mail with everything filled in. `done` is called once, later, on the main
     // thread: false when no mail could be opened.
     virtual void compose(const Mail& mail, std::function<void(bool composed)> done) = 0;
-    // Opens a "mailto:" address with the user's mail app; failures are not reported.
-    virtual void openAddress(const QUrl& mailto) = 0;
+    // Opens a "mailto:" address with the user's mail app. `done`, when given, is called once,
+    // later, on the main thread: false when no app opened it.
+    virtual void openAddress(const QUrl& mailto, std::function<void(bool opened)> done) = 0;
     // Shows the files selected in the file manager; failures are not reported.
     virtual void showFiles(const QList<QUrl>& files) = 0;
 };

@@ -21,8 +21,8 @@ public:
     virtual void empty(std::function<void(bool emptied)> done) = 0;
     // Moves local files into the Trash; gives how many were moved.
     virtual void moveToTrash(const QList<QUrl>& files, std::function<void(int moved)> done) = 0;
-    // Shows the Trash in the file manager; failures are not reported.
-    virtual void open() = 0;
+    // Shows the Trash in the file manager; `done` gets false when no app could show it.
+    virtual void open(std::function<void(bool shown)> done) = 0;
     // Whether `changed` is sent for every change of what the Trash holds; when not, a change is
     // only seen by counting again.
     virtual bool followsChanges() const { return false; }

@@ -27,6 +27,7 @@ struct Rig {
         setup = std::make_unique<ExtensionSetup>(workspace, directory, tools, extensionFolder,
                                                  hostPath, config.path());
         setup->copyText = [this](const QString& text) { copied.append(text); };
+        setup->tell = [this](const Notice& notice) { told.append(notice); };
     }
 
     // The desktop names its default browser (a missing `answer`: the tool fails).
@@ -44,6 +45,7 @@ struct Rig {
     FakeAppDirectory directory;
     Workspace workspace{apps, windows, directory};
     FakeToolRunner tools;
+    QList<Notice> told;
     QTemporaryDir config;
     std::unique_ptr<ExtensionSetup> setup;
     QStringList copied;
@@ -179,6 +181,14 @@ private Q_SLOTS:
         rig.setup->showExtensionFolder();
         QCOMPARE(rig.directory.revealed(), QList<QUrl>{QUrl::fromLocalFile(extension.path())});
         QCOMPARE(rig.copied, QStringList{extension.path()});
+        QVERIFY(rig.told.isEmpty());
+
+        // No file manager shows it: the user is told where it is.
+        rig.directory.reveals = false;
+        rig.setup->showExtensionFolder();
+        QCOMPARE(rig.told, QList<Notice>{ExtensionSetup::folderNotShownNotice(extension.path())});
+        QVERIFY(rig.told.first().informativeText.contains(extension.path()));
+        QCOMPARE(rig.told.first().copyText, extension.path());
 
         // Gone or never there: nothing.
         for (const QString& missing : {extension.filePath("gone"), QString()}) {

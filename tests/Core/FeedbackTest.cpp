@@ -40,7 +40,11 @@ class FeedbackTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { Feedback::setComposer(nullptr); }
+    void cleanup()
+    {
+        Feedback::setComposer(nullptr);
+        Feedback::setTell({});
+    }
 
     void mailText_data()
     {
@@ -81,10 +85,16 @@ private Q_SLOTS:
         QTest::addColumn<QList<QUrl>>("attachments");
         QTest::addColumn<bool>("opensAddress");
         QTest::addColumn<bool>("showsFiles");
+        QTest::addColumn<bool>("addressOpens");
+        QTest::addColumn<bool>("userTold");
         const QList<QUrl> report{QUrl::fromLocalFile(QStringLiteral("/tmp/Pelorin-1.ips"))};
-        QTest::newRow("composed") << true << report << false << false;
-        QTest::newRow("fallback, no attachments: the mail app only") << false << QList<QUrl>() << true << false;
-        QTest::newRow("fallback with attachments: the files shown too") << false << report << true << true;
+        QTest::newRow("composed") << true << report << false << false << true << false;
+        QTest::newRow("fallback, no attachments: the mail app only")
+            << false << QList<QUrl>() << true << false << true << false;
+        QTest::newRow("fallback with attachments: the files shown too")
+            << false << report << true << true << true << false;
+        QTest::newRow("nothing opens the address: the user is told")
+            << false << QList<QUrl>() << true << false << false << true;
     }
 
     void compose()
@@ -93,9 +103,14 @@ private Q_SLOTS:
         QFETCH(QList<QUrl>, attachments);
         QFETCH(bool, opensAddress);
         QFETCH(bool, showsFiles);
+        QFETCH(bool, addressOpens);
+        QFETCH(bool, userTold);
         FakeMailComposer mail;
         mail.composes = composes;
+        mail.opensAddress = addressOpens;
         Feedback::setComposer(&mail);
+        QList<Notice> told;
+        Feedback::setTell([&told](const Notice& notice) { told.append(notice); });
 
         Feedback::compose(QStringLiteral("Pelorin feedback"), QStringLiteral("Hi"), attachments);
         const MailComposer::Mail expected{{Feedback::supportAddress()}, QStringLiteral("Pelorin feedback"),
@@ -105,11 +120,19 @@ private Q_SLOTS:
         if (opensAddress)
             QCOMPARE(mail.opened.first(), Feedback::mailtoURL(expected.subject, expected.body));
         QCOMPARE(mail.shown, showsFiles ? QList<QList<QUrl>>{attachments} : QList<QList<QUrl>>());
+        QCOMPARE(told, userTold ? QList<Notice>{Feedback::noMailAppNotice()} : QList<Notice>());
     }
 
-    void noComposerDoesNothing()
+    void noComposerTellsTheUser()
     {
         Feedback::compose(QStringLiteral("Pelorin feedback"), QString(), {});
+        QList<Notice> told;
+        Feedback::setTell([&told](const Notice& notice) { told.append(notice); });
+        Feedback::compose(QStringLiteral("Pelorin feedback"), QString(), {});
+        QCOMPARE(told.size(), 1);
+        // What the user can do instead: write to the address, which the notice copies.
+        QCOMPARE(told.first().copyText, Feedback::supportAddress());
+        QVERIFY(told.first().informativeText.contains(Feedback::supportAddress()));
     }
 
     void newestCrashReport()

@@ -205,8 +205,15 @@ void TrashTest::movingFilesMarksItFullAtOnce()
     QVERIFY(trash.isFull());
     QCOMPARE(folder.countRequests, 0);
 
+    QList<Notice> told;
+    trash.tell = [&told](const Notice& notice) { told.append(notice); };
     trash.open();
     QCOMPARE(folder.opens, 1);
+    QVERIFY(told.isEmpty());
+    // Nothing can show it: the user is told instead of a click doing nothing.
+    folder.shows = false;
+    trash.open();
+    QCOMPARE(told, QList<Notice>{Trash::cannotOpenNotice()});
 }
 
 void TrashTest::answersAfterTheTrashIsGoneAreDropped()

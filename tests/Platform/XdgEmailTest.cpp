@@ -127,6 +127,11 @@ private Q_SLOTS:
         QVERIFY(answers.isEmpty()); // never from within the call
         QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool>{false}, 3000);
         QCOMPARE(standIn.received(), std::nullopt);
+
+        // Nor does anything open the address, and the caller hears so.
+        email.openAddress(QUrl(QStringLiteral("mailto:support@pelorin.app?subject=Hi")),
+                          [&answers](bool opened) { answers.append(opened); });
+        QTRY_COMPARE_WITH_TIMEOUT(answers, (QList<bool>{false, false}), 5000);
     }
 
     // An installed app chosen to open "mailto:" addresses is the mail app.
@@ -143,6 +148,14 @@ private Q_SLOTS:
         choice.write("[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n");
         choice.close();
         QTRY_VERIFY(XdgEmail::hasMailApp());
+
+        // The address opens with it.
+        XdgEmail email;
+        std::optional<bool> opened;
+        email.openAddress(QUrl(QStringLiteral("mailto:support@pelorin.app")),
+                          [&opened](bool ok) { opened = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(opened.has_value(), 5000);
+        QVERIFY(*opened);
     }
 
     void compose_data()

@@ -16,7 +16,15 @@ public:
     QIcon icon(const QUrl& location) const override;
     std::optional<QString> name(const QUrl& location) const override;
     QList<Entry> installedApps() const override;
-    void reveal(const QUrl& location) override { m_revealed.append(location); }
+    using AppDirectory::reveal;
+    void reveal(const QUrl& location, std::function<void(bool)> done) override
+    {
+        m_revealed.append(location);
+        if (done)
+            done(reveals);
+    }
+    // What `reveal` answers.
+    bool reveals = true;
     bool launch(const QString& bundleID) override;
     bool openWith(const QString& bundleID, const QList<QUrl>& urls) override;
 

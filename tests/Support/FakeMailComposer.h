@@ -13,11 +13,18 @@ public:
         if (done)
             done(composes);
     }
-    void openAddress(const QUrl& mailto) override { opened.append(mailto); }
+    void openAddress(const QUrl& mailto, std::function<void(bool)> done) override
+    {
+        opened.append(mailto);
+        if (done)
+            done(opensAddress);
+    }
     void showFiles(const QList<QUrl>& files) override { shown.append(files); }
 
     // What `compose` answers.
     bool composes = true;
+    // What `openAddress` answers.
+    bool opensAddress = true;
     QList<Mail> composed;
     QList<QUrl> opened;
     QList<QList<QUrl>> shown;

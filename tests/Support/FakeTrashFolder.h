@@ -11,7 +11,12 @@ public:
     void count(std::function<void(std::optional<qint64> items)> done) override;
     void empty(std::function<void(bool emptied)> done) override;
     void moveToTrash(const QList<QUrl>& files, std::function<void(int moved)> done) override;
-    void open() override { ++opens; }
+    void open(std::function<void(bool)> done) override
+    {
+        ++opens;
+        if (done)
+            done(shows);
+    }
     bool followsChanges() const override { return follows; }
 
     // Answers the oldest waiting request of that kind; false when none waits.
@@ -27,5 +32,7 @@ public:
     QList<QList<QUrl>> moved; // the files of each move request
     int countRequests = 0;
     int opens = 0;
+    // What `open` answers.
+    bool shows = true;
     bool follows = false;
 };

@@ -4,10 +4,17 @@
 
 #include <QList>
 
-// Records the addresses it is asked to open.
+// Records the addresses it is asked to open, and answers with `opens`.
 class FakeUrlOpener final : public UrlOpener {
 public:
-    void open(const QUrl& url) override { opened.append(url); }
+    using UrlOpener::open;
+    void open(const QUrl& url, std::function<void(bool)> done) override
+    {
+        opened.append(url);
+        if (done)
+            done(opens);
+    }
 
+    bool opens = true;
     QList<QUrl> opened;
 };

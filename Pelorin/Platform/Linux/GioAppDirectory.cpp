@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QFile>
+#include <QTimer>
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -77,22 +78,28 @@ QList<AppDirectory::Entry> GioAppDirectory::installedApps() const
     return apps;
 }
 
-void GioAppDirectory::reveal(const QUrl& location)
+void GioAppDirectory::reveal(const QUrl& location, std::function<void(bool shown)> done)
 {
-    if (!location.isLocalFile())
+    if (!location.isLocalFile()) {
+        if (done)
+            QTimer::singleShot(0, this, [done = std::move(done)] { done(false); });
         return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{location.toString(QUrl::FullyEncoded)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, revealTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        if (w->isError())
-            qCInfo(lcAppDirectory)
-                << "The file manager couldn't show the app:" << w->error().name();
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [done = std::move(done)](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                if (w->isError())
+                    qCInfo(lcAppDirectory)
+                        << "The file manager couldn't show the item:" << w->error().name();
+                if (done)
+                    done(!w->isError());
+            });
 }
 
 bool GioAppDirectory::launch(const QString& bundleID)

@@ -25,7 +25,8 @@ public:
     QIcon icon(const QUrl& location) const override;
     std::optional<QString> name(const QUrl& location) const override;
     QList<Entry> installedApps() const override;
-    void reveal(const QUrl& location) override;
+    using AppDirectory::reveal;
+    void reveal(const QUrl& location, std::function<void(bool shown)> done) override;
     bool launch(const QString& bundleID) override;
     bool openWith(const QString& bundleID, const QList<QUrl>& urls) override;
 

@@ -1,5 +1,6 @@
 #include "Pelorin/Platform/Linux/GioTrashFolder.h"
 
+#include "Pelorin/Platform/Linux/GioUrlOpener.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
@@ -145,13 +146,6 @@ void monitorChanged(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent event, gpoi
     }
 }
 
-void launched(GObject*, GAsyncResult* result, gpointer)
-{
-    g_autoptr(GError) error = nullptr;
-    if (!g_app_info_launch_default_for_uri_finish(result, &error))
-        logError("Couldn't show the Trash:", error);
-}
-
 } // namespace
 
 GioTrashFolder::GioTrashFolder(QObject* parent)
@@ -256,7 +250,7 @@ void GioTrashFolder::moveToTrash(const QList<QUrl>& files, std::function<void(in
         this, std::move(done));
 }
 
-void GioTrashFolder::open()
+void GioTrashFolder::open(std::function<void(bool shown)> done)
 {
     QByteArray uri;
     g_autoptr(GAppInfo) handler =
@@ -273,5 +267,5 @@ void GioTrashFolder::open()
         }
         uri = QUrl::fromLocalFile(files).toEncoded();
     }
-    g_app_info_launch_default_for_uri_async(uri.constData(), nullptr, nullptr, launched, nullptr);
+    GioUrlOpener::launchDefault(uri, std::move(done));
 }

@@ -22,7 +22,7 @@ public:
     void count(std::function<void(std::optional<qint64> items)> done) override;
     void empty(std::function<void(bool emptied)> done) override;
     void moveToTrash(const QList<QUrl>& files, std::function<void(int moved)> done) override;
-    void open() override;
+    void open(std::function<void(bool shown)> done) override;
     // True while the directory monitor runs.
     bool followsChanges() const override { return m_monitor != nullptr; }
 

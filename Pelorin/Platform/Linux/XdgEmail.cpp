@@ -113,9 +113,9 @@ void XdgEmail::run(const QString& program, const Mail& mail,
     process->start();
 }
 
-void XdgEmail::openAddress(const QUrl& mailto)
+void XdgEmail::openAddress(const QUrl& mailto, std::function<void(bool opened)> done)
 {
-    m_opener.open(mailto);
+    m_opener.open(mailto, std::move(done));
 }
 
 void XdgEmail::showFiles(const QList<QUrl>& files)

@@ -30,7 +30,7 @@ public:
     static bool hasMailApp();
 
     void compose(const Mail& mail, std::function<void(bool composed)> done) override;
-    void openAddress(const QUrl& mailto) override;
+    void openAddress(const QUrl& mailto, std::function<void(bool opened)> done) override;
     void showFiles(const QList<QUrl>& files) override;
 
     // The arguments `xdg-email` gets for `mail`: the texts as UTF-8, the subject, the body, one
