@@ -16,8 +16,25 @@ Item {
 
     // Seconds since 1 January 2001, UTC, while live; 0 otherwise.
     property real t: 0
-    property real shownLevel: level
-    Behavior on shownLevel { DockSpring { response: 0.9; dampingFraction: 0.8; precision: 0.001 } }
+    // Level changes of at least this many pixels spring; smaller ones (a gauge fed every few
+    // seconds moves by a pixel or two at rest) are drawn at once, without a run of frames.
+    property real springStep: 0
+    property real shownLevel: 0
+    Behavior on shownLevel {
+        id: levelSpring
+        enabled: false
+        DockSpring {
+            id: spring
+            response: 0.9
+            dampingFraction: 0.8
+            precision: 0.5 / Math.max(1, root.height)
+        }
+    }
+    Component.onCompleted: shownLevel = level
+    onLevelChanged: {
+        levelSpring.enabled = spring.running || Math.abs(level - shownLevel) * height >= springStep
+        shownLevel = level
+    }
 
     Timer {
         interval: 42

@@ -39,6 +39,8 @@ Row {
                 color: root.color
                 live: false
                 amplitude: 1.2
+                // A gauge is fed every few seconds: only a move that can be seen springs.
+                springStep: 4
             }
         }
         Rectangle {

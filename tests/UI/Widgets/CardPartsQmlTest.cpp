@@ -125,6 +125,28 @@ private Q_SLOTS:
         liquid->setProperty("live", false);
         QCOMPARE(liquid->property("t").toDouble(), 0.0);
     }
+
+    // A gauge's liquid draws a move too small to see at once, so that a feed at rest costs no
+    // run of frames; a move that can be seen springs there.
+    void liquidSpringsOnlyVisibleMoves_data()
+    {
+        QTest::addColumn<double>("to");
+        QTest::addColumn<bool>("springs");
+        QTest::newRow("a pixel and a half") << 0.54 << false;
+        QTest::newRow("sixteen pixels") << 0.9 << true;
+        QTest::newRow("down by eight") << 0.3 << true;
+    }
+
+    void liquidSpringsOnlyVisibleMoves()
+    {
+        QFETCH(double, to);
+        QFETCH(bool, springs);
+        QQuickItem* liquid = show("Liquid { width: 10; height: 40; level: 0.5; springStep: 4 }");
+        QCOMPARE(liquid->property("shownLevel").toDouble(), 0.5); // no spring on the way in
+        liquid->setProperty("level", to);
+        QCOMPARE(!qFuzzyCompare(liquid->property("shownLevel").toDouble(), to), springs);
+        QTRY_COMPARE(liquid->property("shownLevel").toDouble(), to);
+    }
 };
 
 QTEST_MAIN(CardPartsQmlTest)
