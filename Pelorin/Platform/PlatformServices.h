@@ -39,6 +39,7 @@ class SystemReadings;
 class PowerDevices;
 class KeepAwake;
 class ColorSchemeSetting;
+class FolderPicker;
 struct WebOrigins;
 
 // The platform layer the application is built on: one object per service, made once by `main`
@@ -82,6 +83,7 @@ struct PlatformServices {
     PowerDevices& powerDevices;
     KeepAwake& keepAwake;
     ColorSchemeSetting& colorScheme;
+    FolderPicker& folderPicker;
     HttpClient& http;
     const WebOrigins& webOrigins;
 };

@@ -41,6 +41,7 @@
 #include "Support/FakeCameraUse.h"
 #include "Support/FakeMediaPlayers.h"
 #include "Support/FakeCoverArt.h"
+#include "Support/FakeFolderPicker.h"
 #include "Support/SteppedClock.h"
 
 // Every platform service as a test double, with the set the application is built on.
@@ -94,6 +95,7 @@ struct FakePlatform {
     FakePowerDevices powerDevices;
     FakeKeepAwake keepAwake;
     FakeColorScheme colorScheme;
+    FakeFolderPicker folderPicker;
     // Answers nothing until the test does.
     FakeHttpClient http;
     // The services' own origins (the double never connects).
@@ -117,5 +119,6 @@ public:
                               coverArt,
                               systemReadings,  powerDevices,   keepAwake,
                               colorScheme,
+                              folderPicker,
                               http,            webOrigins};
 };

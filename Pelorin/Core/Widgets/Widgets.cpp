@@ -23,6 +23,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_daily(platform.defaults, platform.clock),
       m_notes(platform.clock),
       m_countdown(platform.defaults),
+      m_photo(platform.defaults, platform.clock, platform.folderPicker, platform.appDirectory),
       m_desktop(platform.defaults),
       m_vercelClient(platform.http,
                      platform.webOrigins.origin(QStringLiteral("vercel"), Vercel::defaultOrigin())),
@@ -98,6 +99,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addModel(DockWidget::sky, m_weather);
     addFeed(DockWidget::ticker, m_ticker);
     addFeed(DockWidget::revenue, m_revenue);
+    addFeed(DockWidget::photo, m_photo);
     addKeyedFeed(WidgetAccounts::Service::github, m_github);
     addKeyedFeed(WidgetAccounts::Service::vercel, m_deploys);
     addKeyedFeed(WidgetAccounts::Service::linear, m_linear);

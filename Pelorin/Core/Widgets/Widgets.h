@@ -16,6 +16,7 @@
 #include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/Paddle.h"
+#include "Pelorin/Core/Widgets/PhotoFrame.h"
 #include "Pelorin/Core/Widgets/Linear.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/QuickToggles.h"
@@ -69,6 +70,7 @@ public:
     DailyLine& daily() { return m_daily; }
     QuickNotes& notes() { return m_notes; }
     Countdown& countdown() { return m_countdown; }
+    PhotoFrame& photo() { return m_photo; }
     DesktopWidgets& desktop() { return m_desktop; }
     GitHubFeed& github() { return m_github; }
     ServiceFeed<QList<Vercel::Deploy>>& deploys() { return m_deploys; }
@@ -139,6 +141,7 @@ private:
     DailyLine m_daily;
     QuickNotes m_notes;
     Countdown m_countdown;
+    PhotoFrame m_photo;
     DesktopWidgets m_desktop;
     // The web clients, made with their services' origins, before the feeds that call them.
     Vercel m_vercelClient;

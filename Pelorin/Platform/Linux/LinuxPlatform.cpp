@@ -26,6 +26,7 @@
 #include "Pelorin/Platform/Linux/QtScreenSource.h"
 #include "Pelorin/Platform/Linux/ScreenSaverKeepAwake.h"
 #include "Pelorin/Platform/Linux/QtNetworkHttpClient.h"
+#include "Pelorin/Platform/Linux/QtFolderPicker.h"
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SigtermPipe.h"
 #include "Pelorin/Platform/Linux/SynthesizedSounds.h"
@@ -105,6 +106,7 @@ struct LinuxPlatform::Parts {
     UPowerDevices powerDevices;
     ScreenSaverKeepAwake keepAwake;
     GSettingsColorScheme colorScheme{appearance};
+    QtFolderPicker folderPicker;
     QtNetworkHttpClient http{LinuxPlatform::testHttpTimeout()};
     WebOrigins webOrigins{LinuxPlatform::testWebOrigins()};
 };
@@ -182,6 +184,7 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.powerDevices,
                                           p.keepAwake,
                                           p.colorScheme,
+                                          p.folderPicker,
                                           p.http,
                                           p.webOrigins});
 }

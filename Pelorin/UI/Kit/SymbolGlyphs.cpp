@@ -160,6 +160,8 @@ const QHash<QString, char32_t>& table()
         // Stack tiles
         {QStringLiteral("trash"), 0xF1C0},           // delete
         {QStringLiteral("folder.download"), 0xF24D}, // folder-download
+        // Photo frame
+        {QStringLiteral("folder"), 0xF24B}, // folder
         // Held-message cards
         {QStringLiteral("bubble.left.fill"), 0xF361}, // message
         // Permissions and About pages of the settings window

@@ -39,8 +39,9 @@ Item {
         case "shelf":
         case "today":
         case "aiUsage":
-        case "photo":
             return neutralCard
+        case "photo":
+            return photoCard
         case "timer":
             return timerCard
         case "clock":
@@ -215,6 +216,16 @@ Item {
     Component {
         id: neutralCard
         NeutralCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: photoCard
+        PhotoCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize

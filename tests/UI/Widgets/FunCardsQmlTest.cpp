@@ -4,14 +4,18 @@
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Kit/AppIconProvider.h"
 #include "Pelorin/UI/Widgets/CardShellModel.h"
+#include "Pelorin/UI/Widgets/Fun/PhotoFace.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -217,6 +221,84 @@ private Q_SLOTS:
         QVERIFY(!dock.shows("garden", "seed"));
         QCOMPARE(dock.shell("garden")->property("help").toString(),
                  QString("Sprout · 10 min focused today"));
+    }
+
+    // The photo card from no folder to a picture: the set-up face and its click asking for a
+    // folder, then the picture with its name on the larger cards, and the details following.
+    void photoCardAndDetails_data()
+    {
+        QTest::addColumn<WidgetSize>("size");
+        QTest::newRow("small") << WidgetSize(WidgetSize::small);
+        QTest::newRow("medium") << WidgetSize(WidgetSize::medium);
+        QTest::newRow("large") << WidgetSize(WidgetSize::large);
+    }
+    void photoCardAndDetails()
+    {
+        QFETCH(WidgetSize, size);
+        const bool small = size == WidgetSize::small;
+        Dock dock({{DockWidget::photo, size}});
+        PhotoFrame& frame = dock.rig.widgets.photo();
+        frame.setIsActive(true);
+        PhotoFace face;
+        face.setFrame(&frame);
+        QmlViewRig details;
+        QQuickItem* popover = details.show(QStringLiteral("PhotoPopover.qml"),
+                                           {{QStringLiteral("frame"), QVariant::fromValue(&frame)},
+                                            {QStringLiteral("face"), QVariant::fromValue(&face)}},
+                                           QSize(262, 320));
+        QVERIFY(popover);
+        const auto popoverShows = [&](const char* name) {
+            QQuickItem* item = QmlViewRig::find(popover, QString::fromLatin1(name));
+            return item && item->isVisible();
+        };
+        const auto popoverText = [&](const char* name) {
+            return QmlViewRig::find(popover, QString::fromLatin1(name))->property("text").toString();
+        };
+
+        QVERIFY(dock.shows("photo", "photoSetup"));
+        QCOMPARE(dock.text("photo", small ? "smallSetupAction" : "setupAction"), QString("Pick a folder"));
+        QCOMPARE(dock.shell("photo")->property("help").toString(), QString("Pick a folder of pictures"));
+        QCOMPARE(popoverText("headerTitle"), QString("Photo Frame"));
+        QCOMPARE(popoverText("photoFolderButton"), QString("Pick a Folder\u2026"));
+        QVERIFY(!popoverShows("photoPreview") && !popoverShows("photoNote"));
+        QVERIFY(!popoverShows("photoNextButton") && !popoverShows("photoRevealButton"));
+
+        // A click asks for a folder; one with a picture is chosen.
+        dock.view.click(dock.shell("photo"));
+        FakeFolderPicker& picker = dock.rig.platform.folderPicker;
+        QCOMPARE(picker.picks.size(), 1);
+        QTemporaryDir folder;
+        QImage picture(64, 32, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(folder.filePath(QStringLiteral("my.beach.png")), "PNG"));
+        picker.answer(QUrl::fromLocalFile(folder.path()));
+
+        QTRY_VERIFY2(dock.shows("photo", "photoBackdrop"),
+                     qPrintable(QStringLiteral("active %1, count %2, image %3, found %4")
+                                    .arg(frame.isActive())
+                                    .arg(frame.count())
+                                    .arg(frame.image().has_value())
+                                    .arg(dock.in("photo", "photoBackdrop") != nullptr)));
+        QVERIFY(!dock.shows("photo", "photoSetup"));
+        QCOMPARE(dock.shows("photo", "photoCaption"), !small);
+        QCOMPARE(dock.text("photo", "photoCaption"), QString("my.beach"));
+        QCOMPARE(dock.shell("photo")->property("help").toString(),
+                 QString("my.beach. Click for the next one"));
+        QCOMPARE(popoverText("headerTitle"), QFileInfo(folder.path()).fileName());
+        QCOMPARE(popoverText("photoName"), QString("my.beach"));
+        QCOMPARE(popoverText("photoFolderButton"), QString("Change Folder\u2026"));
+        QVERIFY(popoverShows("photoNextButton") && popoverShows("photoRevealButton"));
+        QQuickItem* preview = QmlViewRig::find(popover, QStringLiteral("photoPreviewPicture"));
+        QCOMPARE(QSizeF(preview->width(), preview->height()), QSizeF(262, 131));
+        details.draw();
+
+        // A click on the card, and Return in the details, show the next (here the same) picture.
+        QSignalSpy pictures(&frame, &PhotoFrame::imageChanged);
+        dock.view.click(dock.shell("photo"));
+        QTRY_COMPARE(pictures.count(), 1);
+        QTest::keyClick(details.window(), Qt::Key_Return);
+        QTRY_COMPARE(pictures.count(), 2);
+        QVERIFY(picker.picks.isEmpty());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Pelorin/UI/Widgets/Fun/DailyFace.h"
 #include "Pelorin/UI/Widgets/Fun/DecideFace.h"
 #include "Pelorin/UI/Widgets/Fun/GardenFace.h"
+#include "Pelorin/UI/Widgets/Fun/PhotoFace.h"
 #include "Pelorin/UI/Widgets/Fun/Growth.h"
 #include "Pelorin/UI/Widgets/Fun/PlantLayout.h"
 
@@ -276,6 +277,63 @@ private Q_SLOTS:
         QFETCH(bool, small);
         QFETCH(double, size);
         QVERIFY(qAbs(DailyFace::lineSize(height, small) - size) < 1e-9);
+    }
+    // The photo card's words as the frame moves from no folder to a picture.
+    void photoTexts_data()
+    {
+        QTest::addColumn<bool>("hasFolder");
+        QTest::addColumn<bool>("hasImage");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<std::optional<QString>>("name");
+        QTest::addColumn<QString>("help");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("note");
+        const std::optional<QString> none;
+        QTest::newRow("no folder") << false << false << 0 << none << "Pick a folder of pictures"
+                                   << "Pick a folder" << "";
+        QTest::newRow("folder without pictures")
+            << true << false << 0 << none << "Photo. Click for the next one" << "No pictures there"
+            << "No pictures in this folder";
+        QTest::newRow("folder listed, picture on its way")
+            << true << false << 3 << none << "Photo. Click for the next one" << "Loading\u2026"
+            << "Loading\u2026";
+        QTest::newRow("picture shown")
+            << true << true << 3 << std::optional<QString>("my.holiday")
+            << "my.holiday. Click for the next one" << "" << "";
+        QTest::newRow("stopped: name kept, picture gone")
+            << true << false << 3 << std::optional<QString>("beach")
+            << "beach. Click for the next one" << "Loading\u2026" << "Loading\u2026";
+    }
+    void photoTexts()
+    {
+        QFETCH(bool, hasFolder);
+        QFETCH(bool, hasImage);
+        QFETCH(int, count);
+        QFETCH(std::optional<QString>, name);
+        QFETCH(QString, help);
+        QFETCH(QString, setup);
+        QFETCH(QString, note);
+        QCOMPARE(PhotoFace::help(hasFolder, name), help);
+        QCOMPARE(PhotoFace::setupAction(hasFolder, hasImage, count), setup);
+        QCOMPARE(PhotoFace::note(hasFolder, hasImage, count), note);
+        QCOMPARE(PhotoFace::title(QStringLiteral("Holidays"), hasFolder),
+                 hasFolder ? QString("Holidays") : QString("Photo Frame"));
+    }
+
+    void photoPreviewFits_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSizeF>("fitted");
+        QTest::newRow("wide: the popover's width") << QSize(640, 320) << QSizeF(262, 131);
+        QTest::newRow("tall: 200 high") << QSize(480, 640) << QSizeF(150, 200);
+        QTest::newRow("small: grown to fit") << QSize(100, 50) << QSizeF(262, 131);
+        QTest::newRow("none") << QSize() << QSizeF();
+    }
+    void photoPreviewFits()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSizeF, fitted);
+        QCOMPARE(PhotoFace::fitted(picture, 262, 200), fitted);
     }
 };
 

@@ -84,7 +84,6 @@ const QStringList stillNeutral{
     QStringLiteral("shelf"),
     QStringLiteral("today"),
     QStringLiteral("aiUsage"),
-    QStringLiteral("photo"),
 };
 
 } // namespace
