@@ -176,6 +176,8 @@ void LocalWidgetsEndToEndTest::cleanup()
     if (m_pelorin)
         m_pelorin->stop();
     m_pelorin.reset();
+    // The next case's bus gets a connection of its own under the same name.
+    QDBusConnection::disconnectFromBus(QStringLiteral("local-widgets-e2e"));
     m_bus.reset();
     m_environment = QProcessEnvironment();
     m_mode = focus();
