@@ -4,7 +4,8 @@
 // break, which runs by itself; a note typed in the note's popover is in "Notes.json" and on the
 // card after a restart. The countdown shows the days to its date at every size; an intention
 // written in the intention's popover shows on every card of its mode, and its tick makes it one of
-// today's done entries in "Intentions.json". What the cards show is read through the
+// today's done entries in "Intentions.json". The today cards count the time spent in the current
+// mode as it passes, on the card and in its popover's row for the mode. What the cards show is read through the
 // accessibility bus, as assistive tools hear it.
 
 #include "Pelorin/Core/ModeStore.h"
@@ -72,6 +73,31 @@ Mode writing(WidgetSize countdown, WidgetSize intention)
     return mode;
 }
 
+const QString todayID = QStringLiteral("e2e-deep");
+
+// A mode without a budget with the today card large in the dock, and a budgeted one.
+Mode deepWork()
+{
+    Mode mode;
+    mode.id = todayID;
+    mode.name = QStringLiteral("Deep work");
+    mode.symbol = QStringLiteral("brain.head.profile");
+    mode.tint = Tint::purple;
+    mode.widgets = {{DockWidget::today, WidgetSize::large}};
+    return mode;
+}
+
+Mode social()
+{
+    Mode mode;
+    mode.id = QStringLiteral("e2e-social");
+    mode.name = QStringLiteral("Social");
+    mode.symbol = QStringLiteral("bubble.left.and.bubble.right");
+    mode.tint = Tint::coral;
+    mode.dailyBudget = 1800;
+    return mode;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -104,8 +130,11 @@ private Q_SLOTS:
 
     void timerAndNotes();
     void countdownAndIntention();
+    void todayFollowsTheTime();
 
 private:
+    // Starts the program on a session bus of the test's own with its accessibility on.
+    void startAccessible(const QJsonObject& extraDefaults = {});
     void start(const QJsonObject& extraDefaults = {});
     void restart(const QJsonObject& changedDefaults = {});
     // Starts the program again on the test's bus with the current mode as it now is and the
@@ -126,6 +155,8 @@ private:
     std::unique_ptr<PelorinProcess> m_pelorin;
     // The current mode, and the kinds of its desktop cards, all medium.
     Mode m_mode = focus();
+    // Further modes, saved after the current one.
+    QList<Mode> m_others;
     QStringList m_kinds = timerKinds;
     QProcessEnvironment m_environment;
     std::unique_ptr<PrivateSessionBus> m_bus;
@@ -145,9 +176,12 @@ void LocalWidgetsEndToEndTest::cleanup()
     if (m_pelorin)
         m_pelorin->stop();
     m_pelorin.reset();
+    // The next case's bus gets a connection of its own under the same name.
+    QDBusConnection::disconnectFromBus(QStringLiteral("local-widgets-e2e"));
     m_bus.reset();
     m_environment = QProcessEnvironment();
     m_mode = focus();
+    m_others.clear();
     m_kinds = timerKinds;
 }
 
@@ -157,7 +191,7 @@ void LocalWidgetsEndToEndTest::start(const QJsonObject& extraDefaults)
     QVERIFY(m_pelorin->isValid());
     {
         ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({m_mode});
+        store.save(QList<Mode>{m_mode} + m_others);
         store.flush();
     }
     QJsonArray placed;
@@ -327,7 +361,7 @@ void LocalWidgetsEndToEndTest::relaunch(const QJsonObject& changedDefaults)
     m_pelorin->stop();
     {
         ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({m_mode});
+        store.save(QList<Mode>{m_mode} + m_others);
         store.flush();
     }
     QJsonObject defaults = m_pelorin->defaults();
@@ -368,9 +402,8 @@ QString LocalWidgetsEndToEndTest::shownNames() const
     return names.join(QStringLiteral(" | "));
 }
 
-void LocalWidgetsEndToEndTest::countdownAndIntention()
+void LocalWidgetsEndToEndTest::startAccessible(const QJsonObject& extraDefaults)
 {
-    // The program on a bus of the test's own, its accessibility on.
     m_bus = std::make_unique<PrivateSessionBus>();
     m_busAddress = m_bus->start();
     QVERIFY2(!m_busAddress.isEmpty(), "the test's session bus didn't start");
@@ -381,20 +414,28 @@ void LocalWidgetsEndToEndTest::countdownAndIntention()
                                          m_busAddress, QStringLiteral("local-widgets-e2e")))
                   .isEmpty(),
              "the accessibility bus didn't come up");
-    // The dock shows the countdown small and the intention large, the desktop both medium; after
-    // a restart the dock shows the countdown large and the intention small.
-    m_mode = writing(WidgetSize::small, WidgetSize::large);
-    m_kinds = {QStringLiteral("countdown"), QStringLiteral("intention")};
-
-    // A countdown to the start of the day twelve days ahead.
-    const QDate target = QDate::currentDate().addDays(12);
-    start({{QStringLiteral("countdownTitle"), QStringLiteral("Launch")},
-           {QStringLiteral("countdownDate"), ReferenceDate::seconds(target.startOfDay())}});
+    start(extraDefaults);
     if (QTest::currentTestFailed())
         return;
     m_tree = std::make_unique<AtspiTree>(
         QDBusConnection::connectToBus(m_busAddress, QStringLiteral("local-widgets-e2e")));
     QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
+}
+
+void LocalWidgetsEndToEndTest::countdownAndIntention()
+{
+    // The dock shows the countdown small and the intention large, the desktop both medium; after
+    // a restart the dock shows the countdown large and the intention small.
+    m_mode = writing(WidgetSize::small, WidgetSize::large);
+    m_kinds = {QStringLiteral("countdown"), QStringLiteral("intention")};
+
+    // A countdown to the start of the day twelve days ahead, the program on a bus of the test's
+    // own, its accessibility on.
+    const QDate target = QDate::currentDate().addDays(12);
+    startAccessible({{QStringLiteral("countdownTitle"), QStringLiteral("Launch")},
+                     {QStringLiteral("countdownDate"), ReferenceDate::seconds(target.startOfDay())}});
+    if (QTest::currentTestFailed())
+        return;
     const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
     Screenshots::save(QStringLiteral("local-widgets-countdown-intention"), screen);
 
@@ -548,6 +589,75 @@ void LocalWidgetsEndToEndTest::countdownAndIntention()
              failure(QStringLiteral("the countdown cards didn't go back to the day: ") + shownNames()));
     QTest::qWait(500);
     Screenshots::save(QStringLiteral("local-widgets-countdown-cleared"), screen);
+}
+
+void LocalWidgetsEndToEndTest::todayFollowsTheTime()
+{
+    // The current mode has the today card large in the dock and medium on the desktop (beside a
+    // clock); it has spent 40 s short of an hour today, the budgeted mode all its 30 minutes.
+    m_mode = deepWork();
+    m_others = {social()};
+    m_kinds = {QStringLiteral("today"), QStringLiteral("clock")};
+    const QString day = QDate::currentDate().toString(Qt::ISODate);
+    startAccessible(
+        {{QStringLiteral("driftBudgetDay"), day},
+         {QStringLiteral("timeInModeToday"),
+          QJsonObject{{todayID, 3560}, {QStringLiteral("e2e-social"), 600}}},
+         {QStringLiteral("driftBudgetUsed"), QJsonObject{{QStringLiteral("e2e-social"), 1800}}}});
+    if (QTest::currentTestFailed())
+        return;
+    const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
+
+    // Both cards are named after the focused time; the large one lists the modes by time, the
+    // budgeted one with its budget used up.
+    const QString underAnHour = QStringLiteral("59m in your modes today");
+    const QStringList before{QStringLiteral("Focused today · 59m · Deep work 59m · Social used up"),
+                             QStringLiteral("Today · 59m focused")};
+    QVERIFY2(waitFor([&] { return cardSummaries(underAnHour) == before; }),
+             failure(QStringLiteral("the today cards don't show the time saved for today: ")
+                     + shownNames()));
+    Screenshots::save(QStringLiteral("local-widgets-today"), screen);
+
+    // The desktop card's popover: a row per mode, the budget's state and the stopped drifts.
+    PointerInput::click(card(QStringLiteral("today")).center());
+    QVERIFY2(waitFor([&] {
+                 return shown(QStringLiteral("Deep work: 59m")) == 1
+                        && shown(QStringLiteral("Social: 10m, Today's 30m are used up")) == 1
+                        && shown(QStringLiteral("0 drifts stopped")) == 1;
+             }),
+             failure(QStringLiteral("the today popover doesn't list the modes: ") + shownNames()));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("local-widgets-today-popover"), screen);
+
+    // The time passing in the mode reaches the hour on the cards and in the open popover.
+    const QStringList after{QStringLiteral("Focused today · 1h 0m · Deep work 1h 0m · Social used up"),
+                            QStringLiteral("Today · 1h 0m focused")};
+    QVERIFY2(waitFor([&] {
+                 return cardSummaries(QStringLiteral("1h 0m in your modes today")) == after
+                        && shown(QStringLiteral("Deep work: 1h 0m")) == 1;
+             }, 60000),
+             failure(QStringLiteral("the today cards didn't follow the time in the mode: ")
+                     + shownNames()));
+    QCOMPARE(shown(QStringLiteral("Social: 10m, Today's 30m are used up")), 1);
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+
+    // On a dock at the left edge the card is small: hours and minutes.
+    relaunch({{QStringLiteral("dockPosition"), QStringLiteral("left")}});
+    if (QTest::currentTestFailed())
+        return;
+    const QRegularExpression hour(QStringLiteral("^1h [0-9]m in your modes today$"));
+    const QRegularExpression small(QStringLiteral("^1:0[0-9] focused$"));
+    QVERIFY2(waitFor([&] {
+                 for (const AtspiTree::Node& node : m_tree->nodes(application)) {
+                     if (node.role == QLatin1String("push button") && hour.match(node.name).hasMatch()
+                         && small.match(m_tree->description(node)).hasMatch())
+                         return true;
+                 }
+                 return false;
+             }),
+             failure(QStringLiteral("the side dock's today card isn't small: ") + shownNames()));
+    QTest::qWait(1500);
+    Screenshots::save(QStringLiteral("local-widgets-today-side-dock"), screen);
 }
 
 QTEST_MAIN(LocalWidgetsEndToEndTest)

@@ -37,7 +37,6 @@ Item {
         case "shortcuts":
         case "reminders":
         case "shelf":
-        case "today":
         case "aiUsage":
             return neutralCard
         case "photo":
@@ -74,6 +73,8 @@ Item {
             return tickerCard
         case "intention":
             return intentionCard
+        case "today":
+            return todayCard
         }
         return null
     }
@@ -207,6 +208,15 @@ Item {
         id: intentionCard
         IntentionCard {
             model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: todayCard
+        TodayCard {
             item: root.item
             size: root.layoutSize
             context: root.context

@@ -82,7 +82,6 @@ const QStringList stillNeutral{
     QStringLiteral("shortcuts"),
     QStringLiteral("reminders"),
     QStringLiteral("shelf"),
-    QStringLiteral("today"),
     QStringLiteral("aiUsage"),
 };
 
