@@ -188,7 +188,9 @@ void ShortcutsRunner::ended(const QString& name, quint64 runID, bool succeeded)
     m_markWaits[runID] = m_clock.after(markSeconds, [this, name, runID] {
         if (m_runIDs.value(name) == runID && m_finished.remove(name))
             Q_EMIT finishedChanged();
-        m_markWaits.erase(runID);
+        // Last: this ends the wait that runs this very action.
+        const quint64 done = runID;
+        m_markWaits.erase(done);
     });
 }
 
