@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -48,7 +47,6 @@ private:
     }
     QByteArray failure(const QString& what) const;
     std::optional<AtspiTree::Node> node(const QString& name);
-    std::optional<AtspiTree::Node> nodeMatching(const QRegularExpression& pattern);
     void click(const AtspiTree::Node& node, int button = 1);
     void writeScript(const QString& name, const QByteArray& body);
     // Opens the card's details through its menu and pins `name` there, then closes them.
@@ -88,12 +86,6 @@ QByteArray ShortcutsEndToEndTest::failure(const QString& what) const
 std::optional<AtspiTree::Node> ShortcutsEndToEndTest::node(const QString& name)
 {
     return m_tree->named(application, name);
-}
-
-std::optional<AtspiTree::Node> ShortcutsEndToEndTest::nodeMatching(const QRegularExpression& pattern)
-{
-    return m_tree->find(application,
-                        [&](const AtspiTree::Node& n) { return pattern.match(n.name).hasMatch(); });
 }
 
 void ShortcutsEndToEndTest::click(const AtspiTree::Node& node, int button)
@@ -169,11 +161,7 @@ void ShortcutsEndToEndTest::scriptsOfTheFolderRunFromTheCard()
     QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
 
     // An empty folder: the card says where scripts go.
-    std::optional<AtspiTree::Node> setup;
-    QVERIFY2(waitFor([&] {
-                 return (setup = nodeMatching(QRegularExpression(QStringLiteral("^Add scripts to .*/Pelorin/Shortcuts$"))))
-                     .has_value();
-             }),
+    QVERIFY2(waitFor([&] { return node(QStringLiteral("Add scripts to the Shortcuts folder")).has_value(); }),
              failure("the card didn't say where scripts go"));
     Screenshots::save(QStringLiteral("shortcuts-setup"), QRect(0, 0, 1280, 800));
 

@@ -64,10 +64,10 @@ private Q_SLOTS:
                                  << "Pin shortcuts to run them from here" << "Pin shortcuts"
                                  << QStringList{};
         QTest::newRow("no scripts, large") << "large" << QStringList{} << true
-                                           << "Open the folder of your shortcuts"
-                                           << "Add scripts to ~/S" << QStringList{};
+                                           << "Scripts in ~/S are your shortcuts: click to open it"
+                                           << "Add scripts to the Shortcuts folder" << QStringList{};
         QTest::newRow("no scripts, small") << "small" << QStringList{} << true
-                                           << "Open the folder of your shortcuts"
+                                           << "Scripts in ~/S are your shortcuts: click to open it"
                                            << "Add scripts" << QStringList{};
         QTest::newRow("small runs the first pin")
             << "small" << QStringList{"Backup", "Deploy"} << false << "Run \u201CBackup\u201D"
@@ -88,8 +88,8 @@ private Q_SLOTS:
         QFETCH(QString, help);
         QFETCH(QString, setup);
         QFETCH(QStringList, shown);
-        QCOMPARE(ShortcutsFace::help(size, pinned, noScripts), help);
-        QCOMPARE(ShortcutsFace::setupAction(size, noScripts, QStringLiteral("~/S")), setup);
+        QCOMPARE(ShortcutsFace::help(size, pinned, noScripts, QStringLiteral("~/S")), help);
+        QCOMPARE(ShortcutsFace::setupAction(size, noScripts), setup);
         QCOMPARE(ShortcutsFace::shown(size, pinned), shown);
     }
 
@@ -206,8 +206,8 @@ private Q_SLOTS:
                                      {"size", "medium"},
                                      {"context", QVariant::fromValue(&context)}});
         QVERIFY(QmlViewRig::find(card, QStringLiteral("shortcutsSetup"))->isVisible());
-        QVERIFY(QmlViewRig::find(card, QStringLiteral("setupAction"))
-                    ->property("text").toString().startsWith(QStringLiteral("Add scripts to ")));
+        QCOMPARE(QmlViewRig::find(card, QStringLiteral("setupAction"))->property("text").toString(),
+                 QStringLiteral("Add scripts to the Shortcuts folder"));
         rig.click(card);
         QTRY_COMPARE(runner.opener.opened, QList<QUrl>{QUrl::fromLocalFile(runner.folder.path())});
     }

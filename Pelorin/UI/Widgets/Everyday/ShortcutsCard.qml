@@ -46,7 +46,8 @@ Item {
         context: root.context
         look: reader.look
         help: root.hoveredTile !== "" ? ShortcutsFace.runHelp(root.hoveredTile)
-                                      : ShortcutsFace.help(root.size, root.pinned, root.noScripts)
+                                      : ShortcutsFace.help(root.size, root.pinned, root.noScripts,
+                                                           root.model ? root.model.folderText : "")
         // With nothing to run yet, a click opens the folder where scripts go.
         primary: root.pinned.length === 0
                  ? (root.noScripts ? function() { if (root.model) root.model.openFolder() } : null)
@@ -63,8 +64,7 @@ Item {
                 anchors.fill: parent
                 enabled: false
                 kind: "shortcuts"
-                action: ShortcutsFace.setupAction(root.size, root.noScripts,
-                                                  root.model ? root.model.folderText : "")
+                action: ShortcutsFace.setupAction(root.size, root.noScripts)
                 size: root.size
                 typeHeight: root.h
                 look: reader.look

@@ -2,23 +2,25 @@
 
 #include "Pelorin/Core/Widgets/ShortcutsRunner.h"
 
-QString ShortcutsFace::help(const QString& size, const QStringList& pinned, bool noScripts)
+QString ShortcutsFace::help(const QString& size, const QStringList& pinned, bool noScripts,
+                           const QString& folderText)
 {
     if (pinned.isEmpty())
-        return noScripts ? QStringLiteral("Open the folder of your shortcuts")
+        return noScripts ? QStringLiteral("Scripts in %1 are your shortcuts: click to open it")
+                               .arg(folderText)
                          : QStringLiteral("Pin shortcuts to run them from here");
     if (size == QLatin1String("small"))
         return runHelp(pinned.first());
     return QStringLiteral("Shortcuts");
 }
 
-QString ShortcutsFace::setupAction(const QString& size, bool noScripts, const QString& folderText)
+QString ShortcutsFace::setupAction(const QString& size, bool noScripts)
 {
     if (!noScripts)
         return QStringLiteral("Pin shortcuts");
     if (size == QLatin1String("small"))
         return QStringLiteral("Add scripts");
-    return QStringLiteral("Add scripts to %1").arg(folderText);
+    return QStringLiteral("Add scripts to the Shortcuts folder");
 }
 
 bool ShortcutsFace::noScripts(const QVariant& all)

@@ -16,12 +16,13 @@ class ShortcutsFace : public QObject {
 public:
     using QObject::QObject;
 
-    // The card's hover text. `noScripts`: a listing found nothing to run.
-    Q_INVOKABLE static QString help(const QString& size, const QStringList& pinned, bool noScripts);
-    // The set-up face's instruction while nothing is pinned: where scripts go while there are
-    // none, else to pin some.
-    Q_INVOKABLE static QString setupAction(const QString& size, bool noScripts,
-                                           const QString& folderText);
+    // The card's hover text. `noScripts`: a listing found nothing to run; the click then opens
+    // the folder at `folderText`.
+    Q_INVOKABLE static QString help(const QString& size, const QStringList& pinned, bool noScripts,
+                                    const QString& folderText);
+    // The set-up face's instruction while nothing is pinned: to add scripts while there are none,
+    // else to pin some.
+    Q_INVOKABLE static QString setupAction(const QString& size, bool noScripts);
     // Whether a listing succeeded and found nothing (`all` is an empty list).
     Q_INVOKABLE static bool noScripts(const QVariant& all);
     // The pins a face of `size` shows: the first one, two or four.
