@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString ApplicationSupport::directory()
+QString ApplicationSupport::location()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     // A relative XDG_DATA_HOME is invalid and must be ignored; Qt 6.4 takes it as given, which
@@ -15,8 +15,13 @@ QString ApplicationSupport::directory()
         base = QDir::homePath() + QStringLiteral("/.local/share");
     if (base.isEmpty())
         return {};
-    const QString path = base + QStringLiteral("/Pelorin");
-    if (!QDir().mkpath(path))
+    return base + QStringLiteral("/Pelorin");
+}
+
+QString ApplicationSupport::directory()
+{
+    const QString path = location();
+    if (path.isEmpty() || !QDir().mkpath(path))
         return {};
     constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     constexpr auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther

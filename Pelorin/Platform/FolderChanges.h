@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,5 +30,24 @@ public:
     {
         Q_UNUSED(root);
         return std::make_unique<Watch>();
+    }
+
+    // Hears of changes to the entries directly inside one folder while it lives.
+    class Listening {
+    public:
+        virtual ~Listening() = default;
+    };
+
+    // Calls `changed` on the main thread whenever an entry directly inside `folder` comes, goes,
+    // is renamed or has its permissions changed, and when the folder itself appears or goes away
+    // (it may not exist yet); a burst of changes is told once. Nothing is told once `context` or
+    // the handle is gone. Made on the main thread. This base never tells.
+    virtual std::unique_ptr<Listening> listen(const QString& folder, QObject* context,
+                                              std::function<void()> changed)
+    {
+        Q_UNUSED(folder);
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
+        return std::make_unique<Listening>();
     }
 };

@@ -18,6 +18,8 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_system(platform.systemReadings, platform.clock),
       m_batteries(platform.powerDevices, platform.clock),
       m_toggles(platform.keepAwake, platform.colorScheme, platform.soundServer, platform.clock),
+      m_shortcuts(ShortcutsRunner::standardFolder(), platform.defaults, platform.toolRunner,
+                  platform.folderChanges, platform.urlOpener, platform.clock),
       m_intentions(platform.clock),
       m_decider(platform.defaults, platform.clock),
       m_daily(platform.defaults, platform.clock),
@@ -90,6 +92,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addFeed(DockWidget::system, m_system);
     addFeed(DockWidget::batteries, m_batteries);
     addFeed(DockWidget::toggles, m_toggles);
+    addFeed(DockWidget::shortcuts, m_shortcuts);
     addFeed(DockWidget::github, m_github);
     addFeed(DockWidget::deploys, m_deploys);
     addFeed(DockWidget::linear, m_linear);

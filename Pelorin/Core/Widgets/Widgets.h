@@ -23,6 +23,7 @@
 #include "Pelorin/Core/Widgets/RevenueFeed.h"
 #include "Pelorin/Core/Widgets/Sentry.h"
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
+#include "Pelorin/Core/Widgets/ShortcutsRunner.h"
 #include "Pelorin/Core/Widgets/Stripe.h"
 #include "Pelorin/Core/Widgets/Vercel.h"
 #include "Pelorin/Core/Widgets/QuickNotes.h"
@@ -65,6 +66,7 @@ public:
     SystemStats& system() { return m_system; }
     DeviceBatteries& batteries() { return m_batteries; }
     QuickToggles& toggles() { return m_toggles; }
+    ShortcutsRunner& shortcuts() { return m_shortcuts; }
     Intentions& intentions() { return m_intentions; }
     Decider& decider() { return m_decider; }
     DailyLine& daily() { return m_daily; }
@@ -136,6 +138,7 @@ private:
     SystemStats m_system;
     DeviceBatteries m_batteries;
     QuickToggles m_toggles;
+    ShortcutsRunner m_shortcuts;
     Intentions m_intentions;
     Decider m_decider;
     DailyLine m_daily;

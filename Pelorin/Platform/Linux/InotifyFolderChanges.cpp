@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <climits>
@@ -156,7 +159,109 @@ private:
     bool m_blind = false;
 };
 
+constexpr uint32_t entryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB
+    | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t parentEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+class InotifyListening final : public FolderChanges::Listening {
+public:
+    InotifyListening(const QString& folder, QObject* context, std::function<void()> changed)
+        : m_folder(QDir::cleanPath(folder)), m_context(context), m_changed(std::move(changed))
+    {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        arm();
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                         [this] { drain(); });
+    }
+
+    ~InotifyListening() override
+    {
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+private:
+    // Watches the folder, or while it is missing the nearest parent that exists.
+    void arm()
+    {
+        if (m_watch >= 0)
+            inotify_rm_watch(m_fd, m_watch);
+        m_watch = -1;
+        QString path = m_folder;
+        m_watchesFolder = true;
+        while (!path.isEmpty()) {
+            const uint32_t events = m_watchesFolder ? entryEvents : parentEvents;
+            m_watch = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), events);
+            if (m_watch >= 0 || (errno != ENOENT && errno != ENOTDIR))
+                return;
+            const QString parent = QFileInfo(path).path();
+            if (parent == path)
+                return;
+            path = parent;
+            m_watchesFolder = false;
+        }
+    }
+
+    void drain()
+    {
+        bool told = false;
+        bool rearm = false;
+        alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
+        while (true) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->mask & IN_Q_OVERFLOW) {
+                    told = true;
+                    continue;
+                }
+                if (event->wd != m_watch)
+                    continue; // a watch given up before
+                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                    rearm = true;
+                    told = true;
+                } else if (m_watchesFolder) {
+                    told = true;
+                } else {
+                    // Something appeared in a parent: perhaps the folder or one on its way.
+                    rearm = true;
+                }
+            }
+        }
+        if (rearm) {
+            const bool hadFolder = m_watchesFolder;
+            arm();
+            told = told || (m_watchesFolder && !hadFolder);
+        }
+        if (told && m_context && m_changed)
+            m_changed();
+    }
+
+    const QString m_folder;
+    QPointer<QObject> m_context;
+    std::function<void()> m_changed;
+    int m_fd = -1;
+    int m_watch = -1;
+    bool m_watchesFolder = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
 } // namespace
+
+std::unique_ptr<FolderChanges::Listening> InotifyFolderChanges::listen(
+    const QString& folder, QObject* context, std::function<void()> changed)
+{
+    return std::make_unique<InotifyListening>(folder, context, std::move(changed));
+}
 
 std::unique_ptr<FolderChanges::Watch> InotifyFolderChanges::watch(const QString& root)
 {

@@ -254,6 +254,10 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("mic.fill"), 0xF36C},       // microphone
         {QStringLiteral("mic.slash.fill"), 0xF36D}, // microphone-off
         {QStringLiteral("video.fill"), 0xF567},     // video
+        // The shortcuts widget (the font has no outlined pin)
+        {QStringLiteral("pin"), 0xF403},                  // pin
+        {QStringLiteral("pin.fill"), 0xF403},             // pin
+        {QStringLiteral("arrow.up.forward.app"), 0xF3CB}, // open-in-app
     };
     return glyphs;
 }

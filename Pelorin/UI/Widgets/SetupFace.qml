@@ -66,11 +66,19 @@ Item {
         Row {
             anchors.bottom: parent.bottom
             spacing: 4
+            // The instruction's width on one line, which wrapping doesn't change.
+            TextMetrics {
+                id: actionMetrics
+                font: setupText.font
+                text: root.action
+            }
             Text {
+                id: setupText
                 objectName: "setupAction"
                 anchors.verticalCenter: parent.verticalCenter
                 // A long instruction (a service's error) takes a second line inside the card.
-                width: Math.min(implicitWidth, root.width - setupArrow.width - 4)
+                width: Math.min(Math.ceil(actionMetrics.advanceWidth) + 1,
+                                root.width - setupArrow.width - 4)
                 wrapMode: Text.Wrap
                 text: root.action
                 Accessible.role: Accessible.StaticText

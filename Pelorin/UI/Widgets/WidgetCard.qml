@@ -34,7 +34,6 @@ Item {
         case "calendar":
         case "clipboard":
         case "wordCount":
-        case "shortcuts":
         case "reminders":
         case "shelf":
         case "aiUsage":
@@ -51,6 +50,8 @@ Item {
             return systemCard
         case "toggles":
             return togglesCard
+        case "shortcuts":
+            return shortcutsCard
         case "batteries":
             return batteriesCard
         case "github":
@@ -128,6 +129,16 @@ Item {
     Component {
         id: togglesCard
         TogglesCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: shortcutsCard
+        ShortcutsCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize

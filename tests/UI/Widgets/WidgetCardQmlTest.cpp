@@ -79,7 +79,6 @@ const QStringList stillNeutral{
     QStringLiteral("calendar"),
     QStringLiteral("clipboard"),
     QStringLiteral("wordCount"),
-    QStringLiteral("shortcuts"),
     QStringLiteral("reminders"),
     QStringLiteral("shelf"),
     QStringLiteral("aiUsage"),
