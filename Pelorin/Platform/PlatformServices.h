@@ -39,6 +39,7 @@ class SystemReadings;
 class PowerDevices;
 class KeepAwake;
 class ColorSchemeSetting;
+class Clipboard;
 struct WebOrigins;
 
 // The platform layer the application is built on: one object per service, made once by `main`
@@ -84,4 +85,5 @@ struct PlatformServices {
     ColorSchemeSetting& colorScheme;
     HttpClient& http;
     const WebOrigins& webOrigins;
+    Clipboard& clipboard;
 };

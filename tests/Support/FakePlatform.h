@@ -41,6 +41,7 @@
 #include "Support/FakeCameraUse.h"
 #include "Support/FakeMediaPlayers.h"
 #include "Support/FakeCoverArt.h"
+#include "Support/FakeClipboard.h"
 #include "Support/SteppedClock.h"
 
 // Every platform service as a test double, with the set the application is built on.
@@ -98,6 +99,7 @@ struct FakePlatform {
     FakeHttpClient http;
     // The services' own origins (the double never connects).
     WebOrigins webOrigins;
+    FakeClipboard clipboard;
 
 private:
     TrashFolder* m_trash;
@@ -117,5 +119,6 @@ public:
                               coverArt,
                               systemReadings,  powerDevices,   keepAwake,
                               colorScheme,
-                              http,            webOrigins};
+                              http,            webOrigins,
+                              clipboard};
 };

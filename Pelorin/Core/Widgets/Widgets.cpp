@@ -24,6 +24,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_notes(platform.clock),
       m_countdown(platform.defaults),
       m_desktop(platform.defaults),
+      m_clipboard(platform.clipboard),
       m_vercelClient(platform.http,
                      platform.webOrigins.origin(QStringLiteral("vercel"), Vercel::defaultOrigin())),
       m_linearClient(platform.http,
@@ -98,6 +99,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addModel(DockWidget::sky, m_weather);
     addFeed(DockWidget::ticker, m_ticker);
     addFeed(DockWidget::revenue, m_revenue);
+    addFeed(DockWidget::clipboard, m_clipboard);
     addKeyedFeed(WidgetAccounts::Service::github, m_github);
     addKeyedFeed(WidgetAccounts::Service::vercel, m_deploys);
     addKeyedFeed(WidgetAccounts::Service::linear, m_linear);

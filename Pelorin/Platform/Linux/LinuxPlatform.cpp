@@ -43,6 +43,7 @@
 #include "Pelorin/Platform/Linux/ProcCameraUse.h"
 #include "Pelorin/Platform/Linux/MprisMediaPlayers.h"
 #include "Pelorin/Platform/Linux/NetworkCoverArt.h"
+#include "Pelorin/Platform/Linux/XcbClipboard.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/WebOrigins.h"
 
@@ -107,6 +108,7 @@ struct LinuxPlatform::Parts {
     GSettingsColorScheme colorScheme{appearance};
     QtNetworkHttpClient http{LinuxPlatform::testHttpTimeout()};
     WebOrigins webOrigins{LinuxPlatform::testWebOrigins()};
+    XcbClipboard clipboard;
 };
 
 WebOrigins LinuxPlatform::testWebOrigins()
@@ -183,7 +185,8 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.keepAwake,
                                           p.colorScheme,
                                           p.http,
-                                          p.webOrigins});
+                                          p.webOrigins,
+                                          p.clipboard});
 }
 
 LinuxPlatform::~LinuxPlatform()
