@@ -227,11 +227,12 @@ void ClipboardEndToEndTest::copiesShowAndCopyBack()
     PointerInput::click(area->center());
     QVERIFY2(QTest::qWaitFor([&] { return pasted() == first; }, appDeadline),
              failure(QStringLiteral("the click didn't put the entry back on the clipboard")));
+    // Off the card, whose name tells of the button under the pointer.
+    SessionWindows::movePointer(QPoint(10, 10));
     QVERIFY2(waitFor([&] { return cardSummaries() == QStringList{first, first}; }),
              failure(QStringLiteral("the copied entry didn't move first: ") + shown()));
 
     // The desktop card's details list both entries.
-    SessionWindows::movePointer(QPoint(10, 10));
     QTest::qWait(300);
     PointerInput::click(QPoint(screen.width() - 24 - 120, 24 + 48));
     QVERIFY2(waitFor([&] { return m_tree->named(application, QStringLiteral("Clear")).has_value(); }),
