@@ -40,6 +40,7 @@ class PowerDevices;
 class KeepAwake;
 class ColorSchemeSetting;
 class FolderPicker;
+class Clipboard;
 struct WebOrigins;
 
 // The platform layer the application is built on: one object per service, made once by `main`
@@ -86,4 +87,5 @@ struct PlatformServices {
     FolderPicker& folderPicker;
     HttpClient& http;
     const WebOrigins& webOrigins;
+    Clipboard& clipboard;
 };

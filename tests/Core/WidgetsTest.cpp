@@ -210,6 +210,7 @@ private Q_SLOTS:
         QCOMPARE(widgets.feed(DockWidget::sky), nullptr);
         QCOMPARE(widgets.feed(DockWidget::ticker), &widgets.ticker());
         QCOMPARE(widgets.feed(DockWidget::photo), &widgets.photo());
+        QCOMPARE(widgets.feed(DockWidget::clipboard), &widgets.clipboard());
     }
 
     // A sky card alone has the weather feed look for a place: one forced load per sync while

@@ -41,6 +41,7 @@
 #include "Support/FakeCameraUse.h"
 #include "Support/FakeMediaPlayers.h"
 #include "Support/FakeCoverArt.h"
+#include "Support/FakeClipboard.h"
 #include "Support/FakeFolderPicker.h"
 #include "Support/SteppedClock.h"
 
@@ -100,6 +101,7 @@ struct FakePlatform {
     FakeHttpClient http;
     // The services' own origins (the double never connects).
     WebOrigins webOrigins;
+    FakeClipboard clipboard;
 
 private:
     TrashFolder* m_trash;
@@ -120,5 +122,6 @@ public:
                               systemReadings,  powerDevices,   keepAwake,
                               colorScheme,
                               folderPicker,
-                              http,            webOrigins};
+                              http,            webOrigins,
+                              clipboard};
 };

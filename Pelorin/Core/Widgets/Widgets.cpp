@@ -27,6 +27,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_countdown(platform.defaults),
       m_photo(platform.defaults, platform.clock, platform.folderPicker, platform.appDirectory),
       m_desktop(platform.defaults),
+      m_clipboard(platform.clipboard),
       m_vercelClient(platform.http,
                      platform.webOrigins.origin(QStringLiteral("vercel"), Vercel::defaultOrigin())),
       m_linearClient(platform.http,
@@ -103,6 +104,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addFeed(DockWidget::ticker, m_ticker);
     addFeed(DockWidget::revenue, m_revenue);
     addFeed(DockWidget::photo, m_photo);
+    addFeed(DockWidget::clipboard, m_clipboard);
     addKeyedFeed(WidgetAccounts::Service::github, m_github);
     addKeyedFeed(WidgetAccounts::Service::vercel, m_deploys);
     addKeyedFeed(WidgetAccounts::Service::linear, m_linear);

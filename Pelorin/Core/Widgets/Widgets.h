@@ -2,6 +2,7 @@
 
 #include "Pelorin/Core/Widgets/AppleScript.h"
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
+#include "Pelorin/Core/Widgets/ClipboardHistory.h"
 #include "Pelorin/Core/Widgets/DailyLine.h"
 #include "Pelorin/Core/Widgets/Decider.h"
 #include "Pelorin/Core/Widgets/Countdown.h"
@@ -74,6 +75,7 @@ public:
     Countdown& countdown() { return m_countdown; }
     PhotoFrame& photo() { return m_photo; }
     DesktopWidgets& desktop() { return m_desktop; }
+    ClipboardHistory& clipboard() { return m_clipboard; }
     GitHubFeed& github() { return m_github; }
     ServiceFeed<QList<Vercel::Deploy>>& deploys() { return m_deploys; }
     ServiceFeed<QList<Linear::Issue>>& linear() { return m_linear; }
@@ -146,6 +148,7 @@ private:
     Countdown m_countdown;
     PhotoFrame m_photo;
     DesktopWidgets m_desktop;
+    ClipboardHistory m_clipboard;
     // The web clients, made with their services' origins, before the feeds that call them.
     Vercel m_vercelClient;
     Linear m_linearClient;

@@ -44,6 +44,7 @@
 #include "Pelorin/Platform/Linux/ProcCameraUse.h"
 #include "Pelorin/Platform/Linux/MprisMediaPlayers.h"
 #include "Pelorin/Platform/Linux/NetworkCoverArt.h"
+#include "Pelorin/Platform/Linux/XcbClipboard.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/WebOrigins.h"
 
@@ -109,6 +110,7 @@ struct LinuxPlatform::Parts {
     QtFolderPicker folderPicker;
     QtNetworkHttpClient http{LinuxPlatform::testHttpTimeout()};
     WebOrigins webOrigins{LinuxPlatform::testWebOrigins()};
+    XcbClipboard clipboard;
 };
 
 WebOrigins LinuxPlatform::testWebOrigins()
@@ -186,7 +188,8 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.colorScheme,
                                           p.folderPicker,
                                           p.http,
-                                          p.webOrigins});
+                                          p.webOrigins,
+                                          p.clipboard});
 }
 
 LinuxPlatform::~LinuxPlatform()

@@ -47,6 +47,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("calendar"), 0xF0ED},                         // calendar
         {QStringLiteral("music.note"), 0xF387},                       // music-note
         {QStringLiteral("doc.on.clipboard"), 0xF14E},                 // clipboard-text
+        {QStringLiteral("link"), 0xF337},                             // link
         {QStringLiteral("note.text"), 0xF39E},                        // note-text
         {QStringLiteral("arrow.triangle.pull"), 0xF4C2},              // source-pull
         // Web service cards

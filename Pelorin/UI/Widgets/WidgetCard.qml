@@ -31,8 +31,9 @@ Item {
             return decideCard
         case "daily":
             return dailyCard
-        case "calendar":
         case "clipboard":
+            return clipboardCard
+        case "calendar":
         case "wordCount":
         case "reminders":
         case "shelf":
@@ -178,6 +179,16 @@ Item {
     Component {
         id: noteCard
         NoteCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: clipboardCard
+        ClipboardCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize

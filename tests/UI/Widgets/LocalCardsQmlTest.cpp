@@ -6,9 +6,11 @@
 #include "Pelorin/UI/Windowing/DockEdge.h"
 
 #include "Support/DockRig.h"
+#include "Support/FakeClipboard.h"
 #include "Support/QmlViewRig.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -74,7 +76,7 @@ struct Dock {
 
 } // namespace
 
-// The faces of the timer, clock, note, countdown and intention cards in their three sizes, over the hub's real
+// The faces of the timer, clock, note, countdown, intention and clipboard cards in their three sizes, over the hub's real
 // models, without a warning from any of them.
 class LocalCardsQmlTest : public QObject {
     Q_OBJECT
@@ -202,6 +204,85 @@ private Q_SLOTS:
         QCOMPARE(intentions.doneToday().size(), doneBefore + 1);
         QCOMPARE(card->property("help").toString(),
                  QStringLiteral("Set what you mean to finish in Work"));
+    }
+
+    // The clipboard card at its three sizes over the hub's history: sheets for the entries (at
+    // most three), the newest entry as a preview, the two newest as buttons that copy again.
+    void clipboardShowsWhatWasCopied()
+    {
+        Dock small({{DockWidget::clipboard, WidgetSize::small}});
+        const auto sheets = [](QQuickItem* card) {
+            int count = 0;
+            for (QQuickItem* sheet : QmlViewRig::find(card, QStringLiteral("clipboardSheets"))->childItems())
+                count += sheet->objectName() == QLatin1String("sheet") && sheet->isVisible() ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(sheets(small.card()), 1);
+        ClipboardHistory& history = small.rig.widgets.clipboard();
+        for (const char* text : {"one", "two", "three", "four"})
+            history.copy(QString::fromLatin1(text));
+        QCOMPARE(sheets(small.card()), 3);
+
+        Dock medium({{DockWidget::clipboard, WidgetSize::medium}});
+        QQuickItem* card = medium.card();
+        QCOMPARE(Dock::text(card, QStringLiteral("nothingCopied")), QStringLiteral("Nothing copied"));
+        QCOMPARE(Dock::text(card, QStringLiteral("eyebrowText")), QStringLiteral("CLIPBOARD"));
+        medium.rig.widgets.clipboard().copy(QStringLiteral("  first\n\tline  "));
+        QCOMPARE(Dock::text(card, QStringLiteral("eyebrowText")), QStringLiteral("CLIPBOARD · 1"));
+        QCOMPARE(Dock::text(card, QStringLiteral("clipText")), QStringLiteral("first line"));
+        QCOMPARE(card->property("summary").toString(), QStringLiteral("first line"));
+        medium.rig.widgets.clipboard().copy(QStringLiteral("#fa0"));
+        QCOMPARE(Dock::text(card, QStringLiteral("clipCode")), QStringLiteral("#FA0"));
+        medium.rig.widgets.clipboard().copy(QStringLiteral("https://www.example.org/"));
+        QCOMPARE(Dock::text(card, QStringLiteral("clipHost")), QStringLiteral("example.org"));
+        QCOMPARE(Dock::text(card, QStringLiteral("clipPath")), QStringLiteral("Link"));
+
+        Dock large({{DockWidget::clipboard, WidgetSize::large}});
+        card = large.card();
+        ClipboardHistory& entries = large.rig.widgets.clipboard();
+        entries.copy(QStringLiteral("older"));
+        QVERIFY(QmlViewRig::find(card, QStringLiteral("copyAgain0")));
+        QVERIFY(!QmlViewRig::find(card, QStringLiteral("copyAgain1")));
+        entries.copy(QStringLiteral("newer"));
+        entries.copy(QStringLiteral("newest"));
+        QVERIFY(!QmlViewRig::find(card, QStringLiteral("copyAgain2")));
+        // A click on the second copies it again, without opening the details: the two swap.
+        large.view.click(QmlViewRig::find(card, QStringLiteral("copyAgain1")));
+        QCOMPARE(large.rig.platform.clipboard.text, QStringLiteral("newer"));
+        QCOMPARE(entries.items(), (QStringList{"newer", "newest", "older"}));
+        QVERIFY(!card->property("showing").toBool());
+    }
+
+    // The details list every entry; a click copies one, marks it and closes them a moment later;
+    // "Clear" empties the list and leaves them open.
+    void clipboardDetails()
+    {
+        FakeClipboard clipboard;
+        ClipboardHistory history(clipboard);
+        QmlViewRig view;
+        QQuickItem* popover = view.show(QStringLiteral("ClipboardPopover.qml"),
+                                        {{QStringLiteral("model"), QVariant::fromValue(&history)}},
+                                        QSize(262, 400));
+        QVERIFY(QmlViewRig::find(popover, QStringLiteral("nothingCopied"))->isVisible());
+        QVERIFY(!QmlViewRig::find(popover, QStringLiteral("clearButton"))->isVisible());
+        for (const char* text : {"a", "b", "c"})
+            history.copy(QString::fromLatin1(text));
+        QVERIFY(!QmlViewRig::find(popover, QStringLiteral("nothingCopied"))->isVisible());
+        view.draw(); // lays the rows out
+        QSignalSpy dismissed(popover, SIGNAL(dismiss()));
+        view.click(QmlViewRig::find(popover, QStringLiteral("clipRow2")));
+        QTRY_COMPARE(clipboard.text, QStringLiteral("a"));
+        QCOMPARE(history.items(), (QStringList{"a", "c", "b"}));
+        QTRY_VERIFY(QmlViewRig::find(QmlViewRig::find(popover, QStringLiteral("clipRow0")),
+                                     QStringLiteral("copiedMark"))->isVisible());
+        QCOMPARE(dismissed.count(), 0);
+        QTRY_COMPARE(dismissed.count(), 1);
+
+        view.draw();
+        view.click(QmlViewRig::find(popover, QStringLiteral("clearButton")));
+        QVERIFY(history.items().isEmpty());
+        QVERIFY(QmlViewRig::find(popover, QStringLiteral("nothingCopied"))->isVisible());
+        QCOMPARE(clipboard.text, QStringLiteral("a"));
     }
 };
 
