@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-DailyFace::DailyFace(QObject* parent) : QObject(parent) {}
+DailyFace::DailyFace(QObject* parent) : ContextFace(parent) {}
 
 DailyFace::~DailyFace() = default;
 
@@ -27,24 +27,12 @@ void DailyFace::setDaily(QObject* object)
     look();
 }
 
-void DailyFace::setContext(WidgetContext* context)
-{
-    if (m_context == context)
-        return;
-    if (m_context)
-        disconnect(m_context, nullptr, this, nullptr);
-    m_context = context;
-    if (m_context)
-        connect(m_context, &WidgetContext::placeChanged, this, &DailyFace::tick);
-    tick();
-    Q_EMIT contextChanged();
-}
-
 Clock* DailyFace::clock() const
 {
-    if (!m_context || !m_context->place())
+    const DockParts* shared = parts();
+    if (!shared)
         return nullptr;
-    return &m_context->place()->parts().platform.clock;
+    return &shared->platform.clock;
 }
 
 void DailyFace::tick()

@@ -2,7 +2,7 @@
 
 #include "Pelorin/Core/Widgets/DailyLine.h"
 #include "Pelorin/Platform/Clock.h"
-#include "Pelorin/UI/Widgets/WidgetContext.h"
+#include "Pelorin/UI/Widgets/ContextFace.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -13,12 +13,10 @@
 // What the daily-line card and its details show: the line of the day (looked at again every
 // minute, so a new day brings its line within a minute of midnight, and after every change of the
 // model), each kind's caption, symbol and type, and the texts to show, hover and copy.
-class DailyFace : public QObject {
+class DailyFace : public ContextFace {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject* daily READ dailyObject WRITE setDaily NOTIFY changed)
-    // Gives the clock the minute ticks come from.
-    Q_PROPERTY(WidgetContext* context READ context WRITE setContext NOTIFY contextChanged)
     Q_PROPERTY(QStringList kinds READ kinds CONSTANT)
     Q_PROPERTY(QString kind READ kindName NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
@@ -42,8 +40,6 @@ public:
 
     QObject* dailyObject() const { return m_daily; }
     void setDaily(QObject* daily);
-    WidgetContext* context() const { return m_context; }
-    void setContext(WidgetContext* context);
     QStringList kinds() const;
 
     QString kindName() const { return DailyLine::rawValue(kind()); }
@@ -72,16 +68,15 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void contextChanged();
 
 private:
     Kind kind() const { return m_daily ? m_daily->kind() : Kind::word; }
     Clock* clock() const;
+    void placeChanged() override { tick(); }
     void tick();
     void look();
 
     QPointer<DailyLine> m_daily;
-    QPointer<WidgetContext> m_context;
     Clock::Handle m_minutes;
     DailyLine::Line m_line;
 };

@@ -9,30 +9,17 @@
 #include <algorithm>
 #include <cmath>
 
-GardenFace::GardenFace(QObject* parent) : QObject(parent) {}
+GardenFace::GardenFace(QObject* parent) : ContextFace(parent) {}
 
 GardenFace::~GardenFace() = default;
-
-void GardenFace::setContext(WidgetContext* context)
-{
-    if (m_context == context)
-        return;
-    if (m_context)
-        disconnect(m_context, nullptr, this, nullptr);
-    m_context = context;
-    if (m_context)
-        connect(m_context, &WidgetContext::placeChanged, this, &GardenFace::watch);
-    watch();
-    Q_EMIT contextChanged();
-}
 
 void GardenFace::watch()
 {
     for (const QMetaObject::Connection& connection : std::as_const(m_watches))
         disconnect(connection);
     m_watches.clear();
-    if (m_context && m_context->place()) {
-        const DockParts& parts = m_context->place()->parts();
+    if (const DockParts* shared = parts()) {
+        const DockParts& parts = *shared;
         m_watches = {
             connect(&parts.engine, &ModeEngine::modesChanged, this, &GardenFace::update),
             connect(&parts.budget, &DriftBudget::inModeChanged, this, &GardenFace::update),
@@ -44,8 +31,8 @@ void GardenFace::watch()
 void GardenFace::update()
 {
     int found = 0;
-    if (m_context && m_context->place()) {
-        const DockParts& parts = m_context->place()->parts();
+    if (const DockParts* shared = parts()) {
+        const DockParts& parts = *shared;
         found = minutes(parts.engine.modes(), parts.budget.inMode());
     }
     if (found == m_minutes)

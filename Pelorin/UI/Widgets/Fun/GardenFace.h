@@ -2,7 +2,7 @@
 
 #include "Pelorin/Models/Mode.h"
 #include "Pelorin/UI/Widgets/Fun/Growth.h"
-#include "Pelorin/UI/Widgets/WidgetContext.h"
+#include "Pelorin/UI/Widgets/ContextFace.h"
 
 #include <QHash>
 #include <QMetaObject>
@@ -15,10 +15,9 @@
 // What the focus garden card and its details show: today's focus minutes (the time the drift
 // budget has counted today in the modes without a daily budget), the growth stage they reach and
 // the texts around it. Follows the mode list and the budget's tallies; keeps no timer of its own.
-class GardenFace : public QObject {
+class GardenFace : public ContextFace {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(WidgetContext* context READ context WRITE setContext NOTIFY contextChanged)
     Q_PROPERTY(int minutes READ minutes NOTIFY changed)
     Q_PROPERTY(int stage READ stage NOTIFY changed)
     Q_PROPERTY(double toNext READ toNext NOTIFY changed)
@@ -39,8 +38,6 @@ public:
     explicit GardenFace(QObject* parent = nullptr);
     ~GardenFace() override;
 
-    WidgetContext* context() const { return m_context; }
-    void setContext(WidgetContext* context);
 
     int minutes() const { return m_minutes; }
     int stage() const { return growth().stage; }
@@ -60,15 +57,14 @@ public:
     static QString nextLine(int minutes);
 
 Q_SIGNALS:
-    void contextChanged();
     void changed();
 
 private:
     Growth::At growth() const { return Growth::at(m_minutes); }
+    void placeChanged() override { watch(); }
     void watch();
     void update();
 
-    QPointer<WidgetContext> m_context;
     QList<QMetaObject::Connection> m_watches;
     int m_minutes = 0;
 };

@@ -12,22 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
-TodayFace::TodayFace(QObject* parent) : QObject(parent) {}
+TodayFace::TodayFace(QObject* parent) : ContextFace(parent) {}
 
 TodayFace::~TodayFace() = default;
-
-void TodayFace::setContext(WidgetContext* context)
-{
-    if (m_context == context)
-        return;
-    if (m_context)
-        disconnect(m_context, nullptr, this, nullptr);
-    m_context = context;
-    if (m_context)
-        connect(m_context, &WidgetContext::placeChanged, this, &TodayFace::watch);
-    watch();
-    Q_EMIT contextChanged();
-}
 
 void TodayFace::setSize(const QString& size)
 {
@@ -42,8 +29,8 @@ void TodayFace::watch()
     for (const QMetaObject::Connection& connection : std::as_const(m_watches))
         disconnect(connection);
     m_watches.clear();
-    if (m_context && m_context->place()) {
-        const DockParts& parts = m_context->place()->parts();
+    if (const DockParts* shared = parts()) {
+        const DockParts& parts = *shared;
         m_watches = {
             connect(&parts.engine, &ModeEngine::modesChanged, this, &TodayFace::changed),
             connect(&parts.budget, &DriftBudget::inModeChanged, this, &TodayFace::changed),
@@ -56,30 +43,34 @@ void TodayFace::watch()
 
 QList<Mode> TodayFace::modes() const
 {
-    if (!m_context || !m_context->place())
+    const DockParts* shared = parts();
+    if (!shared)
         return {};
-    return m_context->place()->parts().engine.modes();
+    return shared->engine.modes();
 }
 
 QHash<QString, double> TodayFace::inMode() const
 {
-    if (!m_context || !m_context->place())
+    const DockParts* shared = parts();
+    if (!shared)
         return {};
-    return m_context->place()->parts().budget.inMode();
+    return shared->budget.inMode();
 }
 
 QHash<QString, double> TodayFace::used() const
 {
-    if (!m_context || !m_context->place())
+    const DockParts* shared = parts();
+    if (!shared)
         return {};
-    return m_context->place()->parts().budget.used();
+    return shared->budget.used();
 }
 
 int TodayFace::stoppedToday() const
 {
-    if (!m_context || !m_context->place())
+    const DockParts* shared = parts();
+    if (!shared)
         return 0;
-    return m_context->place()->parts().recap.stoppedToday();
+    return shared->recap.stoppedToday();
 }
 
 double TodayFace::focused() const

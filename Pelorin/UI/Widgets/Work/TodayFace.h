@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Pelorin/Models/Mode.h"
-#include "Pelorin/UI/Widgets/WidgetContext.h"
+#include "Pelorin/UI/Widgets/ContextFace.h"
 
 #include <QHash>
 #include <QList>
@@ -19,10 +19,9 @@
 // row per mode for the details and the drifts stopped today. Reads the drift budget, the session
 // recap and the mode list of the context's place and follows their changes; keeps no timer and
 // no state of its own. Main thread only.
-class TodayFace : public QObject {
+class TodayFace : public ContextFace {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(WidgetContext* context READ context WRITE setContext NOTIFY contextChanged)
     // The size the card lays out at ("small", "medium", "large"): it picks the eyebrow.
     Q_PROPERTY(QString size READ size WRITE setSize NOTIFY changed)
 
@@ -54,8 +53,6 @@ public:
     explicit TodayFace(QObject* parent = nullptr);
     ~TodayFace() override;
 
-    WidgetContext* context() const { return m_context; }
-    void setContext(WidgetContext* context);
     const QString& size() const { return m_size; }
     void setSize(const QString& size);
 
@@ -92,17 +89,16 @@ public:
     static QString stoppedLine(int stopped);
 
 Q_SIGNALS:
-    void contextChanged();
     void changed();
 
 private:
+    void placeChanged() override { watch(); }
     void watch();
     QList<Mode> modes() const;
     QHash<QString, double> inMode() const;
     QHash<QString, double> used() const;
     int stoppedToday() const;
 
-    QPointer<WidgetContext> m_context;
     QList<QMetaObject::Connection> m_watches;
     QString m_size = QStringLiteral("medium");
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Pelorin/UI/Widgets/WidgetContext.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+struct DockParts;
+
+// The view model of a card face that reads the shared parts of the place its card shows in:
+// `placeChanged` runs when the context is set and whenever the context's place changes.
+class ContextFace : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(WidgetContext* context READ context WRITE setContext NOTIFY contextChanged)
+
+public:
+    using QObject::QObject;
+
+    WidgetContext* context() const { return m_context; }
+    void setContext(WidgetContext* context);
+
+Q_SIGNALS:
+    void contextChanged();
+
+protected:
+    // The parts of the context's place; none without a context or a place.
+    const DockParts* parts() const;
+    virtual void placeChanged() = 0;
+
+private:
+    QPointer<WidgetContext> m_context;
+};
