@@ -318,20 +318,8 @@ QImage FunWidgetsEndToEndTest::grabDock(QRect* area) const
 
 std::optional<QRect> FunWidgetsEndToEndTest::openDetails(const QRect& card)
 {
-    const QPoint at = card.center() + QPoint(0, card.height() / 4);
-    QList<quint32> before;
-    for (const SessionWindows::Window& window : m_pelorin->windows())
-        before.append(window.id);
-    PointerInput::click(at, 3);
-    // The menu: a new window at the pointer.
-    waitFor([&] {
-        const QList<SessionWindows::Window> windows = m_pelorin->windows();
-        return std::any_of(windows.begin(), windows.end(), [&](const SessionWindows::Window& w) {
-            return !before.contains(w.id) && w.geometry.adjusted(-2, -2, 2, 2).contains(at);
-        });
-    }, 5000);
-    QTest::qWait(300);
-    SessionWindows::pressKeys({QStringLiteral("Down"), QStringLiteral("Return")});
+    if (!m_pelorin->chooseShowDetails(card.center() + QPoint(0, card.height() / 4), appDeadline))
+        return std::nullopt;
     if (!waitFor([&] { return details().has_value(); }))
         return std::nullopt;
     QTest::qWait(500);

@@ -13,7 +13,6 @@
 #include "Support/PrivateSessionBus.h"
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
-#include "Support/SessionWindows.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -21,7 +20,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -114,25 +112,8 @@ void ShortcutsEndToEndTest::pin(const AtspiTree::Node& card, const QString& name
 {
     const std::optional<QRect> box = m_tree->extents(card);
     QVERIFY2(box && box->isValid(), failure("the card has no place on the screen"));
-    const QPoint at = box->center();
-    QList<quint32> before;
-    for (const SessionWindows::Window& window : m_pelorin->windows())
-        before.append(window.id);
-    PointerInput::click(at, 3);
-    // The menu: a new untitled window by the pointer (above it at the screen's foot; the card's
-    // tooltip is a titled one). "Show Details" is its first row, clicked rather than chosen by
-    // keys, which a menu shown a moment late would miss.
-    std::optional<QRect> menu;
-    QVERIFY2(waitFor([&] {
-                 for (const SessionWindows::Window& w : m_pelorin->windows()) {
-                     if (!before.contains(w.id) && w.name.isEmpty() && w.geometry.height() > 24)
-                         menu = w.geometry;
-                 }
-                 return menu.has_value();
-             }),
+    QVERIFY2(m_pelorin->chooseShowDetails(box->center(), appDeadline),
              failure("the card's menu didn't open"));
-    QTest::qWait(200);
-    PointerInput::click(QPoint(menu->center().x(), menu->top() + 12));
     std::optional<AtspiTree::Node> pinButton;
     QVERIFY2(waitFor([&] { return (pinButton = node(QStringLiteral("Pin ") + name)).has_value(); }),
              failure(QStringLiteral("the details listed no “%1”").arg(name)));

@@ -1,5 +1,7 @@
 #include "PelorinProcess.h"
 
+#include "PointerInput.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -129,6 +131,30 @@ QString PelorinProcess::log(int characters) const
 QList<SessionWindows::Window> PelorinProcess::windows() const
 {
     return isRunning() ? SessionWindows::visibleWindows(pid()) : QList<SessionWindows::Window>();
+}
+
+bool PelorinProcess::chooseShowDetails(const QPoint& card, int msecs)
+{
+    QList<quint32> before;
+    for (const SessionWindows::Window& window : windows())
+        before.append(window.id);
+    PointerInput::click(card, 3);
+    std::optional<QRect> menu;
+    const bool shown = waitWhileRunning(
+        [&] {
+            for (const SessionWindows::Window& window : windows()) {
+                if (!before.contains(window.id) && window.name.isEmpty()
+                    && window.geometry.height() > 24)
+                    menu = window.geometry;
+            }
+            return menu.has_value();
+        },
+        msecs);
+    if (!shown)
+        return false;
+    QTest::qWait(200);
+    PointerInput::click(QPoint(menu->center().x(), menu->top() + 12));
+    return true;
 }
 
 std::optional<SessionWindows::Window> PelorinProcess::dock() const

@@ -73,6 +73,12 @@ public:
 
     // Its visible windows.
     QList<SessionWindows::Window> windows() const;
+    // Opens the details of the card at `card` (screen coordinates) through its menu: a right
+    // click there, then a click on the menu's first row ("Show Details") once the menu's window
+    // shows (an untitled one, beside the pointer or above it at the screen's foot; a card's
+    // tooltip has a title). Clicked rather than chosen by keys, which a menu shown late misses.
+    // False when no menu showed within `msecs`.
+    bool chooseShowDetails(const QPoint& card, int msecs);
     // Its dock panel along the bottom edge; none while it shows none.
     std::optional<SessionWindows::Window> dock() const;
     // Its gate panel: a panel typed as a dock, centred on the screen rather than along an edge;
