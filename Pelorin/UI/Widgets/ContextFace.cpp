@@ -15,6 +15,13 @@ void ContextFace::setContext(WidgetContext* context)
     Q_EMIT contextChanged();
 }
 
+void ContextFace::follow(QList<QMetaObject::Connection> watches)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_watches))
+        disconnect(connection);
+    m_watches = std::move(watches);
+}
+
 const DockParts* ContextFace::parts() const
 {
     if (!m_context || !m_context->place())

@@ -2,6 +2,8 @@
 
 #include "Pelorin/UI/Widgets/WidgetContext.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -28,7 +30,10 @@ protected:
     // The parts of the context's place; none without a context or a place.
     const DockParts* parts() const;
     virtual void placeChanged() = 0;
+    // Drops the connections to the last place's parts and keeps `watches` instead.
+    void follow(QList<QMetaObject::Connection> watches = {});
 
 private:
     QPointer<WidgetContext> m_context;
+    QList<QMetaObject::Connection> m_watches;
 };

@@ -15,15 +15,13 @@ GardenFace::~GardenFace() = default;
 
 void GardenFace::watch()
 {
-    for (const QMetaObject::Connection& connection : std::as_const(m_watches))
-        disconnect(connection);
-    m_watches.clear();
+    follow();
     if (const DockParts* shared = parts()) {
         const DockParts& parts = *shared;
-        m_watches = {
+        follow({
             connect(&parts.engine, &ModeEngine::modesChanged, this, &GardenFace::update),
             connect(&parts.budget, &DriftBudget::inModeChanged, this, &GardenFace::update),
-        };
+        });
     }
     update();
 }

@@ -65,6 +65,5 @@ private:
     void watch();
     void update();
 
-    QList<QMetaObject::Connection> m_watches;
     int m_minutes = 0;
 };

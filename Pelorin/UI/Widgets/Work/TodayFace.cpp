@@ -26,17 +26,15 @@ void TodayFace::setSize(const QString& size)
 
 void TodayFace::watch()
 {
-    for (const QMetaObject::Connection& connection : std::as_const(m_watches))
-        disconnect(connection);
-    m_watches.clear();
+    follow();
     if (const DockParts* shared = parts()) {
         const DockParts& parts = *shared;
-        m_watches = {
+        follow({
             connect(&parts.engine, &ModeEngine::modesChanged, this, &TodayFace::changed),
             connect(&parts.budget, &DriftBudget::inModeChanged, this, &TodayFace::changed),
             connect(&parts.budget, &DriftBudget::usedChanged, this, &TodayFace::changed),
             connect(&parts.recap, &SessionRecap::stoppedTodayChanged, this, &TodayFace::changed),
-        };
+        });
     }
     Q_EMIT changed();
 }

@@ -99,6 +99,5 @@ private:
     QHash<QString, double> used() const;
     int stoppedToday() const;
 
-    QList<QMetaObject::Connection> m_watches;
     QString m_size = QStringLiteral("medium");
 };
