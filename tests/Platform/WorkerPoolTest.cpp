@@ -75,6 +75,9 @@ void WorkerPoolTest::aTrickleOfTasksKeepsOneThread()
     QTRY_COMPARE(pool.threadCount(), 4);
     go.release(4);
     QTRY_COMPARE(done.load(), 4);
+    // Let all four go idle first: a worker still finishing the warm-up could take the next task
+    // ahead of the one that was woken for it.
+    QTest::qWait(50);
     QSet<QThread*> used;
     for (int i = 0; i < 12; ++i) {
         QThread* on = nullptr;
