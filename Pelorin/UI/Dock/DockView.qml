@@ -57,16 +57,69 @@ Item {
     onChipLengthChanged: Qt.callLater(measureFixed)
     Component.onCompleted: measureFixed()
 
+    // While the pointer is on the bar, the section under it keeps its place on screen when the
+    // bar's length changes (a chip appears, a label widens, an app arrives): the bar grows away
+    // from the pointer, and glides back to the middle once the pointer has left it.
+    property real hold: 0
+    property Item heldSection: null
+    property real heldAt: 0
+    // Where the held section starts along the edge in the panel, leaving the hold out.
+    readonly property real heldSectionAt: heldSection ? unheldStart(heldSection) : 0
+    readonly property real restingBarX: root.dock.marginLeft
+        + (root.vertical && root.cardsFirst ? root.cardsExtent : 0)
+        + ((root.vertical ? root.barWidth : root.innerWidth) - bar.width) / 2
+    readonly property real restingBarY: root.dock.marginTop + (!root.vertical ? root.cardsExtent : 0)
+        + ((root.vertical ? root.innerHeight : root.barHeight) - bar.height) / 2
+
+    function unheldStart(section) {
+        return vertical ? root.y + restingBarY + mask.y + sections.y + section.y
+                        : root.x + restingBarX + mask.x + sections.x + section.x
+    }
+    // The hold that keeps the held section where it was, as far as the bar stays in the panel.
+    function keepHeld() {
+        const start = vertical ? root.y + restingBarY : root.x + restingBarX
+        const room = root.parent ? (vertical ? root.parent.height : root.parent.width) : Infinity
+        const length = vertical ? bar.height : bar.width
+        hold = Math.max(-start, Math.min(heldAt - heldSectionAt, room - length - start))
+    }
+    onHeldSectionAtChanged: if (heldSection) keepHeld()
+    function holdUnderPointer() {
+        const p = bar.mapToItem(sections, barHover.point.position.x, barHover.point.position.y)
+        const section = sections.childAt(p.x, p.y)
+        if (!section || section === heldSection)
+            return
+        releaseHold.stop()
+        heldAt = unheldStart(section) + hold
+        heldSection = section
+    }
+    function releaseHeld() {
+        heldSection = null
+        if (hold !== 0)
+            releaseHold.start()
+    }
+    NumberAnimation {
+        id: releaseHold
+        target: root
+        property: "hold"
+        to: 0
+        duration: root.dock.reduceMotion ? 0 : 350
+        easing.type: Easing.OutCubic
+    }
+
     Item {
         id: bar
         objectName: "bar"
-        // Centred on where the bar settles while its size springs there.
-        x: root.dock.marginLeft + (root.vertical && root.cardsFirst ? root.cardsExtent : 0)
-           + ((root.vertical ? root.barWidth : root.innerWidth) - width) / 2
-        y: root.dock.marginTop + (!root.vertical ? root.cardsExtent : 0)
-           + ((root.vertical ? root.innerHeight : root.barHeight) - height) / 2
+        // Centred on where the bar settles while its size springs there, unless held.
+        x: root.restingBarX + (root.vertical ? 0 : root.hold)
+        y: root.restingBarY + (root.vertical ? root.hold : 0)
         width: root.barWidth
         height: root.barHeight
+
+        HoverHandler {
+            id: barHover
+            onHoveredChanged: hovered ? root.holdUnderPointer() : root.releaseHeld()
+            onPointChanged: if (hovered) root.holdUnderPointer()
+        }
 
         Behavior on width {
             DockSpring {

@@ -13,6 +13,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
@@ -181,6 +182,62 @@ private Q_SLOTS:
         }
         QVERIFY(QmlViewRig::find(view, QStringLiteral("section:widgets"))->isVisible());
         QVERIFY(QmlViewRig::find(view, QStringLiteral("section:modeApps"))->isVisible());
+    }
+
+    // The bar grows while the pointer rests on it: what is under the pointer stays put, whether
+    // the bar grows after it or before it, and once the pointer leaves, the bar is centred again.
+    void whatIsUnderThePointerStaysPut_data()
+    {
+        QTest::addColumn<QString>("under");
+        QTest::addColumn<bool>("tilesFirst");
+        QTest::newRow("tiles appear after the app") << QStringLiteral("app:app1") << false;
+        QTest::newRow("an app arrives before the tiles") << QStringLiteral("section:stackTiles") << true;
+    }
+    void whatIsUnderThePointerStaysPut()
+    {
+        QFETCH(QString, under);
+        QFETCH(bool, tilesFirst);
+        Rig rig(3);
+        rig.platform.appDirectory.add(QStringLiteral("app9"), QStringLiteral("app9"));
+        rig.dockReplacement.set(tilesFirst);
+        rig.edge.setRoom(1280);
+        DockViewModel dock(rig.parts(), rig.edge);
+        QmlViewRig qml;
+        AppIconProvider::install(qml.engine(), rig.workspace);
+        QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
+                                    {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
+                                    QSize(1280, 300));
+        // Centred along the edge, as the panel holds it.
+        const auto centre = [view] { view->setX(std::round((1280 - view->implicitWidth()) / 2)); };
+        connect(view, &QQuickItem::implicitWidthChanged, view, centre);
+        centre();
+        QQuickItem* bar = QmlViewRig::find(view, QStringLiteral("bar"));
+        QVERIFY(bar);
+        const auto settled = [&] {
+            return std::abs(bar->width() - view->property("barWidth").toDouble()) < 0.5;
+        };
+        const auto barCentre = [bar] { return bar->mapToScene(QPointF(bar->width() / 2, 0)).x(); };
+        QTRY_VERIFY(settled());
+        QTRY_VERIFY(QmlViewRig::find(view, under) && QmlViewRig::find(view, under)->isVisible());
+        QTest::qWait(1000); // the arrivals
+        QQuickItem* item = QmlViewRig::find(view, under);
+        qml.moveTo(item, QPointF(item->width() / 2, item->height() / 2));
+        const double before = item->mapToScene(QPointF()).x();
+        const double length = view->property("length").toDouble();
+
+        if (tilesFirst)
+            rig.engine.addApp(QStringLiteral("app9"), rig.engine.current());
+        else
+            rig.dockReplacement.set(true);
+        QTRY_VERIFY(view->property("length").toDouble() > length + 20);
+        QTRY_VERIFY(settled());
+        QTest::qWait(500);
+        QCOMPARE(std::round(item->mapToScene(QPointF()).x()), std::round(before));
+        QVERIFY(std::abs(barCentre() - 640) > 10);
+
+        // Off the bar: it glides back to the middle.
+        qml.moveTo(view, QPointF(10, 10));
+        QTRY_VERIFY(std::abs(barCentre() - 640) <= 1);
     }
 
     void barIsAsLongAsTheFitWorkedOut_data()
