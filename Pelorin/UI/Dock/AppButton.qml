@@ -117,9 +117,18 @@ Item {
         }
     }
 
+    // Reaches half way into the gaps beside the button, so that a drop between two icons lands
+    // on the nearer one.
     AppButtonDropArea {
         id: dropArea
+        objectName: "dropArea"
+        readonly property real reach: app.dock.sectionStyle.itemSpacing / 2
+        readonly property bool alongX: app.position === "bottom"
         anchors.fill: parent
+        anchors.leftMargin: alongX ? -reach : 0
+        anchors.rightMargin: alongX ? -reach : 0
+        anchors.topMargin: alongX ? 0 : -reach
+        anchors.bottomMargin: alongX ? 0 : -reach
         dock: app.dock
         bundleID: app.bundleID
         inMode: app.inMode
@@ -137,7 +146,8 @@ Item {
         id: dragProxy
         width: app.width
         height: app.height
-        Drag.active: mouse.drag.active
+        // Started from the mouse area once its drag begins, not bound to it: the drag runs to its
+        // end inside the start and sets this back itself, which a binding would see as a loop.
         Drag.dragType: Drag.Automatic
         Drag.supportedActions: Qt.MoveAction | Qt.CopyAction
         Drag.mimeData: ({ "application/x-pelorin-app": app.bundleID })
@@ -153,6 +163,7 @@ Item {
         hoverEnabled: true
         drag.target: dragProxy
         drag.threshold: 6
+        drag.onActiveChanged: if (drag.active) dragProxy.Drag.active = true
         onContainsMouseChanged: buttonModel.hover(containsMouse)
         onPressed: event => {
             if (event.button !== Qt.RightButton)

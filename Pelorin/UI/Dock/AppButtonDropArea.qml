@@ -32,10 +32,11 @@ DropArea {
             drag.accepted = false
     }
     onPositionChanged: drag => area.take(drag)
+    // Where the drop fell is told in the button's coordinates: the area reaches beyond it.
     onDropped: drop => {
         const app = drop.formats.indexOf(target.appType) >= 0
             ? drop.getDataAsString(target.appType) : ""
-        if (target.drop(drop.formats, drop.urls, app, drop.x, drop.y))
+        if (target.drop(drop.formats, drop.urls, app, drop.x + area.x, drop.y + area.y))
             area.take(drop)
         else
             drop.accepted = false

@@ -240,6 +240,33 @@ private Q_SLOTS:
         QTRY_VERIFY(std::abs(barCentre() - 640) <= 1);
     }
 
+    // A drop anywhere along the row of app icons lands on one of them: each button takes drops
+    // half way into the gaps beside it, and no two take the same place.
+    void dropsBetweenIconsLandOnOne()
+    {
+        Rig rig(3);
+        rig.edge.setRoom(1280);
+        DockViewModel dock(rig.parts(), rig.edge);
+        QmlViewRig qml;
+        AppIconProvider::install(qml.engine(), rig.workspace);
+        QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
+                                    {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
+                                    QSize(1280, 300));
+        QTRY_VERIFY(QmlViewRig::find(view, QStringLiteral("app:app2")));
+        QTest::qWait(1000); // the arrivals
+        QList<QRectF> areas;
+        for (const QString& id : apps(3)) {
+            QQuickItem* button = QmlViewRig::find(view, QStringLiteral("app:") + id);
+            QQuickItem* area = QmlViewRig::find(button, QStringLiteral("dropArea"));
+            QVERIFY(area);
+            areas.append(area->mapRectToScene(area->boundingRect()));
+            QVERIFY(areas.last().contains(button->mapRectToScene(button->boundingRect())));
+        }
+        for (int i = 1; i < areas.size(); ++i)
+            QVERIFY2(std::abs(areas[i].left() - areas[i - 1].right()) < 0.5,
+                     qPrintable(QStringLiteral("%1 then %2").arg(areas[i - 1].right()).arg(areas[i].left())));
+    }
+
     void barIsAsLongAsTheFitWorkedOut_data()
     {
         QTest::addColumn<int>("apps");
