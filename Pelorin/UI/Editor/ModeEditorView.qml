@@ -12,6 +12,20 @@ Item {
 
     implicitWidth: 760
     implicitHeight: 560
+    // The standard controls (pickers, text fields, their menus) in the window's colours.
+    palette.window: SettingsTheme.field
+    palette.windowText: SettingsTheme.primaryText
+    palette.base: SettingsTheme.field
+    palette.alternateBase: SettingsTheme.card
+    palette.text: SettingsTheme.primaryText
+    palette.placeholderText: SettingsTheme.tertiaryText
+    palette.button: SettingsTheme.field
+    palette.buttonText: SettingsTheme.primaryText
+    palette.mid: SettingsTheme.fieldStroke
+    palette.dark: SettingsTheme.fieldStroke
+    palette.light: SettingsTheme.field
+    palette.midlight: SettingsTheme.field
+    palette.shadow: SettingsTheme.fieldStroke
 
     SplitView {
         anchors.fill: parent

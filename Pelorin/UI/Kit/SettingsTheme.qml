@@ -22,6 +22,9 @@ QtObject {
     // The desktop's grey and green, for the panes without a colour and for granted states.
     readonly property color grey: dark ? Qt.rgba(0.557, 0.557, 0.576, 1) : Qt.rgba(0.557, 0.557, 0.576, 1)
     readonly property color green: dark ? Qt.rgba(0.19, 0.82, 0.35, 1) : Qt.rgba(0.2, 0.7, 0.33, 1)
+    // The ground of text fields and pickers, and of their menus.
+    readonly property color field: dark ? Qt.rgba(0.215, 0.215, 0.23, 1) : "white"
+    readonly property color fieldStroke: dark ? Qt.rgba(0.33, 0.33, 0.35, 1) : Qt.rgba(0.78, 0.78, 0.8, 1)
     // The accent of the windows that share the controls but set no `SettingsAccent` (the mode
     // editor's drop line and buttons).
     readonly property color accent: "#3d85f7"

@@ -22,6 +22,20 @@ Item {
     SettingsAccent.color: root.accent
     // The standard controls of the pages take the accent too.
     palette.highlight: root.accent
+    // The standard controls (pickers, text fields, their menus) in the window's colours.
+    palette.window: SettingsTheme.field
+    palette.windowText: SettingsTheme.primaryText
+    palette.base: SettingsTheme.field
+    palette.alternateBase: SettingsTheme.card
+    palette.text: SettingsTheme.primaryText
+    palette.placeholderText: SettingsTheme.tertiaryText
+    palette.button: SettingsTheme.field
+    palette.buttonText: SettingsTheme.primaryText
+    palette.mid: SettingsTheme.fieldStroke
+    palette.dark: SettingsTheme.fieldStroke
+    palette.light: SettingsTheme.field
+    palette.midlight: SettingsTheme.field
+    palette.shadow: SettingsTheme.fieldStroke
 
     LoggingCategory {
         id: settingsLog
