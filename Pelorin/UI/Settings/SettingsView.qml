@@ -193,10 +193,12 @@ Item {
                     }
                     return null
                 }
-                readonly property point at: target ? target.mapToItem(groups, 0, 0) : Qt.point(0, 0)
+                // The row's place in its group's column and the group's in the list: bound to
+                // both, so that the highlight follows the columns as they lay out.
+                readonly property real atY: target ? target.parent.y + target.y : 0
                 visible: target !== null
                 x: groups.x + 10
-                y: groups.y + at.y
+                y: groups.y + atY
                 width: groups.width - 20
                 height: 36
                 radius: 11

@@ -827,6 +827,24 @@ private Q_SLOTS:
         QVERIFY(canvas().lightness() > 200);
     }
 
+    // Opened on a pane further down (as the tray's and the command line's ways in do), the
+    // sidebar highlights that pane's row alone.
+    void settingsOpenOnAPaneHighlightsItsRow()
+    {
+        Models& models = *m_models;
+        models.selection.setPane("about");
+        QQuickItem* view =
+            show("SettingsView.qml",
+                 {{"selection", QVariant::fromValue(&models.selection)},
+                  {"controller", QVariant::fromValue<QObject*>(&models.controller)}});
+        QQuickItem* highlight = m_qml->child(view, "sidebarHighlight");
+        QQuickItem* row = m_qml->child(view, "pane:about");
+        QTRY_COMPARE(highlight->mapToScene(QPointF()).y(), row->mapToScene(QPointF()).y());
+        QTest::qWait(100);
+        QCOMPARE(highlight->mapToScene(QPointF()).y(), row->mapToScene(QPointF()).y());
+        models.selection.select(std::nullopt);
+    }
+
     void onboardingView()
     {
         Models& models = *m_models;
