@@ -28,8 +28,16 @@ Item {
 
     ScrollView {
         id: scroll
+        objectName: "detailScroll"
         anchors.fill: parent
         contentWidth: availableWidth
+
+        // The symbol popover stands where it opened: scrolling closes it rather than leaving it
+        // over the rows that slide under it.
+        Connections {
+            target: scroll.contentItem
+            function onContentYChanged() { root.choosingSymbol = false }
+        }
 
         ColumnLayout {
             id: form
@@ -91,6 +99,8 @@ Item {
                             padding: 0
                             margins: 8
                             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                            // Takes the keys while open, so that Escape closes it.
+                            focus: true
                             onClosed: root.choosingSymbol = false
                             background: Rectangle {
                                 color: SettingsTheme.card

@@ -955,6 +955,19 @@ private Q_SLOTS:
         QCOMPARE(models.engine.modeWithID("write")->symbol, QStringLiteral("briefcase"));
         QCOMPARE(m_qml->child(overlay, "symbol:briefcase")->property("marked").toBool(), true);
         QTest::keyClick(m_qml->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_qml->find(overlay, "symbol:briefcase")
+                    || !m_qml->find(overlay, "symbol:briefcase")->isVisible());
+        // Scrolling the form closes it too: it would float over the rows.
+        m_qml->click(m_qml->child(view, "symbol"));
+        QTRY_VERIFY(m_qml->find(overlay, "symbol:briefcase")
+                    && m_qml->find(overlay, "symbol:briefcase")->isVisible());
+        auto* form = qobject_cast<QQuickItem*>(
+            m_qml->child(view, "detailScroll")->property("contentItem").value<QObject*>());
+        QVERIFY(form);
+        form->setProperty("contentY", 40);
+        QTRY_VERIFY(!m_qml->find(overlay, "symbol:briefcase")
+                    || !m_qml->find(overlay, "symbol:briefcase")->isVisible());
+        form->setProperty("contentY", 0);
 
         auto* addSite = m_qml->child(view, "addSite");
         QVERIFY(!addSite->isEnabled());
