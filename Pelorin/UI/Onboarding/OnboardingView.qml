@@ -377,7 +377,10 @@ Item {
                             anchors.centerIn: parent
                             spacing: 8
                             BusyIndicator {
+                                objectName: "busy"
                                 running: parent.visible
+                                // The style's own padding would leave a speck of 18 points.
+                                padding: 0
                                 implicitWidth: 18
                                 implicitHeight: 18
                                 Layout.preferredWidth: 18

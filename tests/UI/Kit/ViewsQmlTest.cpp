@@ -903,6 +903,10 @@ private Q_SLOTS:
 
         // The browser step waits for the extension, names the browser and starts it.
         QTRY_VERIFY(m_qml->child(view, "waiting")->isVisible());
+        // Its spinner is drawn across its whole size, not as a speck in the middle.
+        auto* spinner = qobject_cast<QQuickItem*>(
+            m_qml->child(view, "busy")->property("contentItem").value<QObject*>());
+        QVERIFY(spinner && spinner->width() >= 16);
         QVERIFY(!m_qml->child(view, "connected")->isVisible());
         QCOMPARE(forward->property("text").toString(), QStringLiteral("Skip"));
         auto* open = m_qml->child(view, "setupStep1");
