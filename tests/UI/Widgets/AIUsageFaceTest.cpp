@@ -121,6 +121,9 @@ private Q_SLOTS:
         QCOMPARE(face.ringHelp(), QStringLiteral("Five-hour window ") + resets);
         QVERIFY(qAbs(face.windowProgress() - progress) < 1e-9);
         QCOMPARE(face.windowTimes(), QStringLiteral("1:00 PM – 6:00 PM"));
+        QLocale::setDefault(QLocale::c()); // whose short style has seconds
+        QCOMPARE(face.windowTimes(), QStringLiteral("13:00 – 18:00"));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(face.windowLine(), QStringLiteral("3.6M tokens in 2 responses · ") + resets);
     }
 

@@ -4,6 +4,7 @@
 #include "Pelorin/UI/Widgets/Kit/TimeFormats.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -12,6 +13,14 @@ namespace {
 
 const QString agentName = QStringLiteral("Claude Code");
 constexpr int shownModels = 4;
+
+// A time of day in the locale's short style, hours and minutes only (some locales' short style
+// carries the seconds too).
+QString shortTime(const QTime& time, const QLocale& locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    return locale.toString(time, locale.timeFormat(QLocale::ShortFormat).remove(seconds));
+}
 
 } // namespace
 
@@ -167,8 +176,7 @@ QString AIUsageFace::windowTimes() const
     const QDateTime start = m_usage->summary()->window->start.toLocalTime();
     const QDateTime end = start.addSecs(AIUsage::windowSeconds);
     const QLocale locale;
-    return locale.toString(start.time(), QLocale::ShortFormat) + QStringLiteral(" – ")
-        + locale.toString(end.time(), QLocale::ShortFormat);
+    return shortTime(start.time(), locale) + QStringLiteral(" – ") + shortTime(end.time(), locale);
 }
 
 QString AIUsageFace::windowLine() const
