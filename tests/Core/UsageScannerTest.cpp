@@ -196,6 +196,13 @@ void UsageScannerTest::appendsAreReadOnceByteForByte()
     append(path, longLine);
     QCOMPARE(scanner.scan(noon).tokensToday, 112);
     QCOMPARE(scanner.offsets().value(path), quint64(file.size()));
+
+    // One past the longest line read is passed over; the line after it counts.
+    QByteArray tooLong = reply("d", t, 1000, 0);
+    tooLong.insert(1, "\"padding\":\"" + QByteArray(UsageScanner::longestLine + UsageScanner::readChunk, 'x') + "\",");
+    append(path, tooLong + reply("e", t, 10000, 0));
+    QCOMPARE(scanner.scan(noon).tokensToday, 10112);
+    QCOMPARE(scanner.offsets().value(path), quint64(file.size()));
 }
 
 void UsageScannerTest::whichFilesAreRead()

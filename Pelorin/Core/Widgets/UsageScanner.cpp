@@ -116,25 +116,37 @@ void UsageScanner::read(const QString& path, quint64 size, const QDateTime& sinc
 
     quint64 consumed = start;
     QByteArray pending;
+    // The bytes of an over-long line let go before its newline came.
+    quint64 dropped = 0;
     while (true) {
         const QByteArray chunk = file.read(readChunk);
         if (chunk.isEmpty())
             break; // the end, or a read error: what was read up to a newline counts
         pending.append(chunk);
         const qsizetype last = pending.lastIndexOf('\n');
-        if (last < 0)
-            continue; // a line longer than a chunk grows until its newline comes
+        if (last < 0) {
+            // A line longer than a chunk grows until its newline comes, up to a bound; past it,
+            // it is passed over unread.
+            if (pending.size() > longestLine) {
+                dropped += quint64(pending.size());
+                pending.clear();
+            }
+            continue;
+        }
         const QByteArrayView lines(pending.constData(), last);
-        qsizetype from = 0;
+        qsizetype from = dropped > 0 ? lines.indexOf('\n') + 1 : 0;
+        if (dropped > 0 && from == 0)
+            from = lines.size(); // the over-long line ends at the last newline
         while (from < lines.size()) {
             qsizetype end = lines.indexOf('\n', from);
             if (end < 0)
                 end = lines.size();
-            if (end > from)
+            if (end > from && end - from <= longestLine)
                 parse(lines.sliced(from, end - from), since);
             from = end + 1;
         }
-        consumed += quint64(last) + 1;
+        consumed += dropped + quint64(last) + 1;
+        dropped = 0;
         pending = pending.sliced(last + 1);
     }
     m_offsets.insert(path, consumed);

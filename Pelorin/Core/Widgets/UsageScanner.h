@@ -31,6 +31,8 @@ public:
 
     static constexpr qint64 lookBack = 172800;
     static constexpr qint64 readChunk = 4 * 1024 * 1024;
+    // A line longer than this is passed over without being read.
+    static constexpr qint64 longestLine = 32 * 1024 * 1024;
 
     explicit UsageScanner(const QString& root);
     ~UsageScanner();

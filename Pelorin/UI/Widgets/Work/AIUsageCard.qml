@@ -186,6 +186,8 @@ Item {
 
                     Ring {
                         objectName: "aiUsageRing"
+                        Accessible.role: Accessible.ProgressBar
+                        Accessible.name: cardFace.ringHelp
                         visible: root.size === "medium"
                         anchors.fill: parent
                         progress: cardFace.windowProgress
