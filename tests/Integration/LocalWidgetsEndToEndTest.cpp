@@ -708,6 +708,8 @@ void LocalWidgetsEndToEndTest::aiUsageFollowsTheAgentLogs()
              }),
              failure(QStringLiteral("the AI usage cards don't say there are no logs: ")
                      + shownNames()));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("local-widgets-ai-usage-no-logs"), screen);
 
     // A session logs a reply at some depth of the agent's folder; opening the desktop card's
     // details reads it.
