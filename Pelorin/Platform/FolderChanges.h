@@ -11,13 +11,18 @@
 // Learns which files changed inside the subfolders of a folder (a folder of project folders),
 // so that a reader that looks every few seconds need not look at every file each time. This base
 // can't tell: each of its looks says "everything may have changed".
+// A watch sees the files directly inside the folder's subfolders, or, `everywhere`, the files
+// at every depth below the folder.
 class FolderChanges {
 public:
+    enum class Depth { subfolders, everywhere };
+
     // Changes under one folder. Made and used on one serial worker queue, never shared.
     class Watch {
     public:
         virtual ~Watch() = default;
-        // The paths of the files directly inside the subfolders of the watched folder that were
+        // The paths of the files directly inside the subfolders of the watched folder (at every
+        // depth below it, for a watch `everywhere`) that were
         // created, written or touched since the previous call, each once, in no set order; none
         // when that can't be told (the first call, a folder that appeared or went away, changes
         // lost), after which the caller looks at everything.
@@ -26,9 +31,10 @@ public:
 
     virtual ~FolderChanges() = default;
     // Starts watching `root`, which may not exist yet.
-    virtual std::unique_ptr<Watch> watch(const QString& root)
+    virtual std::unique_ptr<Watch> watch(const QString& root, Depth depth = Depth::subfolders)
     {
         Q_UNUSED(root);
+        Q_UNUSED(depth);
         return std::make_unique<Watch>();
     }
 

@@ -21,7 +21,9 @@
 
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -32,6 +34,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -98,6 +101,33 @@ Mode social()
     return mode;
 }
 
+const QString agentID = QStringLiteral("e2e-agent");
+
+// A mode with the AI usage card large in the dock.
+Mode agentWork()
+{
+    Mode mode;
+    mode.id = agentID;
+    mode.name = QStringLiteral("Agents");
+    mode.symbol = QStringLiteral("sparkles");
+    mode.tint = Tint::purple;
+    mode.widgets = {{DockWidget::aiUsage, WidgetSize::large}};
+    return mode;
+}
+
+// One reply of the coding agent as its session log holds it.
+QByteArray agentReply(const QString& id, const QDateTime& time, qint64 input, qint64 output)
+{
+    return QStringLiteral(R"({"type":"assistant","timestamp":"%1","requestId":"r-%2",)"
+                          R"("message":{"id":"%2","model":"opus","usage":{"input_tokens":%3,)"
+                          R"("output_tokens":%4}}})"
+                          "\n")
+        .arg(time.toUTC().toString(Qt::ISODateWithMs), id)
+        .arg(input)
+        .arg(output)
+        .toUtf8();
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -131,6 +161,7 @@ private Q_SLOTS:
     void timerAndNotes();
     void countdownAndIntention();
     void todayFollowsTheTime();
+    void aiUsageFollowsTheAgentLogs();
 
 private:
     // Starts the program on a session bus of the test's own with its accessibility on.
@@ -658,6 +689,96 @@ void LocalWidgetsEndToEndTest::todayFollowsTheTime()
              failure(QStringLiteral("the side dock's today card isn't small: ") + shownNames()));
     QTest::qWait(1500);
     Screenshots::save(QStringLiteral("local-widgets-today-side-dock"), screen);
+}
+
+void LocalWidgetsEndToEndTest::aiUsageFollowsTheAgentLogs()
+{
+    // The AI usage card large in the dock and medium on the desktop, beside a clock; the agent
+    // has written no log yet.
+    m_mode = agentWork();
+    m_kinds = {QStringLiteral("aiUsage"), QStringLiteral("clock")};
+    startAccessible();
+    if (QTest::currentTestFailed())
+        return;
+    const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
+    const QStringList noLogs{QStringLiteral("No Claude Code yet"), QStringLiteral("No Claude Code yet")};
+    QVERIFY2(waitFor([&] {
+                 return cardSummaries(QStringLiteral("Claude Code: 0 tokens in 0 responses today"))
+                     == noLogs;
+             }),
+             failure(QStringLiteral("the AI usage cards don't say there are no logs: ")
+                     + shownNames()));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("local-widgets-ai-usage-no-logs"), screen);
+
+    // A session logs a reply at some depth of the agent's folder; opening the desktop card's
+    // details reads it.
+    const QString log =
+        m_pelorin->path(QStringLiteral("home/.claude/projects/-home-ada-src/1234/subagents/a.jsonl"));
+    QVERIFY(QDir().mkpath(QFileInfo(log).path()));
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto append = [&](const QByteArray& bytes) {
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(bytes), bytes.size());
+    };
+    append(agentReply(QStringLiteral("msg-1"), now.addSecs(-60), 3'599'000, 1'000));
+    PointerInput::click(card(QStringLiteral("aiUsage")).center());
+    const auto showing = [&](const QString& help, const QString& tokens) {
+        const QStringList summaries = cardSummaries(help);
+        return summaries.size() == 2
+            && std::all_of(summaries.begin(), summaries.end(), [&](const QString& summary) {
+                   return summary.startsWith(tokens + QStringLiteral(" tokens today · window resets in "));
+               });
+    };
+    QVERIFY2(waitFor([&] {
+                 return showing(QStringLiteral("Claude Code: 3.6M tokens in 1 responses today"),
+                                QStringLiteral("3.6M"))
+                     && shown(QStringLiteral("Tokens today")) == 1
+                     && shown(QStringLiteral("Five-hour window")) == 1;
+             }),
+             failure(QStringLiteral("the AI usage cards don't show the logged tokens: ")
+                     + shownNames()));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("local-widgets-ai-usage-popover"), screen);
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+    SessionWindows::movePointer(QPoint(10, 10));
+    QTest::qWait(800);
+    Screenshots::save(QStringLiteral("local-widgets-ai-usage"), screen);
+
+    // A reply appended while the cards show, first cut mid-line, then finished: counted once.
+    const QByteArray next = agentReply(QStringLiteral("msg-2"), now, 400'000, 0);
+    append(next.left(30));
+    PointerInput::click(card(QStringLiteral("aiUsage")).center());
+    QTest::qWait(1500);
+    QVERIFY2(showing(QStringLiteral("Claude Code: 3.6M tokens in 1 responses today"),
+                     QStringLiteral("3.6M")),
+             failure(QStringLiteral("a line cut mid-write counted: ") + shownNames()));
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+    append(next.mid(30));
+    SessionWindows::movePointer(QPoint(10, 10));
+    QTest::qWait(300);
+    PointerInput::click(card(QStringLiteral("aiUsage")).center());
+    QVERIFY2(waitFor([&] {
+                 return showing(QStringLiteral("Claude Code: 4.0M tokens in 2 responses today"),
+                                QStringLiteral("4.0M"));
+             }),
+             failure(QStringLiteral("the AI usage cards didn't follow the appended line: ")
+                     + shownNames()));
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+
+    // On a dock at the left edge the card is small.
+    relaunch({{QStringLiteral("dockPosition"), QStringLiteral("left")}});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(waitFor([&] {
+                 return showing(QStringLiteral("Claude Code: 4.0M tokens in 2 responses today"),
+                                QStringLiteral("4.0M"));
+             }),
+             failure(QStringLiteral("the side dock's AI usage card didn't read the logs: ")
+                     + shownNames()));
+    QTest::qWait(1500);
+    Screenshots::save(QStringLiteral("local-widgets-ai-usage-side-dock"), screen);
 }
 
 QTEST_MAIN(LocalWidgetsEndToEndTest)

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void changedFilesInSubfoldersAreToldOnce();
     void newAndVanishingFoldersAskForAWholeLook();
     void aFolderThatAppearsLaterIsWatchedThen();
+    void aWatchEverywhereSeesEveryDepth();
 };
 
 void InotifyFolderChangesTest::changedFilesInSubfoldersAreToldOnce()
@@ -116,6 +117,31 @@ void InotifyFolderChangesTest::aFolderThatAppearsLaterIsWatchedThen()
     QCOMPARE(watch->changed(), QStringList());
     write(rootPath + QStringLiteral("/p/1.jsonl"));
     QCOMPARE(watch->changed(), QStringList{rootPath + QStringLiteral("/p/1.jsonl")});
+}
+
+void InotifyFolderChangesTest::aWatchEverywhereSeesEveryDepth()
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("p/s/deep"));
+    const QString shallow = root.filePath(QStringLiteral("p/1.jsonl"));
+    const QString deep = root.filePath(QStringLiteral("p/s/deep/2.jsonl"));
+    InotifyFolderChanges changes;
+    const auto everywhere = changes.watch(root.path(), FolderChanges::Depth::everywhere);
+    const auto subfolders = changes.watch(root.path());
+    QCOMPARE(everywhere->changed(), std::nullopt);
+    QCOMPARE(subfolders->changed(), std::nullopt);
+
+    write(shallow);
+    write(deep);
+    QCOMPARE(sorted(everywhere->changed().value_or(QStringList())), sorted({shallow, deep}));
+    QCOMPARE(subfolders->changed(), QStringList{shallow});
+
+    // A folder made deep down: a whole look, then its files are told.
+    QDir(root.path()).mkpath(QStringLiteral("p/t/u"));
+    QCOMPARE(everywhere->changed(), std::nullopt);
+    const QString deeper = root.filePath(QStringLiteral("p/t/u/3.jsonl"));
+    write(deeper);
+    QCOMPARE(everywhere->changed(), QStringList{deeper});
 }
 
 QTEST_GUILESS_MAIN(InotifyFolderChangesTest)

@@ -76,7 +76,8 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
                 [this](WidgetAccounts::Service service, const QString& key, const QDateTime& since,
                        const QTimeZone& zone, QObject* context, RevenueFeed::Done done) {
                     fetchRevenue(service, key, since, zone, context, std::move(done));
-                })
+                }),
+      m_aiUsage(platform.clock, platform.folderChanges)
 {
     // Each model the cards read, and each feed the hub switches. A kind of `switchedKinds` whose
     // model has not come yet is not switched at all.
@@ -105,6 +106,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addFeed(DockWidget::revenue, m_revenue);
     addFeed(DockWidget::photo, m_photo);
     addFeed(DockWidget::clipboard, m_clipboard);
+    addFeed(DockWidget::aiUsage, m_aiUsage);
     addKeyedFeed(WidgetAccounts::Service::github, m_github);
     addKeyedFeed(WidgetAccounts::Service::vercel, m_deploys);
     addKeyedFeed(WidgetAccounts::Service::linear, m_linear);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelorin/Core/Widgets/AIUsage.h"
 #include "Pelorin/Core/Widgets/AppleScript.h"
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
 #include "Pelorin/Core/Widgets/ClipboardHistory.h"
@@ -83,6 +84,7 @@ public:
     WeatherFeed& weather() { return m_weather; }
     Ticker& ticker() { return m_ticker; }
     RevenueFeed& revenue() { return m_revenue; }
+    AIUsage& aiUsage() { return m_aiUsage; }
     // The feeds' ways to other programs.
     AppleScript& appleScript() { return m_appleScript; }
     ToolRunner& tools() { return m_tools; }
@@ -166,6 +168,7 @@ private:
     Paddle m_paddleClient;
     Dodo m_dodoClient;
     RevenueFeed m_revenue;
+    AIUsage m_aiUsage;
     QHash<DockWidget, QObject*> m_models;
     QHash<DockWidget, SwitchedFeed*> m_feeds;
     QHash<WidgetAccounts::Service, KeyedFeed*> m_keyedFeeds;

@@ -26,7 +26,10 @@ constexpr uint32_t folderEvents =
 
 class InotifyWatch final : public FolderChanges::Watch {
 public:
-    explicit InotifyWatch(const QString& root) : m_root(QFile::encodeName(root)) {}
+    InotifyWatch(const QString& root, FolderChanges::Depth depth)
+        : m_root(QFile::encodeName(root)), m_everywhere(depth == FolderChanges::Depth::everywhere)
+    {
+    }
 
     ~InotifyWatch() override
     {
@@ -83,8 +86,15 @@ public:
                     m_folders.remove(event->wd);
                     continue;
                 }
-                if (!name.isEmpty() && !(event->mask & IN_ISDIR))
+                if (name.isEmpty())
+                    continue;
+                if (!(event->mask & IN_ISDIR)) {
                     paths.insert(m_root + '/' + *folder + '/' + name);
+                } else if (m_everywhere && (event->mask & (IN_CREATE | IN_MOVED_TO))) {
+                    // As at the top: files may have come before the watch.
+                    addFolder(*folder + '/' + name);
+                    everything = true;
+                }
             }
         }
         if (m_restart) {
@@ -126,15 +136,35 @@ private:
         ::closedir(dir);
     }
 
+    // Watches the folder at `name` (a path below the root) and, everywhere, the folders below it.
     void addFolder(const QByteArray& name)
     {
-        const int watch = inotify_add_watch(m_fd, (m_root + '/' + name).constData(), folderEvents);
+        const QByteArray path = m_root + '/' + name;
+        // Links are followed at the top only: below it a link back up would never end.
+        const uint32_t events = name.contains('/') ? folderEvents | IN_DONT_FOLLOW : folderEvents;
+        const int watch = inotify_add_watch(m_fd, path.constData(), events);
         if (watch >= 0) {
             m_folders.insert(watch, name);
-        } else if (errno != ENOTDIR && errno != ENOENT) {
-            // Out of watches or not allowed: this folder's changes can't be known.
-            m_blind = true;
+        } else {
+            if (errno != ENOTDIR && errno != ENOENT) {
+                // Out of watches or not allowed: this folder's changes can't be known.
+                m_blind = true;
+            }
+            return;
         }
+        if (!m_everywhere)
+            return;
+        DIR* dir = ::opendir(path.constData());
+        if (!dir)
+            return;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray child(entry->d_name);
+            if (child == "." || child == "..")
+                continue;
+            if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)
+                addFolder(name + '/' + child);
+        }
+        ::closedir(dir);
     }
 
     void stop()
@@ -152,6 +182,7 @@ private:
     }
 
     const QByteArray m_root;
+    const bool m_everywhere;
     int m_fd = -1;
     int m_rootWatch = -1;
     QHash<int, QByteArray> m_folders;
@@ -263,7 +294,7 @@ std::unique_ptr<FolderChanges::Listening> InotifyFolderChanges::listen(
     return std::make_unique<InotifyListening>(folder, context, std::move(changed));
 }
 
-std::unique_ptr<FolderChanges::Watch> InotifyFolderChanges::watch(const QString& root)
+std::unique_ptr<FolderChanges::Watch> InotifyFolderChanges::watch(const QString& root, Depth depth)
 {
-    return std::make_unique<InotifyWatch>(root);
+    return std::make_unique<InotifyWatch>(root, depth);
 }

@@ -80,7 +80,6 @@ const QStringList stillNeutral{
     QStringLiteral("wordCount"),
     QStringLiteral("reminders"),
     QStringLiteral("shelf"),
-    QStringLiteral("aiUsage"),
 };
 
 } // namespace
