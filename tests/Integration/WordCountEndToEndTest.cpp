@@ -1,8 +1,8 @@
 // The word-count widget as the user meets it: the real program in the headless session, its
 // current mode holding a large word-count card in the dock and a medium one on the desktop, the
 // accessibility bus of the test's own session bus, and mousepad (GTK 3) editing a file of the
-// test's home. The cards count the document mousepad shows, and typing into it with xdotool
-// moves the count. What the cards show is read through the accessibility bus, as assistive
+// test's home. The cards count the document mousepad shows, typing into it with xdotool moves
+// the count, and selecting it shows in the details. What the cards show is read through the accessibility bus, as assistive
 // tools hear it.
 
 #include "Pelorin/Core/ModeStore.h"
@@ -177,11 +177,12 @@ void WordCountEndToEndTest::typingMovesTheCount()
     const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
     Screenshots::save(QStringLiteral("word-count-cards"), screen);
 
-    // The desktop card's details list the reading.
+    // With the whole document selected, the desktop card's details list the selected words too.
+    SessionWindows::pressKeys({QStringLiteral("ctrl+a")});
     QVERIFY2(m_pelorin->chooseShowDetails(QPoint(screen.width() - 24 - 120, 24 + 48), appDeadline),
              failure(QStringLiteral("the desktop card's menu didn't offer its details")));
-    QVERIFY2(waitFor([&] { return m_tree->named(application, QStringLiteral("Reading time")).has_value(); }),
-             failure(QStringLiteral("the details didn't list the reading")));
+    QVERIFY2(waitFor([&] { return m_tree->named(application, QStringLiteral("Selected")).has_value(); }),
+             failure(QStringLiteral("the details didn't list the selection")));
     QTest::qWait(500);
     Screenshots::save(QStringLiteral("word-count-details"), screen);
     SessionWindows::pressKeys({QStringLiteral("Escape")});
