@@ -42,6 +42,7 @@
 #include "Support/FakeMediaPlayers.h"
 #include "Support/FakeCoverArt.h"
 #include "Support/FakeClipboard.h"
+#include "Support/FakeFocusedText.h"
 #include "Support/FakeFolderPicker.h"
 #include "Support/SteppedClock.h"
 
@@ -102,6 +103,7 @@ struct FakePlatform {
     // The services' own origins (the double never connects).
     WebOrigins webOrigins;
     FakeClipboard clipboard;
+    FakeFocusedText focusedText;
 
 private:
     TrashFolder* m_trash;
@@ -123,5 +125,6 @@ public:
                               colorScheme,
                               folderPicker,
                               http,            webOrigins,
-                              clipboard};
+                              clipboard,
+                              focusedText};
 };

@@ -1,19 +1,30 @@
 #pragma once
 
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
+#include "Pelorin/Platform/FocusedText.h"
+#include "Pelorin/Platform/SerialQueue.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
 
-// Word counts of the focused document. Reads only while a widget shows it (`isActive`).
-// Main thread only.
+class RunningApps;
+
+// Word counts of the text area the user is typing in, in the app at the front. While a widget
+// shows it (`isActive`) it reads that text area whenever the focus moves, the text or its
+// selection changes, or another app comes to the front: one read at a time, the text fetched and
+// counted off the main thread. Main thread only.
 class WordCount final : public SwitchedFeed {
     Q_OBJECT
+    // { appName, words, characters, selectedWords (only with 2 or more) }, or undefined.
+    Q_PROPERTY(QVariant reading READ readingValue NOTIFY readingChanged)
+    // Whether other programs' texts can be read here (an accessibility bus answers).
+    Q_PROPERTY(bool isTrusted READ isTrusted NOTIFY isTrustedChanged)
 
 public:
-    // One reading of the focused document.
+    // One reading of the focused text area.
     struct Reading {
         QString appName; // the app the text belongs to
         int words = 0;
@@ -22,9 +33,46 @@ public:
         bool operator==(const Reading&) const = default;
     };
 
-    explicit WordCount(QObject* parent = nullptr);
+    // Texts longer than this, in characters or in UTF-16 code units, are not counted.
+    static constexpr int limit = 2'000'000;
+
+    WordCount(FocusedText& focusedText, RunningApps& apps, QObject* parent = nullptr);
     ~WordCount() override;
 
-    // Told of every reading.
+    const std::optional<Reading>& reading() const { return m_reading; }
+    bool isTrusted() const { return m_isTrusted; }
+
+    // Told of every reading, equal to the last one or not.
     std::function<void(const Reading&)> onRead;
+
+    // The words of a text: its Unicode word segments that hold a letter, a digit or an ideograph.
+    static int countWords(const QString& text);
+    // The user-perceived characters of a text (extended grapheme clusters).
+    static int countCharacters(const QString& text);
+    // The reading of a text area of `appName`; none when the text is over the limit.
+    static std::optional<Reading> readingOf(const QString& appName, const FocusedText::Content& content);
+
+Q_SIGNALS:
+    void readingChanged();
+    void isTrustedChanged();
+
+protected:
+    void start() override;
+    void stop() override;
+
+private:
+    void read();
+    void apply(const QString& appName, const std::optional<Reading>& result);
+    void setReading(const std::optional<Reading>& reading);
+    void setIsTrusted(bool trusted);
+    QVariant readingValue() const;
+
+    FocusedText& m_focusedText;
+    RunningApps& m_apps;
+    SerialQueue m_queue{QStringLiteral("app.pelorin.wordcount")};
+    std::optional<Reading> m_reading;
+    bool m_isTrusted = true;
+    // A read is under way (fetch and count); a change meanwhile reads again once it is over.
+    bool m_isReading = false;
+    bool m_readAgain = false;
 };

@@ -45,6 +45,7 @@
 #include "Pelorin/Platform/Linux/MprisMediaPlayers.h"
 #include "Pelorin/Platform/Linux/NetworkCoverArt.h"
 #include "Pelorin/Platform/Linux/XcbClipboard.h"
+#include "Pelorin/Platform/Linux/AtspiFocusedText.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/WebOrigins.h"
 
@@ -111,6 +112,7 @@ struct LinuxPlatform::Parts {
     QtNetworkHttpClient http{LinuxPlatform::testHttpTimeout()};
     WebOrigins webOrigins{LinuxPlatform::testWebOrigins()};
     XcbClipboard clipboard;
+    AtspiFocusedText focusedText;
 };
 
 WebOrigins LinuxPlatform::testWebOrigins()
@@ -189,7 +191,8 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.folderPicker,
                                           p.http,
                                           p.webOrigins,
-                                          p.clipboard});
+                                          p.clipboard,
+                                          p.focusedText});
 }
 
 LinuxPlatform::~LinuxPlatform()

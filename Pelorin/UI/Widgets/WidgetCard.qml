@@ -33,8 +33,9 @@ Item {
             return dailyCard
         case "clipboard":
             return clipboardCard
-        case "calendar":
         case "wordCount":
+            return wordCountCard
+        case "calendar":
         case "reminders":
         case "shelf":
             return neutralCard
@@ -190,6 +191,16 @@ Item {
     Component {
         id: noteCard
         NoteCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: wordCountCard
+        WordCountCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize

@@ -76,7 +76,7 @@ struct Dock {
 
 } // namespace
 
-// The faces of the timer, clock, note, countdown, intention and clipboard cards in their three sizes, over the hub's real
+// The faces of the timer, clock, note, countdown, intention, clipboard and word-count cards in their three sizes, over the hub's real
 // models, without a warning from any of them.
 class LocalCardsQmlTest : public QObject {
     Q_OBJECT
@@ -251,6 +251,60 @@ private Q_SLOTS:
         QCOMPARE(large.rig.platform.clipboard.text, QStringLiteral("newer"));
         QCOMPARE(entries.items(), (QStringList{"newer", "newest", "older"}));
         QVERIFY(!card->property("showing").toBool());
+    }
+
+    // The word-count card at its three sizes over the hub's count: the en dash and the prompt
+    // without a reading; the count, the app, the goal and the reading time with one; the
+    // characters and the selection on the large card only; the set-up face without an
+    // accessibility bus.
+    void wordCountShowsTheReading_data()
+    {
+        QTest::addColumn<WidgetSize>("size");
+        QTest::newRow("small") << WidgetSize(WidgetSize::small);
+        QTest::newRow("medium") << WidgetSize(WidgetSize::medium);
+        QTest::newRow("large") << WidgetSize(WidgetSize::large);
+    }
+    void wordCountShowsTheReading()
+    {
+        QFETCH(WidgetSize, size);
+        Dock dock({{DockWidget::wordCount, size}});
+        QQuickItem* card = dock.card();
+        QVERIFY(card);
+        const bool small = size == WidgetSize::small;
+        const bool large = size == WidgetSize::large;
+        if (small)
+            QCOMPARE(Dock::text(card, QStringLiteral("smallWords")), QStringLiteral("\u2013"));
+        else
+            QCOMPARE(Dock::text(card, QStringLiteral("prompt")), QStringLiteral("Click into a document"));
+        QCOMPARE(card->property("summary").toString(), QStringLiteral("Click into a document"));
+
+        FakePlatform& platform = dock.rig.platform;
+        // As the hub does for a placed card.
+        dock.rig.widgets.wordCount().setIsActive(true);
+        QVERIFY(platform.focusedText.watching);
+        platform.focusedText.areas.insert(40, FocusedText::Content{QStringLiteral("Dear team, the 1,200 plans are in"),
+                                                                   QStringLiteral("the plans")});
+        const RunningApps::App writer = makeRunningApp(40, QStringLiteral("mousepad"), QStringLiteral("Mousepad"));
+        platform.runningApps.launch(writer);
+        platform.runningApps.bringToFront(writer);
+        platform.focusedText.answer();
+        QTRY_COMPARE(card->property("summary").toString(), QStringLiteral("7 words"));
+        if (small) {
+            QCOMPARE(Dock::text(card, QStringLiteral("smallWords")), QStringLiteral("7"));
+        } else {
+            QCOMPARE(Dock::text(card, QStringLiteral("words")), QStringLiteral("7"));
+            QCOMPARE(Dock::text(QmlViewRig::find(card, QStringLiteral("wideFace")), QStringLiteral("eyebrowText")),
+                     QStringLiteral("MOUSEPAD"));
+            QCOMPARE(Dock::text(card, QStringLiteral("goal")), QStringLiteral("500 goal"));
+            QCOMPARE(QmlViewRig::find(card, QStringLiteral("readStat"))->property("value").toString(),
+                     QStringLiteral("1 min"));
+            QCOMPARE(QmlViewRig::find(card, QStringLiteral("charactersStat"))->isVisible(), large);
+            QCOMPARE(QmlViewRig::find(card, QStringLiteral("selectedStat"))->isVisible(), large);
+        }
+
+        platform.focusedText.setAvailable(false);
+        QVERIFY(QmlViewRig::find(card, QStringLiteral("unavailableFace"))->isVisible());
+        QCOMPARE(card->property("summary").toString(), QStringLiteral("No accessibility bus"));
     }
 
     // The details list every entry; a click copies one, marks it and closes them a moment later;
