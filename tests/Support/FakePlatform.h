@@ -43,6 +43,7 @@
 #include "Support/FakeCoverArt.h"
 #include "Support/FakeClipboard.h"
 #include "Support/FakeFolderPicker.h"
+#include "Support/FakeTaskLists.h"
 #include "Support/SteppedClock.h"
 
 // Every platform service as a test double, with the set the application is built on.
@@ -102,6 +103,7 @@ struct FakePlatform {
     // The services' own origins (the double never connects).
     WebOrigins webOrigins;
     FakeClipboard clipboard;
+    FakeTaskLists taskLists;
 
 private:
     TrashFolder* m_trash;
@@ -123,5 +125,6 @@ public:
                               colorScheme,
                               folderPicker,
                               http,            webOrigins,
-                              clipboard};
+                              clipboard,
+                              taskLists};
 };
