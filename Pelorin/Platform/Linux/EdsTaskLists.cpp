@@ -37,6 +37,13 @@ void clear(GError*& error)
 } // namespace
 
 struct EdsTaskLists::State {
+    // An enabled list that answered.
+    struct List {
+        QString uid;
+        std::optional<QColor> color;
+        ECalClient* client = nullptr;
+    };
+
     ESourceRegistry* registry = nullptr;
     // Connected clients by their list's uid.
     QHash<QString, ECalClient*> clients;
@@ -141,19 +148,20 @@ struct EdsTaskLists::State {
 
     // The enabled task lists' clients by list uid; lists gone or disabled are let go. None when
     // the service doesn't answer.
-    std::optional<QList<QPair<ESource*, ECalClient*>>> connectAll()
+    std::optional<QList<List>> connectAll()
     {
         if (!ensureRegistry())
             return std::nullopt;
         GList* sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_TASK_LIST);
-        QList<QPair<ESource*, ECalClient*>> connected;
+        QList<List> connected;
         QSet<QString> enabled;
         int tried = 0;
         for (GList* node = sources; node && tried < listLimit; node = node->next, ++tried) {
             ESource* source = E_SOURCE(node->data);
-            enabled.insert(text(e_source_get_uid(source)));
+            const QString uid = text(e_source_get_uid(source));
+            enabled.insert(uid);
             if (ECalClient* client = clientFor(source))
-                connected.append({E_SOURCE(g_object_ref(source)), client});
+                connected.append({uid, colorOf(source), client});
         }
         const bool none = tried > 0 && connected.isEmpty();
         g_list_free_full(sources, g_object_unref);
@@ -241,9 +249,8 @@ struct EdsTaskLists::State {
         if (!connected)
             return std::nullopt;
         QList<Task> tasks;
-        for (const auto& [source, client] : *connected) {
-            const QString list = text(e_source_get_uid(source));
-            const std::optional<QColor> color = colorOf(source);
+        for (const List& list : *connected) {
+            ECalClient* client = list.client;
             GSList* comps = nullptr;
             GError* error = nullptr;
             if (!e_cal_client_get_object_list_as_comps_sync(client, "#t", &comps, nullptr, &error)) {
@@ -257,14 +264,13 @@ struct EdsTaskLists::State {
                     continue;
                 ICalComponent* ical = e_cal_component_get_icalcomponent(comp);
                 Task task;
-                task.id = list + idSeparator + text(i_cal_component_get_uid(ical));
+                task.id = list.uid + idSeparator + text(i_cal_component_get_uid(ical));
                 task.title = text(i_cal_component_get_summary(ical)).left(titleLimit);
                 task.due = dueOf(client, comp, task.hasTime);
-                task.listColor = color;
+                task.listColor = list.color;
                 tasks.append(task);
             }
             e_util_free_nullable_object_slist(comps);
-            g_object_unref(source);
         }
         return tasks;
     }

@@ -35,7 +35,6 @@ Item {
             return clipboardCard
         case "calendar":
         case "wordCount":
-        case "reminders":
         case "shelf":
         case "aiUsage":
             return neutralCard
@@ -53,6 +52,8 @@ Item {
             return togglesCard
         case "shortcuts":
             return shortcutsCard
+        case "reminders":
+            return remindersCard
         case "batteries":
             return batteriesCard
         case "github":
@@ -90,6 +91,16 @@ Item {
     Component {
         id: weatherCard
         WeatherCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: remindersCard
+        RemindersCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize

@@ -78,7 +78,6 @@ struct Dock {
 const QStringList stillNeutral{
     QStringLiteral("calendar"),
     QStringLiteral("wordCount"),
-    QStringLiteral("reminders"),
     QStringLiteral("shelf"),
     QStringLiteral("aiUsage"),
 };
