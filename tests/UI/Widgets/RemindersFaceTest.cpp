@@ -42,6 +42,14 @@ private Q_SLOTS:
         QCOMPARE(RemindersFace::dueText(item, QDateTime(today, now)).replace(QChar(0x202f), u' '), text);
     }
 
+    void noSecondsInAnyLocale()
+    {
+        QLocale::setDefault(QLocale::c());
+        const QVariantMap timed = item("a", QDateTime(today, QTime(15, 0)), true);
+        QCOMPARE(RemindersFace::dueText(timed, QDateTime(today, QTime(9, 0))), QStringLiteral("15:00"));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
     void texts()
     {
         QCOMPARE(RemindersFace::help({}), QStringLiteral("Reminders"));
