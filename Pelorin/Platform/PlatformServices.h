@@ -42,6 +42,7 @@ class ColorSchemeSetting;
 class FolderPicker;
 class Clipboard;
 class FocusedText;
+class TaskLists;
 struct WebOrigins;
 
 // The platform layer the application is built on: one object per service, made once by `main`
@@ -90,4 +91,5 @@ struct PlatformServices {
     const WebOrigins& webOrigins;
     Clipboard& clipboard;
     FocusedText& focusedText;
+    TaskLists& taskLists;
 };

@@ -44,6 +44,7 @@
 #include "Support/FakeClipboard.h"
 #include "Support/FakeFocusedText.h"
 #include "Support/FakeFolderPicker.h"
+#include "Support/FakeTaskLists.h"
 #include "Support/SteppedClock.h"
 
 // Every platform service as a test double, with the set the application is built on.
@@ -104,6 +105,7 @@ struct FakePlatform {
     WebOrigins webOrigins;
     FakeClipboard clipboard;
     FakeFocusedText focusedText;
+    FakeTaskLists taskLists;
 
 private:
     TrashFolder* m_trash;
@@ -126,5 +128,6 @@ public:
                               folderPicker,
                               http,            webOrigins,
                               clipboard,
-                              focusedText};
+                              focusedText,
+                              taskLists};
 };

@@ -19,6 +19,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_system(platform.systemReadings, platform.clock),
       m_batteries(platform.powerDevices, platform.clock),
       m_toggles(platform.keepAwake, platform.colorScheme, platform.soundServer, platform.clock),
+      m_reminders(platform.taskLists, platform.clock, platform.systemWake, platform.timeZoneChange),
       m_shortcuts(ShortcutsRunner::standardFolder(), platform.defaults, platform.toolRunner,
                   platform.folderChanges, platform.urlOpener, platform.clock),
       m_intentions(platform.clock),
@@ -95,6 +96,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addFeed(DockWidget::system, m_system);
     addFeed(DockWidget::batteries, m_batteries);
     addFeed(DockWidget::toggles, m_toggles);
+    addFeed(DockWidget::reminders, m_reminders);
     addFeed(DockWidget::shortcuts, m_shortcuts);
     addFeed(DockWidget::github, m_github);
     addFeed(DockWidget::deploys, m_deploys);

@@ -22,6 +22,7 @@
 #include "Pelorin/Core/Widgets/Linear.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/QuickToggles.h"
+#include "Pelorin/Core/Widgets/RemindersFeed.h"
 #include "Pelorin/Core/Widgets/RevenueFeed.h"
 #include "Pelorin/Core/Widgets/Sentry.h"
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
@@ -68,6 +69,7 @@ public:
     SystemStats& system() { return m_system; }
     DeviceBatteries& batteries() { return m_batteries; }
     QuickToggles& toggles() { return m_toggles; }
+    RemindersFeed& reminders() { return m_reminders; }
     ShortcutsRunner& shortcuts() { return m_shortcuts; }
     Intentions& intentions() { return m_intentions; }
     Decider& decider() { return m_decider; }
@@ -142,6 +144,7 @@ private:
     SystemStats m_system;
     DeviceBatteries m_batteries;
     QuickToggles m_toggles;
+    RemindersFeed m_reminders;
     ShortcutsRunner m_shortcuts;
     Intentions m_intentions;
     Decider m_decider;

@@ -32,6 +32,7 @@
 #include "Pelorin/Platform/Linux/SynthesizedSounds.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Linux/UPowerDevices.h"
+#include "Pelorin/Platform/Linux/EdsTaskLists.h"
 #include "Pelorin/Platform/Linux/UnixSocketListener.h"
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
 #include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
@@ -113,6 +114,7 @@ struct LinuxPlatform::Parts {
     WebOrigins webOrigins{LinuxPlatform::testWebOrigins()};
     XcbClipboard clipboard;
     AtspiFocusedText focusedText;
+    EdsTaskLists taskLists;
 };
 
 WebOrigins LinuxPlatform::testWebOrigins()
@@ -192,7 +194,8 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.http,
                                           p.webOrigins,
                                           p.clipboard,
-                                          p.focusedText});
+                                          p.focusedText,
+                                          p.taskLists});
 }
 
 LinuxPlatform::~LinuxPlatform()

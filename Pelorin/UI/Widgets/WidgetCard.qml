@@ -36,7 +36,6 @@ Item {
         case "wordCount":
             return wordCountCard
         case "calendar":
-        case "reminders":
         case "shelf":
             return neutralCard
         case "aiUsage":
@@ -55,6 +54,8 @@ Item {
             return togglesCard
         case "shortcuts":
             return shortcutsCard
+        case "reminders":
+            return remindersCard
         case "batteries":
             return batteriesCard
         case "github":
@@ -102,6 +103,16 @@ Item {
     Component {
         id: weatherCard
         WeatherCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: remindersCard
+        RemindersCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize
