@@ -36,9 +36,10 @@ Item {
         case "calendar":
         case "wordCount":
         case "reminders":
-        case "shelf":
         case "aiUsage":
             return neutralCard
+        case "shelf":
+            return shelfCard
         case "photo":
             return photoCard
         case "timer":
@@ -85,6 +86,16 @@ Item {
         id: card
         objectName: "card:" + root.kind
         sourceComponent: root.cardFor(root.kind)
+    }
+
+    Component {
+        id: shelfCard
+        ShelfCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
     }
 
     Component {

@@ -79,7 +79,6 @@ const QStringList stillNeutral{
     QStringLiteral("calendar"),
     QStringLiteral("wordCount"),
     QStringLiteral("reminders"),
-    QStringLiteral("shelf"),
     QStringLiteral("aiUsage"),
 };
 
