@@ -259,18 +259,25 @@ Item {
         anchors.fill: parent
         enabled: !(root.context && root.context.isPreview)
 
+        // Taken as a copy where the source allows it, so that a source offering to move never
+        // deletes its file: the shelf only points at it.
+        function take(event) {
+            event.accept(event.supportedActions & Qt.CopyAction ? Qt.CopyAction : event.proposedAction)
+        }
+
         onEntered: drag => {
             if (!drag.hasUrls) {
                 drag.accepted = false
                 return
             }
             face.dragEntered()
-            drag.accept(drag.supportedActions & Qt.CopyAction ? Qt.CopyAction : drag.proposedAction)
+            take(drag)
         }
+        onPositionChanged: drag => take(drag)
         onExited: face.dragLeft()
         onDropped: event => {
             face.drop(event.urls)
-            event.accept(event.supportedActions & Qt.CopyAction ? Qt.CopyAction : event.proposedAction)
+            take(event)
         }
     }
 
