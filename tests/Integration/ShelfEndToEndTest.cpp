@@ -231,6 +231,16 @@ void ShelfEndToEndTest::filesDroppedStayAndDragOut()
              failure("the card didn't show the files after the restart"));
     QCOMPARE(readAll(m_pelorin->applicationSupport(QStringLiteral("Shelf.json"))), stored);
 
+    // The details list both; opening them forgets nothing that is still there.
+    QVERIFY2(m_pelorin->chooseShowDetails(card().center(), appDeadline),
+             failure("the card's menu didn't show"));
+    QTest::qWait(800);
+    Screenshots::save(QStringLiteral("shelf-details"), screen);
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+    SessionWindows::movePointer(QPoint(10, 10));
+    QTest::qWait(500);
+    QCOMPARE(shelved(), files);
+
     // The top file of the fan dragged out onto another program's window reaches it as its URI,
     // and stays on the shelf.
     const std::optional<QPoint> target = startHelper({QStringLiteral("--take"), QStringLiteral("uris")});

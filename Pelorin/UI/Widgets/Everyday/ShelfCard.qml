@@ -19,7 +19,7 @@ Item {
     readonly property color ink: reader.look.ink
     readonly property color dim: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
     readonly property real labelSize: CardKit.typeSize(h, 8.5, 0.125)
-    readonly property var files: face.files
+    readonly property var files: shelfFace.files
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -31,14 +31,14 @@ Item {
     }
 
     ShelfFace {
-        id: face
+        id: shelfFace
         shelf: root.model
     }
 
     Item {
         id: holder
         anchors.fill: parent
-        scale: face.targeted ? 1.05 : 1
+        scale: shelfFace.targeted ? 1.05 : 1
         Behavior on scale { DockSpring { response: 0.25; dampingFraction: 0.6; precision: 0.001 } }
 
         CardShell {
@@ -46,10 +46,10 @@ Item {
             item: ({ kind: "shelf", size: root.item ? root.item.size : "medium" })
             context: root.context
             look: reader.look
-            help: face.help
+            help: shelfFace.help
             tracksPress: false
-            onOpened: face.prune()
-            onHoveringChanged: if (hovering) face.refresh()
+            onOpened: shelfFace.prune()
+            onHoveringChanged: if (hovering) shelfFace.refresh()
 
             Item {
                 id: faceArea
@@ -118,7 +118,7 @@ Item {
                             Text {
                                 objectName: "shelfTitle"
                                 width: parent.width
-                                text: face.title
+                                text: shelfFace.title
                                 textFormat: Text.PlainText
                                 color: root.ink
                                 font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
@@ -129,7 +129,7 @@ Item {
                             Text {
                                 objectName: "shelfSubtitle"
                                 width: parent.width
-                                text: face.subtitle
+                                text: shelfFace.subtitle
                                 textFormat: Text.PlainText
                                 color: root.dim
                                 font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14)
@@ -220,9 +220,9 @@ Item {
                     Text {
                         id: moreText
                         objectName: "shelfMore"
-                        visible: face.more.length > 0
+                        visible: shelfFace.more.length > 0
                         anchors.verticalCenter: parent.verticalCenter
-                        text: face.more
+                        text: shelfFace.more
                         textFormat: Text.PlainText
                         color: root.dim
                         font.pixelSize: root.labelSize + 1
@@ -233,7 +233,7 @@ Item {
 
             details: Component {
                 ShelfPopover {
-                    face: face
+                    face: shelfFace
                     tint: root.context ? root.context.modeColor : "grey"
                     dark: root.context ? root.context.systemDark : false
                 }
@@ -248,7 +248,7 @@ Item {
             color: reader.look.accent
             lineWidth: 2
             dash: [5, 3]
-            opacity: face.targeted ? 1 : 0
+            opacity: shelfFace.targeted ? 1 : 0
             Behavior on opacity { DockSpring { response: 0.25; dampingFraction: 0.6; precision: 0.01 } }
         }
     }
@@ -270,13 +270,13 @@ Item {
                 drag.accepted = false
                 return
             }
-            face.dragEntered()
+            shelfFace.dragEntered()
             take(drag)
         }
         onPositionChanged: drag => take(drag)
-        onExited: face.dragLeft()
+        onExited: shelfFace.dragLeft()
         onDropped: event => {
-            face.drop(event.urls)
+            shelfFace.drop(event.urls)
             take(event)
         }
     }
@@ -323,9 +323,10 @@ Item {
         property real side: 32
         width: side
         height: side
-        AppIconPicture {
+        ShelfFileIcon {
             anchors.fill: parent
-            icon: icon.file.icon
+            file: icon.file
+            color: reader.look.accent
         }
         FileDrag {
             anchors.fill: parent
@@ -342,7 +343,7 @@ Item {
         height: side
         Repeater {
             model: root.files.slice(0, 3)
-            AppIconPicture {
+            ShelfFileIcon {
                 required property var modelData
                 required property int index
                 // The newest on top.
@@ -351,7 +352,8 @@ Item {
                 height: fan.side
                 x: -0.1 * index * fan.side
                 rotation: -9 * index
-                icon: modelData.icon
+                file: modelData
+                color: reader.look.accent
             }
         }
         FileDrag {
@@ -372,9 +374,9 @@ Item {
             Drag.active: mouse.drag.active
             Drag.dragType: Drag.Automatic
             Drag.supportedActions: Qt.CopyAction
-            Drag.mimeData: drag.file ? { "text/uri-list": face.uriList(drag.file.url) } : {}
-            Drag.onDragStarted: face.dragStarted()
-            Drag.onDragFinished: face.dragLeft()
+            Drag.mimeData: drag.file ? { "text/uri-list": shelfFace.uriList(drag.file.url) } : {}
+            Drag.onDragStarted: shelfFace.dragStarted()
+            Drag.onDragFinished: shelfFace.dragLeft()
         }
         MouseArea {
             id: mouse

@@ -80,13 +80,18 @@ QVariantMap ShelfFace::entry(const QUrl& url)
     const QFileInfo info(plain);
     const QString name = info.fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QIcon shown = icon(path);
     return {
         {QStringLiteral("url"), url},
         {QStringLiteral("path"), path},
         {QStringLiteral("name"), name},
         {QStringLiteral("baseName"), dot > 0 ? name.left(dot) : name},
         {QStringLiteral("folder"), QFileInfo(info.path()).fileName()},
-        {QStringLiteral("icon"), QVariant::fromValue(icon(path))},
+        {QStringLiteral("icon"), QVariant::fromValue(shown)},
+        // Without an icon theme: a symbol of the kind instead.
+        {QStringLiteral("hasIcon"), !shown.isNull()},
+        {QStringLiteral("symbol"), QFileInfo(path).isDir() ? QStringLiteral("folder")
+                                                           : QStringLiteral("doc.text")},
     };
 }
 

@@ -14,8 +14,8 @@ class FileShelf;
 // What the shelf card and its details show of the shelf, and what they do to it. The card shows
 // only the entries whose file is still there (looked at again on every change and every
 // `refresh`); the details list the shelf as it is. Each entry is a map: url, path, name (with its
-// extension), baseName (without), folder (its folder's own name) and icon (the icon theme's
-// picture of its kind). Also the card's drop state: `targeted` while a drag of files from
+// extension), baseName (without), folder (its folder's own name), icon (the icon theme's picture
+// of its kind), hasIcon, and symbol (drawn where there is no such picture). Also the card's drop state: `targeted` while a drag of files from
 // elsewhere hovers over it. Main thread only.
 class ShelfFace : public QObject {
     Q_OBJECT

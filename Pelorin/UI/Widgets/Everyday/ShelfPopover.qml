@@ -97,11 +97,12 @@ Column {
                         Row {
                             width: parent.width
                             spacing: 8
-                            AppIconPicture {
+                            ShelfFileIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 24
                                 height: 24
-                                icon: row.modelData.icon
+                                file: row.modelData
+                                color: root.secondaryText
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
