@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -373,6 +374,40 @@ private Q_SLOTS:
         view.click(QmlViewRig::find(popover, QStringLiteral("shelfClear")));
         QVERIFY(shelf.files().isEmpty());
         QVERIFY(QmlViewRig::find(popover, QStringLiteral("shelfEmpty"))->isVisible());
+        shelf.flush();
+    }
+    // Opening the card's details forgets the files that are gone, and lists the rest.
+    void shelfCardOpensItsDetails()
+    {
+        QTemporaryDir files;
+        QList<QUrl> urls;
+        for (const char* name : {"kept.txt", "gone.txt"}) {
+            QFile file(files.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            urls.append(QUrl::fromLocalFile(file.fileName()));
+        }
+        Dock dock({{DockWidget::shelf, WidgetSize::medium}});
+        FileShelf& shelf = dock.rig.widgets.shelf();
+        shelf.clear();
+        shelf.add(urls);
+        QVERIFY(QFile::remove(urls.at(1).toLocalFile()));
+        QQuickItem* card = dock.card();
+        QMetaObject::invokeMethod(card, "openDetails");
+        QQuickWindow* details = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QQuickWindow* window : card->findChildren<QQuickWindow*>()) {
+                if (window->title() == QLatin1String("Details") && window->isVisible())
+                    details = window;
+            }
+            return details != nullptr;
+        }));
+        QCOMPARE(shelf.files(), QList<QUrl>{urls.at(0)});
+        QQuickItem* row = QmlViewRig::find(details->contentItem(), QStringLiteral("shelfRow0"));
+        QVERIFY(row && row->isVisible());
+        QCOMPARE(QmlViewRig::find(row, QStringLiteral("shelfRowName"))->property("text").toString(),
+                 QStringLiteral("kept.txt"));
+        QVERIFY(!QmlViewRig::find(details->contentItem(), QStringLiteral("shelfRow1")));
+        shelf.clear();
         shelf.flush();
     }
 };
