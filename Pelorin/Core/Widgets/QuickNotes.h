@@ -1,15 +1,12 @@
 #pragma once
 
+#include "Pelorin/Core/SafeFileWriter.h"
 #include "Pelorin/Platform/Clock.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
 
-#include <atomic>
-#include <memory>
-
-class SerialQueue;
 
 // The note widget's notes: one free text per mode, by mode id, kept in "Notes.json" in the
 // Application Support folder as one JSON object of strings. A burst of edits is written once, a
@@ -46,11 +43,7 @@ private:
     void save();
 
     Clock& m_clock;
-    QString m_path;
     QHash<QString, QString> m_notes;
     Clock::Handle m_pendingSave;
-    // The file on disk could not be read: set it aside before the first write. Cleared by the
-    // worker once it is.
-    std::shared_ptr<std::atomic_bool> m_setAside = std::make_shared<std::atomic_bool>(false);
-    std::unique_ptr<SerialQueue> m_queue;
+    SafeFileWriter m_file;
 };

@@ -28,6 +28,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_notes(platform.clock),
       m_countdown(platform.defaults),
       m_photo(platform.defaults, platform.clock, platform.folderPicker, platform.appDirectory),
+      m_shelf(platform.appDirectory, platform.urlOpener),
       m_desktop(platform.defaults),
       m_clipboard(platform.clipboard),
       m_vercelClient(platform.http,
@@ -89,6 +90,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
     addModel(DockWidget::daily, m_daily);
     addModel(DockWidget::note, m_notes);
     addModel(DockWidget::countdown, m_countdown);
+    addModel(DockWidget::shelf, m_shelf);
     addFeed(DockWidget::calendar, m_calendar);
     addFeed(DockWidget::wordCount, m_wordCount);
     addFeed(DockWidget::onAir, m_onAir);

@@ -18,6 +18,7 @@
 #include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/Paddle.h"
+#include "Pelorin/Core/Widgets/FileShelf.h"
 #include "Pelorin/Core/Widgets/PhotoFrame.h"
 #include "Pelorin/Core/Widgets/Linear.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
@@ -77,6 +78,7 @@ public:
     QuickNotes& notes() { return m_notes; }
     Countdown& countdown() { return m_countdown; }
     PhotoFrame& photo() { return m_photo; }
+    FileShelf& shelf() { return m_shelf; }
     DesktopWidgets& desktop() { return m_desktop; }
     ClipboardHistory& clipboard() { return m_clipboard; }
     GitHubFeed& github() { return m_github; }
@@ -152,6 +154,7 @@ private:
     QuickNotes m_notes;
     Countdown m_countdown;
     PhotoFrame m_photo;
+    FileShelf m_shelf;
     DesktopWidgets m_desktop;
     ClipboardHistory m_clipboard;
     // The web clients, made with their services' origins, before the feeds that call them.

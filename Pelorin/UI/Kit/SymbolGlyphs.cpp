@@ -68,6 +68,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("checklist"), 0xF5C7},                        // playlist-check
         {QStringLiteral("battery.75percent"), 0xF080},                // battery-70
         {QStringLiteral("tray.full.fill"), 0xF2FB},                   // inbox
+        {QStringLiteral("tray.and.arrow.down"), 0xF1DA},              // download
         {QStringLiteral("dot.radiowaves.left.and.right"), 0xF002},    // access-point
         {QStringLiteral("chart.bar.fill"), 0xF128},                   // chart-bar
         {QStringLiteral("scope"), 0xF1A3},                            // crosshairs

@@ -36,10 +36,11 @@ Item {
         case "wordCount":
             return wordCountCard
         case "calendar":
-        case "shelf":
             return neutralCard
         case "aiUsage":
             return aiUsageCard
+        case "shelf":
+            return shelfCard
         case "photo":
             return photoCard
         case "timer":
@@ -93,6 +94,16 @@ Item {
     Component {
         id: aiUsageCard
         AIUsageCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: shelfCard
+        ShelfCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize

@@ -2,14 +2,18 @@
 // on it, so that tests can drop things on the real program the way a file manager or another
 // dock item would.
 //
-//   pelorin-drag-source [--url URL]... [--app ID] [--text TEXT]
+//   pelorin-drag-source [--url URL]... [--app ID] [--text TEXT] [--take uris]
 //
 // The drag carries the URLs (text/uri-list), the app id as "application/x-pelorin-app" and the
 // text as plain text, each only when given, offered for copying. Once its window is shown it
 // prints "ready"; after each drag it prints "dropped <action>" ("ignore" when no one took it).
+// With "--take uris" the window takes drops of URLs, as a file manager's folder would, and prints
+// "received" and each URL, space-separated, on one line.
 
 #include <QApplication>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -26,9 +30,24 @@ public:
     QString text;
 
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (event->mimeData()->hasUrls())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        QStringList received;
+        for (const QUrl& url : event->mimeData()->urls())
+            received.append(QString::fromLatin1(url.toEncoded()));
+        std::printf("received %s\n", qPrintable(received.join(QLatin1Char(' '))));
+        std::fflush(stdout);
+        event->acceptProposedAction();
+    }
+
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton)
+        if (event->button() != Qt::LeftButton || (urls.isEmpty() && app.isEmpty() && text.isEmpty()))
             return;
         auto* data = new QMimeData;
         if (!urls.isEmpty())
@@ -63,6 +82,8 @@ int main(int argc, char** argv)
             source.app = value;
         else if (arguments.at(i) == QLatin1String("--text"))
             source.text = value;
+        else if (arguments.at(i) == QLatin1String("--take") && value == QLatin1String("uris"))
+            source.setAcceptDrops(true);
     }
     source.setWindowTitle(QStringLiteral("Drag Source"));
     source.resize(120, 120);

@@ -3,15 +3,20 @@
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Kit/AppIconProvider.h"
 #include "Pelorin/UI/Widgets/CardShellModel.h"
+#include "Pelorin/UI/Widgets/Everyday/ShelfFace.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 
 #include "Support/DockRig.h"
+#include "Support/FakeAppDirectory.h"
 #include "Support/FakeClipboard.h"
+#include "Support/FakeUrlOpener.h"
 #include "Support/QmlViewRig.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -76,7 +81,7 @@ struct Dock {
 
 } // namespace
 
-// The faces of the timer, clock, note, countdown, intention, clipboard and word-count cards in their three sizes, over the hub's real
+// The faces of the timer, clock, note, countdown, intention, clipboard, word-count and shelf cards in their three sizes, over the hub's real
 // models, without a warning from any of them.
 class LocalCardsQmlTest : public QObject {
     Q_OBJECT
@@ -337,6 +342,127 @@ private Q_SLOTS:
         QVERIFY(history.items().isEmpty());
         QVERIFY(QmlViewRig::find(popover, QStringLiteral("nothingCopied"))->isVisible());
         QCOMPARE(clipboard.text, QStringLiteral("a"));
+    }
+    // The shelf at each size with none, one, two and five files: the tray or the fan with its
+    // count when small, the count and the newest name when medium, up to four icons and how many
+    // more when large.
+    void shelfShowsItsFiles_data()
+    {
+        QTest::addColumn<WidgetSize>("size");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("name"); // the item to look at
+        QTest::addColumn<QString>("text"); // its text; empty: it is only to be shown
+        const WidgetSize small = WidgetSize::small;
+        const WidgetSize medium = WidgetSize::medium;
+        const WidgetSize large = WidgetSize::large;
+        QTest::newRow("small, empty") << small << 0 << "shelfTray" << "";
+        QTest::newRow("small, two") << small << 2 << "shelfFan" << "";
+        QTest::newRow("small, five: the badge") << small << 5 << "shelfBadge" << "";
+        QTest::newRow("medium, empty") << medium << 0 << "shelfSubtitle" << "Drag out later";
+        QTest::newRow("medium, one") << medium << 1 << "shelfTitle" << "1 file";
+        QTest::newRow("medium, five: the newest") << medium << 5 << "shelfSubtitle" << "file 0.txt";
+        QTest::newRow("large, empty") << large << 0 << "shelfInvitation" << "Drop files here";
+        QTest::newRow("large, two") << large << 2 << "shelfEntry" << "";
+        QTest::newRow("large, five") << large << 5 << "shelfMore" << "+1";
+    }
+    void shelfShowsItsFiles()
+    {
+        QFETCH(WidgetSize, size);
+        QFETCH(int, count);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QTemporaryDir files;
+        QList<QUrl> urls;
+        for (int i = 0; i < count; ++i) {
+            QFile file(files.filePath(QStringLiteral("file %1.txt").arg(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            urls.append(QUrl::fromLocalFile(file.fileName()));
+        }
+        Dock dock({{DockWidget::shelf, size}});
+        FileShelf& shelf = dock.rig.widgets.shelf();
+        shelf.clear();
+        shelf.add(urls);
+        QQuickItem* card = dock.card();
+        QQuickItem* found = QmlViewRig::find(card, name);
+        QVERIFY(found && found->isVisible());
+        if (!text.isEmpty())
+            QCOMPARE(found->property("text").toString(), text);
+        QCOMPARE(card->property("help").toString(), ShelfFace::helpText(count));
+        shelf.clear();
+        shelf.flush();
+    }
+
+    // The details list every file; the cross takes one off and "Clear" empties the shelf.
+    void shelfDetails()
+    {
+        QTemporaryDir files;
+        QList<QUrl> urls;
+        for (const char* name : {"a.txt", "b.txt"}) {
+            QFile file(files.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            urls.append(QUrl::fromLocalFile(file.fileName()));
+        }
+        FakeAppDirectory fileManager;
+        FakeUrlOpener opener;
+        FileShelf shelf(fileManager, opener, files.filePath(QStringLiteral("Shelf.json")));
+        ShelfFace face;
+        face.setShelf(&shelf);
+        QmlViewRig view;
+        QQuickItem* popover = view.show(QStringLiteral("ShelfPopover.qml"),
+                                        {{QStringLiteral("face"), QVariant::fromValue(&face)}},
+                                        QSize(262, 400));
+        QVERIFY(QmlViewRig::find(popover, QStringLiteral("shelfEmpty"))->isVisible());
+        QVERIFY(!QmlViewRig::find(popover, QStringLiteral("shelfClear"))->isVisible());
+        shelf.add(urls);
+        view.draw();
+        QVERIFY(!QmlViewRig::find(popover, QStringLiteral("shelfEmpty"))->isVisible());
+        QCOMPARE(QmlViewRig::find(QmlViewRig::find(popover, QStringLiteral("shelfRow0")),
+                                  QStringLiteral("shelfRowName"))->property("text").toString(),
+                 QStringLiteral("a.txt"));
+        view.click(QmlViewRig::find(popover, QStringLiteral("shelfRow1")));
+        QCOMPARE(opener.opened, QList<QUrl>{urls.at(1)});
+        view.click(QmlViewRig::find(QmlViewRig::find(popover, QStringLiteral("shelfRow0")),
+                                    QStringLiteral("shelfRemove")));
+        QCOMPARE(shelf.files(), QList<QUrl>{urls.at(1)});
+        view.draw();
+        view.click(QmlViewRig::find(popover, QStringLiteral("shelfClear")));
+        QVERIFY(shelf.files().isEmpty());
+        QVERIFY(QmlViewRig::find(popover, QStringLiteral("shelfEmpty"))->isVisible());
+        shelf.flush();
+    }
+    // Opening the card's details forgets the files that are gone, and lists the rest.
+    void shelfCardOpensItsDetails()
+    {
+        QTemporaryDir files;
+        QList<QUrl> urls;
+        for (const char* name : {"kept.txt", "gone.txt"}) {
+            QFile file(files.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            urls.append(QUrl::fromLocalFile(file.fileName()));
+        }
+        Dock dock({{DockWidget::shelf, WidgetSize::medium}});
+        FileShelf& shelf = dock.rig.widgets.shelf();
+        shelf.clear();
+        shelf.add(urls);
+        QVERIFY(QFile::remove(urls.at(1).toLocalFile()));
+        QQuickItem* card = dock.card();
+        QMetaObject::invokeMethod(card, "openDetails");
+        QQuickWindow* details = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QQuickWindow* window : card->findChildren<QQuickWindow*>()) {
+                if (window->title() == QLatin1String("Details") && window->isVisible())
+                    details = window;
+            }
+            return details != nullptr;
+        }));
+        QCOMPARE(shelf.files(), QList<QUrl>{urls.at(0)});
+        QQuickItem* row = QmlViewRig::find(details->contentItem(), QStringLiteral("shelfRow0"));
+        QVERIFY(row && row->isVisible());
+        QCOMPARE(QmlViewRig::find(row, QStringLiteral("shelfRowName"))->property("text").toString(),
+                 QStringLiteral("kept.txt"));
+        QVERIFY(!QmlViewRig::find(details->contentItem(), QStringLiteral("shelfRow1")));
+        shelf.clear();
+        shelf.flush();
     }
 };
 

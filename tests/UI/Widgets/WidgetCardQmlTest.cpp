@@ -77,7 +77,6 @@ struct Dock {
 // when its own card comes, until none is left.
 const QStringList stillNeutral{
     QStringLiteral("calendar"),
-    QStringLiteral("shelf"),
 };
 
 } // namespace
