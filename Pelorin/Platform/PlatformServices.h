@@ -41,6 +41,7 @@ class KeepAwake;
 class ColorSchemeSetting;
 class FolderPicker;
 class Clipboard;
+class CalendarEvents;
 struct WebOrigins;
 
 // The platform layer the application is built on: one object per service, made once by `main`
@@ -88,4 +89,5 @@ struct PlatformServices {
     HttpClient& http;
     const WebOrigins& webOrigins;
     Clipboard& clipboard;
+    CalendarEvents& calendarEvents;
 };

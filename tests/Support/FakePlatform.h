@@ -26,6 +26,7 @@
 #include "Support/FakeOnScreenWindows.h"
 #include "Support/FakePanelWindowing.h"
 #include "Support/FakePowerDevices.h"
+#include "Support/FakeCalendarEvents.h"
 #include "Support/FakeProcessInfo.h"
 #include "Support/FakeRunningApps.h"
 #include "Support/FakeScreenSource.h"
@@ -102,6 +103,7 @@ struct FakePlatform {
     // The services' own origins (the double never connects).
     WebOrigins webOrigins;
     FakeClipboard clipboard;
+    FakeCalendarEvents calendarEvents;
 
 private:
     TrashFolder* m_trash;
@@ -123,5 +125,6 @@ public:
                               colorScheme,
                               folderPicker,
                               http,            webOrigins,
-                              clipboard};
+                              clipboard,
+                              calendarEvents};
 };

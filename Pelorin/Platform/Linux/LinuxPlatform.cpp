@@ -32,6 +32,7 @@
 #include "Pelorin/Platform/Linux/SynthesizedSounds.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Linux/UPowerDevices.h"
+#include "Pelorin/Platform/Linux/EdsCalendarEvents.h"
 #include "Pelorin/Platform/Linux/UnixSocketListener.h"
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
 #include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
@@ -111,6 +112,7 @@ struct LinuxPlatform::Parts {
     QtNetworkHttpClient http{LinuxPlatform::testHttpTimeout()};
     WebOrigins webOrigins{LinuxPlatform::testWebOrigins()};
     XcbClipboard clipboard;
+    EdsCalendarEvents calendarEvents;
 };
 
 WebOrigins LinuxPlatform::testWebOrigins()
@@ -189,7 +191,8 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.folderPicker,
                                           p.http,
                                           p.webOrigins,
-                                          p.clipboard});
+                                          p.clipboard,
+                                          p.calendarEvents});
 }
 
 LinuxPlatform::~LinuxPlatform()
