@@ -34,6 +34,7 @@ Item {
         case "clipboard":
             return clipboardCard
         case "calendar":
+            return calendarCard
         case "wordCount":
         case "reminders":
         case "shelf":
@@ -140,6 +141,16 @@ Item {
     Component {
         id: shortcutsCard
         ShortcutsCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: calendarCard
+        CalendarCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize
