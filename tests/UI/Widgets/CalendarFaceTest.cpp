@@ -97,7 +97,8 @@ void CalendarFaceTest::namesTomorrowInTheDetailsOnly()
     QVERIFY(!CalendarFace::timeRange(overMidnight, ten, true).contains(QLatin1String("Tomorrow")));
     QVERIFY(CalendarFace::timeRange(tomorrow, ten, true).startsWith(QLatin1String("Tomorrow, ")));
     QVERIFY(!CalendarFace::timeRange(tomorrow, ten, false).contains(QLatin1String("Tomorrow")));
-    QVERIFY(CalendarFace::timeRange(tomorrow, ten, false).contains(QStringLiteral(" – ")));
+    // Minutes, never seconds.
+    QCOMPARE(CalendarFace::timeRange(tomorrow, ten, false).count(QLatin1Char(':')), 2);
 }
 
 void CalendarFaceTest::showsTheEventsNotOver()

@@ -17,6 +17,15 @@ QVariant colorOf(const CalendarFeed::Event& event)
     return event.calendarColor ? QVariant(*event.calendarColor) : QVariant();
 }
 
+// The locale's short time, without seconds where its format has them.
+QString shortTime(const QDateTime& date)
+{
+    const QLocale locale;
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss")).remove(QStringLiteral(".ss"));
+    return locale.toString(date.toLocalTime().time(), format);
+}
+
 } // namespace
 
 CalendarFace::CalendarFace(QObject* parent) : QObject(parent) {}
@@ -153,10 +162,7 @@ double CalendarFace::position(const QDateTime& at, const QDateTime& now)
 
 QString CalendarFace::timeRange(const CalendarFeed::Event& event, const QDateTime& now, bool withDay)
 {
-    const QLocale locale;
-    QString range = locale.toString(event.start.toLocalTime().time(), QLocale::ShortFormat)
-                    + QStringLiteral(" – ")
-                    + locale.toString(event.end.toLocalTime().time(), QLocale::ShortFormat);
+    QString range = shortTime(event.start) + QStringLiteral(" – ") + shortTime(event.end);
     if (withDay && event.start.toLocalTime().date() == now.toLocalTime().date().addDays(1))
         range.prepend(QStringLiteral("Tomorrow, "));
     return range;
