@@ -43,6 +43,7 @@ class FolderPicker;
 class Clipboard;
 class FocusedText;
 class TaskLists;
+class CalendarEvents;
 struct WebOrigins;
 
 // The platform layer the application is built on: one object per service, made once by `main`
@@ -92,4 +93,5 @@ struct PlatformServices {
     Clipboard& clipboard;
     FocusedText& focusedText;
     TaskLists& taskLists;
+    CalendarEvents& calendarEvents;
 };

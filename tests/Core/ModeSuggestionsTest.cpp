@@ -3,6 +3,7 @@
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
 #include "Pelorin/Platform/SystemWake.h"
 
+#include "Support/FakeCalendarEvents.h"
 #include "Support/FakeInputIdleTime.h"
 #include "Support/SteppedClock.h"
 
@@ -53,8 +54,9 @@ struct Rig {
     CalendarFeed::Event call(const QString& id, double seconds,
                              const QString& link = QStringLiteral("https://acme.zoom.us/j/1"))
     {
-        return CalendarFeed::Event{id, QStringLiteral("Standup"),
-                                   clock.now().addMSecs(qint64(seconds * 1000)), QUrl(link)};
+        const QDateTime start = clock.now().addMSecs(qint64(seconds * 1000));
+        return CalendarFeed::Event{id, QStringLiteral("Standup"), start, start.addSecs(1800),
+                                   std::nullopt, QUrl(link)};
     }
 
     void setCalendar(const QList<CalendarFeed::Event>& events)
@@ -78,7 +80,8 @@ struct Rig {
     Mode meeting = makeMode(QStringLiteral("meeting"), QStringLiteral("Meeting"), {"us.zoom.xos"});
 
     SteppedClock clock;
-    CalendarFeed calendar;
+    FakeCalendarEvents events;
+    CalendarFeed calendar{events, clock};
     FakeInputIdleTime idle;
     SystemWake wake;
     ModeSuggestions suggestions{calendar, clock, idle, wake};

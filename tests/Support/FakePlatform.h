@@ -26,6 +26,7 @@
 #include "Support/FakeOnScreenWindows.h"
 #include "Support/FakePanelWindowing.h"
 #include "Support/FakePowerDevices.h"
+#include "Support/FakeCalendarEvents.h"
 #include "Support/FakeProcessInfo.h"
 #include "Support/FakeRunningApps.h"
 #include "Support/FakeScreenSource.h"
@@ -106,6 +107,7 @@ struct FakePlatform {
     FakeClipboard clipboard;
     FakeFocusedText focusedText;
     FakeTaskLists taskLists;
+    FakeCalendarEvents calendarEvents;
 
 private:
     TrashFolder* m_trash;
@@ -129,5 +131,6 @@ public:
                               http,            webOrigins,
                               clipboard,
                               focusedText,
-                              taskLists};
+                              taskLists,
+                              calendarEvents};
 };

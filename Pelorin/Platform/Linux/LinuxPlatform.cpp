@@ -33,6 +33,7 @@
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Linux/UPowerDevices.h"
 #include "Pelorin/Platform/Linux/EdsTaskLists.h"
+#include "Pelorin/Platform/Linux/EdsCalendarEvents.h"
 #include "Pelorin/Platform/Linux/UnixSocketListener.h"
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
 #include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
@@ -115,6 +116,7 @@ struct LinuxPlatform::Parts {
     XcbClipboard clipboard;
     AtspiFocusedText focusedText;
     EdsTaskLists taskLists;
+    EdsCalendarEvents calendarEvents;
 };
 
 WebOrigins LinuxPlatform::testWebOrigins()
@@ -195,7 +197,8 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.webOrigins,
                                           p.clipboard,
                                           p.focusedText,
-                                          p.taskLists});
+                                          p.taskLists,
+                                          p.calendarEvents});
 }
 
 LinuxPlatform::~LinuxPlatform()

@@ -137,8 +137,8 @@ QList<PermissionsPageModel::Row> PermissionsPageModel::rows(const Facts& facts)
         break;
     case CalendarFeed::Access::denied:
         // Never the request again: only what the user can do about it.
-        calendars.status = tr("Pelorin couldn't read a calendar service on this desktop (Evolution "
-                              "Data Server, which GNOME Calendar and Evolution use).");
+        calendars.status = tr("No calendar service is running. Install evolution-data-server, "
+                              "the calendar store of GNOME Calendar and Evolution.");
         calendars.refused = notAllowed;
         break;
     }

@@ -33,10 +33,10 @@ Item {
             return dailyCard
         case "clipboard":
             return clipboardCard
+        case "calendar":
+            return calendarCard
         case "wordCount":
             return wordCountCard
-        case "calendar":
-            return neutralCard
         case "aiUsage":
             return aiUsageCard
         case "shelf":
@@ -174,6 +174,16 @@ Item {
     Component {
         id: shortcutsCard
         ShortcutsCard {
+            model: root.context ? root.context.model(root.kind) : null
+            item: root.item
+            size: root.layoutSize
+            context: root.context
+        }
+    }
+
+    Component {
+        id: calendarCard
+        CalendarCard {
             model: root.context ? root.context.model(root.kind) : null
             item: root.item
             size: root.layoutSize

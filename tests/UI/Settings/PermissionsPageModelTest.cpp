@@ -219,9 +219,11 @@ void PermissionsPageModelTest::followsTheOwners()
     QTRY_COMPARE(shown().at(2), refused);
     QVERIFY(!changed.isEmpty());
 
-    // With no reader of the desktop's calendar, asking can only end in "not allowed".
+    // With no calendar service answering, asking can only end in "not allowed".
     changed.clear();
     page.act(3);
+    while (platform.calendarEvents.answer(std::nullopt)) {
+    }
     QCOMPARE(controller.widgets().calendar().access(), Access::denied);
     QCOMPARE(shown().at(3), refused);
     QCOMPARE(changed.size(), 1);

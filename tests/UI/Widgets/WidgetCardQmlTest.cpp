@@ -76,7 +76,6 @@ struct Dock {
 // The kinds whose card is still the neutral face, in catalogue order. Each kind leaves this list
 // when its own card comes, until none is left.
 const QStringList stillNeutral{
-    QStringLiteral("calendar"),
 };
 
 } // namespace

@@ -1,0 +1,244 @@
+// The calendar widget as the user meets it: the real program in the headless session on a bus of
+// the test's own, where the bus starts Evolution Data Server with the test's home. A second
+// client of the calendar service (Python through its introspection bindings) writes the events:
+// one before the program starts, one while it runs. The call ten minutes away shows on the dock's
+// card with its join button and in the card's details with a Join button; the event added later
+// takes the card's place without a restart. What the cards show is read through the
+// accessibility bus, as assistive tools hear it.
+
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Models/Mode.h"
+#include "Support/AtspiTree.h"
+#include "Support/PelorinProcess.h"
+#include "Support/PrivateSessionBus.h"
+#include "Support/Screenshots.h"
+#include "Support/SessionChecks.h"
+
+#include <QDBusConnection>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int appDeadline = 30000; // ms; the calendar service starts on first use
+const QString modeID = QStringLiteral("e2e-meetings");
+const QString application = QStringLiteral("Pelorin");
+const QString busName = QStringLiteral("calendar-e2e");
+// The system's own Python, which has the introspection bindings (python3-gi).
+const QString python = QStringLiteral("/usr/bin/python3");
+
+// Adds the event given as iCalendar text to the service's own calendar; prints its identifier.
+const char* addEvent = R"(
+import sys, gi
+gi.require_version('ECal', '2.0')
+gi.require_version('EDataServer', '1.2')
+gi.require_version('ICalGLib', '3.0')
+from gi.repository import ECal, EDataServer, ICalGLib
+registry = EDataServer.SourceRegistry.new_sync(None)
+client = ECal.Client.connect_sync(registry.ref_builtin_calendar(), ECal.ClientSourceType.EVENTS,
+                                  4294967295, None)
+ok, uid = client.create_object_sync(ICalGLib.Component.new_from_string(sys.argv[1]),
+                                    ECal.OperationFlags.NONE, None)
+print(uid)
+)";
+
+QString utc(const QDateTime& time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+QString vevent(const QString& uid, const QString& title, const QDateTime& start, const QString& location)
+{
+    return QStringLiteral("BEGIN:VEVENT\r\nUID:%1\r\nDTSTAMP:%2\r\nDTSTART:%3\r\nDTEND:%4\r\n"
+                          "SUMMARY:%5\r\nLOCATION:%6\r\nEND:VEVENT\r\n")
+        .arg(uid, utc(QDateTime::currentDateTimeUtc()), utc(start), utc(start.addSecs(1800)), title,
+             location);
+}
+
+} // namespace
+
+class CalendarEndToEndTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void nextCallShowsOnTheCardAndInItsDetails();
+
+private:
+    template <typename Condition>
+    bool waitFor(Condition condition, int msecs = appDeadline)
+    {
+        return m_pelorin->waitWhileRunning(condition, msecs);
+    }
+    QByteArray failure(const QString& what) const;
+    // Writes an event through a second client of the calendar service.
+    bool add(const QString& ics, QString* error);
+    int named(const QString& name);
+
+    std::unique_ptr<PelorinProcess> m_pelorin;
+    std::unique_ptr<PrivateSessionBus> m_bus;
+    std::unique_ptr<AtspiTree> m_tree;
+    QProcessEnvironment m_environment;
+};
+
+void CalendarEndToEndTest::initTestCase()
+{
+    if (!SessionChecks::ready({"xdotool", "dbus-daemon"}))
+        return;
+    QVERIFY2(QFile::exists(python), "the system's Python is missing: run scripts/setup");
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/share/dbus-1/services/org.a11y.Bus.service")),
+             "the accessibility bus (at-spi2-core) is missing: run scripts/setup");
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/share/dbus-1/services/org.gnome.evolution.dataserver.Calendar8.service")),
+             "Evolution Data Server is missing: run scripts/setup");
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/girepository-1.0/ECal-2.0.typelib")),
+             "the calendar service's Python bindings (gir1.2-ecal-2.0) are missing: run scripts/setup");
+}
+
+void CalendarEndToEndTest::cleanup()
+{
+    m_tree.reset();
+    if (m_pelorin)
+        m_pelorin->stop();
+    m_pelorin.reset();
+    // The calendar service ends with its bus.
+    m_bus.reset();
+}
+
+QByteArray CalendarEndToEndTest::failure(const QString& what) const
+{
+    QString report = what;
+    if (m_tree && m_pelorin->isRunning())
+        report += QStringLiteral("\nshowing: ") + m_tree->showing(application);
+    return m_pelorin->failureReport(report);
+}
+
+bool CalendarEndToEndTest::add(const QString& ics, QString* error)
+{
+    QProcess client;
+    client.setProcessEnvironment(m_environment);
+    client.start(python, {QStringLiteral("-c"), QString::fromUtf8(addEvent), ics});
+    if (!client.waitForFinished(appDeadline)) {
+        client.kill();
+        client.waitForFinished(2000);
+        *error = QStringLiteral("the second client didn't finish");
+        return false;
+    }
+    *error = QString::fromUtf8(client.readAllStandardError());
+    return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+}
+
+int CalendarEndToEndTest::named(const QString& name)
+{
+    int count = 0;
+    for (const AtspiTree::Node& node : m_tree->nodes(application)) {
+        if (node.name == name)
+            ++count;
+    }
+    return count;
+}
+
+void CalendarEndToEndTest::nextCallShowsOnTheCardAndInItsDetails()
+{
+    m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
+    QVERIFY(m_pelorin->isValid());
+
+    Mode mode;
+    mode.id = modeID;
+    mode.name = QStringLiteral("Meetings");
+    mode.symbol = QStringLiteral("star");
+    mode.widgets = {{DockWidget::calendar, WidgetSize::medium}};
+    {
+        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
+        store.save({mode});
+        store.flush();
+    }
+    QVERIFY(m_pelorin->writeDefaults(
+        {{QStringLiteral("onboardingDone"), true},
+         {QStringLiteral("currentModeID"), modeID},
+         {QStringLiteral("desktopWidgetCorner"), QStringLiteral("topLeft")},
+         {QStringLiteral("desktopWidgets"),
+          QJsonObject{{modeID, QJsonArray{QStringLiteral("calendar:large"), QStringLiteral("calendar:small")}}}}}));
+
+    // The bus starts the calendar service with the test's home and settings kept in memory.
+    m_environment = m_pelorin->environment();
+    m_environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    m_bus = std::make_unique<PrivateSessionBus>();
+    const QString address = m_bus->start(m_environment);
+    QVERIFY2(!address.isEmpty(), "the test's session bus didn't start");
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+
+    // A call ten minutes from now, written before the program starts.
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(600);
+    QString error;
+    QVERIFY2(add(vevent(QStringLiteral("e2e-review"), QStringLiteral("Design review"), start,
+                       QStringLiteral("https://meet.google.com/abc-defg-hij")),
+                 &error),
+             qPrintable(QStringLiteral("the second client couldn't write the event: ") + error));
+
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    QVERIFY2(!AtspiTree::busAddress(QDBusConnection::connectToBus(address, busName)).isEmpty(),
+             "the accessibility bus didn't come up");
+    QVERIFY(m_pelorin->start({}, environment));
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }), failure("no dock came up"));
+    m_tree = std::make_unique<AtspiTree>(QDBusConnection::connectToBus(address, busName));
+    QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
+
+    // The dock's medium card and the desktop's large one name the call and offer to join it.
+    QVERIFY2(waitFor([&] { return named(QStringLiteral("Design review")) >= 2; }),
+             failure("the cards don't show the call"));
+    QVERIFY2(waitFor([&] { return named(QStringLiteral("Join the call")) >= 2; }),
+             failure("the cards offer no join button for the call about to begin"));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("calendar-cards"), QRect(0, 0, 1280, 800));
+    // The medium card counts down to it.
+    QString said;
+    QVERIFY2(waitFor([&] {
+                 const std::optional<AtspiTree::Node> card = m_tree->named(application, QStringLiteral("Design review"));
+                 said = card ? m_tree->description(*card) : QString();
+                 return said == QLatin1String("In 9 min, Design review") || said == QLatin1String("In 10 min, Design review");
+             }),
+             failure(QStringLiteral("the card doesn't count down to the call: ") + said));
+
+    // Its details list the call with a Join button.
+    const std::optional<AtspiTree::Node> card = m_tree->find(application, [](const AtspiTree::Node& node) {
+        return node.name == QLatin1String("Design review") && node.role == QLatin1String("push button");
+    });
+    QVERIFY2(card, failure("the card isn't a button named after the call"));
+    const std::optional<QRect> box = m_tree->extents(*card);
+    QVERIFY2(box && box->isValid(), failure("the card has no place on the screen"));
+    QVERIFY2(m_pelorin->chooseShowDetails(box->center(), appDeadline), failure("the card's menu didn't open"));
+    QVERIFY2(waitFor([&] {
+                 return m_tree->find(application, [](const AtspiTree::Node& node) {
+                     return node.name == QLatin1String("Design review") && node.role == QLatin1String("list item");
+                 }).has_value();
+             }),
+             failure("the details don't list the call"));
+    QVERIFY2(m_tree->named(application, QStringLiteral("Join")).has_value(),
+             failure("the details offer no Join button"));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("calendar-details"), QRect(0, 0, 1280, 800));
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    QVERIFY2(waitFor([&] { return !m_tree->named(application, QStringLiteral("Join")).has_value(); }),
+             failure("the details didn't close"));
+
+    // An earlier event written by the other client takes the cards' place, without a restart.
+    QVERIFY2(add(vevent(QStringLiteral("e2e-sync"), QStringLiteral("Quick sync"),
+                       QDateTime::currentDateTimeUtc().addSecs(300), QStringLiteral("Room 4")),
+                 &error),
+             qPrintable(QStringLiteral("the second client couldn't write the event: ") + error));
+    QVERIFY2(waitFor([&] { return named(QStringLiteral("Quick sync")) >= 2; }),
+             failure("the event added while the program runs didn't reach the cards"));
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("calendar-cards-added"), QRect(0, 0, 1280, 800));
+}
+
+QTEST_MAIN(CalendarEndToEndTest)
+#include "CalendarEndToEndTest.moc"
