@@ -3,11 +3,11 @@
 // held; resting on a button shows the app's name and then pictures of its windows, and picking
 // one brings that window forward. The pointer is moved and clicked through XTest.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/PelorinProcess.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QDBusConnection>
 #include <QTest>
@@ -117,11 +117,7 @@ void AppButtonEndToEndTest::init()
     QVERIFY(m_pelorin->installApp(jotterID, jotterName, jotterClass,
                                   testWindow + QStringLiteral(" --class ") + jotterClass
                                       + QStringLiteral(" --title Notebook")));
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({writing()});
-        store.flush();
-    }
+    seedModes(*m_pelorin, {writing()});
     QVERIFY(m_pelorin->writeDefaults({{QStringLiteral("onboardingDone"), true},
                                       {QStringLiteral("currentModeID"), writing().id},
                                       {QStringLiteral("magnify"), true},

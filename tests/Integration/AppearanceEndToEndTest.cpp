@@ -3,7 +3,6 @@
 // swatches; each reaches the user defaults and the running dock at once, and the dock comes back
 // in the same look after a restart.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/DockAppearance.h"
 #include "Pelorin/Models/Mode.h"
 
@@ -12,6 +11,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -128,9 +128,7 @@ void AppearanceEndToEndTest::init()
     mode.name = QStringLiteral("Look");
     mode.symbol = QStringLiteral("star");
     mode.tint = modeTint;
-    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-    store.save({mode});
-    store.flush();
+    seedModes(*m_pelorin, {mode});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), modeID}}));
 }

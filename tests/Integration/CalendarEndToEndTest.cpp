@@ -6,13 +6,13 @@
 // takes the card's place without a restart. What the cards show is read through the
 // accessibility bus, as assistive tools hear it.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/AtspiTree.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PrivateSessionBus.h"
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
+#include "Support/SeededModes.h"
 
 #include <QDBusConnection>
 #include <QDateTime>
@@ -154,11 +154,7 @@ void CalendarEndToEndTest::nextCallShowsOnTheCardAndInItsDetails()
     mode.name = QStringLiteral("Meetings");
     mode.symbol = QStringLiteral("star");
     mode.widgets = {{DockWidget::calendar, WidgetSize::medium}};
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({mode});
-        store.flush();
-    }
+    seedModes(*m_pelorin, {mode});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true},
          {QStringLiteral("currentModeID"), modeID},

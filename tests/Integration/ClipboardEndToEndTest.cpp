@@ -6,7 +6,6 @@
 // of the large card puts it back on the clipboard, where xclip reads it. What the cards show is
 // read through the accessibility bus, as assistive tools hear it.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/AtspiTree.h"
 #include "Support/PelorinProcess.h"
@@ -15,6 +14,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -161,11 +161,7 @@ void ClipboardEndToEndTest::copiesShowAndCopyBack()
     mode.symbol = QStringLiteral("doc.text");
     mode.tint = Tint::teal;
     mode.widgets = {{DockWidget::clipboard, WidgetSize::large}};
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({mode});
-        store.flush();
-    }
+    seedModes(*m_pelorin, {mode});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true},
          {QStringLiteral("currentModeID"), modeID},

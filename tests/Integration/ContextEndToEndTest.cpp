@@ -5,7 +5,6 @@
 // starts the app again and has the browser open the page.
 
 #include "Pelorin/Core/BrowserBridge.h"
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/NativeHostManifest.h"
 #include "Pelorin/Models/Mode.h"
 
@@ -15,6 +14,7 @@
 #include "Support/SessionWindows.h"
 #include "Support/TestBrowser.h"
 #include "Support/ToolCheck.h"
+#include "Support/SeededModes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -206,11 +206,7 @@ void ContextEndToEndTest::comingBackToAModeOffersWhatWasClosedAndRestoresIt()
     for (const auto& app : apps)
         QVERIFY(m_pelorin->installApp(app.id, app.name, app.wmClass,
                                       testWindow + QStringLiteral(" --class ") + app.wmClass));
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save(userModes());
-        store.flush();
-    }
+    seedModes(*m_pelorin, userModes());
     QVERIFY(m_pelorin->writeDefaults({{QStringLiteral("onboardingDone"), true},
                                       {QStringLiteral("currentModeID"), userModes()[0].id}}));
     SessionWindows::Client clients[3];

@@ -9,7 +9,6 @@
 // inhibit and gives the same one back; the dark-mode switch writes the desktop's colour scheme
 // and follows a change made outside; the system details show this machine's memory and disk.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/AtspiTree.h"
 #include "Support/PrivateSessionBus.h"
@@ -17,6 +16,7 @@
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
+#include "Support/SeededModes.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -139,9 +139,7 @@ void DeskStateEndToEndTest::init()
     mode.widgets = {{DockWidget::batteries, WidgetSize::medium},
                     {DockWidget::system, WidgetSize::medium},
                     {DockWidget::toggles, WidgetSize::small}};
-    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-    store.save({mode});
-    store.flush();
+    seedModes(*m_pelorin, {mode});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), modeID}}));
 

@@ -2,11 +2,11 @@
 // with a mode of 14 apps and three widget cards, and the Downloads and Trash tiles. The bar
 // shrinks its icons to fit the screen once, draws, and then rests; SIGTERM ends it.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/PelorinProcess.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -135,11 +135,7 @@ void DockFitEndToEndTest::crowdedDockDrawsAndRests()
                                       QStringLiteral("PelorinE2eFit%1").arg(i),
                                       QStringLiteral("true"), QColor(appColour)));
     }
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({writing()});
-        store.flush();
-    }
+    seedModes(*m_pelorin, {writing()});
     QVERIFY(m_pelorin->writeDefaults({{QStringLiteral("onboardingDone"), true},
                                       {QStringLiteral("currentModeID"), writing().id},
                                       {QStringLiteral("replaceDock"), true}}));

@@ -11,6 +11,7 @@
 #include "Support/PointerInput.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -104,9 +105,7 @@ void DockMenuEndToEndTest::init()
         work.symbol = QStringLiteral("pencil");
         work.tint = Tint::blue;
         work.apps = {alphaApp.id, betaApp.id, gammaApp.id};
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({work});
-        store.flush();
+        seedModes(*m_pelorin, {work});
     }
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), workModeID}}));

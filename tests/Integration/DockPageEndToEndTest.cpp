@@ -2,7 +2,6 @@
 // dock page. Choosing the left edge and the large size with the mouse moves and grows the running
 // dock at once; after a restart the dock comes back there, as large.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 
 #include "Support/PelorinProcess.h"
@@ -10,6 +9,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -144,9 +144,7 @@ void DockPageEndToEndTest::init()
     work.symbol = QStringLiteral("pencil");
     work.tint = Tint::amber;
     work.apps = {appID};
-    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-    store.save({work});
-    store.flush();
+    seedModes(*m_pelorin, {work});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), work.id}}));
 }

@@ -3,11 +3,11 @@
 // Social, none of whose apps is installed). Switching to Social and back by the mode keys leaves
 // Writing's dock as it was: every app icon shows, in its place, none under a card.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/PelorinProcess.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QDebug>
 #include <QDir>
@@ -139,11 +139,7 @@ void DockSectionsEndToEndTest::switchingThroughAModeWithNoAppsKeepsTheDockInPlac
                                       QStringLiteral("true"), QColor(appColour)));
     }
     const QList<Mode> modes = starterModes();
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save(modes);
-        store.flush();
-    }
+    seedModes(*m_pelorin, modes);
     QVERIFY(m_pelorin->writeDefaults({{QStringLiteral("onboardingDone"), true},
                                       {QStringLiteral("currentModeID"), modes.first().id}}));
     SessionWindows::movePointer(QPoint(10, 10));

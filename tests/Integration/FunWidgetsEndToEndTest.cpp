@@ -10,7 +10,6 @@
 // card's details open from the side dock with their own content.
 
 #include "Pelorin/Core/DriftBudget.h"
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/Widgets/DailyLine.h"
 
 #include "Support/AtspiTree.h"
@@ -19,6 +18,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -235,9 +235,7 @@ void FunWidgetsEndToEndTest::init()
     work.widgets = {{DockWidget::garden, WidgetSize::medium},
                     {DockWidget::decide, WidgetSize::medium},
                     {DockWidget::daily, WidgetSize::medium}};
-    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-    store.save({work});
-    store.flush();
+    seedModes(*m_pelorin, {work});
     m_portal.scheme = 2;
 }
 

@@ -14,6 +14,7 @@
 #include "Support/SessionWindows.h"
 #include "Support/TestBrowser.h"
 #include "Support/ToolCheck.h"
+#include "Support/SeededModes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -153,11 +154,7 @@ void GateEndToEndTest::init()
     QVERIFY(m_pelorin->installApp(socialID, QStringLiteral("Chatter"),
                                   QStringLiteral("PelorinE2eSocial"),
                                   testWindow + QStringLiteral(" --class PelorinE2eSocial")));
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save(userModes());
-        store.flush();
-    }
+    seedModes(*m_pelorin, userModes());
     QVERIFY(m_pelorin->writeDefaults({{QStringLiteral("onboardingDone"), true},
                                       {QStringLiteral("currentModeID"), writingModeID},
                                       {QStringLiteral("focusOn"), true}}));

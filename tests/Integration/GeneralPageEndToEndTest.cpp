@@ -4,7 +4,6 @@
 // recorded focus key toggles focus. The page's rows are found on the screen by their badges'
 // colours.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 
 #include "Support/PelorinProcess.h"
@@ -12,6 +11,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -138,9 +138,7 @@ void GeneralPageEndToEndTest::init()
     play.name = QStringLiteral("Play");
     play.symbol = QStringLiteral("gamecontroller");
     play.tint = Tint::green;
-    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-    store.save({work, play});
-    store.flush();
+    seedModes(*m_pelorin, {work, play});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), workModeID}}));
 }

@@ -8,7 +8,6 @@
 // mode as it passes, on the card and in its popover's row for the mode. What the cards show is read through the
 // accessibility bus, as assistive tools hear it.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/ReferenceDate.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/AtspiTree.h"
@@ -18,6 +17,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QDBusConnection>
 #include <QDateTime>
@@ -220,11 +220,7 @@ void LocalWidgetsEndToEndTest::start(const QJsonObject& extraDefaults)
 {
     m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
     QVERIFY(m_pelorin->isValid());
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save(QList<Mode>{m_mode} + m_others);
-        store.flush();
-    }
+    seedModes(*m_pelorin, QList<Mode>{m_mode} + m_others);
     QJsonArray placed;
     for (const QString& kind : m_kinds)
         placed.append(kind + QStringLiteral(":medium"));
@@ -390,11 +386,7 @@ void LocalWidgetsEndToEndTest::relaunch(const QJsonObject& changedDefaults)
 {
     m_tree.reset();
     m_pelorin->stop();
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save(QList<Mode>{m_mode} + m_others);
-        store.flush();
-    }
+    seedModes(*m_pelorin, QList<Mode>{m_mode} + m_others);
     QJsonObject defaults = m_pelorin->defaults();
     for (auto it = changedDefaults.begin(); it != changedDefaults.end(); ++it)
         defaults.insert(it.key(), it.value());

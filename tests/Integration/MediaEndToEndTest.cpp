@@ -4,7 +4,6 @@
 // playing), and parecord recording from the microphone. The cards show the playing song and
 // drive mpv; the on-air card sees the recording and mutes the microphone in the sound server.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 
 #include "Support/PelorinProcess.h"
@@ -12,6 +11,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -278,11 +278,7 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
     QVERIFY2(QTest::qWaitFor([&] { return playbackStatus(playingBus) == QLatin1String("Playing"); }, appDeadline),
              "the playing mpv didn't show on the session bus");
 
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({listening()});
-        store.flush();
-    }
+    seedModes(*m_pelorin, {listening()});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true},
          {QStringLiteral("currentModeID"), modeID},

@@ -14,6 +14,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -197,9 +198,7 @@ void ModeEditorEndToEndTest::init()
     play.name = QStringLiteral("Play");
     play.symbol = QStringLiteral("gamecontroller");
     play.tint = Tint::green;
-    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-    store.save({work, play});
-    store.flush();
+    seedModes(*m_pelorin, {work, play});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), workModeID}}));
     QVERIFY2(startPelorin(), failure("no dock came up"));

@@ -5,7 +5,6 @@
 // shows the sideways one upright, a click moves to the next picture, and the broken file never
 // shows: the card goes from one good picture to the other.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PictureFiles.h"
@@ -13,6 +12,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,11 +189,7 @@ void PhotoFrameEndToEndTest::showsTheFolderUprightAndSkipsTheBrokenFile()
     }
 
     const Mode mode = photos();
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({mode});
-        store.flush();
-    }
+    seedModes(*m_pelorin, {mode});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true},
          {QStringLiteral("currentModeID"), modeID},

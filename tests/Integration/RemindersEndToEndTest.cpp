@@ -4,7 +4,6 @@
 // ticking it off there marks it completed in the service; one typed into the details is added to
 // the default task list. The test reads the service back through a client of its own.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/AtspiTree.h"
 #include "Support/PelorinProcess.h"
@@ -13,6 +12,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QDBusConnection>
 #include <QFile>
@@ -205,9 +205,7 @@ void RemindersEndToEndTest::remindersOfTheServiceAreTickedOffAndAdded()
     mode.name = QStringLiteral("Day");
     mode.symbol = QStringLiteral("star");
     mode.widgets = {{DockWidget::reminders, WidgetSize::medium}};
-    ModeStore modes(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-    modes.save({mode});
-    modes.flush();
+    seedModes(*m_pelorin, {mode});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), modeID}}));
 

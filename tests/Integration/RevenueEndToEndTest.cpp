@@ -7,7 +7,6 @@
 //
 // The cards are read through the accessibility tree, as assistive tools read them.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/Widgets/Money.h"
 #include "Pelorin/Models/Mode.h"
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
@@ -20,6 +19,7 @@
 #include "Support/ServiceStub.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QDBusConnection>
 #include <QDateTime>
@@ -152,9 +152,7 @@ void RevenueEndToEndTest::init()
     mode.name = QStringLiteral("Takings");
     mode.symbol = QStringLiteral("star");
     mode.widgets = {{DockWidget::revenue, WidgetSize::medium}};
-    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-    store.save({mode});
-    store.flush();
+    seedModes(*m_pelorin, {mode});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), modeID}}));
 }

@@ -4,7 +4,6 @@
 // its symbol. With PELORIN_SCREENSHOT_DIR set, every page is saved there as a picture at the
 // window's first size.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Pelorin/UI/Kit/SettingsPane.h"
 
@@ -13,6 +12,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QTest>
 
@@ -94,9 +94,7 @@ void SettingsEndToEndTest::init()
     work.name = QStringLiteral("Work");
     work.symbol = QStringLiteral("pencil");
     work.tint = Tint::teal;
-    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-    store.save({work});
-    store.flush();
+    seedModes(*m_pelorin, {work});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), work.id}}));
 }

@@ -4,13 +4,13 @@
 // there after a restart; the card's top file dragged out onto another program's window reaches it
 // as the file's URI, and stays on the shelf.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -182,9 +182,7 @@ void ShelfEndToEndTest::filesDroppedStayAndDragOut()
         mode.symbol = QStringLiteral("cart");
         mode.tint = Tint::teal;
         mode.widgets = {{DockWidget::shelf, WidgetSize::large}};
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({mode});
-        store.flush();
+        seedModes(*m_pelorin, {mode});
     }
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true},

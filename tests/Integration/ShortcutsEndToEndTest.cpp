@@ -5,7 +5,6 @@
 // reads); a script that fails shows its failure on the tile. What the card shows is read through
 // the accessibility bus, as assistive tools hear it.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/AtspiTree.h"
 #include "Support/PelorinProcess.h"
@@ -13,6 +12,7 @@
 #include "Support/PrivateSessionBus.h"
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
+#include "Support/SeededModes.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -136,9 +136,7 @@ void ShortcutsEndToEndTest::scriptsOfTheFolderRunFromTheCard()
     mode.name = QStringLiteral("Scripts");
     mode.symbol = QStringLiteral("star");
     mode.widgets = {{DockWidget::shortcuts, WidgetSize::medium}};
-    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-    store.save({mode});
-    store.flush();
+    seedModes(*m_pelorin, {mode});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), modeID}}));
     m_folder = m_pelorin->applicationSupport(QStringLiteral("Shortcuts"));

@@ -3,12 +3,12 @@
 // back; the Trash tile follows the Trash and takes files dropped on it; the Downloads tile lists
 // the folder's newest files. The pointer is moved and clicked through XTest.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,11 +90,7 @@ void StackTilesEndToEndTest::startWith(bool replaceDock)
     const QString testWindow = QStringLiteral(PELORIN_TEST_WINDOW);
     QVERIFY(m_pelorin->installApp(appID, QStringLiteral("Delta"), appClass,
                                   testWindow + QStringLiteral(" --class ") + appClass, appColour));
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({work()});
-        store.flush();
-    }
+    seedModes(*m_pelorin, {work()});
     QVERIFY(m_pelorin->writeDefaults({{QStringLiteral("onboardingDone"), true},
                                       {QStringLiteral("currentModeID"), work().id},
                                       {QStringLiteral("replaceDock"), replaceDock}}));

@@ -8,7 +8,6 @@
 //
 // The cards are read through the accessibility tree, as assistive tools read them.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Core/Widgets/Sky.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/AtspiTree.h"
@@ -18,6 +17,7 @@
 #include "Support/ServiceStub.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QDBusConnection>
 #include <QDateTime>
@@ -172,9 +172,7 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
     mode.widgets = {{DockWidget::weather, WidgetSize::medium},
                     {DockWidget::sky, WidgetSize::medium},
                     {DockWidget::ticker, WidgetSize::medium}};
-    ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-    store.save({mode});
-    store.flush();
+    seedModes(*m_pelorin, {mode});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), modeID}}));
 

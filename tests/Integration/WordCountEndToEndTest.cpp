@@ -5,7 +5,6 @@
 // the count, and selecting it shows in the details. What the cards show is read through the accessibility bus, as assistive
 // tools hear it.
 
-#include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/AtspiTree.h"
 #include "Support/PelorinProcess.h"
@@ -13,6 +12,7 @@
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
+#include "Support/SeededModes.h"
 
 #include <QDBusConnection>
 #include <QFile>
@@ -113,11 +113,7 @@ void WordCountEndToEndTest::typingMovesTheCount()
     mode.symbol = QStringLiteral("doc.text");
     mode.tint = Tint::purple;
     mode.widgets = {{DockWidget::wordCount, WidgetSize::large}};
-    {
-        ModeStore store(false, m_pelorin->applicationSupport(QStringLiteral("Modes.store")));
-        store.save({mode});
-        store.flush();
-    }
+    seedModes(*m_pelorin, {mode});
     QVERIFY(m_pelorin->writeDefaults(
         {{QStringLiteral("onboardingDone"), true},
          {QStringLiteral("currentModeID"), modeID},
