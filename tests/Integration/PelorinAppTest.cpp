@@ -2,6 +2,8 @@
 // onboarding, a settings page can be asked for on the command line, the dock stands at the
 // bottom edge, SIGTERM quits through the quit steps, and losing the session bus doesn't end it.
 
+#include "Support/PrivateSessionBus.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -192,17 +194,12 @@ void PelorinAppTest::sigtermQuitsThroughTheQuitSteps()
 
 void PelorinAppTest::losingTheSessionBusLeavesItRunning()
 {
-    // A bus of this test's own, so that the session's bus stays up for everyone else.
-    const QString address = QStringLiteral("unix:path=") + m_home->filePath(QStringLiteral("bus"));
-    QProcess bus;
-    bus.setStandardOutputFile(QProcess::nullDevice());
-    bus.setStandardErrorFile(QProcess::nullDevice());
-    bus.start(QStringLiteral("dbus-daemon"),
-              {QStringLiteral("--session"), QStringLiteral("--nofork"),
-               QStringLiteral("--nopidfile"), QStringLiteral("--address=") + address});
-    QVERIFY(bus.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(m_home->filePath(QStringLiteral("bus"))); },
-                            10000));
+    // A bus of this test's own, so that the session's bus stays up for everyone else. It has a
+    // runtime folder of its own too: what it starts for the program (the accessibility bus) would
+    // otherwise take the session's sockets and remove them when this bus goes.
+    PrivateSessionBus bus;
+    const QString address = bus.start();
+    QVERIFY(!address.isEmpty());
 
     markOnboardingDone();
     QProcessEnvironment extra;
@@ -213,8 +210,7 @@ void PelorinAppTest::losingTheSessionBusLeavesItRunning()
         [](const Window& w) { return w.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK"); }));
     QTest::qWait(1000); // the program's bus connections settle
 
-    bus.terminate();
-    QVERIFY(bus.waitForFinished(10000));
+    bus.stop();
     const auto logText = [&] {
         QFile file(log);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

@@ -1,4 +1,5 @@
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
+#include "Support/PrivateSessionBus.h"
 #include "Support/ToolCheck.h"
 
 #include <QDBusConnection>
@@ -6,9 +7,7 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -77,20 +76,15 @@ private Q_SLOTS:
     void withoutABusFollowsThePalette();
 
 private:
-    QProcess m_daemon;
+    PrivateSessionBus m_bus;
     QString m_address;
     std::unique_ptr<FakePortal> m_portal;
 };
 
 void PortalAppearanceTest::initTestCase()
 {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    PELORIN_REQUIRE(!daemon.isEmpty(), "dbus-daemon is not installed");
-    m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    QVERIFY(m_daemon.waitForStarted());
-    while (!m_daemon.canReadLine())
-        QVERIFY(m_daemon.waitForReadyRead(5000));
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
+    m_address = m_bus.start();
     QVERIFY(!m_address.isEmpty());
 }
 
@@ -117,10 +111,7 @@ void PortalAppearanceTest::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
     QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
+    m_bus.stop();
 }
 
 void PortalAppearanceTest::readsThePortalAndFollowsItsChanges_data()
