@@ -391,9 +391,7 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
     Screenshots::save(QStringLiteral("media-on-air-details"), QRect(0, 0, 1280, 800));
     SessionWindows::pressKeys({QStringLiteral("Escape")});
     QVERIFY(m_pelorin->waitWhileRunning([&] { return !detailsShown(); }, appDeadline));
-    PointerInput::click(m_panel + nowPlaying, 3);
-    QTest::qWait(600);
-    SessionWindows::pressKeys({QStringLiteral("Down"), QStringLiteral("Return")});
+    QVERIFY2(m_pelorin->chooseShowDetails(m_panel + nowPlaying, appDeadline), failure("the card's menu didn't open"));
     QVERIFY2(m_pelorin->waitWhileRunning([&] { return detailsShown(); }, appDeadline),
              failure("Show Details didn't open the now-playing details"));
     QTest::qWait(500);
