@@ -97,7 +97,7 @@ void PermissionsAboutEndToEndTest::pageOpensWithItsRows_data()
     QTest::newRow("permissions") << QStringLiteral("permissions")
                                  << QList<QRgb>{rgbF(0.24, 0.52, 0.98), rgbF(1.0, 0.42, 0.36),
                                                 rgbF(0.55, 0.36, 0.96), rgbF(1.0, 0.33, 0.33),
-                                                rgbF(0.16, 0.71, 0.75)};
+                                                rgbF(0.1, 0.5, 1.0), rgbF(0.16, 0.71, 0.75)};
     QTest::newRow("about") << QStringLiteral("about")
                            << QList<QRgb>{rgbF(0.24, 0.52, 0.98), rgbF(0.2, 0.75, 0.38),
                                           rgbF(0.98, 0.36, 0.32)};
