@@ -134,13 +134,22 @@ void ModeSuggestions::update()
 
 std::optional<ModeSuggestions::Call> ModeSuggestions::upcomingCall(const QDateTime& now)
 {
-    if (m_calendar.access() != CalendarFeed::Access::granted)
+    const CalendarFeed::Access access = m_calendar.access();
+    if (access == CalendarFeed::Access::denied)
         return std::nullopt;
     const double uptime = m_clock.uptime();
     if (!m_lastCalendarRefresh || uptime - *m_lastCalendarRefresh >= calendarRefreshInterval) {
         m_lastCalendarRefresh = uptime;
-        m_calendar.refresh();
+        // The feed learns whether the calendar service answers only when something reads it.
+        // With no calendar card placed nothing else does, so the first look asks the service;
+        // its answer fills the list a later check reads.
+        if (access == CalendarFeed::Access::notAsked)
+            m_calendar.requestAccess();
+        else
+            m_calendar.refresh();
     }
+    if (m_calendar.access() != CalendarFeed::Access::granted)
+        return std::nullopt;
 
     // Only the first eligible event is considered.
     const CalendarFeed::Event* event = nullptr;

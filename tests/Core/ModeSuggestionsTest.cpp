@@ -116,6 +116,7 @@ private Q_SLOTS:
     void aCallIsSuggestedOnceAndBlocksItsMode();
     void aCallToTheCurrentModeLeavesTheFrontPathRunning();
     void onlyTheFirstEligibleEventIsConsidered();
+    void aCallIsFoundWithoutACalendarCard();
     void callAppsAndTheirLinuxIds_data();
     void callAppsAndTheirLinuxIds();
 };
@@ -406,6 +407,35 @@ void ModeSuggestionsTest::onlyTheFirstEligibleEventIsConsidered()
         {rig.call(QStringLiteral("second"), 60, QStringLiteral("https://example.social/live"))});
     rig.clock.advance(60);
     QCOMPARE(rig.suggestions.suggestion(), std::nullopt);
+}
+
+void ModeSuggestionsTest::aCallIsFoundWithoutACalendarCard()
+{
+    // No calendar card has started the feed, so nothing has asked the service yet: the
+    // suggester's own look asks it, and the check after the answer finds the call.
+    Rig rig;
+    QCOMPARE(rig.calendar.access(), CalendarFeed::Access::notAsked);
+    QVERIFY(!rig.calendar.isActive());
+    QCOMPARE(rig.events.pending(), 1);
+    CalendarEvents::Event standup;
+    standup.uid = QStringLiteral("standup");
+    standup.title = QStringLiteral("Standup");
+    standup.start = rig.clock.now().addSecs(90);
+    standup.end = standup.start.addSecs(1800);
+    standup.location = QStringLiteral("https://acme.zoom.us/j/1");
+    QVERIFY(rig.events.answer(QList<CalendarEvents::Event>{standup}));
+    QCOMPARE(rig.calendar.access(), CalendarFeed::Access::granted);
+    rig.clock.advance(5);
+    QCOMPARE(rig.because(), QStringLiteral("Standup starts in 2 min."));
+    QCOMPARE(rig.suggested(), QStringLiteral("meeting"));
+
+    // A service that doesn't answer is not asked again by every check.
+    Rig missing;
+    QVERIFY(missing.events.answer(std::nullopt));
+    QCOMPARE(missing.calendar.access(), CalendarFeed::Access::denied);
+    missing.clock.advance(120);
+    QCOMPARE(missing.events.pending(), 0);
+    QCOMPARE(missing.suggestions.suggestion(), std::nullopt);
 }
 
 void ModeSuggestionsTest::callAppsAndTheirLinuxIds_data()

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -33,14 +34,22 @@ QImage grab(const QRect& area)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// How many pixels of exactly `colour` the image holds.
+// How many pixels of `colour` the image holds, give or take a few steps in each channel: a thin
+// symbol (the checklist) has only a handful of pixels its edges leave exactly in its colour.
 int count(const QImage& image, QRgb colour)
 {
+    constexpr int steps = 12;
+    const auto near = [](int a, int b) { return std::abs(a - b) <= steps; };
     int found = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            found += (line[x] & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            found += near(qRed(pixel), qRed(colour)) && near(qGreen(pixel), qGreen(colour))
+                    && near(qBlue(pixel), qBlue(colour))
+                ? 1
+                : 0;
+        }
     }
     return found;
 }
@@ -97,7 +106,7 @@ void PermissionsAboutEndToEndTest::pageOpensWithItsRows_data()
     QTest::newRow("permissions") << QStringLiteral("permissions")
                                  << QList<QRgb>{rgbF(0.24, 0.52, 0.98), rgbF(1.0, 0.42, 0.36),
                                                 rgbF(0.55, 0.36, 0.96), rgbF(1.0, 0.33, 0.33),
-                                                rgbF(0.16, 0.71, 0.75)};
+                                                rgbF(0.1, 0.5, 1.0),    rgbF(0.16, 0.71, 0.75)};
     QTest::newRow("about") << QStringLiteral("about")
                            << QList<QRgb>{rgbF(0.24, 0.52, 0.98), rgbF(0.2, 0.75, 0.38),
                                           rgbF(0.98, 0.36, 0.32)};

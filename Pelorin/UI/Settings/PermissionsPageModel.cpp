@@ -2,6 +2,7 @@
 
 #include "Pelorin/Core/BrowserBridge.h"
 #include "Pelorin/Core/HeldMessages.h"
+#include "Pelorin/Core/Widgets/RemindersFeed.h"
 #include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/Core/WindowPreviews.h"
 #include "Pelorin/Core/WindowTitles.h"
@@ -43,7 +44,7 @@ void PermissionsPageModel::setController(QObject* controller)
          {static_cast<QObject*>(m_windowTitles.data()),
           static_cast<QObject*>(m_windowPreviews.data()),
           static_cast<QObject*>(m_heldMessages.data()), static_cast<QObject*>(m_calendar.data()),
-          static_cast<QObject*>(m_bridge.data())}) {
+          static_cast<QObject*>(m_reminders.data()), static_cast<QObject*>(m_bridge.data())}) {
         if (source)
             source->disconnect(this);
     }
@@ -53,6 +54,7 @@ void PermissionsPageModel::setController(QObject* controller)
     m_heldMessages = part<HeldMessages>(controller, "heldMessages");
     Widgets* widgets = part<Widgets>(controller, "widgets");
     m_calendar = widgets ? &widgets->calendar() : nullptr;
+    m_reminders = widgets ? &widgets->reminders() : nullptr;
     m_bridge = part<BrowserBridge>(controller, "bridge");
     m_workspace = part<Workspace>(controller, "workspace");
 
@@ -67,6 +69,8 @@ void PermissionsPageModel::setController(QObject* controller)
                 &PermissionsPageModel::changed);
     if (m_calendar)
         connect(m_calendar, &CalendarFeed::accessChanged, this, &PermissionsPageModel::changed);
+    if (m_reminders)
+        connect(m_reminders, &RemindersFeed::accessChanged, this, &PermissionsPageModel::changed);
     if (m_bridge)
         connect(m_bridge, &BrowserBridge::browsersChanged, this, &PermissionsPageModel::changed);
     Q_EMIT controllerChanged();
@@ -123,7 +127,6 @@ QList<PermissionsPageModel::Row> PermissionsPageModel::rows(const Facts& facts)
     rows.append(notifications);
 
     Row calendars = makeRow(tr("Calendars"), "calendar", rgb(1.0f, 0.33f, 0.33f));
-    calendars.divider = false;
     switch (facts.calendar) {
     case CalendarFeed::Access::granted:
         calendars.allowed = true;
@@ -143,6 +146,28 @@ QList<PermissionsPageModel::Row> PermissionsPageModel::rows(const Facts& facts)
         break;
     }
     rows.append(calendars);
+
+    // Task lists live in the same calendar service, so the row reads as the calendars' does.
+    Row reminders = makeRow(tr("Reminders"), "checklist", rgb(0.1f, 0.5f, 1.0f));
+    reminders.divider = false;
+    switch (facts.reminders) {
+    case CalendarFeed::Access::granted:
+        reminders.allowed = true;
+        reminders.status = tr("Read from and written to your desktop's task lists.");
+        break;
+    case CalendarFeed::Access::notAsked:
+        reminders.status = tr("Lets reminders widgets show and tick off today's tasks from your "
+                              "desktop's task lists.");
+        reminders.button = allow;
+        reminders.action = Action::requestRemindersAccess;
+        break;
+    case CalendarFeed::Access::denied:
+        reminders.status = tr("No calendar service is running. Install evolution-data-server, "
+                              "where GNOME and Evolution keep task lists.");
+        reminders.refused = notAllowed;
+        break;
+    }
+    rows.append(reminders);
     return rows;
 }
 
@@ -170,6 +195,8 @@ PermissionsPageModel::Facts PermissionsPageModel::facts() const
     facts.watchesNotifications = m_heldMessages && m_heldMessages->canRead();
     if (m_calendar)
         facts.calendar = m_calendar->access();
+    if (m_reminders)
+        facts.reminders = m_reminders->access();
     return facts;
 }
 
@@ -230,6 +257,10 @@ void PermissionsPageModel::act(int index)
     case Action::requestCalendarAccess:
         if (m_calendar)
             m_calendar->requestAccess();
+        break;
+    case Action::requestRemindersAccess:
+        if (m_reminders)
+            m_reminders->requestAccess();
         break;
     }
 }

@@ -15,6 +15,7 @@
 
 class BrowserBridge;
 class HeldMessages;
+class RemindersFeed;
 class WindowPreviews;
 class WindowTitles;
 class Workspace;
@@ -22,9 +23,9 @@ class Workspace;
 // The permissions page of the settings window: for each thing Pelorin needs the desktop to let
 // it do, whether it may, how that is granted on Linux, and the one step that leads there. A
 // second row tells whether the browser extension is connected. It reads the controller's
-// `windowTitles`, `windowPreviews`, `heldMessages`, `widgets` (its calendar) and `bridge`, keeps
-// nothing of its own, and follows their changes; every check it shows is made by its owner
-// (the notification bus is tried on the held messages' worker). Main thread only.
+// `windowTitles`, `windowPreviews`, `heldMessages`, `widgets` (its calendar and reminders) and
+// `bridge`, keeps nothing of its own, and follows their changes; every check it shows is made by
+// its owner (the notification bus is tried on the held messages' worker). Main thread only.
 class PermissionsPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,10 +47,17 @@ public:
         // Whether the session bus lets Pelorin watch notifications.
         bool watchesNotifications = false;
         CalendarFeed::Access calendar = CalendarFeed::Access::notAsked;
+        CalendarFeed::Access reminders = CalendarFeed::Access::notAsked;
         bool operator==(const Facts&) const = default;
     };
 
-    enum class Action { none, showWindowTitlesSetup, allowWindowPictures, requestCalendarAccess };
+    enum class Action {
+        none,
+        showWindowTitlesSetup,
+        allowWindowPictures,
+        requestCalendarAccess,
+        requestRemindersAccess
+    };
 
     struct Row {
         QString title;
@@ -98,6 +106,7 @@ private:
     QPointer<WindowPreviews> m_windowPreviews;
     QPointer<HeldMessages> m_heldMessages;
     QPointer<CalendarFeed> m_calendar;
+    QPointer<RemindersFeed> m_reminders;
     QPointer<BrowserBridge> m_bridge;
     QPointer<Workspace> m_workspace;
 };

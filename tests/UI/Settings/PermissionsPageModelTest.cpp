@@ -97,23 +97,37 @@ void PermissionsPageModelTest::rowsFollowTheFacts_data()
     QTest::addColumn<QList<PermissionsPageModel::Action>>("actions");
     using A = PermissionsPageModel::Action;
 
-    Facts x11{true, false, true, false, true, Access::granted};
+    Facts x11{true, false, true, false, true, Access::granted, Access::granted};
     QTest::newRow("everything allowed on X11")
-        << x11 << QStringList{allowed, allowed, allowed, allowed}
-        << QList<A>{A::none, A::none, A::none, A::none};
+        << x11 << QStringList{allowed, allowed, allowed, allowed, allowed}
+        << QList<A>{A::none, A::none, A::none, A::none, A::none};
 
-    Facts nothing{false, true, false, true, false, Access::notAsked};
-    QTest::newRow("nothing yet") << nothing << QStringList{allow, allow, refused, allow}
+    Facts nothing{false, true, false, true, false, Access::notAsked, Access::notAsked};
+    QTest::newRow("nothing yet") << nothing << QStringList{allow, allow, refused, allow, allow}
                                  << QList<A>{A::showWindowTitlesSetup, A::allowWindowPictures,
-                                             A::none, A::requestCalendarAccess};
+                                             A::none, A::requestCalendarAccess,
+                                             A::requestRemindersAccess};
 
-    // A denied calendar is never asked again: only what the user can do about it.
+    // A denied calendar or task list is never asked again: only what the user can do about it.
     Facts denied = x11;
     denied.calendar = Access::denied;
+    denied.reminders = Access::denied;
     denied.watchesNotifications = false;
-    QTest::newRow("calendar denied, bus refuses monitoring")
-        << denied << QStringList{allowed, allowed, refused, refused}
-        << QList<A>{A::none, A::none, A::none, A::none};
+    QTest::newRow("calendar service gone, bus refuses monitoring")
+        << denied << QStringList{allowed, allowed, refused, refused, refused}
+        << QList<A>{A::none, A::none, A::none, A::none, A::none};
+
+    // Each feed learns for itself: one that hasn't asked yet keeps its button.
+    Facts remindersOnly = x11;
+    remindersOnly.calendar = Access::notAsked;
+    QTest::newRow("reminders answered, calendar not asked")
+        << remindersOnly << QStringList{allowed, allowed, allowed, allow, allowed}
+        << QList<A>{A::none, A::none, A::none, A::requestCalendarAccess, A::none};
+    Facts calendarOnly = x11;
+    calendarOnly.reminders = Access::denied;
+    QTest::newRow("calendar answered, reminders refused")
+        << calendarOnly << QStringList{allowed, allowed, allowed, allowed, refused}
+        << QList<A>{A::none, A::none, A::none, A::none, A::none};
 }
 
 void PermissionsPageModelTest::rowsFollowTheFacts()
@@ -138,13 +152,13 @@ void PermissionsPageModelTest::rowsFollowTheFacts()
 void PermissionsPageModelTest::rowsKeepTheirPlaceAndLook()
 {
     // Rows that can't be refused on X11 say so instead of offering a button.
-    const QList<Row> fixed =
-        PermissionsPageModel::rows({true, false, true, false, true, Access::granted});
+    const QList<Row> fixed = PermissionsPageModel::rows(
+        {true, false, true, false, true, Access::granted, Access::granted});
     QVERIFY(fixed.at(0).status.contains(QLatin1String("X11")));
     QVERIFY(fixed.at(1).status.contains(QLatin1String("X11")));
     // Where the desktop could take it back, the row says where.
-    const QList<Row> changeable =
-        PermissionsPageModel::rows({true, true, true, true, true, Access::granted});
+    const QList<Row> changeable = PermissionsPageModel::rows(
+        {true, true, true, true, true, Access::granted, Access::granted});
     QVERIFY(!changeable.at(0).status.contains(QLatin1String("X11")));
     QVERIFY(changeable.at(0).status.contains(QLatin1String("settings")));
 
@@ -157,8 +171,16 @@ void PermissionsPageModelTest::rowsKeepTheirPlaceAndLook()
     }
     QCOMPARE(titles,
              (QStringList{QStringLiteral("Window Titles"), QStringLiteral("Window Pictures"),
-                          QStringLiteral("Notifications"), QStringLiteral("Calendars")}));
-    QCOMPARE(dividers, (QList<bool>{true, true, true, false}));
+                          QStringLiteral("Notifications"), QStringLiteral("Calendars"),
+                          QStringLiteral("Reminders")}));
+    QCOMPARE(dividers, (QList<bool>{true, true, true, true, false}));
+    QCOMPARE(fixed.at(4).symbol, QStringLiteral("checklist"));
+    // Without the calendar service both of its rows name the package that brings it.
+    Facts gone{true, false, true, false, true, Access::denied, Access::denied};
+    for (const Row& row : PermissionsPageModel::rows(gone).mid(3))
+        QVERIFY2(row.status.contains(QLatin1String("evolution-data-server")),
+                 qPrintable(row.title));
+    QCOMPARE(fixed.at(4).tint, QColor::fromRgbF(0.1f, 0.5f, 1.0f));
 }
 
 void PermissionsPageModelTest::browserTitle_data()
@@ -208,11 +230,11 @@ void PermissionsPageModelTest::followsTheOwners()
     QSignalSpy changed(&page, &PermissionsPageModel::changed);
     page.setController(&controller);
     const auto shown = [&] { return trailing(PermissionsPageModel::rows(page.facts())); };
-    QCOMPARE(page.rowList().size(), 4);
+    QCOMPARE(page.rowList().size(), 5);
 
     // Notifications show as allowed once a read of the bus worked, and go back when one fails.
     platform.clock.advance(HeldMessages::readInterval + 1);
-    QTRY_COMPARE(shown(), (QStringList{allowed, allowed, allowed, allow}));
+    QTRY_COMPARE(shown(), (QStringList{allowed, allowed, allowed, allow, allow}));
     changed.clear();
     platform.notifications.setFailing(true);
     platform.clock.advance(HeldMessages::readInterval + 1);
@@ -230,6 +252,14 @@ void PermissionsPageModelTest::followsTheOwners()
     page.act(3); // no step on a row without a button
     page.act(7);
     QCOMPARE(controller.widgets().calendar().access(), Access::denied);
+
+    // The task lists are asked on their own, and a service that answers grants them.
+    changed.clear();
+    page.act(4);
+    QVERIFY(platform.taskLists.answerRead());
+    QCOMPARE(controller.widgets().reminders().access(), Access::granted);
+    QCOMPARE(shown().at(4), allowed);
+    QCOMPARE(changed.size(), 1);
 
     // The browser row follows the connections that said hello.
     QCOMPARE(page.browserTitle(), QStringLiteral("Browser extension"));
@@ -284,10 +314,12 @@ void PermissionsPageModelTest::pagesShowInTheSettingsWindow()
     controller.showSettings(SettingsPane::permissions);
     QQuickWindow* window = controller.settingsWindow();
     QVERIFY(window);
-    QTRY_COMPARE(named(window->contentItem(), QStringLiteral("permissionRow")).size(), 4);
+    QTRY_COMPARE(named(window->contentItem(), QStringLiteral("permissionRow")).size(), 5);
     const QList<QQuickItem*> rows = named(window->contentItem(), QStringLiteral("permissionRow"));
     QCOMPARE(rows.at(0)->property("title").toString(), QStringLiteral("Window Titles"));
-    QCOMPARE(rows.at(3)->property("divider").toBool(), false);
+    QCOMPARE(rows.at(3)->property("divider").toBool(), true);
+    QCOMPARE(rows.at(4)->property("title").toString(), QStringLiteral("Reminders"));
+    QCOMPARE(rows.at(4)->property("divider").toBool(), false);
     const QList<QQuickItem*> browser = named(window->contentItem(), QStringLiteral("browserRow"));
     QCOMPARE(browser.size(), 1);
     QCOMPARE(browser.at(0)->property("title").toString(), QStringLiteral("Browser extension"));

@@ -31,6 +31,11 @@ Item {
     implicitWidth: row.implicitWidth + 20
     implicitHeight: row.implicitHeight + 20
 
+    // Heard as the question, with the reason as its description.
+    Accessible.role: Accessible.Grouping
+    Accessible.name: root.card.question
+    Accessible.description: root.card.because
+
     DockBackground {
         anchors.fill: parent
         dock: root.dock
@@ -158,6 +163,10 @@ Item {
                     anchors.fill: parent
                     onClicked: root.card.switchPressed()
                 }
+
+                Accessible.role: Accessible.Button
+                Accessible.name: switchLabel.text
+                Accessible.onPressAction: root.card.switchPressed()
             }
 
             DockPressStyle {
@@ -185,6 +194,10 @@ Item {
                     anchors.fill: parent
                     onClicked: root.card.notNowPressed()
                 }
+
+                Accessible.role: Accessible.Button
+                Accessible.name: notNowLabel.text
+                Accessible.onPressAction: root.card.notNowPressed()
             }
         }
     }
