@@ -43,9 +43,9 @@ Item {
         radius: 16
     }
 
-    // The mock menu bar; its strip is cut from a rounded rectangle, so only its top corners round.
+    // The mock top panel; its strip is cut from a rounded rectangle, so only its top corners round.
     Item {
-        id: menuBar
+        id: topPanel
         width: parent.width
         height: 20
         clip: true
@@ -57,30 +57,14 @@ Item {
             color: Qt.rgba(0, 0, 0, 0.1)
         }
 
-        Row {
-            id: menuLeft
+        // A desktop panel's applications button; Linux desktops have no global app menus to mock.
+        SymbolIcon {
             anchors.left: parent.left
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
-            SymbolIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "apps"
-                size: 10
-                color: Qt.rgba(1, 1, 1, 0.92)
-            }
-            Repeater {
-                model: [qsTr("Pelorin"), qsTr("File"), qsTr("View")]
-                Text {
-                    required property int index
-                    required property string modelData
-                    text: modelData
-                    textFormat: Text.PlainText
-                    font.pixelSize: 10 // 9.5 points, in whole pixels
-                    font.bold: index === 0
-                    color: Qt.rgba(1, 1, 1, 0.92)
-                }
-            }
+            name: "apps"
+            size: 10
+            color: Qt.rgba(1, 1, 1, 0.92)
         }
         Row {
             anchors.right: parent.right
@@ -103,7 +87,7 @@ Item {
         }
     }
 
-    // The miniature dock, 12 points in from its edge (and below the menu bar on the sides).
+    // The miniature dock, 12 points in from its edge (and below the top panel on the sides).
     Item {
         id: dock
         objectName: "stageDock"

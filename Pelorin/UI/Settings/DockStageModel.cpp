@@ -2,10 +2,10 @@
 
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/Workspace.h"
+#include "Pelorin/UI/Kit/ClockFormat.h"
 #include "Pelorin/UI/Kit/PreviewWidgetFill.h"
 
 #include <QIcon>
-#include <QLocale>
 #include <QTime>
 
 #include <algorithm>
@@ -66,7 +66,7 @@ void DockStageModel::refresh()
             m_apps.append(QVariantMap{{QStringLiteral("bundleID"), bundleID},
                                       {QStringLiteral("icon"), *icon}});
     }
-    m_time = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+    m_time = ClockFormat::hoursAndMinutes(QTime::currentTime());
     Q_EMIT changed();
 }
 

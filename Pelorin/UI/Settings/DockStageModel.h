@@ -41,7 +41,7 @@ class DockStageModel : public QObject {
     Q_PROPERTY(double dockRadius READ dockRadius NOTIFY changed)
     Q_PROPERTY(QColor widgetFillTop READ widgetFillTop NOTIFY changed)
     Q_PROPERTY(QColor widgetFillBottom READ widgetFillBottom NOTIFY changed)
-    // The mock menu bar's clock: the time of the latest change.
+    // The mock top panel's clock: the time of the latest change.
     Q_PROPERTY(QString time READ time NOTIFY changed)
 
 public:

@@ -1,5 +1,7 @@
 #include "Pelorin/UI/Settings/DockStageModel.h"
 
+#include "Pelorin/UI/Kit/ClockFormat.h"
+
 #include "Support/DockRig.h"
 
 #include <QSignalSpy>
@@ -108,6 +110,25 @@ private Q_SLOTS:
         QFETCH(double, corner);
         QFETCH(double, radius);
         QVERIFY(std::abs(DockStageModel::dockRadius(corner) - radius) < 1e-9);
+    }
+
+    // The mock panel's clock: the locale's short time, never its seconds (the C locale's short
+    // time has them).
+    void clockShowsHoursAndMinutes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("13:05");
+        QTest::newRow("English (US)") << QStringLiteral("en_US") << QStringLiteral("1:05\u202fPM");
+        QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("13:05");
+        QTest::newRow("Finnish") << QStringLiteral("fi_FI") << QStringLiteral("13.05");
+    }
+
+    void clockShowsHoursAndMinutes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        QCOMPARE(ClockFormat::hoursAndMinutes(QTime(13, 5, 42), QLocale(locale)), shown);
     }
 
     // Uninstalled apps are dropped before the five are taken.

@@ -3,6 +3,7 @@
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/Platform/UrlOpener.h"
 #include "Pelorin/UI/Kit/CardPlace.h"
+#include "Pelorin/UI/Kit/ClockFormat.h"
 
 #include <QLocale>
 #include <QVariantMap>
@@ -17,13 +18,9 @@ QVariant colorOf(const CalendarFeed::Event& event)
     return event.calendarColor ? QVariant(*event.calendarColor) : QVariant();
 }
 
-// The locale's short time, without seconds where its format has them.
 QString shortTime(const QDateTime& date)
 {
-    const QLocale locale;
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(QStringLiteral(":ss")).remove(QStringLiteral(".ss"));
-    return locale.toString(date.toLocalTime().time(), format);
+    return ClockFormat::hoursAndMinutes(date.toLocalTime().time());
 }
 
 } // namespace

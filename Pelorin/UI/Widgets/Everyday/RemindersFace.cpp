@@ -1,7 +1,7 @@
 #include "Pelorin/UI/Widgets/Everyday/RemindersFace.h"
 
-#include <QLocale>
-#include <QRegularExpression>
+#include "Pelorin/UI/Kit/ClockFormat.h"
+
 
 namespace {
 
@@ -78,11 +78,7 @@ QString RemindersFace::dueText(const QVariantMap& item, const QDateTime& now)
         return QStringLiteral("Overdue");
     const std::optional<QDateTime> due = dueOf(item);
     if (due && item.value(QStringLiteral("hasTime")).toBool()) {
-        // The locale's short time, never with seconds (the C locale's has them).
-        const QLocale locale;
-        QString format = locale.timeFormat(QLocale::ShortFormat);
-        format.remove(QRegularExpression(QStringLiteral("[:.]ss")));
-        return locale.toString(due->toLocalTime().time(), format);
+        return ClockFormat::hoursAndMinutes(due->toLocalTime().time());
     }
     return {};
 }

@@ -1,10 +1,10 @@
 #include "Pelorin/UI/Widgets/Work/AIUsageFace.h"
 
 #include "Pelorin/Core/Widgets/AIUsage.h"
+#include "Pelorin/UI/Kit/ClockFormat.h"
 #include "Pelorin/UI/Widgets/Kit/TimeFormats.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -13,14 +13,6 @@ namespace {
 
 const QString agentName = QStringLiteral("Claude Code");
 constexpr int shownModels = 4;
-
-// A time of day in the locale's short style, hours and minutes only (some locales' short style
-// carries the seconds too).
-QString shortTime(const QTime& time, const QLocale& locale)
-{
-    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
-    return locale.toString(time, locale.timeFormat(QLocale::ShortFormat).remove(seconds));
-}
 
 } // namespace
 
@@ -176,7 +168,8 @@ QString AIUsageFace::windowTimes() const
     const QDateTime start = m_usage->summary()->window->start.toLocalTime();
     const QDateTime end = start.addSecs(AIUsage::windowSeconds);
     const QLocale locale;
-    return shortTime(start.time(), locale) + QStringLiteral(" – ") + shortTime(end.time(), locale);
+    return ClockFormat::hoursAndMinutes(start.time(), locale) + QStringLiteral(" – ")
+           + ClockFormat::hoursAndMinutes(end.time(), locale);
 }
 
 QString AIUsageFace::windowLine() const
