@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,8 @@ struct PulseSoundServer::Shared {
     pa_context* context = nullptr;
     bool watching = false;          // queue only
     bool toldMissing = false;       // queue only: the log says a missing server once
+    // Queue only: when a connection was last tried and no server answered.
+    std::optional<std::chrono::steady_clock::time_point> missedAt;
     std::atomic_bool lookQueued{false};
     std::weak_ptr<Shared> self;
 
@@ -178,8 +182,10 @@ struct PulseSoundServer::Shared {
             if (!std::exchange(toldMissing, true))
                 qCInfo(lcSoundServer) << "No sound server answers";
             disconnect();
+            missedAt = std::chrono::steady_clock::now();
         } else {
             toldMissing = false;
+            missedAt.reset();
         }
         return ready;
     }
@@ -359,9 +365,18 @@ struct PulseSoundServer::Shared {
         return answer.muted;
     }
 
+    // A read polled every few seconds doesn't set up a connection (a loop thread and a socket)
+    // again and again while no server is there: within `retrySeconds` of a miss it answers
+    // "none" at once; after that it tries again. Changes always try.
+    bool missedLately() const
+    {
+        return !loop && missedAt
+            && std::chrono::steady_clock::now() - *missedAt < std::chrono::seconds(retrySeconds);
+    }
+
     std::optional<bool> readMute(Device device)
     {
-        if (!connect())
+        if (missedLately() || !connect())
             return std::nullopt;
         pa_threaded_mainloop_lock(loop);
         std::optional<bool> muted;

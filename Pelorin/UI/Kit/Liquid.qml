@@ -20,20 +20,48 @@ Item {
     // seconds moves by a pixel or two at rest) are drawn at once, without a run of frames.
     property real springStep: 0
     property real shownLevel: 0
-    Behavior on shownLevel {
-        id: levelSpring
-        enabled: false
-        DockSpring {
-            id: spring
-            response: 0.9
-            dampingFraction: 0.8
-            precision: 0.5 / Math.max(1, root.height)
-        }
-    }
-    Component.onCompleted: shownLevel = level
-    onLevelChanged: {
-        levelSpring.enabled = spring.running || Math.abs(level - shownLevel) * height >= springStep
+    Component.onCompleted: {
+        spring.stop()
+        spring.velocity = 0
         shownLevel = level
+    }
+    onLevelChanged: {
+        if (!spring.running && Math.abs(level - shownLevel) * height < springStep)
+            shownLevel = level
+        else
+            spring.start()
+    }
+
+    // The level's spring (response 0.9 s, damping fraction 0.8), stepped at the liquid's own
+    // frame rate of at most 24 a second rather than every display frame: a gauge's moves cost
+    // two fifths of the frames. It stops once the surface is within half a pixel and slower than
+    // half a pixel a step.
+    Timer {
+        id: spring
+        property real velocity: 0
+        interval: 42
+        repeat: true
+        onTriggered: {
+            const dt = interval / 1000
+            const omega = 2 * Math.PI / 0.9
+            const zeta = 0.8
+            const omegaD = omega * Math.sqrt(1 - zeta * zeta)
+            const y0 = root.shownLevel - root.level
+            const v0 = velocity
+            const decay = Math.exp(-zeta * omega * dt)
+            const c = Math.cos(omegaD * dt)
+            const s = Math.sin(omegaD * dt)
+            const y = decay * (y0 * c + (v0 + zeta * omega * y0) / omegaD * s)
+            const v = decay * (v0 * c - (zeta * omega * v0 + omega * omega * y0) / omegaD * s)
+            if (!root.visible || (Math.abs(y) * root.height < 0.5 && Math.abs(v * dt) * root.height < 0.5)) {
+                stop()
+                velocity = 0
+                root.shownLevel = root.level
+            } else {
+                velocity = v
+                root.shownLevel = root.level + y
+            }
+        }
     }
 
     Timer {

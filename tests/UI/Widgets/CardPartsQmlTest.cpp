@@ -1,7 +1,9 @@
 #include "Support/QmlViewRig.h"
 
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -146,6 +148,25 @@ private Q_SLOTS:
         liquid->setProperty("level", to);
         QCOMPARE(!qFuzzyCompare(liquid->property("shownLevel").toDouble(), to), springs);
         QTRY_COMPARE(liquid->property("shownLevel").toDouble(), to);
+    }
+
+    // A gauge's spring draws at the liquid's own rate (at most 24 frames a second), not at every
+    // display frame, and ends: a sample that moves the gauge costs some twenty frames, not sixty.
+    void liquidSpringStepsAtItsOwnRate()
+    {
+        QQuickItem* liquid = show("Liquid { width: 10; height: 40; level: 0.2; springStep: 4 }");
+        QSignalSpy frames(liquid, SIGNAL(shownLevelChanged()));
+        QElapsedTimer clock;
+        clock.start();
+        liquid->setProperty("level", 0.8);
+        QTRY_COMPARE(liquid->property("shownLevel").toDouble(), 0.8);
+        const double seconds = double(clock.elapsed()) / 1000;
+        QVERIFY2(frames.count() <= 24 * seconds + 2,
+                 qPrintable(QStringLiteral("%1 frames in %2 s").arg(frames.count()).arg(seconds)));
+        QVERIFY(frames.count() >= 10); // it did spring
+        const int settled = frames.count();
+        QTest::qWait(200);
+        QCOMPARE(frames.count(), settled);
     }
 };
 

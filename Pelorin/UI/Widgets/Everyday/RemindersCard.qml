@@ -30,16 +30,17 @@ Item {
         context: root.context
     }
 
-    // The minute overdue is judged at.
+    // The minute overdue is judged at, moved on while the card shows.
     Timer {
         interval: 60000 - (Date.now() % 60000) + 50
-        running: true
+        running: root.visible
         repeat: true
         onTriggered: {
             root.now = new Date()
             interval = 60000 - (Date.now() % 60000) + 50
         }
     }
+    onVisibleChanged: if (visible) now = new Date()
 
     CardShell {
         id: shell

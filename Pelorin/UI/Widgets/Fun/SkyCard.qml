@@ -34,10 +34,10 @@ Item {
         feed: root.model
     }
 
-    // The minute everything is told at.
+    // The minute everything is told at, moved on while the card shows.
     Timer {
         interval: 60000 - (Date.now() % 60000) + 50
-        running: true
+        running: root.visible
         repeat: true
         triggeredOnStart: true
         onTriggered: {

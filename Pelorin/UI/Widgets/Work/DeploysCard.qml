@@ -37,7 +37,7 @@ Item {
     // The minute the ages are told at.
     Timer {
         interval: 60000 - (Date.now() % 60000) + 50
-        running: cardModel.face === "data"
+        running: cardModel.face === "data" && root.visible
         repeat: true
         triggeredOnStart: true
         onTriggered: {
