@@ -119,7 +119,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("shown");
         QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("13:05");
-        QTest::newRow("English (US)") << QStringLiteral("en_US") << QStringLiteral("1:05\u202fPM");
+        QTest::newRow("English (US)") << QStringLiteral("en_US") << QStringLiteral("1:05 PM");
         QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("13:05");
         QTest::newRow("Finnish") << QStringLiteral("fi_FI") << QStringLiteral("13.05");
     }
@@ -128,7 +128,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(QString, shown);
-        QCOMPARE(ClockFormat::hoursAndMinutes(QTime(13, 5, 42), QLocale(locale)), shown);
+        // Newer locale data puts a narrow space before the period.
+        QCOMPARE(ClockFormat::hoursAndMinutes(QTime(13, 5, 42), QLocale(locale)).replace(QChar(0x202F), u' '),
+                 shown);
     }
 
     // Uninstalled apps are dropped before the five are taken.
