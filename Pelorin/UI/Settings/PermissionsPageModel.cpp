@@ -126,48 +126,41 @@ QList<PermissionsPageModel::Row> PermissionsPageModel::rows(const Facts& facts)
     }
     rows.append(notifications);
 
-    Row calendars = makeRow(tr("Calendars"), "calendar", rgb(1.0f, 0.33f, 0.33f));
-    switch (facts.calendar) {
-    case CalendarFeed::Access::granted:
-        calendars.allowed = true;
-        calendars.status = tr("Read from your desktop's calendar service.");
-        break;
-    case CalendarFeed::Access::notAsked:
-        calendars.status = tr("Lets calendar widgets show your next events from your desktop's "
-                              "calendar service.");
-        calendars.button = allow;
-        calendars.action = Action::requestCalendarAccess;
-        break;
-    case CalendarFeed::Access::denied:
-        // Never the request again: only what the user can do about it.
-        calendars.status = tr("No calendar service is running. Install evolution-data-server, "
-                              "the calendar store of GNOME Calendar and Evolution.");
-        calendars.refused = notAllowed;
-        break;
-    }
-    rows.append(calendars);
-
-    // Task lists live in the same calendar service, so the row reads as the calendars' does.
+    // Calendars and task lists live in one calendar service: their rows read alike.
+    const auto serviceRow = [&](Row row, CalendarFeed::Access access, const QString& granted,
+                                const QString& ask, const QString& denied, Action request) {
+        switch (access) {
+        case CalendarFeed::Access::granted:
+            row.allowed = true;
+            row.status = granted;
+            break;
+        case CalendarFeed::Access::notAsked:
+            row.status = ask;
+            row.button = allow;
+            row.action = request;
+            break;
+        case CalendarFeed::Access::denied:
+            // Never the request again: only what the user can do about it.
+            row.status = denied;
+            row.refused = notAllowed;
+            break;
+        }
+        rows.append(row);
+    };
+    serviceRow(makeRow(tr("Calendars"), "calendar", rgb(1.0f, 0.33f, 0.33f)), facts.calendar,
+               tr("Read from your desktop's calendar service."),
+               tr("Lets calendar widgets show your next events from your desktop's calendar service."),
+               tr("No calendar service is running. Install evolution-data-server, the calendar store "
+                  "of GNOME Calendar and Evolution."),
+               Action::requestCalendarAccess);
     Row reminders = makeRow(tr("Reminders"), "checklist", rgb(0.1f, 0.5f, 1.0f));
     reminders.divider = false;
-    switch (facts.reminders) {
-    case CalendarFeed::Access::granted:
-        reminders.allowed = true;
-        reminders.status = tr("Read from and written to your desktop's task lists.");
-        break;
-    case CalendarFeed::Access::notAsked:
-        reminders.status = tr("Lets reminders widgets show and tick off today's tasks from your "
-                              "desktop's task lists.");
-        reminders.button = allow;
-        reminders.action = Action::requestRemindersAccess;
-        break;
-    case CalendarFeed::Access::denied:
-        reminders.status = tr("No calendar service is running. Install evolution-data-server, "
-                              "where GNOME and Evolution keep task lists.");
-        reminders.refused = notAllowed;
-        break;
-    }
-    rows.append(reminders);
+    serviceRow(reminders, facts.reminders, tr("Read from and written to your desktop's task lists."),
+               tr("Lets reminders widgets show and tick off today's tasks from your desktop's task "
+                  "lists."),
+               tr("No calendar service is running. Install evolution-data-server, where GNOME and "
+                  "Evolution keep task lists."),
+               Action::requestRemindersAccess);
     return rows;
 }
 
