@@ -171,8 +171,11 @@ std::optional<SessionWindows::Window> PelorinProcess::gatePanel() const
 {
     const QSize screen = SessionWindows::screenSize();
     for (const SessionWindows::Window& window : windows()) {
+        // The focus session's banner is a panel of the same type above the bar too, a one-line
+        // strip with its words for a name; the gate's card is untitled and far taller.
         if (window.type == dockType && window.geometry.bottom() < screen.height() - 1
-            && window.geometry.width() < screen.width() / 2)
+            && window.geometry.width() < screen.width() / 2 && window.name.isEmpty()
+            && window.geometry.height() > 100)
             return window;
     }
     return std::nullopt;
