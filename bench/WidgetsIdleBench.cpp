@@ -18,9 +18,12 @@
 //
 //   WidgetsIdleBench [settle idle runs]      (seconds, seconds, count; default 20 60 3)
 // PELORIN_BENCH_KINDS (names, comma-separated, e.g. "clock,system") places only those kinds, to
-// find which one costs what. PELORIN_BIN names the folder that holds pelorin; otherwise the build's own bin/ is used. Needs
-// an X display, a window manager and a session D-Bus bus (scripts/bench runs it in the headless
-// session).
+// find which one costs what. PELORIN_BENCH_MUSIC=1 plays music through every case: a PulseAudio
+// daemon of the bench's own (a null speaker and microphone), which Pelorin is pointed at, and mpv
+// (with its MPRIS plugin) playing a tagged tone to it in a loop; it needs pulseaudio, pactl, sox,
+// mpv and mpv-mpris. PELORIN_BIN names the folder that holds pelorin; otherwise the build's own
+// bin/ is used. Needs an X display, a window manager and a session D-Bus bus (scripts/bench runs
+// it in the headless session).
 #include "DockBench.h"
 
 #include "Pelorin/Core/ModeStore.h"
@@ -28,16 +31,21 @@
 #include "Pelorin/Models/Mode.h"
 
 #include "Support/PelorinProcess.h"
+#include "Support/SoundServerDaemon.h"
+#include "Support/TestSongs.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -90,6 +98,54 @@ QJsonArray everyKind()
     return texts;
 }
 
+// Music playing while the cases run: the sound server and the player, stopped when this ends.
+struct Music {
+    QTemporaryDir folder;
+    std::unique_ptr<SoundServerDaemon> sound;
+    QProcess player;
+
+    ~Music()
+    {
+        player.terminate();
+        if (!player.waitForFinished(5000))
+            player.kill();
+        player.waitForFinished(5000);
+    }
+
+    // Starts both; the problem when it couldn't.
+    std::string start()
+    {
+        if (!folder.isValid())
+            return "no temporary folder";
+        if (!TestSongs::mprisPluginInstalled())
+            return "mpv's MPRIS plugin is missing (scripts/setup installs mpv-mpris)";
+        sound = std::make_unique<SoundServerDaemon>(folder.path(),
+                                                    QProcessEnvironment::systemEnvironment());
+        if (!sound->start())
+            return "the PulseAudio daemon didn't start: " + sound->log().toStdString();
+        const QString song = folder.filePath(QStringLiteral("song.ogg"));
+        if (!TestSongs::make(song, QStringLiteral("Idle Hours"), QStringLiteral("The Bench"), 600,
+                             sound->environment()))
+            return "sox couldn't make a tone";
+        player.setProcessEnvironment(sound->environment());
+        player.setStandardOutputFile(QProcess::nullDevice());
+        player.setStandardErrorFile(QProcess::nullDevice());
+        player.start(QStringLiteral("mpv"),
+                     {QStringLiteral("--no-video"), QStringLiteral("--ao=pulse"),
+                      QStringLiteral("--no-terminal"), QStringLiteral("--loop-file=inf"), song});
+        const QDeadlineTimer deadline(20000);
+        const QString bus = TestSongs::playerBus() + QStringLiteral(".instance")
+            + QString::number(player.processId());
+        while (TestSongs::playbackStatus(TestSongs::playerBus()) != QLatin1String("Playing")
+               && TestSongs::playbackStatus(bus) != QLatin1String("Playing")) {
+            if (deadline.hasExpired() || player.state() == QProcess::NotRunning)
+                return "mpv didn't play (is it on the session bus?)";
+            std::this_thread::sleep_for(100ms);
+        }
+        return {};
+    }
+};
+
 // Sleeps until `when`; false as soon as Pelorin has ended.
 bool waitWhileRunning(const PelorinProcess& pelorin, Steady::time_point when)
 {
@@ -105,7 +161,7 @@ bool waitWhileRunning(const PelorinProcess& pelorin, Steady::time_point when)
 // One start of Pelorin in `c`. `settle` and `idle` zero: only until the dock shows and a little
 // more (the warm-up).
 Result measure(const Case& c, std::optional<pid_t> xServerPid, std::chrono::seconds settle,
-               std::chrono::seconds idle)
+               std::chrono::seconds idle, const QProcessEnvironment& extraEnvironment)
 {
     Result result;
     PelorinProcess pelorin(QString::fromStdString(pelorinProgram()));
@@ -132,7 +188,7 @@ Result measure(const Case& c, std::optional<pid_t> xServerPid, std::chrono::seco
     const QStringList arguments = c.gallery
         ? QStringList{QStringLiteral("--settings-page"), QStringLiteral("widgets")}
         : QStringList{};
-    if (!pelorin.start(arguments)) {
+    if (!pelorin.start(arguments, extraEnvironment)) {
         result.problem = "can't start " + pelorinProgram();
         return result;
     }
@@ -216,8 +272,21 @@ int main(int argc, char** argv)
         {"placed + gallery", true, true},
     };
 
+    std::unique_ptr<Music> music;
+    QProcessEnvironment extraEnvironment;
+    if (qEnvironmentVariableIntValue("PELORIN_BENCH_MUSIC") == 1) {
+        music = std::make_unique<Music>();
+        const std::string problem = music->start();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "WidgetsIdleBench: can't play music: %s\n", problem.c_str());
+            return 1;
+        }
+        extraEnvironment.insert(QStringLiteral("PULSE_SERVER"), music->sound->address());
+        std::fprintf(stderr, "WidgetsIdleBench: music is playing (mpv to a PulseAudio daemon)\n");
+    }
+
     std::fprintf(stderr, "WidgetsIdleBench: warming up…\n");
-    const Result warm = measure(cases[1], xServerPid, {}, {});
+    const Result warm = measure(cases[1], xServerPid, {}, {}, extraEnvironment);
     if (!warm.problem.empty())
         std::fprintf(stderr, "WidgetsIdleBench: while warming up: %s\n", warm.problem.c_str());
 
@@ -226,7 +295,7 @@ int main(int argc, char** argv)
         for (std::size_t i = 0; i < cases.size(); ++i) {
             std::fprintf(stderr, "WidgetsIdleBench: %s, run %d of %d…\n", cases[i].name.c_str(),
                          run + 1, runs);
-            results[i].push_back(measure(cases[i], xServerPid, settle, idle));
+            results[i].push_back(measure(cases[i], xServerPid, settle, idle, extraEnvironment));
         }
     }
 
@@ -245,9 +314,9 @@ int main(int argc, char** argv)
          nullptr, ""},
     };
 
-    std::printf("\nPelorin at rest, each case with fresh HOME and XDG folders, median of %d runs "
+    std::printf("\nPelorin at rest%s, each case with fresh HOME and XDG folders, median of %d runs "
                 "(%lld s settle, %lld s idle):\n",
-                runs, static_cast<long long>(settle.count()),
+                music ? " with music playing" : "", runs, static_cast<long long>(settle.count()),
                 static_cast<long long>(idle.count()));
     std::printf("  %-26s %12s %14s %14s %12s %12s  %s\n", "", "no widget", "every kind",
                 "+ gallery", "kinds/none", "gallery/none", "target (every kind)");

@@ -2,10 +2,11 @@
 
 #include <QObject>
 
-#include <functional>
-
-// Whether some program uses a camera, looked at on request (the system can't tell of changes).
-class CameraUse {
+// Whether some program uses a camera. While watched, `state` follows the cameras as programs
+// start and stop using them, and as cameras come and go; unwatched, it keeps its last value and
+// nothing is listened to or looked at.
+class CameraUse : public QObject {
+    Q_OBJECT
 public:
     enum class State {
         // No camera to look at: whether one is in use can't be told.
@@ -14,8 +15,12 @@ public:
         inUse,
     };
 
-    virtual ~CameraUse() = default;
+    using QObject::QObject;
 
-    // Looks off the main thread and answers on `context`'s thread; never once `context` is gone.
-    virtual void check(QObject* context, std::function<void(State)> reply) = 0;
+    virtual void setWatching(bool watching) = 0;
+    // `idle` until the first look after watching began has answered.
+    virtual State state() const = 0;
+
+Q_SIGNALS:
+    void stateChanged();
 };

@@ -21,11 +21,20 @@ public:
     using MuteReply = std::function<void(std::optional<bool>)>;
     using MuteChangeReply = std::function<void(std::optional<MuteChange>)>;
 
+    // What is listened to; each is watched on its own, for whoever needs it.
+    enum class Watch {
+        // `isMicrophoneInUse`.
+        microphones,
+        // `muteChanged`.
+        mutes,
+    };
+
     using QObject::QObject;
 
-    // While watched, `isAvailable` and `isMicrophoneInUse` follow the server as it changes;
-    // unwatched, they keep their last values and nothing is listened to.
-    virtual void setWatching(bool watching) = 0;
+    // While anything is watched, `isAvailable` follows the server as it comes and goes, and what
+    // is watched follows the server as it changes; unwatched, the values keep what they were and
+    // nothing is listened to.
+    virtual void setWatching(Watch what, bool watching) = 0;
     // A sound server answers; true until one was looked for and not found.
     virtual bool isAvailable() const = 0;
     // Some program records from a microphone (not from a monitor of the speakers).
@@ -45,4 +54,7 @@ public:
 Q_SIGNALS:
     void availabilityChanged();
     void microphoneInUseChanged();
+    // While mutes are watched: the default microphone's or speakers' mute switch changed, or
+    // another device became the default one.
+    void muteChanged();
 };

@@ -1,7 +1,6 @@
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Support/FakeCameraUse.h"
 #include "Support/FakeSoundServer.h"
-#include "Support/SteppedClock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,61 +17,54 @@ class OnAirTest : public QObject {
     struct Rig {
         FakeSoundServer sound;
         FakeCameraUse cameras;
-        SteppedClock clock;
-        OnAir onAir{sound, cameras, clock};
+        OnAir onAir{sound, cameras};
     };
 
 private Q_SLOTS:
-    void activationReadsAtOnceThenLooksAtCamerasEveryTwoSeconds()
+    void activationReadsAtOnceThenFollowsTheChanges()
     {
         Rig rig;
         rig.sound.setMicrophoneInUse(true);
+        rig.cameras.setState(Camera::inUse);
         QSignalSpy active(&rig.onAir, &OnAir::isActiveChanged);
 
         rig.onAir.setIsActive(true);
         rig.onAir.setIsActive(true);
         QCOMPARE(active.size(), 1);
-        QVERIFY(rig.sound.watching);
+        QVERIFY(rig.sound.watchingMicrophones);
+        QVERIFY(rig.cameras.watching);
         QVERIFY(rig.onAir.micLive());
-        QCOMPARE(rig.cameras.checks, 1);
-        rig.cameras.answer(Camera::inUse);
         QVERIFY(rig.onAir.cameraLive());
 
-        // One timer, not two.
-        rig.clock.advance(2.0);
-        QCOMPARE(rig.cameras.checks, 2);
-        rig.clock.advance(2.0);
-        QCOMPARE(rig.cameras.checks, 3);
-        rig.cameras.answer(Camera::idle);
+        // The sound server and the cameras tell of changes; nothing polls them.
+        rig.cameras.setState(Camera::idle);
         QVERIFY(!rig.onAir.cameraLive());
-
-        // The sound server tells of recordings; nothing polls it.
         rig.sound.setMicrophoneInUse(false);
         QVERIFY(!rig.onAir.micLive());
 
         rig.onAir.setIsActive(false);
-        QVERIFY(!rig.sound.watching);
-        rig.clock.advance(10.0);
-        QCOMPARE(rig.cameras.checks, 3);
+        QVERIFY(!rig.sound.watchingMicrophones);
+        QVERIFY(!rig.cameras.watching);
         // Values stay as last read while off.
         rig.sound.setMicrophoneInUse(true);
+        rig.cameras.setState(Camera::inUse);
         QVERIFY(!rig.onAir.micLive());
+        QVERIFY(!rig.onAir.cameraLive());
     }
 
     void noCameraAndNoSoundServerAreTold()
     {
         Rig rig;
         rig.sound.setAvailable(false);
+        rig.cameras.setState(Camera::noCamera);
         rig.onAir.setIsActive(true);
         QVERIFY(!rig.onAir.isAvailable());
-        rig.cameras.answer(Camera::noCamera);
         QVERIFY(!rig.onAir.cameraKnown());
         QVERIFY(!rig.onAir.cameraLive());
 
         rig.sound.setAvailable(true);
         QVERIFY(rig.onAir.isAvailable());
-        rig.clock.advance(2.0);
-        rig.cameras.answer(Camera::inUse);
+        rig.cameras.setState(Camera::inUse);
         QVERIFY(rig.onAir.cameraKnown());
         QVERIFY(rig.onAir.cameraLive());
     }

@@ -150,22 +150,24 @@ private Q_SLOTS:
         QCOMPARE(rig.sound.sinkMuted, std::optional<bool>(true));
         QVERIFY(rig.toggles.isOn(Switch::mute));
 
-        // Unmuted from the keyboard: the next read, within 5 seconds, sees it.
-        rig.sound.sinkMuted = false;
-        rig.clock.advance(QuickToggles::muteInterval);
+        // Unmuted from the keyboard: the sound server tells, and the switch follows.
+        QVERIFY(rig.sound.watchingMutes);
+        rig.sound.muteFromOutside(false, false);
         rig.sound.settle();
         QVERIFY(!rig.toggles.isOn(Switch::mute));
 
         // A read answered after a newer command doesn't undo the command.
-        rig.clock.advance(QuickToggles::muteInterval); // a read asks
+        rig.sound.muteFromOutside(true, true); // the microphone: a read asks
         rig.toggles.toggle(Switch::mute);
         rig.sound.settle();
         QVERIFY(rig.toggles.isOn(Switch::mute));
 
-        // No reading once the card is gone.
+        // Nothing is listened to or read once the card is gone, and nothing polls meanwhile.
         rig.toggles.setIsActive(false);
-        rig.clock.advance(3 * QuickToggles::muteInterval);
+        QVERIFY(!rig.sound.watchingMutes);
+        rig.clock.advance(60);
         QCOMPARE(rig.sound.pendingCount(), 0);
+        QCOMPARE(rig.clock.scheduledCount(), 0);
     }
 };
 

@@ -9,13 +9,13 @@
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
+#include "Support/SeededModes.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
-#include "Support/SeededModes.h"
+#include "Support/SoundServerDaemon.h"
+#include "Support/TestSongs.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -33,8 +33,6 @@ namespace {
 constexpr int appDeadline = 20000; // ms; a step of the program on a slow machine
 
 const QString modeID = QStringLiteral("e2e-listening");
-const QString playerBus = QStringLiteral("org.mpris.MediaPlayer2.mpv");
-const QString mprisPlugin = QStringLiteral("/etc/mpv/scripts/mpris.so");
 
 // The desktop's card stack: 24 px from the panel's top-left corner, 14 px between cards, cards
 // 96 px high; a large card 374 px wide, a medium one 240 px.
@@ -70,13 +68,9 @@ private Q_SLOTS:
 private:
     // Starts a program of the test with the sound server's address; it is stopped in cleanup.
     QProcess* launch(const QString& program, const QStringList& arguments);
-    // Runs a tool to its end (10 s at most) and gives its standard output; nothing when it failed.
-    std::optional<QString> tool(const QString& program, const QStringList& arguments);
-    bool startSoundServer();
-    std::optional<QString> pactl(const QStringList& arguments) { return tool(QStringLiteral("pactl"), arguments); }
+    std::optional<QString> pactl(const QStringList& arguments) { return m_sound->pactl(arguments); }
     // What pactl says, empty when it failed.
-    QString ask(const QStringList& arguments) { return pactl(arguments).value_or(QString()); }
-    QString playbackStatus(const QString& bus);
+    QString ask(const QStringList& arguments) { return m_sound->ask(arguments); }
     // Hovers the card at `point` of the desktop panel and waits for its tooltip to read `text`.
     bool tooltipReads(const QPoint& point, const QString& text);
     // How many pixels of the card look like the on-air red.
@@ -86,6 +80,7 @@ private:
     bool detailsShown() const;
 
     std::unique_ptr<PelorinProcess> m_pelorin;
+    std::unique_ptr<SoundServerDaemon> m_sound;
     QList<QProcess*> m_processes;
     QString m_soundDir;
     QProcessEnvironment m_environment;
@@ -96,7 +91,8 @@ void MediaEndToEndTest::initTestCase()
 {
     if (!SessionChecks::ready({"xdotool", "xprop", "pulseaudio", "pactl", "parecord", "mpv", "sox"}))
         return;
-    QVERIFY2(QFile::exists(mprisPlugin), "mpv's MPRIS plugin is missing: install mpv-mpris (scripts/setup)");
+    QVERIFY2(TestSongs::mprisPluginInstalled(),
+             "mpv's MPRIS plugin is missing: install mpv-mpris (scripts/setup)");
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus: run inside scripts/session");
 }
 
@@ -117,6 +113,7 @@ void MediaEndToEndTest::cleanup()
         delete process;
     }
     m_processes.clear();
+    m_sound.reset();
     m_pelorin.reset();
 }
 
@@ -129,63 +126,6 @@ QProcess* MediaEndToEndTest::launch(const QString& program, const QStringList& a
     process->start(program, arguments);
     m_processes.append(process);
     return process;
-}
-
-std::optional<QString> MediaEndToEndTest::tool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(m_environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(2000);
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-bool MediaEndToEndTest::startSoundServer()
-{
-    const QString runtime = m_soundDir + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString socket = m_soundDir + QStringLiteral("/native");
-    m_environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
-    QProcessEnvironment server = m_environment;
-    server.insert(QStringLiteral("HOME"), m_soundDir);
-    server.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    server.insert(QStringLiteral("XDG_CONFIG_HOME"), m_soundDir + QStringLiteral("/config"));
-    server.remove(QStringLiteral("PULSE_SERVER"));
-    auto* daemon = new QProcess;
-    daemon->setProcessEnvironment(server);
-    daemon->setStandardOutputFile(m_soundDir + QStringLiteral("/pulseaudio.log"));
-    daemon->setStandardErrorFile(m_soundDir + QStringLiteral("/pulseaudio.log"), QIODevice::Append);
-    // No default script: only the modules named here, no session bus, no autospawn.
-    daemon->start(QStringLiteral("pulseaudio"),
-                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                   QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
-                   QStringLiteral("-L"),
-                   QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-                   QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=speakers"),
-                   QStringLiteral("-L"), QStringLiteral("module-null-source source_name=mic")});
-    m_processes.prepend(daemon);
-    if (!daemon->waitForStarted(5000))
-        return false;
-    return QTest::qWaitFor([&] { return ask({QStringLiteral("info")}).contains(QLatin1String("Server Name")); },
-                           10000)
-           && pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")}).has_value();
-}
-
-QString MediaEndToEndTest::playbackStatus(const QString& bus)
-{
-    QDBusInterface player(bus, QStringLiteral("/org/mpris/MediaPlayer2"),
-                          QStringLiteral("org.freedesktop.DBus.Properties"));
-    const QDBusReply<QDBusVariant> reply =
-        player.call(QStringLiteral("Get"), QStringLiteral("org.mpris.MediaPlayer2.Player"),
-                    QStringLiteral("PlaybackStatus"));
-    return reply.isValid() ? reply.value().variant().toString() : QString();
 }
 
 bool MediaEndToEndTest::tooltipReads(const QPoint& point, const QString& text)
@@ -217,10 +157,8 @@ int MediaEndToEndTest::redPixels(const QRect& card) const
 
 QByteArray MediaEndToEndTest::failure(const QString& what) const
 {
-    QString sound;
-    QFile log(m_soundDir + QStringLiteral("/pulseaudio.log"));
-    if (log.open(QIODevice::ReadOnly))
-        sound = QStringLiteral("\n--- the sound server's log:\n") + QString::fromUtf8(log.readAll().right(2000));
+    const QString sound =
+        m_sound ? QStringLiteral("\n--- the sound server's log:\n") + m_sound->log() : QString();
     return m_pelorin ? m_pelorin->failureReport(what) + sound.toUtf8() : (what + sound).toUtf8();
 }
 
@@ -231,7 +169,9 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
     m_environment = m_pelorin->environment();
     m_soundDir = m_pelorin->path(QStringLiteral("sound"));
     QVERIFY(QDir().mkpath(m_soundDir));
-    QVERIFY2(startSoundServer(), failure("the test's PulseAudio daemon didn't start"));
+    m_sound = std::make_unique<SoundServerDaemon>(m_soundDir, m_environment);
+    QVERIFY2(m_sound->start(), failure("the test's PulseAudio daemon didn't start"));
+    m_environment = m_sound->environment();
     QVERIFY(pactl({QStringLiteral("set-source-volume"), QStringLiteral("mic"), QStringLiteral("63%")}).has_value());
     const QString volumeBefore = ask({QStringLiteral("get-source-volume"), QStringLiteral("mic")});
     QVERIFY2(volumeBefore.contains(QLatin1String("63%")), qPrintable(volumeBefore));
@@ -245,16 +185,10 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
                  {"second.ogg", "Second Wind", "The Testers"},
                  {"quiet.ogg", "Quiet Hour", "Someone Else"}};
     for (const auto& song : songs) {
-        const std::optional<QString> made = tool(QStringLiteral("sox"),
-                                  {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-                                   QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("--comment"),
-                                   QStringLiteral("TITLE=") + QLatin1String(song.title),
-                                   QStringLiteral("--add-comment"),
-                                   QStringLiteral("ARTIST=") + QLatin1String(song.artist),
-                                   m_soundDir + QLatin1Char('/') + QLatin1String(song.file),
-                                   QStringLiteral("synth"), QStringLiteral("120"), QStringLiteral("sine"),
-                                   QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.1")});
-        QVERIFY2(made.has_value(), "sox couldn't make a tone");
+        QVERIFY2(TestSongs::make(m_soundDir + QLatin1Char('/') + QLatin1String(song.file),
+                                 QLatin1String(song.title), QLatin1String(song.artist), 120,
+                                 m_environment),
+                 "sox couldn't make a tone");
     }
 
     // A cover beside them, which the players name as their art.
@@ -267,15 +201,23 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
                             QStringLiteral("--no-terminal"), QStringLiteral("--pause"),
                             QStringLiteral("--loop-file=inf"), m_soundDir + QStringLiteral("/quiet.ogg")};
     launch(QStringLiteral("mpv"), quiet);
-    QVERIFY2(QTest::qWaitFor([&] { return playbackStatus(playerBus) == QLatin1String("Paused"); }, appDeadline),
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return TestSongs::playbackStatus(TestSongs::playerBus())
+                         == QLatin1String("Paused");
+                 },
+                 appDeadline),
              "the paused mpv didn't show on the session bus");
     QProcess* playing =
         launch(QStringLiteral("mpv"),
                {QStringLiteral("--no-video"), QStringLiteral("--ao=null"), QStringLiteral("--no-terminal"),
                 QStringLiteral("--loop-playlist=inf"), m_soundDir + QStringLiteral("/first.ogg"),
                 m_soundDir + QStringLiteral("/second.ogg")});
-    const QString playingBus = playerBus + QStringLiteral(".instance") + QString::number(playing->processId());
-    QVERIFY2(QTest::qWaitFor([&] { return playbackStatus(playingBus) == QLatin1String("Playing"); }, appDeadline),
+    const QString playingBus = TestSongs::playerBus() + QStringLiteral(".instance")
+        + QString::number(playing->processId());
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return TestSongs::playbackStatus(playingBus) == QLatin1String("Playing"); },
+                 appDeadline),
              "the playing mpv didn't show on the session bus");
 
     seedModes(*m_pelorin, {listening()});
@@ -321,13 +263,15 @@ void MediaEndToEndTest::cardsFollowThePlayersAndTheMicrophone()
 
     // A click on the card pauses the player, another plays it again.
     SessionWindows::clickAt(m_panel + nowPlaying);
-    QVERIFY2(m_pelorin->waitWhileRunning([&] { return playbackStatus(playingBus) == QLatin1String("Paused"); },
-                                         appDeadline),
+    QVERIFY2(m_pelorin->waitWhileRunning(
+                 [&] { return TestSongs::playbackStatus(playingBus) == QLatin1String("Paused"); },
+                 appDeadline),
              failure("a click on the card didn't pause mpv"));
     QTest::qWait(400);
     SessionWindows::clickAt(m_panel + nowPlaying);
-    QVERIFY2(m_pelorin->waitWhileRunning([&] { return playbackStatus(playingBus) == QLatin1String("Playing"); },
-                                         appDeadline),
+    QVERIFY2(m_pelorin->waitWhileRunning(
+                 [&] { return TestSongs::playbackStatus(playingBus) == QLatin1String("Playing"); },
+                 appDeadline),
              failure("a second click didn't play mpv again"));
 
     // The large card's next button moves to the next song, which the card then shows.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,19 +63,50 @@ private Q_SLOTS:
         QCOMPARE(int(ProcCameraUse::look(tree.dev(), tree.proc())), state);
     }
 
-    void answersOnTheCallersThread()
+    // Listens to a device folder of regular files standing in for the nodes, and to the real
+    // processes: nodes coming and going, and a child that holds one open and ends.
+    void followsNodesAndTheProcessesThatHoldThem()
     {
         Tree tree;
+        const QString dev = QDir(tree.dev()).canonicalPath();
+        ProcCameraUse cameras(dev, QStringLiteral("/proc"));
+        QSignalSpy changed(&cameras, &CameraUse::stateChanged);
+        cameras.setWatching(true);
+        QTRY_COMPARE(cameras.state(), CameraUse::State::noCamera);
+
         tree.node(QStringLiteral("video0"));
-        tree.holds(QStringLiteral("7"), 3, tree.dev() + QStringLiteral("/video0"));
-        ProcCameraUse cameras(tree.dev(), tree.proc());
-        std::optional<CameraUse::State> answer;
-        cameras.check(this, [&](CameraUse::State state) {
-            QCOMPARE(QThread::currentThread(), thread());
-            answer = state;
-        });
-        QTRY_VERIFY(answer.has_value());
-        QCOMPARE(*answer, CameraUse::State::inUse);
+        QTRY_COMPARE(cameras.state(), CameraUse::State::idle);
+
+        QProcess holder;
+        holder.setStandardInputFile(dev + QStringLiteral("/video0"));
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(holder.waitForStarted(5000));
+        QTRY_COMPARE(cameras.state(), CameraUse::State::inUse);
+
+        holder.kill();
+        QVERIFY(holder.waitForFinished(5000));
+        QTRY_COMPARE(cameras.state(), CameraUse::State::idle);
+
+        // A node made anew under the same name is watched anew.
+        QVERIFY(QFile::remove(dev + QStringLiteral("/video0")));
+        QTRY_COMPARE(cameras.state(), CameraUse::State::noCamera);
+        tree.node(QStringLiteral("video0"));
+        QTRY_COMPARE(cameras.state(), CameraUse::State::idle);
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(holder.waitForStarted(5000));
+        QTRY_COMPARE(cameras.state(), CameraUse::State::inUse);
+        holder.kill();
+        QVERIFY(holder.waitForFinished(5000));
+        QTRY_COMPARE(cameras.state(), CameraUse::State::idle);
+        const int told = int(changed.size());
+        QCOMPARE(told, 8);
+
+        // Unwatched: nothing is told.
+        cameras.setWatching(false);
+        QVERIFY(QFile::remove(dev + QStringLiteral("/video0")));
+        cameras.setWatching(true);
+        QTRY_COMPARE(cameras.state(), CameraUse::State::noCamera);
+        QCOMPARE(changed.size(), told + 1);
     }
 };
 

@@ -2,30 +2,24 @@
 
 #include "Pelorin/Platform/CameraUse.h"
 
-#include <QList>
-#include <QPointer>
-
-// Camera looks that a test answers: each `check` waits until `answer`.
+// Cameras whose state a test sets; it tells of a change only while watched, as the real one does.
 class FakeCameraUse final : public CameraUse {
+    Q_OBJECT
 public:
-    void check(QObject* context, std::function<void(State)> reply) override
+    void setWatching(bool on) override { watching = on; }
+    State state() const override { return m_state; }
+
+    void setState(State state)
     {
-        ++checks;
-        m_pending.append({QPointer<QObject>(context), std::move(reply)});
+        if (state == m_state)
+            return;
+        m_state = state;
+        if (watching)
+            Q_EMIT stateChanged();
     }
 
-    // Answers every look made so far.
-    void answer(State state)
-    {
-        const auto pending = std::exchange(m_pending, {});
-        for (const auto& [context, reply] : pending) {
-            if (context)
-                reply(state);
-        }
-    }
-
-    int checks = 0;
+    bool watching = false;
 
 private:
-    QList<QPair<QPointer<QObject>, std::function<void(State)>>> m_pending;
+    State m_state = State::idle;
 };

@@ -65,3 +65,13 @@ void FakeSoundServer::setMicrophoneInUse(bool inUse)
     m_micInUse = inUse;
     Q_EMIT microphoneInUseChanged();
 }
+
+void FakeSoundServer::muteFromOutside(bool source, bool muted)
+{
+    std::optional<bool>& device = source ? sourceMuted : sinkMuted;
+    if (device == muted)
+        return;
+    device = muted;
+    if (watchingMutes)
+        Q_EMIT muteChanged();
+}

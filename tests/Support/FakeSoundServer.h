@@ -10,7 +10,10 @@
 class FakeSoundServer final : public SoundServer {
     Q_OBJECT
 public:
-    void setWatching(bool watching) override { this->watching = watching; }
+    void setWatching(Watch what, bool on) override
+    {
+        (what == Watch::microphones ? watchingMicrophones : watchingMutes) = on;
+    }
     bool isAvailable() const override { return m_available; }
     bool isMicrophoneInUse() const override { return m_micInUse; }
 
@@ -22,11 +25,14 @@ public:
 
     void setAvailable(bool available);
     void setMicrophoneInUse(bool inUse);
+    // Another program sets the speakers' or the microphone's mute switch; told while watched.
+    void muteFromOutside(bool source, bool muted);
     // Carries out every request made so far.
     void settle();
     int pendingCount() const { return int(m_pending.size()); }
 
-    bool watching = false;
+    bool watchingMicrophones = false;
+    bool watchingMutes = false;
     // The default devices' switches; none: no default device (requests answer none).
     std::optional<bool> sourceMuted = false;
     std::optional<bool> sinkMuted = false;

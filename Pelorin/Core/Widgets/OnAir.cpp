@@ -4,8 +4,8 @@
 
 #include <QPointer>
 
-OnAir::OnAir(SoundServer& sound, CameraUse& cameras, Clock& clock, QObject* parent)
-    : SwitchedFeed(parent), m_sound(sound), m_cameras(cameras), m_clock(clock)
+OnAir::OnAir(SoundServer& sound, CameraUse& cameras, QObject* parent)
+    : SwitchedFeed(parent), m_sound(sound), m_cameras(cameras)
 {
     connect(&m_sound, &SoundServer::microphoneInUseChanged, this, [this] {
         if (isActive())
@@ -15,29 +15,26 @@ OnAir::OnAir(SoundServer& sound, CameraUse& cameras, Clock& clock, QObject* pare
         if (isActive())
             readMicrophone();
     });
+    connect(&m_cameras, &CameraUse::stateChanged, this, [this] {
+        if (isActive())
+            readCameras();
+    });
 }
 
 OnAir::~OnAir() = default;
 
 void OnAir::start()
 {
-    m_sound.setWatching(true);
+    m_sound.setWatching(SoundServer::Watch::microphones, true);
+    m_cameras.setWatching(true);
     readMicrophone();
     readCameras();
-    const QPointer<OnAir> self(this);
-    m_timer = m_clock.every(
-        cameraInterval,
-        [self] {
-            if (self)
-                self->readCameras();
-        },
-        cameraTolerance);
 }
 
 void OnAir::stop()
 {
-    m_timer.reset();
-    m_sound.setWatching(false);
+    m_cameras.setWatching(false);
+    m_sound.setWatching(SoundServer::Watch::microphones, false);
     if (m_micMuted)
         toggleMicMute();
 }
@@ -50,13 +47,9 @@ void OnAir::readMicrophone()
 
 void OnAir::readCameras()
 {
-    const QPointer<OnAir> self(this);
-    m_cameras.check(this, [self](CameraUse::State state) {
-        if (!self)
-            return;
-        self->setCameraKnown(state != CameraUse::State::noCamera);
-        self->setCameraLive(state == CameraUse::State::inUse);
-    });
+    const CameraUse::State state = m_cameras.state();
+    setCameraKnown(state != CameraUse::State::noCamera);
+    setCameraLive(state == CameraUse::State::inUse);
 }
 
 void OnAir::toggleMicMute()

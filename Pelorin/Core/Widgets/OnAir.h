@@ -3,7 +3,6 @@
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
 
 #include "Pelorin/Platform/CameraUse.h"
-#include "Pelorin/Platform/Clock.h"
 
 #include <optional>
 
@@ -12,7 +11,7 @@ class SoundServer;
 // The on-air control: whether some program records from a microphone or uses a camera, and a
 // one-click mute of the microphone (the default microphone's mute switch in the sound server).
 // Watches only while a widget shows it (`isActive`): the sound server tells of recordings as they
-// start and stop, the cameras are looked at every 2 s. Main thread only.
+// start and stop, the cameras of programs that start and stop using them. Main thread only.
 class OnAir final : public SwitchedFeed {
     Q_OBJECT
     Q_PROPERTY(bool micLive READ micLive NOTIFY micLiveChanged)
@@ -24,15 +23,11 @@ class OnAir final : public SwitchedFeed {
     Q_PROPERTY(bool cameraKnown READ cameraKnown NOTIFY cameraKnownChanged)
 
 public:
-    // How often the cameras are looked at while active, and the slack allowed.
-    static constexpr double cameraInterval = 2.0;
-    static constexpr double cameraTolerance = 0.5;
     // How long quitting waits for the sound server.
     static constexpr int quitTimeoutMs = 2000;
 
-    OnAir(SoundServer& sound, CameraUse& cameras, Clock& clock, QObject* parent = nullptr);
+    OnAir(SoundServer& sound, CameraUse& cameras, QObject* parent = nullptr);
     ~OnAir() override;
-
 
     bool micLive() const { return m_micLive; }
     bool cameraLive() const { return m_cameraLive; }
@@ -72,8 +67,6 @@ private:
 
     SoundServer& m_sound;
     CameraUse& m_cameras;
-    Clock& m_clock;
-    Clock::Handle m_timer;
     bool m_micLive = false;
     bool m_cameraLive = false;
     bool m_micMuted = false;

@@ -79,18 +79,14 @@ QuickToggles::~QuickToggles()
 
 void QuickToggles::start()
 {
+    // The desktop tells of its colour scheme, the sound server of its mutes and of coming or
+    // going. Listened to before the first read, so no change falls between the two.
+    m_watches = {
+        connect(&m_colorScheme, &ColorSchemeSetting::changed, this, &QuickToggles::read),
+        connect(&m_sound, &SoundServer::availabilityChanged, this, &QuickToggles::readMute),
+        connect(&m_sound, &SoundServer::muteChanged, this, &QuickToggles::readMute)};
+    m_sound.setWatching(SoundServer::Watch::mutes, true);
     read();
-    // The desktop tells of its colour scheme and of a sound server coming or going.
-    m_watches = {connect(&m_colorScheme, &ColorSchemeSetting::changed, this, &QuickToggles::read),
-                 connect(&m_sound, &SoundServer::availabilityChanged, this, &QuickToggles::readMute)};
-    const QPointer<QuickToggles> self(this);
-    m_muteTimer = m_clock.every(
-        muteInterval,
-        [self] {
-            if (self)
-                self->readMute();
-        },
-        muteTolerance);
 }
 
 void QuickToggles::stop()
@@ -98,8 +94,8 @@ void QuickToggles::stop()
     for (const QMetaObject::Connection& watch : std::as_const(m_watches))
         disconnect(watch);
     m_watches.clear();
+    m_sound.setWatching(SoundServer::Watch::mutes, false);
     m_settle.reset();
-    m_muteTimer.reset();
 }
 
 QString QuickToggles::unavailableReason(Switch s) const

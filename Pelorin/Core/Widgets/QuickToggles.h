@@ -17,9 +17,8 @@ class SoundServer;
 
 // The model of the toggles widget: four one-click switches, each read back from the desktop:
 // keep the screen awake, dark mode, hide the desktop icons and mute the sound. It keeps no state
-// of its own; while a toggles card shows it follows the desktop's changes (the sound server's
-// output mute, which the server doesn't announce, is read again every 5 seconds). Main thread
-// only.
+// of its own; while a toggles card shows it follows the desktop's changes as the desktop and the
+// sound server announce them. Main thread only.
 class QuickToggles final : public SwitchedFeed {
     Q_OBJECT
     // The stored names of the switches that are on, in case order.
@@ -41,9 +40,6 @@ public:
     // How long after a command the desktop's state is read again, to settle a command that
     // changed nothing.
     static constexpr double settleDelay = 2.0;
-    // How often the output mute is read again while a toggles card shows.
-    static constexpr double muteInterval = 5.0;
-    static constexpr double muteTolerance = 1.0;
 
     QuickToggles(KeepAwake& keepAwake, ColorSchemeSetting& colorScheme, SoundServer& sound,
                  Clock& clock, QObject* parent = nullptr);
@@ -94,7 +90,6 @@ private:
     // Counts keep-awake flips, so an answer to an earlier one is let go.
     quint64 m_holdGeneration = 0;
     Clock::Handle m_settle;
-    Clock::Handle m_muteTimer;
     // Counts mute reads and writes, so an answer overtaken by a later request is dropped.
     quint64 m_muteGeneration = 0;
     QList<QMetaObject::Connection> m_watches;

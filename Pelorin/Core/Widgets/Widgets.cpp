@@ -15,7 +15,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_timer(platform.defaults, platform.clock, platform.systemSounds),
       m_calendar(platform.calendarEvents, platform.clock),
       m_wordCount(platform.focusedText, platform.runningApps),
-      m_onAir(platform.soundServer, platform.cameraUse, platform.clock),
+      m_onAir(platform.soundServer, platform.cameraUse),
       m_nowPlaying(platform.mediaPlayers, platform.coverArt),
       m_system(platform.systemReadings, platform.clock),
       m_batteries(platform.powerDevices, platform.clock),

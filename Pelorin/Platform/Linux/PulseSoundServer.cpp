@@ -29,6 +29,15 @@ constexpr int retrySeconds = 10;
 
 enum class Device { source, sink };
 
+// The default devices and their mute switches, as a watch of the mutes last saw them.
+struct Mutes {
+    std::optional<QByteArray> sink;
+    std::optional<bool> sinkMuted;
+    std::optional<QByteArray> source;
+    std::optional<bool> sourceMuted;
+    bool operator==(const Mutes&) const = default;
+};
+
 } // namespace
 
 // The connection: made, used and ended on the queue only; libpulse's own thread runs the
@@ -47,7 +56,9 @@ struct PulseSoundServer::Shared {
 
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
-    bool watching = false;          // queue only
+    bool watchingMicrophones = false; // queue only
+    bool watchingMutes = false;       // queue only
+    std::optional<Mutes> mutes;       // queue only: as the last look saw them
     bool toldMissing = false;       // queue only: the log says a missing server once
     // Queue only: when a connection was last tried and no server answered.
     std::optional<std::chrono::steady_clock::time_point> missedAt;
@@ -205,7 +216,7 @@ struct PulseSoundServer::Shared {
         static_cast<Shared*>(data)->queueLook();
     }
 
-    // A look at the microphones, once for any number of events before it runs.
+    // A look at what is watched, once for any number of events before it runs.
     void queueLook()
     {
         if (lookQueued.exchange(true))
@@ -228,35 +239,63 @@ struct PulseSoundServer::Shared {
         finish(look());
     }
 
-    // Subscribes while watched and tells whether the server answers and a microphone records.
+    // Subscribes to what is watched and tells whether the server answers, whether a microphone
+    // records and whether a mute switch changed since the look before.
     std::function<void()> look()
     {
         const QPointer<PulseSoundServer> target = owner;
-        if (!watching)
+        if (!watchingMicrophones && !watchingMutes)
             return nullptr;
         if (!connect())
-            return [target] {
+            return [target, microphones = watchingMicrophones] {
                 if (target) {
                     target->setAvailable(false);
-                    target->setMicInUse(false);
+                    if (microphones)
+                        target->setMicInUse(false);
                 }
             };
+        int mask = PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER;
+        if (watchingMicrophones)
+            mask |= PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT;
+        if (watchingMutes)
+            mask |= PA_SUBSCRIPTION_MASK_SINK;
         pa_threaded_mainloop_lock(loop);
         await(pa_context_subscribe(
-            context,
-            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT | PA_SUBSCRIPTION_MASK_SOURCE
-                                   | PA_SUBSCRIPTION_MASK_SERVER),
+            context, pa_subscription_mask_t(mask),
             [](pa_context*, int, void* data) { signal(data); }, loop));
-        const std::optional<bool> live = microphoneInUse();
+        const std::optional<bool> live = watchingMicrophones ? microphoneInUse() : std::nullopt;
+        bool muteChanged = false;
+        if (watchingMutes) {
+            const Mutes now = readMutes();
+            // The first look only learns how they are: whoever watches read them already.
+            muteChanged = mutes && *mutes != now;
+            mutes = now;
+        }
         pa_threaded_mainloop_unlock(loop);
-        if (!live)
+        if (watchingMicrophones && !live && !muteChanged)
             return nullptr;
-        return [target, inUse = *live] {
-            if (target) {
-                target->setAvailable(true);
-                target->setMicInUse(inUse);
-            }
+        return [target, live, muteChanged] {
+            if (!target)
+                return;
+            target->setAvailable(true);
+            if (live)
+                target->setMicInUse(*live);
+            if (muteChanged && target->m_watchingMutes)
+                Q_EMIT target->muteChanged();
         };
+    }
+
+    // Under the lock: the default devices and their mute switches.
+    Mutes readMutes()
+    {
+        Mutes now;
+        now.sink = defaultName(Device::sink);
+        now.source = defaultName(Device::source);
+        if (now.sink)
+            now.sinkMuted = muteOf(Device::sink, *now.sink);
+        if (now.source)
+            now.sourceMuted = muteOf(Device::source, *now.source);
+        return now;
     }
 
     void unsubscribe()
@@ -434,27 +473,34 @@ PulseSoundServer::~PulseSoundServer()
     shared->queue.waitForIdle();
 }
 
-void PulseSoundServer::setWatching(bool watching)
+void PulseSoundServer::setWatching(Watch what, bool watching)
 {
-    if (watching == m_watching)
+    bool& flag = what == Watch::microphones ? m_watchingMicrophones : m_watchingMutes;
+    if (watching == flag)
         return;
-    m_watching = watching;
+    flag = watching;
     Shared* shared = m_shared.get();
-    if (!watching) {
-        m_retry->stop();
-        shared->queue.post([shared] {
-            shared->watching = false;
+    const bool microphones = m_watchingMicrophones;
+    const bool mutes = m_watchingMutes;
+    shared->queue.post([shared, microphones, mutes] {
+        shared->watchingMicrophones = microphones;
+        shared->watchingMutes = mutes;
+        if (!mutes)
+            shared->mutes.reset();
+        if (!microphones && !mutes)
             shared->unsubscribe();
-        });
+    });
+    if (!isWatching()) {
+        m_retry->stop();
         return;
     }
-    shared->queue.post([shared] { shared->watching = true; });
+    // Subscribes to what is watched now, and looks.
     shared->queueLook();
 }
 
 void PulseSoundServer::lookAgain()
 {
-    if (m_watching)
+    if (isWatching())
         m_shared->queueLook();
 }
 
@@ -530,7 +576,7 @@ void PulseSoundServer::deliver()
 
 void PulseSoundServer::setAvailable(bool available)
 {
-    if (!available && m_watching)
+    if (!available && isWatching())
         m_retry->start();
     if (available == m_available)
         return;

@@ -9,15 +9,16 @@ class QTimer;
 // The sound server through libpulse: PulseAudio, or PipeWire's pulse server. One connection,
 // made when first needed (never by starting a server); every request runs on the serial queue
 // "app.pelorin.soundserver" and waits there, bounded, for the server's answers. While watched,
-// the server's own change events (source outputs, sources) tell when to look again; if the server
-// goes away, it is looked for again every 10 s until it is back or the watch ends.
+// the server's own change events (source outputs for the microphones; sinks, sources and the
+// server's defaults for the mutes) tell when to look again; if the server goes away, it is looked
+// for again every 10 s until it is back or the watches end.
 class PulseSoundServer final : public SoundServer {
     Q_OBJECT
 public:
     explicit PulseSoundServer(QObject* parent = nullptr);
     ~PulseSoundServer() override;
 
-    void setWatching(bool watching) override;
+    void setWatching(Watch what, bool watching) override;
     bool isAvailable() const override { return m_available; }
     bool isMicrophoneInUse() const override { return m_micInUse; }
 
@@ -35,10 +36,12 @@ private:
     void setAvailable(bool available);
     void setMicInUse(bool inUse);
     void lookAgain();
+    bool isWatching() const { return m_watchingMicrophones || m_watchingMutes; }
 
     std::shared_ptr<Shared> m_shared;
     QTimer* m_retry;
-    bool m_watching = false;
+    bool m_watchingMicrophones = false;
+    bool m_watchingMutes = false;
     bool m_available = true;
     bool m_micInUse = false;
 };

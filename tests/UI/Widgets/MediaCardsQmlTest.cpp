@@ -148,7 +148,7 @@ private Q_SLOTS:
     {
         Dock dock(WidgetSize::large);
         FakeSoundServer& sound = dock.rig.platform.soundServer;
-        QTRY_VERIFY(sound.watching);
+        QTRY_VERIFY(sound.watchingMicrophones);
         QCOMPARE(dock.text("onAir", "status"), QStringLiteral("All quiet"));
         QCOMPARE(dock.text("onAir", "detail"), QStringLiteral("No app is using them"));
         QCOMPARE(dock.eyebrow("onAir"), QStringLiteral("OFF AIR"));
@@ -180,7 +180,7 @@ private Q_SLOTS:
         Dock small(WidgetSize::small);
         QCOMPARE(small.text("onAir", "smallLabel"), QStringLiteral("OFF AIR"));
         QVERIFY(!small.shows("onAir", "smallDot"));
-        small.rig.platform.cameraUse.answer(CameraUse::State::inUse);
+        small.rig.platform.cameraUse.setState(CameraUse::State::inUse);
         QCOMPARE(small.text("onAir", "smallLabel"), QStringLiteral("LIVE"));
         QVERIFY(small.shows("onAir", "smallDot"));
         QCOMPARE(small.part("onAir", "smallCamera")->property("name").toString(), QStringLiteral("video.fill"));
