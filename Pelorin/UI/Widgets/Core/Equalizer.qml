@@ -2,7 +2,8 @@ import QtQuick
 import Pelorin.UI
 
 // Three bars that dance while the music plays and stand at 30 % while it is paused. They move
-// ten times a second, only while playing and shown.
+// four times a second (never more often than ten), only while playing and shown: at ten a playing
+// card alone cost more than every other card at rest together.
 Item {
     id: root
 
@@ -15,7 +16,7 @@ Item {
     readonly property real barWidth: Math.max(1, (width - 2 * gap) / 3)
 
     Timer {
-        interval: 100
+        interval: 250
         repeat: true
         triggeredOnStart: true
         running: root.isPlaying && root.visible
