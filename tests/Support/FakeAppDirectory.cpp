@@ -30,6 +30,8 @@ QIcon FakeAppDirectory::icon(const QUrl& location) const
     ++m_iconLookups;
     for (const Fake& entry : m_entries) {
         if (locationOf(entry.bundleID) == location) {
+            if (m_icons.contains(entry.bundleID))
+                return m_icons.value(entry.bundleID);
             QPixmap pixmap(4, 4);
             pixmap.fill(Qt::red);
             return QIcon(pixmap);

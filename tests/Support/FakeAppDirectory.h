@@ -31,6 +31,8 @@ public:
     // Adds an entry at "/apps/<bundleID>.desktop"; `shown` entries are listed as installed.
     void add(const QString& bundleID, const QString& name, bool shown = true);
     void remove(const QString& bundleID);
+    // Gives the app `icon` in place of the small red square every entry has.
+    void setIcon(const QString& bundleID, const QIcon& icon) { m_icons.insert(bundleID, icon); }
     // Sets readiness and sends `changed` when ready.
     void setReady(bool ready);
 
@@ -53,6 +55,7 @@ private:
         bool shown = true;
     };
     QList<Fake> m_entries;
+    QHash<QString, QIcon> m_icons;
     bool m_ready = true;
     mutable int m_urlLookups = 0;
     mutable int m_iconLookups = 0;

@@ -141,19 +141,19 @@ Item {
         inMode: app.inMode
     }
 
-    // What a drag of the button carries: the app, under a type of our own.
+    // A drag of the button: it carries the app and shows its icon under the pointer.
+    AppDrag {
+        id: appDrag
+        dock: app.dock
+        bundleID: app.bundleID
+        inMode: app.inMode
+    }
+
+    // What the mouse area moves once a press turns into a drag: the button itself stays.
     Item {
         id: dragProxy
         width: app.width
         height: app.height
-        // Started from the mouse area once its drag begins, not bound to it: the drag runs to its
-        // end inside the start and sets this back itself, which a binding would see as a loop.
-        Drag.dragType: Drag.Automatic
-        Drag.supportedActions: Qt.MoveAction | Qt.CopyAction
-        Drag.mimeData: ({ "application/x-pelorin-app": app.bundleID })
-        Drag.imageSource: buttonModel.iconSource
-        Drag.hotSpot.x: width / 2
-        Drag.hotSpot.y: height / 2
     }
 
     MouseArea {
@@ -163,7 +163,8 @@ Item {
         hoverEnabled: true
         drag.target: dragProxy
         drag.threshold: 6
-        drag.onActiveChanged: if (drag.active) dragProxy.Drag.active = true
+        // The drag runs to its end inside `start`.
+        drag.onActiveChanged: if (drag.active) appDrag.start(app)
         onContainsMouseChanged: buttonModel.hover(containsMouse)
         onPressed: event => {
             if (event.button !== Qt.RightButton)

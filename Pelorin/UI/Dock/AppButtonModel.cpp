@@ -8,7 +8,6 @@
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/Platform/RunningApps.h"
 #include "Pelorin/Platform/ScreenSource.h"
-#include "Pelorin/UI/Kit/AppIconProvider.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Dock/DockHover.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
@@ -219,11 +218,6 @@ void AppButtonModel::refreshScale()
 double AppButtonModel::scale() const
 {
     return m_scale;
-}
-
-QString AppButtonModel::iconSource() const
-{
-    return m_icon ? AppIconProvider::url(m_bundleID) : QString();
 }
 
 QString AppButtonModel::helpText() const

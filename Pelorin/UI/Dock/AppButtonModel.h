@@ -38,8 +38,6 @@ class AppButtonModel : public QObject {
 
     Q_PROPERTY(bool hasIcon READ hasIcon NOTIFY iconChanged)
     Q_PROPERTY(QIcon icon READ icon NOTIFY iconChanged)
-    // The icon as an image URL (for the drag picture); empty without an icon.
-    Q_PROPERTY(QString iconSource READ iconSource NOTIFY iconChanged)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY iconChanged)
     Q_PROPERTY(QString helpText READ helpText NOTIFY textsChanged)
@@ -97,7 +95,6 @@ public:
 
     bool hasIcon() const { return m_icon.has_value(); }
     QIcon icon() const { return m_icon.value_or(QIcon()); }
-    QString iconSource() const;
     bool running() const { return m_running; }
     const QString& displayName() const { return m_displayName; }
     QString helpText() const;
