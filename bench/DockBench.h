@@ -108,6 +108,7 @@ inline double field(const std::string& text, const std::string& key)
 struct Memory {
     double rssMiB = 0;
     double pssMiB = 0;
+    double ussMiB = 0; // private: what ending the process would give back
     int threads = 0;
 };
 
@@ -119,6 +120,7 @@ inline Memory memory(pid_t root)
         const std::string rollup = readFile(proc + "/smaps_rollup");
         total.rssMiB += field(rollup, "Rss:") / 1024;
         total.pssMiB += field(rollup, "Pss:") / 1024;
+        total.ussMiB += (field(rollup, "Private_Clean:") + field(rollup, "Private_Dirty:")) / 1024;
         total.threads += int(field(readFile(proc + "/status"), "Threads:"));
     }
     return total;

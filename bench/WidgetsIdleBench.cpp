@@ -7,7 +7,7 @@
 // kinds. The three cases take turns, `runs` times, after one warm-up start (the session's first
 // start pays for the font cache and the like). Each run waits until the dock shows (at most
 // 30 s), then until `settle` seconds after the start, and measures:
-//   - its resident and proportional memory (Rss and Pss, summed over it and its children) and its
+//   - its resident, proportional and private memory (Rss, Pss and Uss, summed over it and its children) and its
 //     threads;
 //   - over the `idle` seconds that follow: its CPU time (utime + stime, children included), its
 //     wake-ups (voluntary + involuntary context switches of all its threads) and the CPU time the
@@ -18,7 +18,8 @@
 //
 //   WidgetsIdleBench [settle idle runs]      (seconds, seconds, count; default 20 60 3)
 // PELORIN_BENCH_KINDS (names, comma-separated, e.g. "clock,system") places only those kinds, to
-// find which one costs what. PELORIN_BENCH_MUSIC=1 plays music through every case: a PulseAudio
+// find which one costs what; PELORIN_BENCH_BASELINE=1 runs only the case with no widget.
+// PELORIN_BENCH_MUSIC=1 plays music through every case: a PulseAudio
 // daemon of the bench's own (a null speaker and microphone), which Pelorin is pointed at, and mpv
 // (with its MPRIS plugin) playing a tagged tone to it in a loop; it needs pulseaudio, pactl, sox,
 // mpv and mpv-mpris. PELORIN_BIN names the folder that holds pelorin; otherwise the build's own
@@ -266,11 +267,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "WidgetsIdleBench: this session's Xvfb was not found; the X "
                              "server's CPU time is not measured\n");
 
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         {"no widget", false, false},
         {"every kind placed", true, false},
         {"placed + gallery", true, true},
     };
+    if (qEnvironmentVariableIntValue("PELORIN_BENCH_BASELINE") == 1)
+        cases.resize(1);
 
     std::unique_ptr<Music> music;
     QProcessEnvironment extraEnvironment;
@@ -286,7 +289,7 @@ int main(int argc, char** argv)
     }
 
     std::fprintf(stderr, "WidgetsIdleBench: warming up…\n");
-    const Result warm = measure(cases[1], xServerPid, {}, {}, extraEnvironment);
+    const Result warm = measure(cases.back(), xServerPid, {}, {}, extraEnvironment);
     if (!warm.problem.empty())
         std::fprintf(stderr, "WidgetsIdleBench: while warming up: %s\n", warm.problem.c_str());
 
@@ -303,6 +306,8 @@ int main(int argc, char** argv)
         {"resident memory (Rss)", [](const Result& r) { return r.memory.rssMiB; }, "%.1f MiB",
          [](double placed, double none) { return placed - none <= 40; }, "≤ 40 MiB over none"},
         {"proportional memory (Pss)", [](const Result& r) { return r.memory.pssMiB; }, "%.1f MiB",
+         nullptr, ""},
+        {"private memory (Uss)", [](const Result& r) { return r.memory.ussMiB; }, "%.1f MiB",
          nullptr, ""},
         {"threads", [](const Result& r) { return double(r.memory.threads); }, "%.0f", nullptr, ""},
         {"windows shown", [](const Result& r) { return double(r.windows); }, "%.0f", nullptr, ""},

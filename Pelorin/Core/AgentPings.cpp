@@ -8,7 +8,10 @@
 #include "Pelorin/Platform/SerialQueue.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
+
+#include <utility>
 
 namespace {
 
@@ -45,20 +48,14 @@ AgentPings::AgentPings(RunningApps& apps, AppDirectory& directory, Clock& clock,
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.agentpings"))),
       m_lastCheck(clock.now().addMSecs(qint64(-firstLookBack * 1000)))
 {
+    follow(true);
     check(false);
-    const QPointer<AgentPings> self(this);
-    m_timer = m_clock.every(
-        checkInterval,
-        [self] {
-            if (self)
-                self->check(true);
-        },
-        checkTolerance);
 }
 
 AgentPings::~AgentPings()
 {
     m_timer.reset();
+    m_rootListening.reset();
     m_hideTask.reset();
     // Waits for a read under way; its result is dropped. No read uses the watch after that.
     m_queue.reset();
@@ -145,14 +142,50 @@ void AgentPings::check(bool pinging)
     const QString root = m_root;
     Watching* watching = m_watching.get();
     FolderChanges* changes = &m_changes;
-    m_queue->run<QList<State>>(
+    m_queue->run<std::pair<QList<State>, bool>>(
         [root, since, watching, changes] {
             // The watch starts before the first listing, so nothing written during it is lost.
             if (!watching->watch && !root.isEmpty())
                 watching->watch = changes->watch(root);
-            return watching->watch ? read(*watching->watch, root, since) : read(root, since);
+            QList<State> states =
+                watching->watch ? read(*watching->watch, root, since) : read(root, since);
+            return std::pair(std::move(states), root.isEmpty() || QFileInfo(root).isDir());
         },
-        this, [this, since, pinging](QList<State> states) { apply(states, since, pinging); });
+        this, [this, since, pinging](std::pair<QList<State>, bool> read) {
+            apply(read.first, since, pinging);
+            follow(read.second);
+        });
+}
+
+void AgentPings::follow(bool present)
+{
+    if (!present && m_changes.tells()) {
+        m_timer.reset();
+        if (!m_rootListening) {
+            const QPointer<AgentPings> self(this);
+            m_rootListening = m_changes.listen(m_root, this, [self] {
+                if (!self)
+                    return;
+                self->follow(true);
+                self->check(true);
+            });
+        }
+        return;
+    }
+    // Released on the next turn of the loop: this may run inside the listening's own call.
+    if (m_rootListening)
+        QMetaObject::invokeMethod(this, [gone = std::shared_ptr(std::move(m_rootListening))] {},
+                                  Qt::QueuedConnection);
+    if (m_timer)
+        return;
+    const QPointer<AgentPings> self(this);
+    m_timer = m_clock.every(
+        checkInterval,
+        [self] {
+            if (self)
+                self->check(true);
+        },
+        checkTolerance);
 }
 
 void AgentPings::apply(const QList<State>& states, const QDateTime& since, bool pinging)

@@ -127,6 +127,9 @@ Q_SIGNALS:
 private:
     void check(bool pinging);
     void apply(const QList<State>& states, const QDateTime& since, bool pinging);
+    // Looks every few seconds while the logs' folder is there; while it is missing, waits for it
+    // to appear instead (where the folder's changes can be told).
+    void follow(bool present);
     void ping(const Ping& ping);
     void setPings(const QList<Ping>& pings);
     void scheduleHide(double seconds);
@@ -149,6 +152,7 @@ private:
     QDateTime m_lastCheck;
     bool m_isReading = false;
     Clock::Handle m_timer;
+    std::unique_ptr<FolderChanges::Listening> m_rootListening;
     Clock::Handle m_hideTask;
 };
 

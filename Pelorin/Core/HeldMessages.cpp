@@ -53,15 +53,9 @@ HeldMessages::HeldMessages(NotificationSource& source, LanguageModel& model, Clo
       m_clock(clock),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.heldmessages")))
 {
+    // Read as notifications arrive, rather than looking every few seconds.
+    connect(&m_source, &NotificationSource::arrived, this, &HeldMessages::refresh);
     refresh();
-    const QPointer<HeldMessages> self(this);
-    m_timer = m_clock.every(
-        readInterval,
-        [self] {
-            if (self)
-                self->refresh();
-        },
-        readTolerance);
 }
 
 HeldMessages::~HeldMessages() = default;
@@ -70,8 +64,11 @@ HeldMessages::~HeldMessages() = default;
 
 void HeldMessages::refresh()
 {
-    if (m_isReading)
+    if (m_isReading) {
+        // What arrives during a read may have come after the source was read.
+        m_readAgain = true;
         return;
+    }
     m_isReading = true;
     NotificationSource* source = &m_source;
     m_queue->run<std::optional<QList<NotificationSource::Row>>>(
@@ -79,6 +76,8 @@ void HeldMessages::refresh()
         [this](std::optional<QList<NotificationSource::Row>> rows) {
             m_isReading = false;
             received(rows);
+            if (std::exchange(m_readAgain, false))
+                refresh();
         });
 }
 

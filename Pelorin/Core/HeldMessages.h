@@ -71,8 +71,6 @@ public:
         bool operator==(const Urgency&) const = default;
     };
 
-    static constexpr double readInterval = 2;
-    static constexpr double readTolerance = 0.4;
     static constexpr double digestShownFor = 15;
     static constexpr double digestShownAfterHover = 4;
     static constexpr qsizetype maxHeldPerMode = 500;
@@ -133,7 +131,8 @@ public:
     // The digest card's close button.
     void closeDigest();
 
-    // Reads the notifications (at most one read at a time).
+    // Reads the notifications (at most one read at a time; asked meanwhile, it reads again once
+    // that one is done). The source tells when there is something to read.
     void refresh();
 
     // The mode that holds a notification of `app` while the user is in `current`, with the app
@@ -184,6 +183,7 @@ private:
     bool m_canRead = false;
     bool m_hasRead = false; // a read has worked: later rows are new
     bool m_isReading = false;
+    bool m_readAgain = false;
     // The keys of recent rows, so that no post is held twice.
     QSet<QByteArray> m_seen;
     QList<QByteArray> m_seenOrder;
@@ -193,5 +193,4 @@ private:
     QList<std::pair<Message, Mode>> m_toJudge;
     bool m_isJudging = false;
     Clock::Handle m_digestHide;
-    Clock::Handle m_timer;
 };

@@ -56,4 +56,6 @@ public:
         Q_UNUSED(changed);
         return std::make_unique<Listening>();
     }
+    // Whether `listen` tells at all; where it doesn't, a caller keeps looking for itself.
+    virtual bool tells() const { return false; }
 };

@@ -36,4 +36,9 @@ public:
     // The rows that arrived since the previous read, oldest first; none when they can't be read.
     // Never blocks; safe on any thread.
     virtual std::optional<QList<Row>> read() = 0;
+
+Q_SIGNALS:
+    // Rows are waiting for a read, or whether they can be read at all may have changed: read
+    // again. Emitted on the source's thread.
+    void arrived();
 };

@@ -163,6 +163,7 @@ private Q_SLOTS:
     void staleTurnsAndOtherEntryPointsAreRecordedButDontPing();
     void checksWhileOffReadNothingAndMoveOn();
     void aSlowReadMakesTheChecksInsideItWait();
+    void aMissingFolderIsWaitedForNotLookedFor();
     void pingsAreHeldBackByTheAppInFront_data();
     void pingsAreHeldBackByTheAppInFront();
     void pingsListNewestFirstOnePerSession();
@@ -469,6 +470,35 @@ void AgentPingsTest::checksWhileOffReadNothingAndMoveOn()
     rig.clock.advance(1.5);
     rig.settle();
     QCOMPARE(rig.sessions(), QStringList{"on"});
+}
+
+void AgentPingsTest::aMissingFolderIsWaitedForNotLookedFor()
+{
+    LogFolder logs;
+    const QString root = logs.dir.filePath(QStringLiteral("agent/projects"));
+    Rig rig(root);
+
+    // No look at all while the folder is missing, however long.
+    for (int i = 0; i < 10; ++i) {
+        rig.clock.advance(AgentPings::checkInterval);
+        QVERIFY(!rig.agent->isReading());
+    }
+
+    // Its appearance (with the folder above it) is told, and the checks start again.
+    QVERIFY(QDir().mkpath(root));
+    QTRY_VERIFY((rig.clock.advance(AgentPings::checkInterval), rig.agent->isReading()));
+    rig.settle();
+    rig.clock.advance(1);
+    logs.write(QStringLiteral("agent/projects/p/new.jsonl"), finishedTurn(iso(rig.clock.now())),
+               rig.clock.now());
+    rig.nextCheck();
+    QCOMPARE(rig.sessions(), QStringList{"new"});
+
+    // Gone again: the looks stop.
+    QVERIFY(QDir(logs.dir.filePath(QStringLiteral("agent"))).removeRecursively());
+    rig.nextCheck();
+    rig.clock.advance(AgentPings::checkInterval);
+    QVERIFY(!rig.agent->isReading());
 }
 
 void AgentPingsTest::aSlowReadMakesTheChecksInsideItWait()

@@ -238,12 +238,17 @@ void HeldMessagesTest::whatWasThereAtStartIsNeverHeld()
     QTRY_VERIFY(held.canRead());
     QCOMPARE(held.count(building), 0);
 
-    // Read every 2 s from then on.
-    source.post(QStringLiteral("ide"), QStringLiteral("Build passed"), QString());
+    // Read as each one arrives from then on, and only then.
     const int reads = source.reads();
-    clock.advance(HeldMessages::readInterval);
+    clock.advance(60);
+    QCOMPARE(source.reads(), reads);
+    source.post(QStringLiteral("ide"), QStringLiteral("Build passed"), QString());
     QTRY_COMPARE(held.count(building), 1);
     QCOMPARE(source.reads(), reads + 1);
+    // The second of two told at once comes while the first is read, and is read after it.
+    source.post(QStringLiteral("ide"), QStringLiteral("Tests passed"), QString());
+    source.post(QStringLiteral("ide"), QStringLiteral("Deployed"), QString());
+    QTRY_COMPARE(held.count(building), 3);
     QVERIFY(!held.alert());
 }
 

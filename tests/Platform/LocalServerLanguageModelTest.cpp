@@ -3,6 +3,8 @@
 #include "Support/ScriptedModelServer.h"
 #include "Support/SteppedClock.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -44,6 +46,19 @@ private:
     }
     static inline QtMessageHandler s_previous = nullptr;
 };
+
+// The threads of this process that Qt's network access runs its connections on.
+int networkThreads()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccess"))
+            ++count;
+    }
+    return count;
+}
 
 // What one question handed back, once it has.
 struct Outcome {
@@ -106,6 +121,7 @@ private Q_SLOTS:
     void aServerOnAUnixSocketIsAskedAlike_data();
     void aServerOnAUnixSocketIsAskedAlike();
     void aServerStartedLaterIsFound();
+    void theNetworkThreadLastsOnlyWhileAsking();
 };
 
 void LocalServerLanguageModelTest::aServerThatListsItsModelsIsAvailable()
@@ -531,6 +547,21 @@ void LocalServerLanguageModelTest::aServerStartedLaterIsFound()
     QTRY_COMPARE(clock.scheduledCount(), 0);
     clock.advance(3600);
     QCOMPARE(server.requests.size(), 3);
+}
+
+void LocalServerLanguageModelTest::theNetworkThreadLastsOnlyWhileAsking()
+{
+    Rig rig;
+    rig.connectToServer();
+    QTRY_COMPARE(networkThreads(), 0);
+
+    // A question later is asked and answered as before, and the thread goes again.
+    rig.server.answer(QStringLiteral("{\"what\":\"Essay\",\"mode\":\"writing\",\"urgent\":false}"));
+    const auto outcome = rig.ask(QStringLiteral("App: Editor"));
+    QTRY_COMPARE(outcome->calls, 1);
+    QCOMPARE(outcome->error, QString());
+    QVERIFY(outcome->content);
+    QTRY_COMPARE(networkThreads(), 0);
 }
 
 QTEST_GUILESS_MAIN(LocalServerLanguageModelTest)

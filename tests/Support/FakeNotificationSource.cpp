@@ -33,13 +33,20 @@ NotificationSource::Row FakeNotificationSource::post(const QString& app, const Q
     row.body = body;
     row.date = date.isValid() ? date : QDateTime::fromSecsSinceEpoch(1'780'000'000 + row.id);
     m_waiting.append(row);
+    lock.unlock();
+    Q_EMIT arrived();
     return row;
 }
 
 void FakeNotificationSource::setFailing(bool failing)
 {
-    QMutexLocker lock(&m_mutex);
-    m_failing = failing;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_failing == failing)
+            return;
+        m_failing = failing;
+    }
+    Q_EMIT arrived();
 }
 
 int FakeNotificationSource::reads() const
@@ -50,6 +57,12 @@ int FakeNotificationSource::reads() const
 
 void FakeNotificationSource::forwardTo(NotificationSource* source)
 {
-    QMutexLocker lock(&m_mutex);
-    m_forward = source;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_forward = source;
+    }
+    disconnect(m_forwarding);
+    if (source)
+        m_forwarding = connect(source, &NotificationSource::arrived, this,
+                               &NotificationSource::arrived);
 }

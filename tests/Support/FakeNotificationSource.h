@@ -13,12 +13,13 @@ public:
     bool canListen() const override;
     std::optional<QList<Row>> read() override;
 
-    // Adds a row for the next read (a new id when it has none) and returns it.
+    // Adds a row for the next read (a new id when it has none), tells of it and returns it.
     Row post(const QString& app, const QString& title, const QString& body,
              const QString& subtitle = QString(), const QDateTime& date = QDateTime());
-    // While set, every read fails.
+    // While set, every read fails; a change is told like a row.
     void setFailing(bool failing);
-    // Reads go to `source` instead (a real one, for a test across processes); null: back here.
+    // Reads go to `source` instead (a real one, for a test across processes), and its arrivals
+    // are told; null: back here.
     void forwardTo(NotificationSource* source);
     int reads() const;
 
@@ -29,4 +30,5 @@ private:
     bool m_failing = false;
     NotificationSource* m_forward = nullptr;
     int m_reads = 0;
+    QMetaObject::Connection m_forwarding;
 };

@@ -171,6 +171,8 @@ BusNotificationMonitor::BusNotificationMonitor(DesktopEntryIndex* entries, const
     : NotificationSource(parent), m_entries(entries), m_shared(std::make_shared<Shared>())
 {
     m_shared->owner = this;
+    // Whether the bus lets notifications be heard is known once the attempt has ended.
+    connect(this, &BusNotificationMonitor::settled, this, &NotificationSource::arrived);
     start(address);
 }
 
@@ -356,6 +358,7 @@ void BusNotificationMonitor::readPending()
                     m_ready.remove(0, m_ready.size() - maxWaiting);
             }
             m_reading = false;
+            Q_EMIT arrived();
             readPending();
         });
 }

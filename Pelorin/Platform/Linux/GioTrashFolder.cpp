@@ -9,6 +9,9 @@
 
 #include <gio/gio.h>
 
+#include <cerrno>
+#include <cstring>
+
 PELORIN_LOGGING_CATEGORY(lcTrash, "Trash")
 
 namespace {
@@ -154,6 +157,14 @@ GioTrashFolder::GioTrashFolder(QObject* parent)
       m_homeTrash(QFile::decodeName(g_get_user_data_dir()) + QStringLiteral("/Trash")),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.trash")))
 {
+    if (!m_usesTrashScheme) {
+        // The Trash folder is made as the first item is trashed, as the Trash's rules allow
+        // ahead of time too: a monitor of a folder that does not exist yet looks for it every
+        // few seconds, for as long as it is missing.
+        const QByteArray files = QFile::encodeName(m_homeTrash + QStringLiteral("/files"));
+        if (g_mkdir_with_parents(files.constData(), 0700) != 0)
+            qCWarning(lcTrash) << "Can't make the Trash folder:" << strerror(errno);
+    }
     g_autoptr(GFile) watched = m_usesTrashScheme ? g_file_new_for_uri(trashURI)
                                                  : fileAt(m_homeTrash + QStringLiteral("/files"));
     g_autoptr(GError) error = nullptr;

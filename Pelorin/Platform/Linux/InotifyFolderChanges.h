@@ -14,4 +14,5 @@ public:
     std::unique_ptr<Watch> watch(const QString& root, Depth depth = Depth::subfolders) override;
     std::unique_ptr<Listening> listen(const QString& folder, QObject* context,
                                       std::function<void()> changed) override;
+    bool tells() const override { return true; }
 };

@@ -65,14 +65,13 @@ QString seconds(double value)
 LocalServerLanguageModel::LocalServerLanguageModel(Clock& clock, QObject* parent)
     : LanguageModel(parent), m_clock(clock)
 {
-    // Straight to the server on this machine, never through a proxy from the environment.
-    m_network.setProxy(QNetworkProxy::NoProxy);
 }
 
 LocalServerLanguageModel::~LocalServerLanguageModel()
 {
     // Requests still running end here without calling back.
-    const QList<QNetworkReply*> replies = m_network.findChildren<QNetworkReply*>();
+    const QList<QNetworkReply*> replies =
+        m_network ? m_network->findChildren<QNetworkReply*>() : QList<QNetworkReply*>();
     for (QNetworkReply* reply : replies) {
         reply->disconnect(this);
         delete reply;
@@ -372,6 +371,26 @@ void LocalServerLanguageModel::chat(
          });
 }
 
+QNetworkAccessManager& LocalServerLanguageModel::network()
+{
+    if (!m_network) {
+        // Qt runs the connections of a network access on a thread of its own for as long as it
+        // lives: made when a request needs it, let go when none is under way. The server is
+        // asked seldom (a look every few minutes while none answers, a question when the front
+        // window changes), so a thread would mostly wait for nothing.
+        m_network = std::make_unique<QNetworkAccessManager>();
+        // Straight to the server on this machine, never through a proxy from the environment.
+        m_network->setProxy(QNetworkProxy::NoProxy);
+    }
+    return *m_network;
+}
+
+void LocalServerLanguageModel::requestEnded()
+{
+    if (--m_requestsUnderWay == 0 && m_network)
+        m_network.release()->deleteLater(); // after the reply's own signal has returned
+}
+
 void LocalServerLanguageModel::send(const QString& path, const QByteArray& body, double timeout,
                                     Finished finished)
 {
@@ -431,12 +450,13 @@ void LocalServerLanguageModel::send(const QString& path, const QByteArray& body,
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         QNetworkReply* reply;
         if (body.isNull()) {
-            reply = m_network.get(request);
+            reply = network().get(request);
         } else {
             request.setHeader(QNetworkRequest::ContentTypeHeader,
                               QStringLiteral("application/json"));
-            reply = m_network.post(request, body);
+            reply = network().post(request, body);
         }
+        ++m_requestsUnderWay;
         connect(reply, &QNetworkReply::downloadProgress, this,
                 [reply, pending, tooLarge](qint64 received, qint64 total) {
                     if (pending->failure.isEmpty()
@@ -445,8 +465,9 @@ void LocalServerLanguageModel::send(const QString& path, const QByteArray& body,
                         reply->abort();
                     }
                 });
-        connect(reply, &QNetworkReply::finished, this, [reply, deliver] {
+        connect(reply, &QNetworkReply::finished, this, [this, reply, deliver] {
             reply->deleteLater();
+            requestEnded();
             // An aborted reply is closed: nothing to read.
             deliver(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                     reply->isOpen() ? reply->readAll() : QByteArray(), reply->errorString());

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 // The language model of a model server that the user runs on this machine and that offers the
 // common chat-completions interface with answers held to a JSON schema (llama.cpp's server,
@@ -65,6 +66,10 @@ private:
     void probeIfStale();
     void setAvailable(bool available);
     void send(const QString& path, const QByteArray& body, double timeout, Finished finished);
+    // The network access, made when a request first needs it.
+    QNetworkAccessManager& network();
+    // A request to a TCP port ended: the network goes when none is left.
+    void requestEnded();
     QByteArray chatBody(const QString& system, const QString& prompt, const Options& options,
                         const QByteArray& responseFormat, int maxTokens) const;
     void chat(const QString& system, const QString& prompt, const Options& options,
@@ -72,7 +77,8 @@ private:
               std::function<void(const std::optional<QString>&, const QString&)> done);
 
     Clock& m_clock;
-    QNetworkAccessManager m_network;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    int m_requestsUnderWay = 0; // through m_network
     QUrl m_base;           // the server's address; empty when none was set or it was refused
     QString m_socketPath;  // of a server on a Unix socket; empty for one on a TCP port
     QString m_modelName;   // as set; empty: the server's own

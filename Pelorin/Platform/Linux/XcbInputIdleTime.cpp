@@ -5,6 +5,7 @@
 #include <xcb/screensaver.h>
 #include <xcb/sync.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -23,6 +24,11 @@ std::optional<double> XcbInputIdleTime::seconds() const
 {
     if (!m_x || !m_x->isConnected())
         return std::nullopt;
+    const double now = std::chrono::duration<double>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (m_lastAnswer && now - m_lastAnswer->first >= 0 && now - m_lastAnswer->first < answerStands)
+        return m_lastAnswer->second + (now - m_lastAnswer->first);
     xcb_connection_t* connection = m_x->connection();
     // xcb asks the server once and keeps the answer.
     const xcb_query_extension_reply_t* extension =
@@ -33,7 +39,9 @@ std::optional<double> XcbInputIdleTime::seconds() const
         connection, xcb_screensaver_query_info(connection, m_x->root()), nullptr));
     if (!reply)
         return std::nullopt;
-    return reply->ms_since_user_input / 1000.0;
+    const double idle = reply->ms_since_user_input / 1000.0;
+    m_lastAnswer = std::pair(now, idle);
+    return idle;
 }
 
 bool XcbInputIdleTime::watchForInput(std::function<void()> onInput)
@@ -118,6 +126,7 @@ bool XcbInputIdleTime::prepareWatch()
         if (notify->alarm != m_alarm)
             return;
         destroyAlarm();
+        m_lastAnswer.reset(); // the input set the time back
         if (auto onInput = std::exchange(m_onInput, {}))
             onInput();
     });

@@ -5,9 +5,14 @@
 
 #include <QPointer>
 
+#include <optional>
+#include <utility>
+
 // The X server's idle time from the screen-saver extension (the time since the last input
 // event of any kind). Asked with one round trip on Pelorin's shared connection, on the main
-// thread. No answer without the connection or the extension.
+// thread. No answer without the connection or the extension. The parts that look at it every
+// few seconds look together (their timers are coalesced): an answer stands, counted on, for a
+// moment, so that one round trip serves them all.
 //
 // The next input is watched with an alarm on the SYNC extension's IDLETIME counter that fires
 // when input sets the counter back; the alarm's event arrives on the same connection, and the
@@ -29,7 +34,12 @@ private:
     bool prepareWatch();
     void destroyAlarm();
 
+    // An answer counts this long (in seconds) after it came, its age added.
+    static constexpr double answerStands = 0.05;
+
     QPointer<XConnection> m_x;
+    // The last answer and when it came (on the monotonic clock, in seconds).
+    mutable std::optional<std::pair<double, double>> m_lastAnswer;
     bool m_prepared = false;
     uint32_t m_counter = 0; // IDLETIME; 0: none
     uint8_t m_alarmNotify = 0;

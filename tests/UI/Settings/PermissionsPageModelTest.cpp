@@ -233,11 +233,9 @@ void PermissionsPageModelTest::followsTheOwners()
     QCOMPARE(page.rowList().size(), 5);
 
     // Notifications show as allowed once a read of the bus worked, and go back when one fails.
-    platform.clock.advance(HeldMessages::readInterval + 1);
     QTRY_COMPARE(shown(), (QStringList{allowed, allowed, allowed, allow, allow}));
     changed.clear();
     platform.notifications.setFailing(true);
-    platform.clock.advance(HeldMessages::readInterval + 1);
     QTRY_COMPARE(shown().at(2), refused);
     QVERIFY(!changed.isEmpty());
 
