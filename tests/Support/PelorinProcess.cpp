@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -138,20 +139,23 @@ bool PelorinProcess::chooseShowDetails(const QPoint& card, int msecs)
     QList<quint32> before;
     for (const SessionWindows::Window& window : windows())
         before.append(window.id);
-    PointerInput::click(card, 3);
     std::optional<QRect> menu;
-    const bool shown = waitWhileRunning(
-        [&] {
-            for (const SessionWindows::Window& window : windows()) {
-                if (!before.contains(window.id) && window.name.isEmpty()
-                    && window.geometry.height() > 24)
-                    menu = window.geometry;
-            }
-            return menu.has_value();
-        },
-        msecs);
-    if (!shown)
-        return false;
+    const auto menuShown = [&] {
+        for (const SessionWindows::Window& window : windows()) {
+            if (!before.contains(window.id) && window.name.isEmpty()
+                && window.geometry.height() > 24)
+                menu = window.geometry;
+        }
+        return menu.has_value();
+    };
+    // A menu whose pointer grab loses to the click's own release closes before it is seen; the
+    // user clicks again, and so does this.
+    PointerInput::click(card, 3);
+    if (!waitWhileRunning(menuShown, std::min(msecs, 4000))) {
+        PointerInput::click(card, 3);
+        if (!waitWhileRunning(menuShown, msecs))
+            return false;
+    }
     QTest::qWait(200);
     PointerInput::click(QPoint(menu->center().x(), menu->top() + 12));
     return true;
