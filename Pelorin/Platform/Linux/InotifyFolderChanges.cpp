@@ -1,5 +1,7 @@
 #include "Pelorin/Platform/Linux/InotifyFolderChanges.h"
 
+#include "Pelorin/Platform/Linux/InotifyEvents.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,52 +53,41 @@ public:
 
         bool everything = false;
         QSet<QByteArray> paths;
-        // Room for many events of the longest name.
-        alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
-        while (true) {
-            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break; // EAGAIN: nothing more queued
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                at += ssize_t(sizeof(inotify_event) + event->len);
-                if (event->mask & IN_Q_OVERFLOW) {
-                    everything = true;
-                    m_restart = true;
-                    continue;
-                }
-                const QByteArray name = event->len ? QByteArray(event->name) : QByteArray();
-                if (event->wd == m_rootWatch) {
-                    if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
-                        m_restart = true;
-                        everything = true;
-                    } else if ((event->mask & IN_ISDIR) && !name.isEmpty()) {
-                        // Files may have been written before the new folder's watch was added.
-                        addFolder(name);
-                        everything = true;
-                    }
-                    continue;
-                }
-                const auto folder = m_folders.constFind(event->wd);
-                if (folder == m_folders.cend())
-                    continue;
-                if (event->mask & IN_IGNORED) {
-                    m_folders.remove(event->wd);
-                    continue;
-                }
-                if (name.isEmpty())
-                    continue;
-                if (!(event->mask & IN_ISDIR)) {
-                    paths.insert(m_root + '/' + *folder + '/' + name);
-                } else if (m_everywhere && (event->mask & (IN_CREATE | IN_MOVED_TO))) {
-                    // As at the top: files may have come before the watch.
-                    addFolder(*folder + '/' + name);
-                    everything = true;
-                }
+        InotifyEvents::drain(m_fd, [&](const inotify_event& event) {
+            if (event.mask & IN_Q_OVERFLOW) {
+                everything = true;
+                m_restart = true;
+                return;
             }
-        }
+            const QByteArray name = event.len ? QByteArray(event.name) : QByteArray();
+            if (event.wd == m_rootWatch) {
+                if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                    m_restart = true;
+                    everything = true;
+                } else if ((event.mask & IN_ISDIR) && !name.isEmpty()) {
+                    // Files may have been written before the new folder's watch was added.
+                    addFolder(name);
+                    everything = true;
+                }
+                return;
+            }
+            const auto folder = m_folders.constFind(event.wd);
+            if (folder == m_folders.cend())
+                return;
+            if (event.mask & IN_IGNORED) {
+                m_folders.remove(event.wd);
+                return;
+            }
+            if (name.isEmpty())
+                return;
+            if (!(event.mask & IN_ISDIR)) {
+                paths.insert(m_root + '/' + *folder + '/' + name);
+            } else if (m_everywhere && (event.mask & (IN_CREATE | IN_MOVED_TO))) {
+                // As at the top: files may have come before the watch.
+                addFolder(*folder + '/' + name);
+                everything = true;
+            }
+        });
         if (m_restart) {
             stop();
             start();

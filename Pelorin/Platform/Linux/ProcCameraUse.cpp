@@ -1,5 +1,7 @@
 #include "Pelorin/Platform/Linux/ProcCameraUse.h"
 
+#include "Pelorin/Platform/Linux/InotifyEvents.h"
+
 #include "Pelorin/Platform/SerialQueue.h"
 
 #include <QDir>
@@ -157,26 +159,15 @@ void ProcCameraUse::drain()
     if (!m_session)
         return;
     bool relevant = false;
-    alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
-    while (true) {
-        const ssize_t got = ::read(m_session->fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break; // EAGAIN: nothing more queued
-        for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            at += ssize_t(sizeof(inotify_event) + event->len);
-            // Only the folder is told of its own end; events lost leave the watches in doubt.
-            if (event->mask & (IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF))
-                m_session->stale = true;
-            // A node's own events carry no name; the folder's name their entry, of which only
-            // the nodes matter (terminals and the like come and go there too).
-            if ((event->mask & IN_Q_OVERFLOW) || event->len == 0
-                || qstrncmp(event->name, "video", 5) == 0)
-                relevant = true;
-        }
-    }
+    InotifyEvents::drain(m_session->fd, [&](const inotify_event& event) {
+        // Only the folder is told of its own end; events lost leave the watches in doubt.
+        if (event.mask & (IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF))
+            m_session->stale = true;
+        // A node's own events carry no name; the folder's name their entry, of which only the
+        // nodes matter (terminals and the like come and go there too).
+        if ((event.mask & IN_Q_OVERFLOW) || event.len == 0 || qstrncmp(event.name, "video", 5) == 0)
+            relevant = true;
+    });
     if (relevant)
         askToLook();
 }
