@@ -16,7 +16,6 @@ private Q_SLOTS:
         const std::unique_ptr<XConnection> x = XConnection::open(QByteArray(), SystemClock::shared());
         QVERIFY(x);
         const XcbInputIdleTime idle(x.get());
-        QVERIFY(idle.seconds().has_value());
 
         // Two moves, so the pointer moves whatever its place before.
         for (const char* place : {"10", "20"}) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
@@ -227,8 +228,14 @@ private Q_SLOTS:
         const auto iconCentre = [&] {
             return source->mapToGlobal(QPointF(source->width() / 2, side / 2.0)).toPoint();
         };
-        // The frame that shows the icon is on screen.
-        QTRY_VERIFY(isRed(Screenshots::grab(QRect(iconCentre(), QSize(1, 1))).pixel(0, 0)));
+        // The frame that shows the icon at rest is on screen: the order was just put back, and the
+        // icons glide to their places (the icon holds still between two looks).
+        QPoint lastCentre;
+        QTRY_VERIFY([&] {
+            const QPoint centre = iconCentre();
+            const bool still = centre == std::exchange(lastCentre, centre);
+            return still && isRed(Screenshots::grab(QRect(centre, QSize(1, 1))).pixel(0, 0));
+        }());
         const QPoint from = iconCentre();
         // Into the open, below the bar, away from any label over the icons.
         const QPoint open = from + QPoint(240, 200);
