@@ -22,6 +22,8 @@
 #include <libedataserver/libedataserver.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -240,6 +242,14 @@ void RemindersEndToEndTest::remindersOfTheServiceAreTickedOffAndAdded()
     std::optional<AtspiTree::Node> row;
     QVERIFY2(waitFor([&] { return (row = node(tick)).has_value(); }),
              failure("the task due today didn't show on the card"));
+    // The card comes in with an entrance: the row holds still between two looks before it is
+    // clicked, or the click lands beside its tick.
+    std::optional<QRect> lastPlace;
+    QVERIFY2(waitFor([&] {
+                 const std::optional<QRect> place = m_tree->extents(*row);
+                 return place && place->isValid() && std::exchange(lastPlace, place) == place;
+             }),
+             failure("the task's row never held still"));
     Screenshots::save(QStringLiteral("reminders-card"), QRect(0, 0, 1280, 800));
 
     // Ticked off on the card, it is completed in the service.
