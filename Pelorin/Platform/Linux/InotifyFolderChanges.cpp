@@ -232,33 +232,23 @@ private:
     {
         bool told = false;
         bool rearm = false;
-        alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
-        while (true) {
-            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                at += ssize_t(sizeof(inotify_event) + event->len);
-                if (event->mask & IN_Q_OVERFLOW) {
-                    told = true;
-                    continue;
-                }
-                if (event->wd != m_watch)
-                    continue; // a watch given up before
-                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
-                    rearm = true;
-                    told = true;
-                } else if (m_watchesFolder) {
-                    told = true;
-                } else {
-                    // Something appeared in a parent: perhaps the folder or one on its way.
-                    rearm = true;
-                }
+        InotifyEvents::drain(m_fd, [&](const inotify_event& event) {
+            if (event.mask & IN_Q_OVERFLOW) {
+                told = true;
+                return;
             }
-        }
+            if (event.wd != m_watch)
+                return; // a watch given up before
+            if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                rearm = true;
+                told = true;
+            } else if (m_watchesFolder) {
+                told = true;
+            } else {
+                // Something appeared in a parent: perhaps the folder or one on its way.
+                rearm = true;
+            }
+        });
         if (rearm) {
             const bool hadFolder = m_watchesFolder;
             arm();
