@@ -1,7 +1,9 @@
 # pelorin_add_test(<Name> SOURCES <files…> LIBS <targets…> LABEL unit|ui|x11|integration [TIMEOUT s])
 #
-# One executable per unit under test. Unit tests run offscreen, the others in the headless
-# session that scripts/test starts. The target `unit-tests` builds every unit test.
+# One executable per unit under test. Unit and ui tests run offscreen; each x11 or integration test
+# runs in a headless session of its own (scripts/session: its own X server, window manager, session
+# bus, keyring and tray), so they run side by side without sharing a screen or focus. The target
+# `unit-tests` builds every unit test.
 function(pelorin_add_test name)
   cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_LABEL)
@@ -16,7 +18,11 @@ function(pelorin_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test pelorin_test_support ${T_LIBS})
   pelorin_use_test_pch(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_LABEL STREQUAL "unit" OR T_LABEL STREQUAL "ui")
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/session $<TARGET_FILE:${name}>)
+  endif()
   set(env ${T_ENV})
   if(T_LABEL STREQUAL "unit" OR T_LABEL STREQUAL "ui")
     list(APPEND env QT_QPA_PLATFORM=offscreen)
