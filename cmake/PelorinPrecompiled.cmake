@@ -58,4 +58,10 @@ target_precompile_headers(pelorin_test_pch PRIVATE ${PELORIN_PCH_CORE} ${PELORIN
 function(pelorin_use_test_pch target)
   target_precompile_headers(${target} REUSE_FROM pelorin_test_pch)
   target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -pthread)
+  # A test's classes are moc'ed into its own source file, so the file that gathers the target's
+  # other moc output is all but empty: loading the precompiled header for it cost more than the
+  # rest of its compile.
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+                              TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
