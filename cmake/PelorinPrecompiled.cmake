@@ -11,6 +11,9 @@
 # defines, which nothing here uses. Every test compiles with -pthread (the tests that link GIO
 # have it from there), as the shared header is made: it defines a macro the C library's headers
 # look at.
+#
+# The tests' own code is compiled without optimisation (the code under test keeps the build's):
+# it runs once, and optimising it cost a test file half of its compile time.
 
 set(PELORIN_PCH_CORE
     <algorithm> <array> <chrono> <cmath> <functional> <limits> <map> <memory> <optional> <utility>
@@ -50,14 +53,14 @@ foreach(module Core Gui DBus Qml Quick)
                              $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
 endforeach()
 target_compile_definitions(pelorin_test_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
-target_compile_options(pelorin_test_pch PRIVATE -pthread)
+target_compile_options(pelorin_test_pch PRIVATE -pthread -O0)
 target_precompile_headers(pelorin_test_pch PRIVATE ${PELORIN_PCH_CORE} ${PELORIN_PCH_DBUS}
                           ${PELORIN_PCH_QUICK})
 
 # pelorin_use_test_pch(<target>): a test program takes the shared precompiled header.
 function(pelorin_use_test_pch target)
   target_precompile_headers(${target} REUSE_FROM pelorin_test_pch)
-  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -pthread)
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -pthread -O0)
   # A test's classes are moc'ed into its own source file, so the file that gathers the target's
   # other moc output is all but empty: loading the precompiled header for it cost more than the
   # rest of its compile.
