@@ -855,10 +855,17 @@ void AppController::makeTitledWindows()
 {
     Clock& clock = m_platform.clock;
     const QPointer<AppController> self(this);
-    // What a freed view held goes back: the compiled views nothing uses now.
+    // What a freed view held goes back: its script objects, the compiled views nothing uses now
+    // and the heap pages they leave free.
     const auto freed = [self] {
-        if (self && self->m_qmlEngine)
+        if (!self)
+            return;
+        if (self->m_qmlEngine) {
+            self->m_qmlEngine->collectGarbage();
             self->m_qmlEngine->trimComponentCache();
+        }
+        if (self->releaseFreedMemory)
+            self->releaseFreedMemory();
     };
     m_settingsWindow = std::make_unique<OnDemandWindow>(clock, closedWindowSeconds,
                                                         [self] { return self ? self->makeSettingsWindow() : nullptr; });

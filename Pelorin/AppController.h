@@ -171,6 +171,9 @@ public:
     // Seconds a closed titled window keeps its view before it is freed; reopening it within
     // them is instant, after them it is built again.
     static constexpr double closedWindowSeconds = 45;
+    // Hands the heap's free memory back to the system once a closed window is freed; unset:
+    // nothing.
+    std::function<void()> releaseFreedMemory;
 
     // The seconds a switch into `mode` waits: a used-up daily budget makes any switch wait at
     // least 30 s; otherwise nothing waits outside a focus session, and during one the strictness
