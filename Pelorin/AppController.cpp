@@ -867,15 +867,16 @@ void AppController::makeTitledWindows()
         if (self->releaseFreedMemory)
             self->releaseFreedMemory();
     };
-    m_settingsWindow = std::make_unique<OnDemandWindow>(clock, closedWindowSeconds,
-                                                        [self] { return self ? self->makeSettingsWindow() : nullptr; });
-    m_settingsWindow->onFreed = freed;
-    m_onboardingWindow = std::make_unique<OnDemandWindow>(clock, closedWindowSeconds,
-                                                          [self] { return self ? self->makeOnboardingWindow() : nullptr; });
-    m_onboardingWindow->onFreed = freed;
-    m_modesWindow = std::make_unique<OnDemandWindow>(clock, closedWindowSeconds,
-                                                     [self] { return self ? self->makeModesWindow() : nullptr; });
-    m_modesWindow->onFreed = freed;
+    const auto onDemand = [&](std::function<QQuickView*(AppController&)> make) {
+        auto window = std::make_unique<OnDemandWindow>(clock, closedWindowSeconds, [self, make] {
+            return self ? make(*self) : nullptr;
+        });
+        window->onFreed = freed;
+        return window;
+    };
+    m_settingsWindow = onDemand(&AppController::makeSettingsWindow);
+    m_onboardingWindow = onDemand(&AppController::makeOnboardingWindow);
+    m_modesWindow = onDemand(&AppController::makeModesWindow);
 }
 
 QQuickView* AppController::makeSettingsWindow()

@@ -1,6 +1,6 @@
 // The controller on test doubles: the settings window's closing steps, closed windows freed and
-// made again, the onboarding window's record that it was shown, the notice about saved modes that can't be read, and the model server
-// the settings name.
+// made again, the onboarding window's record that it was shown, the notice about saved modes that
+// can't be read, and the model server the settings name.
 
 #include "Pelorin/AppController.h"
 
@@ -156,7 +156,8 @@ void AppControllerWindowsTest::aClosedWindowIsFreedAfterAWhileAndReopensIntact()
     controller.openModeEditor();
     QVERIFY(controller.modesWindow());
     QVERIFY(controller.modesWindow()->isVisible());
-    model = controller.modesWindow()->findChild<ModeEditorModel*>(QString(), Qt::FindDirectChildrenOnly);
+    model = controller.modesWindow()->findChild<ModeEditorModel*>(QString(),
+                                                                  Qt::FindDirectChildrenOnly);
     QVERIFY(model);
     QCOMPARE(model->selection(), second);
 }

@@ -8,7 +8,6 @@
 
 #include <functional>
 
-
 // A titled window whose view is made when it is first opened and freed a while after it closes,
 // so that a window nobody looks at holds none of its items, pictures or models. Opening it again
 // before then brings back the same window; after, a new one made the same way. Main thread only.
