@@ -1,6 +1,5 @@
 #include "Pelorin/UI/Windowing/OnDemandWindow.h"
 
-#include <QQuickView>
 #include <QTimer>
 
 OnDemandWindow::OnDemandWindow(Clock& clock, double freeAfter, Make make, QObject* parent)

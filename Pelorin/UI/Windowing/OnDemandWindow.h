@@ -30,8 +30,6 @@ public:
     // Frees the window now, shown or not.
     void release();
 
-    double freeAfter() const { return m_freeAfter; }
-
     // Runs once a freed window is gone, to hand back what it held (caches, heap); unset: nothing.
     std::function<void()> onFreed;
 
