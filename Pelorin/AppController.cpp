@@ -56,6 +56,7 @@
 #include "Pelorin/UI/Kit/DockParts.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Windowing/FloatingPanel.h"
+#include "Pelorin/UI/Windowing/OnDemandWindow.h"
 #include "Pelorin/UI/Widgets/GalleryPlace.h"
 #include "Pelorin/UI/Gate/GateViewModel.h"
 #include "Pelorin/UI/Editor/ModeEditorModel.h"
@@ -176,14 +177,15 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     Feedback::setComposer(&platform.mailComposer);
     Feedback::setTell(&NoticeAlert::show);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppController::applicationWillTerminate);
+    makeTitledWindows();
 }
 
 AppController::~AppController()
 {
     // Windows and panels first: their views read the parts.
-    delete m_onboardingWindow.data();
-    delete m_settingsWindow.data();
-    delete m_modesWindow.data();
+    m_onboardingWindow.reset();
+    m_settingsWindow.reset();
+    m_modesWindow.reset();
     m_docks.reset();
     m_gateFlow.reset();
     m_gatePanel.reset();
@@ -849,40 +851,72 @@ static void bringForward(QWindow& window)
     window.requestActivate();
 }
 
+void AppController::makeTitledWindows()
+{
+    Clock& clock = m_platform.clock;
+    const QPointer<AppController> self(this);
+    // What a freed view held goes back: its script objects, the compiled views nothing uses now
+    // and the heap pages they leave free.
+    const auto freed = [self] {
+        if (!self)
+            return;
+        if (self->m_qmlEngine) {
+            self->m_qmlEngine->collectGarbage();
+            self->m_qmlEngine->trimComponentCache();
+        }
+        if (self->releaseFreedMemory)
+            self->releaseFreedMemory();
+    };
+    const auto onDemand = [&](std::function<QQuickView*(AppController&)> make) {
+        auto window = std::make_unique<OnDemandWindow>(clock, closedWindowSeconds, [self, make] {
+            return self ? make(*self) : nullptr;
+        });
+        window->onFreed = freed;
+        return window;
+    };
+    m_settingsWindow = onDemand(&AppController::makeSettingsWindow);
+    m_onboardingWindow = onDemand(&AppController::makeOnboardingWindow);
+    m_modesWindow = onDemand(&AppController::makeModesWindow);
+}
+
+QQuickView* AppController::makeSettingsWindow()
+{
+    QQuickView* window = makeWindow(
+        QStringLiteral("SettingsView"),
+        {{QStringLiteral("selection"), QVariant::fromValue<QObject*>(m_settingsSelection.get())},
+         {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
+    window->setTitle(QStringLiteral("Pelorin Settings"));
+    window->resize(940, 700);
+    window->setMinimumSize(QSize(820, 560));
+    // Closing lets go of what the open window held; the page shown is kept by the selection.
+    connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (visible)
+            return;
+        if (m_preferences->editingDark())
+            m_preferences->setEditingDark(std::nullopt);
+        m_widgets->setIsGalleryOpen(false);
+        if (recordingShortcut())
+            setRecordingShortcut(false);
+    });
+    // The gallery's widgets run while the widgets page shows, however the user got there
+    // (the sidebar, the modes page), not only when the window was opened on it.
+    connect(m_settingsSelection.get(), &SettingsSelection::paneChanged, window, [this, window] {
+        if (window->isVisible())
+            m_widgets->setIsGalleryOpen(m_settingsSelection->shownPane() == SettingsPane::widgets);
+    });
+    return window;
+}
+
 void AppController::showSettings(SettingsPane pane)
 {
     m_settingsSelection->select(pane);
     m_settingsSelection->setWidgetsMode(QString());
 
-    if (!m_settingsWindow) {
-        QQuickView* window = makeWindow(
-            QStringLiteral("SettingsView"),
-            {{QStringLiteral("selection"), QVariant::fromValue<QObject*>(m_settingsSelection.get())},
-             {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
-        window->setTitle(QStringLiteral("Pelorin Settings"));
-        window->resize(940, 700);
-        window->setMinimumSize(QSize(820, 560));
-        // Closing only hides the window; the next showSettings brings the same one back.
-        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (visible)
-                return;
-            if (m_preferences->editingDark())
-                m_preferences->setEditingDark(std::nullopt);
-            m_widgets->setIsGalleryOpen(false);
-            if (recordingShortcut())
-                setRecordingShortcut(false);
-        });
-        // The gallery's widgets run while the widgets page shows, however the user got there
-        // (the sidebar, the modes page), not only when the window was opened on it.
-        connect(m_settingsSelection.get(), &SettingsSelection::paneChanged, window, [this] {
-            if (m_settingsWindow && m_settingsWindow->isVisible())
-                m_widgets->setIsGalleryOpen(m_settingsSelection->shownPane()
-                                            == SettingsPane::widgets);
-        });
-        m_settingsWindow = window;
-    }
+    QQuickView* window = m_settingsWindow->open();
+    if (!window)
+        return;
     m_widgets->setIsGalleryOpen(pane == SettingsPane::widgets);
-    bringForward(*m_settingsWindow);
+    bringForward(*window);
 }
 
 void AppController::showSettingsPage(const QString& pane)
@@ -891,50 +925,53 @@ void AppController::showSettingsPage(const QString& pane)
         showSettings(*found);
 }
 
+QQuickView* AppController::makeOnboardingWindow()
+{
+    auto setup = new ExtensionSetup(
+        *m_workspace, m_platform.appDirectory, m_platform.toolRunner, extensionFolder(),
+        BrowserBridge::hostPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    setup->copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    setup->tell = &NoticeAlert::show;
+    auto model = new OnboardingModel(*m_engine, *m_workspace, *m_loginItem, *m_bridge, *setup,
+                                     m_platform.defaults, *m_preferences);
+    QQuickView* window = makeWindow(QStringLiteral("OnboardingView"),
+                                    {{QStringLiteral("onboarding"), QVariant::fromValue<QObject*>(model)}});
+    model->setParent(window);
+    setup->setParent(model);
+    const QPointer<AppController> self(this);
+    model->onFinish = [self] {
+        if (!self)
+            return;
+        if (QQuickView* window = self->m_onboardingWindow->window()) {
+            window->close();
+            self->m_onboardingWindow->release();
+        }
+    };
+    window->setTitle(QStringLiteral("Welcome to Pelorin"));
+    const QSize fitting = window->rootObject()
+        ? QSize(int(window->rootObject()->implicitWidth()), int(window->rootObject()->implicitHeight()))
+        : QSize();
+    const QSize size = fitting.isEmpty() ? QSize(640, 520) : fitting;
+    // A fixed size with a title and a close button only: no minimising, no resizing.
+    window->resize(size);
+    window->setMinimumSize(size);
+    window->setMaximumSize(size);
+    window->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                     | Qt::WindowCloseButtonHint);
+    // Any closing counts as done, the close button before the last step too.
+    Defaults* defaults = &m_platform.defaults;
+    connect(window, &QWindow::visibleChanged, window, [defaults](bool visible) {
+        if (!visible)
+            defaults->setBool(onboardingDoneKey, true);
+    });
+    return window;
+}
+
 void AppController::showOnboarding()
 {
-    if (!m_onboardingWindow) {
-        auto setup = new ExtensionSetup(
-            *m_workspace, m_platform.appDirectory, m_platform.toolRunner, extensionFolder(),
-            BrowserBridge::hostPath(),
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-        setup->copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
-        setup->tell = &NoticeAlert::show;
-        auto model = new OnboardingModel(*m_engine, *m_workspace, *m_loginItem, *m_bridge, *setup,
-                                         m_platform.defaults, *m_preferences);
-        QQuickView* window = makeWindow(QStringLiteral("OnboardingView"),
-                                        {{QStringLiteral("onboarding"), QVariant::fromValue<QObject*>(model)}});
-        model->setParent(window);
-        setup->setParent(model);
-        const QPointer<AppController> self(this);
-        model->onFinish = [self] {
-            if (!self || !self->m_onboardingWindow)
-                return;
-            QQuickView* window = self->m_onboardingWindow;
-            self->m_onboardingWindow.clear();
-            window->close();
-            window->deleteLater();
-        };
-        window->setTitle(QStringLiteral("Welcome to Pelorin"));
-        const QSize fitting = window->rootObject()
-            ? QSize(int(window->rootObject()->implicitWidth()), int(window->rootObject()->implicitHeight()))
-            : QSize();
-        const QSize size = fitting.isEmpty() ? QSize(640, 520) : fitting;
-        // A fixed size with a title and a close button only: no minimising, no resizing.
-        window->resize(size);
-        window->setMinimumSize(size);
-        window->setMaximumSize(size);
-        window->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint);
-        // Any closing counts as done, the close button before the last step too.
-        Defaults* defaults = &m_platform.defaults;
-        connect(window, &QWindow::visibleChanged, window, [defaults](bool visible) {
-            if (!visible)
-                defaults->setBool(onboardingDoneKey, true);
-        });
-        m_onboardingWindow = window;
-    }
-    bringForward(*m_onboardingWindow);
+    if (QQuickView* window = m_onboardingWindow->open())
+        bringForward(*window);
 }
 
 void AppController::callShowModeEditor()
@@ -943,35 +980,47 @@ void AppController::callShowModeEditor()
         showModeEditor();
 }
 
-void AppController::openModeEditor()
+QQuickView* AppController::makeModesWindow()
 {
-    if (!m_modesWindow) {
-        auto model = new ModeEditorModel(*m_engine, *m_workspace);
-        const QPointer<AppController> self(this);
-        model->onOpenGallery = [self](const QString& modeID) {
-            if (!self)
-                return;
-            // Showing the settings clears the widgets mode, so it is set afterwards.
-            self->showSettings(SettingsPane::widgets);
-            self->m_settingsSelection->setWidgetsMode(modeID);
-        };
-        QQuickView* window = makeWindow(QStringLiteral("ModeEditorView"),
-                                        {{QStringLiteral("editor"), QVariant::fromValue<QObject*>(model)}});
-        model->setParent(window);
-        window->setTitle(QStringLiteral("Modes"));
-        window->setMinimumSize(QSize(680, 520));
-        window->resize(760, 560);
-        m_modesWindow = window;
-    }
-    // Opens on the current mode unless a mode is selected already.
-    if (auto* model =
-            m_modesWindow->findChild<ModeEditorModel*>(QString(), Qt::FindDirectChildrenOnly))
-        model->appear();
-    bringForward(*m_modesWindow);
+    auto model = new ModeEditorModel(*m_engine, *m_workspace);
+    const QPointer<AppController> self(this);
+    model->onOpenGallery = [self](const QString& modeID) {
+        if (!self)
+            return;
+        // Showing the settings clears the widgets mode, so it is set afterwards.
+        self->showSettings(SettingsPane::widgets);
+        self->m_settingsSelection->setWidgetsMode(modeID);
+    };
+    // A new editor opens on the mode the last one showed, while that mode is still there.
+    const QList<Mode> modes = m_engine->modes();
+    if (std::any_of(modes.cbegin(), modes.cend(),
+                    [this](const Mode& mode) { return mode.id == m_modesSelection; }))
+        model->setSelection(m_modesSelection);
+    connect(model, &ModeEditorModel::selectionChanged, this,
+            [this, model] { m_modesSelection = model->selection(); });
+    QQuickView* window = makeWindow(QStringLiteral("ModeEditorView"),
+                                    {{QStringLiteral("editor"), QVariant::fromValue<QObject*>(model)}});
+    model->setParent(window);
+    window->setTitle(QStringLiteral("Modes"));
+    window->setMinimumSize(QSize(680, 520));
+    window->resize(760, 560);
+    return window;
 }
 
-QQuickWindow* AppController::onboardingWindow() const { return m_onboardingWindow; }
-QQuickWindow* AppController::settingsWindow() const { return m_settingsWindow; }
+void AppController::openModeEditor()
+{
+    QQuickView* window = m_modesWindow->open();
+    if (!window)
+        return;
+    // Opens on the current mode unless a mode is selected already.
+    if (auto* model = window->findChild<ModeEditorModel*>(QString(), Qt::FindDirectChildrenOnly))
+        model->appear();
+    bringForward(*window);
+}
+
+QQuickWindow* AppController::onboardingWindow() const { return m_onboardingWindow->window(); }
+QQuickWindow* AppController::settingsWindow() const { return m_settingsWindow->window(); }
+QQuickWindow* AppController::modesWindow() const { return m_modesWindow->window(); }
 
 // MARK: - Explaining alerts
 

@@ -39,6 +39,7 @@ class ModeContext;
 class ModeEngine;
 class ModeStore;
 class ModeWallpaper;
+class OnDemandWindow;
 class QQmlEngine;
 class QQuickItem;
 class QQuickView;
@@ -163,9 +164,16 @@ public:
     // Asks the language model server of the settings again whether it answers.
     Q_INVOKABLE void checkLanguageModel();
 
-    // The onboarding and settings windows while they exist (tests look at them).
+    // The onboarding, settings and mode editor windows while they exist (tests look at them).
     QQuickWindow* onboardingWindow() const;
     QQuickWindow* settingsWindow() const;
+    QQuickWindow* modesWindow() const;
+    // Seconds a closed titled window keeps its view before it is freed; reopening it within
+    // them is instant, after them it is built again.
+    static constexpr double closedWindowSeconds = 45;
+    // Hands the heap's free memory back to the system once a closed window is freed; unset:
+    // nothing.
+    std::function<void()> releaseFreedMemory;
 
     // The seconds a switch into `mode` waits: a used-up daily budget makes any switch wait at
     // least 30 s; otherwise nothing waits outside a focus session, and during one the strictness
@@ -223,6 +231,10 @@ private:
     // settings when it is still refused.
     void askToReadWindows(const QString& message, const QStringList& paragraphs);
     QQuickView* makeWindow(const QString& view, const QVariantMap& properties);
+    void makeTitledWindows();
+    QQuickView* makeSettingsWindow();
+    QQuickView* makeOnboardingWindow();
+    QQuickView* makeModesWindow();
     QQuickItem* createView(QQmlEngine& engine, const QString& view, const QVariantMap& properties);
     static QUrl viewURL(const QString& view);
     static QString extensionFolder();
@@ -277,10 +289,13 @@ private:
     std::unique_ptr<DockPanels> m_docks;
     std::unique_ptr<QObject> m_gatePanel;    // a FloatingPanel
     std::unique_ptr<QObject> m_desktopPanel; // a DesktopWidgetsPanel
-    QPointer<QQuickView> m_onboardingWindow;
+    // The titled windows, made when opened and freed a while after they close.
+    std::unique_ptr<OnDemandWindow> m_onboardingWindow;
     QPointer<ExtensionSetup> m_extensionSetup;
-    QPointer<QQuickView> m_settingsWindow;
-    QPointer<QQuickView> m_modesWindow;
+    std::unique_ptr<OnDemandWindow> m_settingsWindow;
+    std::unique_ptr<OnDemandWindow> m_modesWindow;
+    // The mode the editor showed last, for the next editor made after one was freed.
+    QString m_modesSelection;
 
     // The front-subject road and the gate.
     std::unique_ptr<GateFlow> m_gateFlow;

@@ -3,6 +3,7 @@
 #include "Pelorin/Core/Feedback.h"
 #include "Pelorin/Platform/Linux/CrashMarker.h"
 #include "Pelorin/Platform/Linux/LinuxPlatform.h"
+#include "Pelorin/Platform/Linux/ProcessHeap.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     // The platform outlives the controller, whose parts use it to the end.
     LinuxPlatform platform(QCoreApplication::applicationFilePath());
     AppController controller(platform.services());
+    controller.releaseFreedMemory = &ProcessHeap::releaseFree;
     PelorinApp pelorin(controller);
     controller.applicationDidFinishLaunching(QCoreApplication::arguments());
     return QApplication::exec();

@@ -1,6 +1,6 @@
-// The controller on test doubles: the settings window's closing steps, the onboarding window's
-// record that it was shown, the notice about saved modes that can't be read, and the model server
-// the settings name.
+// The controller on test doubles: the settings window's closing steps, closed windows freed and
+// made again, the onboarding window's record that it was shown, the notice about saved modes that
+// can't be read, and the model server the settings name.
 
 #include "Pelorin/AppController.h"
 
@@ -13,6 +13,7 @@
 #include "Pelorin/Platform/ApplicationSupport.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/Platform/PanelWindowing.h"
+#include "Pelorin/UI/Editor/ModeEditorModel.h"
 #include "Pelorin/UI/Settings/SettingsSelection.h"
 
 #include "Support/FakePlatform.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -40,6 +42,7 @@ private Q_SLOTS:
     }
 
     void closingTheSettingsWindowUndoesWhatItHeld();
+    void aClosedWindowIsFreedAfterAWhileAndReopensIntact();
     void closingTheOnboardingCountsAsDone();
     void unreadableModesAreAnnouncedOnce();
     void theModelServerFollowsTheSettings();
@@ -90,6 +93,73 @@ void AppControllerWindowsTest::closingTheSettingsWindowUndoesWhatItHeld()
     window->close();
     controller.settingsSelection().select(SettingsPane::widgets);
     QVERIFY(!controller.widgets().isGalleryOpen());
+}
+
+void AppControllerWindowsTest::aClosedWindowIsFreedAfterAWhileAndReopensIntact()
+{
+    FakePlatform platform;
+    AppController controller(platform.services);
+    controller.applicationDidFinishLaunching({QStringLiteral("pelorin")});
+    const double delay = AppController::closedWindowSeconds;
+    // A page is an item of the window's scene named after its pane.
+    const auto pageShown = [&](const QString& pane) {
+        QQuickWindow* window = controller.settingsWindow();
+        if (!window || !window->isVisible())
+            return false;
+        QList<QQuickItem*> items{window->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeLast();
+            if (item->objectName() == QStringLiteral("page:") + pane)
+                return true;
+            items.append(item->childItems());
+        }
+        return false;
+    };
+
+    controller.showSettings(SettingsPane::dock);
+    QPointer<QQuickWindow> first = controller.settingsWindow();
+    QVERIFY(pageShown(QStringLiteral("dock")));
+
+    // Opened again before the delay: the same window, and the delay starts over at each close.
+    first->close();
+    platform.clock.advance(delay - 1);
+    controller.showSettings(SettingsPane::dock);
+    QCOMPARE(controller.settingsWindow(), first.data());
+    first->close();
+    platform.clock.advance(delay - 1);
+    QVERIFY(first);
+    platform.clock.advance(2);
+    QCOMPARE(controller.settingsWindow(), nullptr);
+    QTRY_VERIFY(!first);
+
+    // A new window on the page asked for, wired as the first one was: the gallery follows the page.
+    controller.showSettings(SettingsPane::widgets);
+    QVERIFY(controller.settingsWindow());
+    QVERIFY(pageShown(QStringLiteral("widgets")));
+    QVERIFY(controller.widgets().isGalleryOpen());
+    controller.settingsSelection().select(SettingsPane::general);
+    QVERIFY(!controller.widgets().isGalleryOpen());
+    QVERIFY(pageShown(QStringLiteral("general")));
+
+    // The mode editor comes back on the mode it showed last.
+    controller.openModeEditor();
+    QPointer<QQuickWindow> editor = controller.modesWindow();
+    QVERIFY(editor);
+    const QString second = controller.engine().modes().at(1).id;
+    auto* model = editor->findChild<ModeEditorModel*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(model);
+    QVERIFY(model->selection() != second);
+    model->setSelection(second);
+    editor->close();
+    platform.clock.advance(delay + 1);
+    QTRY_VERIFY(!editor);
+    controller.openModeEditor();
+    QVERIFY(controller.modesWindow());
+    QVERIFY(controller.modesWindow()->isVisible());
+    model = controller.modesWindow()->findChild<ModeEditorModel*>(QString(),
+                                                                  Qt::FindDirectChildrenOnly);
+    QVERIFY(model);
+    QCOMPARE(model->selection(), second);
 }
 
 void AppControllerWindowsTest::closingTheOnboardingCountsAsDone()

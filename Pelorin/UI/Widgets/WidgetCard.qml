@@ -18,383 +18,76 @@ Item {
     implicitWidth: card.item ? card.item.implicitWidth : 0
     implicitHeight: card.item ? card.item.implicitHeight : 0
 
-    // The card view of each kind. Every kind shows its neutral face until its own card comes.
-    function cardFor(kind) {
-        switch (kind) {
-        case "nowPlaying":
-            return nowPlayingCard
-        case "onAir":
-            return onAirCard
-        case "garden":
-            return gardenCard
-        case "decide":
-            return decideCard
-        case "daily":
-            return dailyCard
-        case "clipboard":
-            return clipboardCard
-        case "calendar":
-            return calendarCard
-        case "wordCount":
-            return wordCountCard
-        case "aiUsage":
-            return aiUsageCard
-        case "shelf":
-            return shelfCard
-        case "photo":
-            return photoCard
-        case "timer":
-            return timerCard
-        case "clock":
-            return clockCard
-        case "note":
-            return noteCard
-        case "system":
-            return systemCard
-        case "toggles":
-            return togglesCard
-        case "shortcuts":
-            return shortcutsCard
-        case "reminders":
-            return remindersCard
-        case "batteries":
-            return batteriesCard
-        case "github":
-            return githubCard
-        case "revenue":
-            return revenueCard
-        case "deploys":
-            return deploysCard
-        case "linear":
-            return linearCard
-        case "sentry":
-            return sentryCard
-        case "countdown":
-            return countdownCard
-        case "weather":
-            return weatherCard
-        case "sky":
-            return skyCard
-        case "ticker":
-            return tickerCard
-        case "intention":
-            return intentionCard
-        case "today":
-            return todayCard
-        }
-        return null
-    }
+    // The card view of each kind by its file, with the property that takes the hub's model of the
+    // kind (empty: the card reads none). A card's view is loaded when the first widget of its kind
+    // shows, so kinds nobody placed cost no memory. Every kind shows its neutral face until its
+    // own card comes.
+    readonly property var cards: ({
+        "nowPlaying": ["NowPlayingCard", "model"],
+        "onAir": ["OnAirCard", "model"],
+        "garden": ["GardenCard", ""],
+        "decide": ["DecideCard", "decider"],
+        "daily": ["DailyCard", "daily"],
+        "clipboard": ["ClipboardCard", "model"],
+        "calendar": ["CalendarCard", "model"],
+        "wordCount": ["WordCountCard", "model"],
+        "aiUsage": ["AIUsageCard", "model"],
+        "shelf": ["ShelfCard", "model"],
+        "photo": ["PhotoCard", "model"],
+        "timer": ["TimerCard", "model"],
+        "clock": ["ClockCard", ""],
+        "note": ["NoteCard", "model"],
+        "system": ["SystemCard", "model"],
+        "toggles": ["TogglesCard", "model"],
+        "shortcuts": ["ShortcutsCard", "model"],
+        "reminders": ["RemindersCard", "model"],
+        "batteries": ["BatteriesCard", "model"],
+        "github": ["GitHubCard", "model"],
+        "revenue": ["RevenueCard", "model"],
+        "deploys": ["DeploysCard", "model"],
+        "linear": ["LinearCard", "model"],
+        "sentry": ["SentryCard", "model"],
+        "countdown": ["CountdownCard", "model"],
+        "weather": ["WeatherCard", "model"],
+        "sky": ["SkyCard", "model"],
+        "ticker": ["TickerCard", "model"],
+        "intention": ["IntentionCard", "model"],
+        "today": ["TodayCard", ""]
+    })
+
+    onKindChanged: card.show()
+    Component.onCompleted: card.show()
 
     Loader {
         id: card
         objectName: "card:" + root.kind
-        sourceComponent: root.cardFor(root.kind)
-    }
 
-    Component {
-        id: aiUsageCard
-        AIUsageCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
+        property string shownKind
+
+        // The card of the current kind, made with the values it starts from and then bound to
+        // them, as a card declared in place would be.
+        function show() {
+            if (shownKind === root.kind)
+                return
+            shownKind = root.kind
+            const entry = root.cards[root.kind]
+            if (!entry) {
+                source = ""
+                return
+            }
+            const properties = { item: root.item, size: root.layoutSize, context: root.context }
+            if (entry[1])
+                properties[entry[1]] = root.context ? root.context.model(root.kind) : null
+            setSource(Qt.resolvedUrl(entry[0] + ".qml"), properties)
         }
-    }
 
-    Component {
-        id: shelfCard
-        ShelfCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: weatherCard
-        WeatherCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: remindersCard
-        RemindersCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: skyCard
-        SkyCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: tickerCard
-        TickerCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: systemCard
-        SystemCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: togglesCard
-        TogglesCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: shortcutsCard
-        ShortcutsCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: calendarCard
-        CalendarCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: batteriesCard
-        BatteriesCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: timerCard
-        TimerCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: clockCard
-        ClockCard {
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: noteCard
-        NoteCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: wordCountCard
-        WordCountCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: clipboardCard
-        ClipboardCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: nowPlayingCard
-        NowPlayingCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: countdownCard
-        CountdownCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: onAirCard
-        OnAirCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: intentionCard
-        IntentionCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: todayCard
-        TodayCard {
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: neutralCard
-        NeutralCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: photoCard
-        PhotoCard {
-            model: root.context ? root.context.model(root.kind) : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: gardenCard
-        GardenCard {
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: decideCard
-        DecideCard {
-            decider: root.context ? root.context.model("decide") : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: dailyCard
-        DailyCard {
-            daily: root.context ? root.context.model("daily") : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: githubCard
-        GitHubCard {
-            model: root.context ? root.context.model("github") : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: revenueCard
-        RevenueCard {
-            model: root.context ? root.context.model("revenue") : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: deploysCard
-        DeploysCard {
-            model: root.context ? root.context.model("deploys") : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: linearCard
-        LinearCard {
-            model: root.context ? root.context.model("linear") : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
-        }
-    }
-
-    Component {
-        id: sentryCard
-        SentryCard {
-            model: root.context ? root.context.model("sentry") : null
-            item: root.item
-            size: root.layoutSize
-            context: root.context
+        onLoaded: {
+            const entry = root.cards[shownKind]
+            item.item = Qt.binding(() => root.item)
+            item.size = Qt.binding(() => root.layoutSize)
+            item.context = Qt.binding(() => root.context)
+            if (entry && entry[1])
+                item[entry[1]] = Qt.binding(() => root.context ? root.context.model(root.kind) : null)
         }
     }
 }
