@@ -1,10 +1,8 @@
 #include "Pelorin/Platform/Linux/DesktopInterfaceSettings.h"
 
+#include "Pelorin/Platform/Linux/GsettingsTool.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
-
-#include <QProcess>
-#include <QStandardPaths>
 
 PELORIN_LOGGING_CATEGORY(lcInterfaceSettings, "InterfaceSettings")
 
@@ -13,9 +11,6 @@ namespace {
 const QString schemaID = QStringLiteral("org.gnome.desktop.interface");
 // Where dconf keeps the schema's keys; a change at or above it may touch them.
 const QString dconfFolder = QStringLiteral("/org/gnome/desktop/interface/");
-constexpr int toolTimeoutMs = 5000;
-// The schema's keys print in a few KiB.
-constexpr qint64 outputLimit = 64 * 1024;
 
 std::optional<QString> stringValue(const QString& text)
 {
@@ -34,33 +29,11 @@ std::optional<bool> boolValue(const QString& text)
     return std::nullopt;
 }
 
-// The tool's output, or nothing when it could not run or failed (the schema missing, for one).
-std::optional<QByteArray> runTool(const QString& tool)
-{
-    if (tool.isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(tool, {QStringLiteral("list-recursively"), schemaID});
-    if (!process.waitForFinished(toolTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    const QByteArray output = process.read(outputLimit + 1);
-    if (output.size() > outputLimit)
-        return std::nullopt;
-    return output;
-}
-
 } // namespace
 
 DesktopInterfaceSettings::DesktopInterfaceSettings(QObject* parent)
     : DesktopInterfaceSettings(QDBusConnection::sessionBus(),
-                               QStandardPaths::findExecutable(QStringLiteral("gsettings")), parent)
+                               GsettingsTool::path(), parent)
 {
 }
 
@@ -128,7 +101,9 @@ void DesktopInterfaceSettings::read()
     }
     m_reading = true;
     m_queue->run<std::optional<QByteArray>>(
-        [tool = m_tool] { return runTool(tool); }, this,
+        [tool = m_tool] {
+            return GsettingsTool::run(tool, {QStringLiteral("list-recursively"), schemaID});
+        }, this,
         [this](std::optional<QByteArray> output) {
             m_reading = false;
             if (std::exchange(m_readAgain, false)) {
