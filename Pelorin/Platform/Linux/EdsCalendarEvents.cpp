@@ -84,15 +84,12 @@ struct EdsCalendarEvents::Notices {
     QMutex mutex;
     QSet<EClient*> died; // under mutex
 
+    // On the main thread.
     void tellChanged()
     {
-        QMetaObject::invokeMethod(
-            owner.data(),
-            [owner = owner] {
-                if (owner)
-                    Q_EMIT owner->changed();
-            },
-            Qt::QueuedConnection);
+        if (EdsCalendarEvents* target = owner.data())
+            QMetaObject::invokeMethod(target, [target] { Q_EMIT target->changed(); },
+                                      Qt::QueuedConnection);
     }
 };
 
