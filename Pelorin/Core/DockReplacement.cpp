@@ -40,11 +40,15 @@ DockReplacement::DockReplacement(SystemDock& dock, Defaults& defaults, Clock& cl
         restoreDock(); // left from a run that ended without putting the values back
     } else {
         // Hidden by a run that lost the values it saved: give those docks their defaults again.
-        Settings reset;
-        for (const QString& name : hiddenDocks(m_dock.read(), m_dock.hidingValues()))
-            reset.docks.insert(name, Values{});
-        if (!reset.docks.isEmpty())
-            write(reset);
+        m_dock.readLater(this, [this](const Settings& current, const Settings& hiding) {
+            if (m_isOn || saved())
+                return; // switched on meanwhile: the values saved then are the ones to keep
+            Settings reset;
+            for (const QString& name : hiddenDocks(current, hiding))
+                reset.docks.insert(name, Values{});
+            if (!reset.docks.isEmpty())
+                write(reset);
+        });
     }
 }
 

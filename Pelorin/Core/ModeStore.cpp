@@ -127,7 +127,12 @@ void bindFields(QSqlQuery& query, const Mode& mode, int order)
 
 } // namespace
 
-// The SQLite side of the store. Lives on the store's worker and is used only there.
+// The SQLite side of the store, used only by jobs of the store's queue.
+//
+// A SQL connection belongs to the thread that made it, and the jobs of a file's store may run on
+// any thread of the shared pool: each job opens the file, checks it and closes it again (a few
+// statements, far less than the write itself). A store in memory lives as long as its
+// connection, so it keeps it, on a thread of its own.
 class ModeStore::Database {
 public:
     Database(bool inMemory, const QString& path, const QString& connection)
@@ -145,8 +150,17 @@ public:
 
     ~Database() { close(); }
 
+    // Closes a file's connection at the end of a job; the next job opens it again.
+    void endJob()
+    {
+        if (!m_inMemory)
+            close();
+    }
+
     LoadResult load()
     {
+        if (m_state == State::ready && !attach())
+            return unreadable(QStringLiteral("it could not be opened again"));
         if (m_state != State::ready)
             return {std::nullopt, true};
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -186,6 +200,12 @@ public:
 
     void save(const QList<Mode>& modes)
     {
+        if (m_state == State::ready && !attach()) {
+            // Most likely for a moment (another program holds the file): the file stays, and
+            // the next save writes every mode again.
+            qCWarning(lcModeStore) << "Could not open the mode store to save the modes";
+            return;
+        }
         if (m_state == State::unreadable && !startAfresh())
             m_state = State::closed;
         if (m_state != State::ready)
@@ -207,6 +227,17 @@ private:
         unreadable, // the file is not one we can read: set it aside before writing
         closed,     // nothing can be saved in this run
     };
+
+    // Opens the file again for this job, on this thread; a store in memory is always open.
+    bool attach()
+    {
+        if (m_inMemory || QSqlDatabase::contains(m_connection))
+            return true;
+        if (open())
+            return true;
+        close();
+        return false;
+    }
 
     LoadResult unreadable(const QString& reason)
     {
@@ -380,14 +411,15 @@ ModeStore::ModeStore(bool inMemory, const QString& path)
     : m_path(inMemory             ? QString()
                  : path.isEmpty() ? ApplicationSupport::filePath(QStringLiteral("Modes.store"))
                                   : path),
-      // A SQL connection may be used only on the thread that opened it: the store keeps one.
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.modestore"),
-                                            SerialQueue::Threading::dedicated))
+                                            inMemory ? SerialQueue::Threading::dedicated
+                                                     : SerialQueue::Threading::pooled))
 {
     static std::atomic<int> serial{0};
     const QString connection = QStringLiteral("app.pelorin.modestore-%1").arg(++serial);
     m_queue->post([this, inMemory, path = m_path, connection] {
         m_database = std::make_unique<Database>(inMemory, path, connection);
+        m_database->endJob();
     });
 }
 
@@ -399,13 +431,19 @@ ModeStore::~ModeStore()
 ModeStore::LoadResult ModeStore::load()
 {
     LoadResult result;
-    m_queue->runAndWait([this, &result] { result = m_database->load(); });
+    m_queue->runAndWait([this, &result] {
+        result = m_database->load();
+        m_database->endJob();
+    });
     return result;
 }
 
 void ModeStore::save(const QList<Mode>& modes)
 {
-    m_queue->post([this, modes] { m_database->save(modes); });
+    m_queue->post([this, modes] {
+        m_database->save(modes);
+        m_database->endJob();
+    });
 }
 
 void ModeStore::flush()

@@ -12,7 +12,8 @@ class SerialQueue;
 
 // Keeps the user's modes on disk between launches: one SQLite file ("Modes.store" in the
 // Application Support folder) with one record per mode. SQLite runs on the serial worker
-// "app.pelorin.modestore"; the connection is made and used only there.
+// "app.pelorin.modestore", which holds no thread at rest: each of its jobs opens the file for
+// itself.
 //
 // A store that can't be opened or read never passes for an empty one: `load()` says so, and the
 // first save of the run sets the unreadable file aside (renamed with the date) before a new one

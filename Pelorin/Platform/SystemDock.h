@@ -46,6 +46,14 @@ public:
     // For every dock there is, the settings that keep it hidden: auto-hide on, with `hideDelay`
     // before it shows.
     virtual Settings hidingValues() const = 0;
+    // `read()` and `hidingValues()` together, read off the calling thread where reading could
+    // block or start threads; `done` gets them on `context`'s thread, never once it is gone.
+    virtual void readLater(QObject* context,
+                           std::function<void(const Settings& current, const Settings& hiding)> done)
+    {
+        if (context)
+            done(read(), hidingValues());
+    }
     // Gives each named dock exactly the values given, resetting its hide settings that are absent,
     // and saves them without waiting. Docks not named, or not there, are left alone. Takes effect
     // at `restart()`.

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void decodesOnlyTheStoredShape();
     void startUpBringsTheDocksInLine_data();
     void startUpBringsTheDocksInLine();
+    void aLateStartUpReadDoesNotUndoSwitchingOn();
     void switchingOnAndOffPutsTheValuesBack_data();
     void switchingOnAndOffPutsTheValuesBack();
     void switchingToTheSameValueDoesNothing();
@@ -173,6 +174,30 @@ void DockReplacementTest::startUpBringsTheDocksInLine()
     QCOMPARE(dock.writes, writes);
     QCOMPARE(dock.restarts, int(writes.size()));
     QCOMPARE(savedIn(defaults), savedAfter);
+}
+
+// The start-up look for docks left hidden answers later; switched on meanwhile, the docks stay
+// hidden and what was saved stays.
+void DockReplacementTest::aLateStartUpReadDoesNotUndoSwitchingOn()
+{
+    Defaults defaults(QString{});
+    FakeSystemDock dock;
+    setUp(dock, docks(plankHiding, gnomeUsual));
+    dock.deferReads = true;
+    dock.displayBounds = {QRectF(0, 0, 1280, 800)};
+    SteppedClock clock;
+    DockReplacement replacement(dock, defaults, clock);
+    QCOMPARE(dock.pendingReads.size(), 1);
+    QVERIFY(dock.writes.isEmpty());
+
+    replacement.set(true);
+    const QList<Settings> writes = dock.writes;
+    const std::optional<Settings> saved = savedIn(defaults);
+    QCOMPARE(saved, std::optional(docks({}, gnomeUsual)));
+    dock.answerRead();
+    QCOMPARE(dock.writes, writes);
+    QCOMPARE(dock.read(), hidden);
+    QCOMPARE(savedIn(defaults), saved);
 }
 
 void DockReplacementTest::switchingOnAndOffPutsTheValuesBack_data()

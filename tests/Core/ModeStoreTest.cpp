@@ -193,6 +193,28 @@ private Q_SLOTS:
         QCOMPARE(sql(m_path, {QStringLiteral("PRAGMA user_version")}).value(0).value(0), 1);
     }
 
+    // Each job of a file's store opens the file for itself: no connection is left between jobs
+    // (the next job may run on another thread), and a file removed meanwhile is made again with
+    // every mode rather than the saves going to the removed one.
+    void fileIsOpenedForEachJob()
+    {
+        const QList<Mode> modes{makeMode(QStringLiteral("a")), makeMode(QStringLiteral("b"))};
+        ModeStore store(false, m_path);
+        store.save(modes);
+        store.flush();
+        const auto ours = [] {
+            return QSqlDatabase::connectionNames().filter(QStringLiteral("modestore"));
+        };
+        QCOMPARE(ours(), QStringList());
+        QCOMPARE(ModeStore(false, m_path).load().modes, modes);
+
+        QVERIFY(QFile::remove(m_path));
+        store.save(modes);
+        store.flush();
+        QCOMPARE(ours(), QStringList());
+        QCOMPARE(ModeStore(false, m_path).load().modes, modes);
+    }
+
     void emptyTextsAreSaved()
     {
         // A mode fresh from the editor may have no symbol or name yet; it is saved all the same.

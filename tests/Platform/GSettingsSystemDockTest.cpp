@@ -10,6 +10,7 @@
 #include "Pelorin/Platform/Defaults.h"
 
 #include "Support/SteppedClock.h"
+#include "Support/ToolCheck.h"
 
 #include <QCursor>
 #include <QDir>
@@ -153,6 +154,8 @@ private Q_SLOTS:
     void hidingAndPuttingBackKeepsEachDocksOwnValues_data();
     void hidingAndPuttingBackKeepsEachDocksOwnValues();
     void valuesThatDontFitTheSettingAreLeftOut();
+    void theLateReadFindsTheDocksLeftHidden_data();
+    void theLateReadFindsTheDocksLeftHidden();
     void plankNoLongerShowsAtItsEdge();
     void theEdgeGuardAsksOnceWhereThePointerCantBeHeld();
 };
@@ -224,6 +227,40 @@ void GSettingsSystemDockTest::valuesThatDontFitTheSettingAreLeftOut()
     QCOMPARE(userValues("plank:dock1"),
              (QMap<QString, QString>{{"hide-mode", "'window-dodge'"}, {"unhide-delay", ""}}));
     QCOMPARE(systemDock.read().docks.keys(), (QStringList{"dash-to-dock", "plank:dock1"}));
+}
+
+void GSettingsSystemDockTest::theLateReadFindsTheDocksLeftHidden_data()
+{
+    QTest::addColumn<bool>("withTool");
+    QTest::newRow("through the gsettings tool") << true;
+    QTest::newRow("without it, in this process") << false;
+}
+
+// The start-up look for docks a lost run left hidden: read off the main thread, it finds the
+// same docks as the values read here.
+void GSettingsSystemDockTest::theLateReadFindsTheDocksLeftHidden()
+{
+    QFETCH(bool, withTool);
+    PELORIN_REQUIRE(!withTool || ToolCheck::onPath(QStringLiteral("gsettings")),
+                    "gsettings is not installed");
+    setPlankDocks({QStringLiteral("dock1"), QStringLiteral("bottom-2")});
+    setUserValues({"plank:dock1 hide-mode 'auto'", "plank:dock1 unhide-delay 1000000",
+                   "plank:bottom-2 hide-mode 'none'", "dash-to-dock show-delay 1000.0"});
+    GSettingsSystemDock systemDock(withTool ? QStandardPaths::findExecutable(QStringLiteral("gsettings"))
+                                            : QString());
+    std::optional<std::pair<SystemDock::Settings, SystemDock::Settings>> answer;
+    QObject context;
+    systemDock.readLater(&context, [&](const SystemDock::Settings& current,
+                                       const SystemDock::Settings& hiding) {
+        answer.emplace(current, hiding);
+    });
+    QTRY_VERIFY(answer);
+    QCOMPARE(answer->second, systemDock.hidingValues());
+    QCOMPARE(answer->first.docks.keys(), systemDock.read().docks.keys());
+    QCOMPARE(DockReplacement::hiddenDocks(answer->first, answer->second),
+             QStringList{QStringLiteral("plank:dock1")});
+    QCOMPARE(answer->first.docks.value(QStringLiteral("plank:bottom-2")).value(QStringLiteral("hide-mode")),
+             QJsonValue(QStringLiteral("none")));
 }
 
 void GSettingsSystemDockTest::plankNoLongerShowsAtItsEdge()

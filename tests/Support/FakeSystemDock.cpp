@@ -12,6 +12,26 @@ SystemDock::Settings FakeSystemDock::hidingValues() const
     return result;
 }
 
+void FakeSystemDock::readLater(
+    QObject* context, std::function<void(const Settings& current, const Settings& hiding)> done)
+{
+    if (!deferReads) {
+        SystemDock::readLater(context, std::move(done));
+        return;
+    }
+    pendingReads.append([guard = QPointer<QObject>(context), done = std::move(done), current = read(),
+                         hiding = hidingValues()] {
+        if (guard)
+            done(current, hiding);
+    });
+}
+
+void FakeSystemDock::answerRead()
+{
+    if (!pendingReads.isEmpty())
+        pendingReads.takeFirst()();
+}
+
 void FakeSystemDock::write(const Settings& settings)
 {
     for (auto it = settings.docks.cbegin(); it != settings.docks.cend(); ++it) {

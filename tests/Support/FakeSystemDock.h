@@ -2,6 +2,7 @@
 
 #include "Pelorin/Platform/SystemDock.h"
 
+#include <QPointer>
 #include <QStringList>
 
 // The desktop's docks as a test scripts them: each dock's stored values and the values that hide
@@ -14,6 +15,10 @@ public:
 
     Settings read() const override { return values; }
     Settings hidingValues() const override;
+    // At once, or, with `deferReads`, when `answerRead()` is called (with the values of then).
+    void readLater(QObject* context,
+                   std::function<void(const Settings& current, const Settings& hiding)> done) override;
+    void answerRead();
     void write(const Settings& settings) override;
     void restart() override { ++restarts; }
     Orientation orientation() const override { return dockOrientation; }
@@ -36,6 +41,9 @@ public:
     bool grantsFilter = true;
     // False for a platform that can never filter the pointer.
     bool filterPossible = true;
+
+    bool deferReads = false;
+    QList<std::function<void()>> pendingReads;
 
     QList<Settings> writes;
     int restarts = 0;

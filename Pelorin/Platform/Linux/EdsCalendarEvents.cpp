@@ -1,14 +1,17 @@
 #include "Pelorin/Platform/Linux/EdsCalendarEvents.h"
 
 #include "Pelorin/Platform/Log.h"
+#include "Pelorin/Platform/SerialQueue.h"
 
+#include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QTimeZone>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
@@ -72,15 +75,31 @@ ICalTimezone* systemZone()
 
 } // namespace
 
-// Everything below runs on the worker's thread, around its own main loop: the service's calls
-// block there, and its views tell of changes there.
+// What the main thread learns from the service between jobs. The service's objects are made on
+// the queue's threads, which have no main context of their own: their signals come through the
+// default main context, which the main thread's event loop iterates.
+struct EdsCalendarEvents::Notices {
+    QPointer<EdsCalendarEvents> owner;
+    std::atomic<bool> sourcesChanged{true};
+    QMutex mutex;
+    QSet<EClient*> died; // under mutex
+
+    // On the main thread.
+    void tellChanged()
+    {
+        if (EdsCalendarEvents* target = owner.data())
+            QMetaObject::invokeMethod(target, [target] { Q_EMIT target->changed(); },
+                                      Qt::QueuedConnection);
+    }
+};
+
+// The service's side: runs only in jobs of the queue, one at a time.
 struct EdsCalendarEvents::Worker {
     struct Calendar {
         ECalClient* client = nullptr;
         ECalClientView* view = nullptr;
         std::optional<QColor> color;
         QStringList ownAddresses;
-        bool died = false;
     };
     struct Reading {
         QList<CalendarEvents::Event>* events;
@@ -89,60 +108,18 @@ struct EdsCalendarEvents::Worker {
         ICalTimezone* zone;
     };
 
-    explicit Worker(EdsCalendarEvents& owner)
-        : owner(owner),
-          context(g_main_context_new()),
-          loop(g_main_loop_new(context, FALSE)),
-          cancellable(g_cancellable_new())
-    {
-        thread = std::thread([this] { run(); });
-    }
+    explicit Worker(Notices* notices) : notices(notices), cancellable(g_cancellable_new()) {}
 
     ~Worker()
     {
-        g_cancellable_cancel(cancellable);
-        post([this] { g_main_loop_quit(loop); });
-        thread.join();
-        g_main_loop_unref(loop);
-        g_main_context_unref(context);
-        g_object_unref(cancellable);
-    }
-
-    // Runs `job` on the worker's thread.
-    void post(std::function<void()> job)
-    {
-        g_main_context_invoke_full(
-            context, G_PRIORITY_DEFAULT,
-            [](gpointer data) -> gboolean {
-                (*static_cast<std::function<void()>*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            new std::function<void()>(std::move(job)),
-            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    }
-
-    void run()
-    {
-        g_main_context_push_thread_default(context);
-        zone = systemZone();
-        g_main_loop_run(loop);
         for (auto& [uid, calendar] : calendars)
             close(calendar);
         calendars.clear();
         if (registry) {
-            g_signal_handlers_disconnect_by_data(registry, this);
+            g_signal_handlers_disconnect_by_data(registry, notices);
             g_object_unref(registry);
         }
-        // Let the service's last callbacks for this context run their cleanup.
-        while (g_main_context_iteration(context, FALSE)) {
-        }
-        g_main_context_pop_thread_default(context);
-    }
-
-    void tellChanged()
-    {
-        EdsCalendarEvents* target = &owner;
-        QMetaObject::invokeMethod(target, [target] { Q_EMIT target->changed(); }, Qt::QueuedConnection);
+        g_object_unref(cancellable);
     }
 
     bool ensureRegistry()
@@ -157,14 +134,14 @@ struct EdsCalendarEvents::Worker {
             return false;
         }
         const auto onSources = +[](ESourceRegistry*, ESource*, gpointer data) {
-            auto* self = static_cast<Worker*>(data);
-            self->sourcesChanged = true;
-            self->tellChanged();
+            auto* notices = static_cast<Notices*>(data);
+            notices->sourcesChanged = true;
+            notices->tellChanged();
         };
         for (const char* signal : {"source-added", "source-removed", "source-enabled",
                                    "source-disabled", "source-changed"})
-            g_signal_connect(registry, signal, G_CALLBACK(onSources), this);
-        sourcesChanged = true;
+            g_signal_connect(registry, signal, G_CALLBACK(onSources), notices);
+        notices->sourcesChanged = true;
         return true;
     }
 
@@ -172,7 +149,7 @@ struct EdsCalendarEvents::Worker {
     {
         stopView(calendar);
         if (calendar.client) {
-            g_signal_handlers_disconnect_by_data(calendar.client, this);
+            g_signal_handlers_disconnect_by_data(calendar.client, notices);
             g_object_unref(calendar.client);
             calendar.client = nullptr;
         }
@@ -191,10 +168,10 @@ struct EdsCalendarEvents::Worker {
         }
         e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
         const auto onObjects = +[](ECalClientView*, gpointer, gpointer data) {
-            static_cast<Worker*>(data)->tellChanged();
+            static_cast<Notices*>(data)->tellChanged();
         };
         for (const char* signal : {"objects-added", "objects-modified", "objects-removed"})
-            g_signal_connect(view, signal, G_CALLBACK(onObjects), this);
+            g_signal_connect(view, signal, G_CALLBACK(onObjects), notices);
         e_cal_client_view_start(view, &error);
         if (error) {
             qCInfo(lcCalendar) << "Can't follow a calendar:" << error->message;
@@ -207,7 +184,7 @@ struct EdsCalendarEvents::Worker {
     {
         if (!calendar.view)
             return;
-        g_signal_handlers_disconnect_by_data(calendar.view, this);
+        g_signal_handlers_disconnect_by_data(calendar.view, notices);
         e_cal_client_view_stop(calendar.view, nullptr);
         g_object_unref(calendar.view);
         calendar.view = nullptr;
@@ -218,14 +195,20 @@ struct EdsCalendarEvents::Worker {
     bool syncCalendars()
     {
         bool any = false, failed = false;
+        QSet<EClient*> died;
+        {
+            QMutexLocker lock(&notices->mutex);
+            died.swap(notices->died);
+        }
         for (auto it = calendars.begin(); it != calendars.end();) {
-            if (it->second.died) {
+            if (died.contains(E_CLIENT(it->second.client))) {
                 close(it->second);
                 it = calendars.erase(it);
             } else {
                 ++it;
             }
         }
+        notices->sourcesChanged = false;
         GList* sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_CALENDAR);
         std::map<std::string, Calendar> open;
         for (GList* item = sources; item; item = item->next) {
@@ -261,14 +244,14 @@ struct EdsCalendarEvents::Worker {
                 calendar.ownAddresses.append(QString::fromUtf8(address));
             g_free(address);
             const auto onDied = +[](EClient* died, gpointer data) {
-                auto* self = static_cast<Worker*>(data);
-                for (auto& [uid, calendar] : self->calendars) {
-                    if (E_CLIENT(calendar.client) == died)
-                        calendar.died = true;
+                auto* notices = static_cast<Notices*>(data);
+                {
+                    QMutexLocker lock(&notices->mutex);
+                    notices->died.insert(died);
                 }
-                self->tellChanged();
+                notices->tellChanged();
             };
-            g_signal_connect(client, "backend-died", G_CALLBACK(onDied), this);
+            g_signal_connect(client, "backend-died", G_CALLBACK(onDied), notices);
             if (watching)
                 startView(calendar);
             open.emplace(uid, calendar);
@@ -278,8 +261,16 @@ struct EdsCalendarEvents::Worker {
         for (auto& [uid, calendar] : calendars)
             close(calendar);
         calendars = std::move(open);
-        sourcesChanged = false;
         return any || !failed;
+    }
+
+    // Whether the calendars must be looked at again before use.
+    bool stale() const
+    {
+        if (notices->sourcesChanged)
+            return true;
+        QMutexLocker lock(&notices->mutex);
+        return !notices->died.isEmpty();
     }
 
     static std::optional<QColor> colorOf(ESource* source)
@@ -306,7 +297,6 @@ struct EdsCalendarEvents::Worker {
         g_list_free_full(sources, g_object_unref);
         return addresses;
     }
-
     static gboolean onInstance(ICalComponent* component, ICalTime* start, ICalTime* end,
                                gpointer data, GCancellable*, GError**)
     {
@@ -344,6 +334,8 @@ struct EdsCalendarEvents::Worker {
 
     std::optional<QList<CalendarEvents::Event>> read(qint64 from, qint64 to)
     {
+        if (!zone)
+            zone = systemZone();
         if (!ensureRegistry() || !syncCalendars())
             return std::nullopt;
         QList<CalendarEvents::Event> events;
@@ -359,7 +351,9 @@ struct EdsCalendarEvents::Worker {
     void setWatching(bool on)
     {
         watching = on;
-        if (on && (!ensureRegistry() || (sourcesChanged && !syncCalendars())))
+        if (!zone)
+            zone = systemZone();
+        if (on && (!ensureRegistry() || (stale() && !syncCalendars())))
             return;
         for (auto& [uid, calendar] : calendars) {
             if (on)
@@ -369,50 +363,43 @@ struct EdsCalendarEvents::Worker {
         }
     }
 
-    EdsCalendarEvents& owner;
-    GMainContext* context;
-    GMainLoop* loop;
-    GCancellable* cancellable;
-    std::thread thread;
+    Notices* const notices;
+    GCancellable* const cancellable;
     ESourceRegistry* registry = nullptr;
     ICalTimezone* zone = nullptr;
     std::map<std::string, Calendar> calendars;
     bool watching = false;
-    bool sourcesChanged = true;
 };
 
 EdsCalendarEvents::EdsCalendarEvents(QObject* parent)
-    : CalendarEvents(parent), m_worker(std::make_unique<Worker>(*this))
+    : CalendarEvents(parent),
+      m_notices(std::make_unique<Notices>()),
+      m_worker(std::make_unique<Worker>(m_notices.get())),
+      m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.calendar")))
 {
+    m_notices->owner = this;
 }
 
-EdsCalendarEvents::~EdsCalendarEvents() = default;
+EdsCalendarEvents::~EdsCalendarEvents()
+{
+    g_cancellable_cancel(m_worker->cancellable);
+    // The service's objects go on the queue, while this thread (whose loop would run their
+    // signal handlers) waits.
+    m_queue->runAndWait([this] { m_worker.reset(); });
+}
 
 void EdsCalendarEvents::read(const QDateTime& from, const QDateTime& to, QObject* context,
                              Reply reply)
 {
-    // Made and read on this thread only; the worker just carries it.
-    struct Pending {
-        QPointer<QObject> context;
-        Reply reply;
-    };
-    auto pending = std::make_shared<Pending>(Pending{context, std::move(reply)});
     Worker* worker = m_worker.get();
     const qint64 start = from.toSecsSinceEpoch(), end = to.toSecsSinceEpoch();
-    worker->post([worker, pending, start, end] {
-        auto events = worker->read(start, end);
-        QMetaObject::invokeMethod(
-            &worker->owner,
-            [pending, events = std::move(events)] {
-                if (pending->context)
-                    pending->reply(events);
-            },
-            Qt::QueuedConnection);
-    });
+    m_queue->run<std::optional<QList<Event>>>(
+        [worker, start, end] { return worker->read(start, end); }, context,
+        [reply = std::move(reply)](std::optional<QList<Event>> events) { reply(events); });
 }
 
 void EdsCalendarEvents::watch(bool on)
 {
     Worker* worker = m_worker.get();
-    worker->post([worker, on] { worker->setWatching(on); });
+    m_queue->post([worker, on] { worker->setWatching(on); });
 }

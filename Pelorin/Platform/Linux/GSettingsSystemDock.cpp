@@ -1,11 +1,14 @@
 #include "Pelorin/Platform/Linux/GSettingsSystemDock.h"
 
+#include "Pelorin/Platform/Linux/GsettingsTool.h"
 #include "Pelorin/Platform/Log.h"
+#include "Pelorin/Platform/SerialQueue.h"
 
 #include <QRegularExpression>
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -123,6 +126,21 @@ std::optional<Dock> dockNamed(const QString& name)
                     "/net/launchpad/plank/docks/" + dockName.toUtf8() + QByteArrayLiteral("/"));
 }
 
+// The schema of the dock named, when it is installed; a full reference.
+GSettingsSchema* schemaOf(const QString& name)
+{
+    if (name == dashToDockName)
+        return lookUp(dashToDock().schemaID);
+    if (name.startsWith(plankPrefix) && isPlankDockName(name.mid(plankPrefix.size())))
+        return lookUp(plank().schemaID);
+    return nullptr;
+}
+
+const DockKind& kindOf(const QString& name)
+{
+    return name == dashToDockName ? dashToDock() : plank();
+}
+
 // The Plank docks the user runs, then the GNOME dock; those whose schema is missing are not there.
 std::vector<Dock> docksThere()
 {
@@ -197,6 +215,87 @@ GVariant* toVariant(const QJsonValue& value, GSettingsSchemaKey* key)
     return variant;
 }
 
+SystemDock::Values hidingValuesOf(const DockKind& kind, GSettingsSchema* schema)
+{
+    SystemDock::Values values;
+    for (const HideKey& hide : kind.keys) {
+        if (g_settings_schema_has_key(schema, hide.key))
+            values.insert(QLatin1String(hide.key), hide.hiding);
+    }
+    return values;
+}
+
+// A dock's hide settings from the tool's listing of its schema ("<schema> <key> <value>" a line,
+// values in GVariant text): each key's value in force, its default included.
+SystemDock::Values listedValues(const QByteArray& listing, const DockKind& kind,
+                                GSettingsSchema* schema)
+{
+    SystemDock::Values values;
+    for (const QByteArray& raw : listing.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const QString key = line.section(u' ', 1, 1);
+        const QByteArray text = line.section(u' ', 2).toUtf8();
+        const bool hideKey = std::any_of(kind.keys.begin(), kind.keys.end(), [&](const HideKey& hide) {
+            return key == QLatin1String(hide.key);
+        });
+        if (!hideKey || text.isEmpty() || !g_settings_schema_has_key(schema, key.toUtf8().constData()))
+            continue;
+        g_autoptr(GSettingsSchemaKey) schemaKey = g_settings_schema_get_key(schema, key.toUtf8().constData());
+        g_autoptr(GVariant) value = g_variant_parse(g_settings_schema_key_get_value_type(schemaKey),
+                                                    text.constData(), nullptr, nullptr, nullptr);
+        if (!value)
+            continue;
+        if (const std::optional<QJsonValue> json = toJson(value))
+            values.insert(key, *json);
+    }
+    return values;
+}
+
+// The docks and their hide settings as the gsettings tool lists them, in a process of its own;
+// nothing when the tool could not tell.
+std::optional<std::pair<SystemDock::Settings, SystemDock::Settings>>
+listThroughTool(const QString& tool)
+{
+    QStringList names;
+    if (g_autoptr(GSettingsSchema) schema = lookUp(plankSchemaID)) {
+        const std::optional<QByteArray> output =
+            GsettingsTool::run(tool, {QStringLiteral("get"), QLatin1String(plankSchemaID),
+                                      QStringLiteral("enabled-docks")});
+        if (!output)
+            return std::nullopt;
+        g_autoptr(GVariant) value = g_variant_parse(G_VARIANT_TYPE_STRING_ARRAY,
+                                                    output->trimmed().constData(), nullptr,
+                                                    nullptr, nullptr);
+        if (!value)
+            return std::nullopt;
+        g_autofree const gchar** strings = g_variant_get_strv(value, nullptr);
+        for (const gchar** name = strings; name && *name; ++name)
+            names.append(plankPrefix + QString::fromUtf8(*name));
+    } else {
+        names.append(plankPrefix + QStringLiteral("dock1"));
+    }
+    names.append(dashToDockName);
+
+    std::pair<SystemDock::Settings, SystemDock::Settings> result;
+    for (const QString& name : std::as_const(names)) {
+        g_autoptr(GSettingsSchema) schema = schemaOf(name);
+        if (!schema)
+            continue;
+        const DockKind& kind = kindOf(name);
+        QString target = QLatin1String(kind.schemaID);
+        if (name != dashToDockName)
+            target += QStringLiteral(":/net/launchpad/plank/docks/") + name.mid(plankPrefix.size())
+                + QLatin1Char('/');
+        const std::optional<QByteArray> listing =
+            GsettingsTool::run(tool, {QStringLiteral("list-recursively"), target});
+        if (!listing)
+            return std::nullopt;
+        result.first.docks.insert(name, listedValues(*listing, kind, schema));
+        result.second.docks.insert(name, hidingValuesOf(kind, schema));
+    }
+    return result;
+}
+
 SystemDock::Values userValues(const Dock& dock)
 {
     SystemDock::Values values;
@@ -214,7 +313,17 @@ SystemDock::Values userValues(const Dock& dock)
 
 } // namespace
 
-GSettingsSystemDock::GSettingsSystemDock(QObject* parent) : SystemDock(parent) {}
+GSettingsSystemDock::GSettingsSystemDock(QObject* parent)
+    : GSettingsSystemDock(GsettingsTool::path(), parent)
+{
+}
+
+GSettingsSystemDock::GSettingsSystemDock(const QString& tool, QObject* parent)
+    : SystemDock(parent),
+      m_tool(tool),
+      m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.systemdock")))
+{
+}
 
 GSettingsSystemDock::~GSettingsSystemDock()
 {
@@ -234,15 +343,28 @@ SystemDock::Settings GSettingsSystemDock::read() const
 SystemDock::Settings GSettingsSystemDock::hidingValues() const
 {
     Settings settings;
-    for (const Dock& dock : docksThere()) {
-        Values values;
-        for (const HideKey& hide : dock.kind->keys) {
-            if (g_settings_schema_has_key(dock.schema, hide.key))
-                values.insert(QLatin1String(hide.key), hide.hiding);
-        }
-        settings.docks.insert(dock.name, values);
-    }
+    for (const Dock& dock : docksThere())
+        settings.docks.insert(dock.name, hidingValuesOf(*dock.kind, dock.schema));
     return settings;
+}
+
+void GSettingsSystemDock::readLater(
+    QObject* context, std::function<void(const Settings& current, const Settings& hiding)> done)
+{
+    using Both = std::pair<Settings, Settings>;
+    m_queue->run<Both>(
+        [tool = m_tool] {
+            if (std::optional<Both> listed = listThroughTool(tool))
+                return *listed;
+            // Without the tool: read here, at the price of dconf's thread.
+            Both both;
+            for (const Dock& dock : docksThere()) {
+                both.first.docks.insert(dock.name, userValues(dock));
+                both.second.docks.insert(dock.name, hidingValuesOf(*dock.kind, dock.schema));
+            }
+            return both;
+        },
+        context, [done = std::move(done)](Both both) { done(both.first, both.second); });
 }
 
 void GSettingsSystemDock::write(const Settings& settings)

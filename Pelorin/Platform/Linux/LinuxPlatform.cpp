@@ -8,6 +8,7 @@
 #include "Pelorin/Platform/Linux/EwmhOnScreenWindows.h"
 #include "Pelorin/Platform/Linux/EwmhRunningApps.h"
 #include "Pelorin/Platform/Linux/EwmhWindowList.h"
+#include "Pelorin/Platform/Linux/DesktopInterfaceSettings.h"
 #include "Pelorin/Platform/Linux/GSettingsColorScheme.h"
 #include "Pelorin/Platform/Linux/GSettingsSystemDock.h"
 #include "Pelorin/Platform/Linux/GioAppDirectory.h"
@@ -82,6 +83,7 @@ struct LinuxPlatform::Parts {
     XdgAutostart autostart;
     SynthesizedSounds sounds;
     PortalAppearance appearance;
+    DesktopInterfaceSettings interfaceSettings;
     UnixSocketListener bridgeListener;
     ProcProcessInfo processInfo;
     GioUrlOpener urlOpener;
@@ -90,7 +92,7 @@ struct LinuxPlatform::Parts {
     LauncherEntryBadges badges;
     XCompositeWindowCapture windowCapture;
     EwmhDisplaySpaces displaySpaces;
-    QtScreenSource screens;
+    QtScreenSource screens{interfaceSettings};
     EwmhOnScreenWindows onScreenWindows;
     X11PanelWindowing panelWindowing;
     XdgEmail mail;
@@ -109,7 +111,7 @@ struct LinuxPlatform::Parts {
     ProcSystemReadings systemReadings;
     UPowerDevices powerDevices;
     ScreenSaverKeepAwake keepAwake;
-    GSettingsColorScheme colorScheme{appearance};
+    GSettingsColorScheme colorScheme{appearance, interfaceSettings};
     QtFolderPicker folderPicker;
     QtNetworkHttpClient http{LinuxPlatform::testHttpTimeout()};
     WebOrigins webOrigins{LinuxPlatform::testWebOrigins()};

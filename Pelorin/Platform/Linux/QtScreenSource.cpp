@@ -1,68 +1,25 @@
 #include "Pelorin/Platform/Linux/QtScreenSource.h"
 
 #include "Pelorin/Platform/DisplayID.h"
+#include "Pelorin/Platform/Linux/DesktopInterfaceSettings.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <gio/gio.h>
-
 #include <functional>
 
-namespace {
-
-const char* const interfaceSchema = "org.gnome.desktop.interface";
-const char* const animationsKey = "enable-animations";
-
-} // namespace
-
-// The desktop's animation switch, when its schema is installed.
-struct QtScreenSource::Animations {
-    explicit Animations(std::function<void()> changed) : changed(std::move(changed))
-    {
-        GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-        if (!source)
-            return;
-        GSettingsSchema* schema = g_settings_schema_source_lookup(source, interfaceSchema, TRUE);
-        if (!schema)
-            return;
-        if (g_settings_schema_has_key(schema, animationsKey))
-            settings = g_settings_new(interfaceSchema);
-        g_settings_schema_unref(schema);
-        if (!settings)
-            return;
-        // Read once and followed, so the heartbeat's question costs nothing.
-        read();
-        g_signal_connect(settings, "changed::enable-animations",
-                         G_CALLBACK(+[](GSettings*, gchar*, gpointer self) {
-                             auto* animations = static_cast<Animations*>(self);
-                             const bool before = animations->reduceMotion;
-                             animations->read();
-                             if (animations->reduceMotion != before)
-                                 animations->changed();
-                         }),
-                         this);
-    }
-    ~Animations()
-    {
-        if (settings) {
-            g_signal_handlers_disconnect_by_data(settings, this);
-            g_object_unref(settings);
-        }
-    }
-
-    void read() { reduceMotion = !g_settings_get_boolean(settings, animationsKey); }
-
-    std::function<void()> changed;
-    GSettings* settings = nullptr;
-    bool reduceMotion = false;
-};
-
-QtScreenSource::QtScreenSource(QObject* parent)
-    : ScreenSource(parent),
-      m_animations(std::make_unique<Animations>([this] { Q_EMIT reduceMotionChanged(); }))
+QtScreenSource::QtScreenSource(DesktopInterfaceSettings& interfaceSettings, QObject* parent)
+    : ScreenSource(parent), m_interface(interfaceSettings), m_reduceMotion(readReduceMotion())
 {
+    // Kept as read, so the heartbeat's question costs nothing.
+    connect(&m_interface, &DesktopInterfaceSettings::changed, this, [this] {
+        const bool reduce = readReduceMotion();
+        if (reduce == m_reduceMotion)
+            return;
+        m_reduceMotion = reduce;
+        Q_EMIT reduceMotionChanged();
+    });
     const auto changed = [this] { refresh(); };
     connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         follow(screen);
@@ -116,5 +73,10 @@ QPointF QtScreenSource::pointer() const
 
 bool QtScreenSource::reduceMotion() const
 {
-    return m_animations->reduceMotion;
+    return m_reduceMotion;
+}
+
+bool QtScreenSource::readReduceMotion() const
+{
+    return !m_interface.values().enableAnimations.value_or(true);
 }

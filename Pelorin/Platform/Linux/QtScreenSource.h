@@ -4,8 +4,8 @@
 
 #include <QList>
 
-#include <memory>
 
+class DesktopInterfaceSettings;
 class QScreen;
 
 // The displays Qt knows, the primary one first, and the pointer. Reduce Motion follows the
@@ -13,7 +13,7 @@ class QScreen;
 class QtScreenSource final : public ScreenSource {
     Q_OBJECT
 public:
-    explicit QtScreenSource(QObject* parent = nullptr);
+    explicit QtScreenSource(DesktopInterfaceSettings& interfaceSettings, QObject* parent = nullptr);
     ~QtScreenSource() override;
 
     QList<ScreenInfo> screens() const override;
@@ -24,9 +24,9 @@ private:
     void follow(QScreen* screen);
     void refresh();
     static QList<ScreenInfo> read();
+    bool readReduceMotion() const;
 
+    DesktopInterfaceSettings& m_interface;
     QList<ScreenInfo> m_screens;
-
-    struct Animations;
-    std::unique_ptr<Animations> m_animations;
+    bool m_reduceMotion = false;
 };
