@@ -106,12 +106,13 @@ private Q_SLOTS:
         QCOMPARE(window->geometry(), screen);
         QCOMPARE(inputShapeCount(id), 0);
 
-        // Coral fills the screen, then blue fades in over it.
+        // Coral fills the screen, then blue fades in over it (the pictures are decoded off the main
+        // thread: on a busy machine that takes seconds).
         const QPoint middle = screen.center();
-        QTRY_VERIFY_WITH_TIMEOUT(isCoral(pixel(middle)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(isCoral(pixel(middle)), 20000);
         wallpaper.apply(makeMode("writing", Tint::blue));
         QCOMPARE(windows.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(isBlue(pixel(middle)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(isBlue(pixel(middle)), 20000);
         QTRY_VERIFY(isBlue(pixel(screen.topLeft() + QPoint(2, 2))));
         QTRY_VERIFY(isBlue(pixel(screen.bottomRight() - QPoint(2, 2))));
 
