@@ -1,11 +1,12 @@
 #include "Pelorin/Platform/Linux/GsettingsTool.h"
 
-#include <QProcess>
+#include "Pelorin/Platform/Linux/ProcessGroupToolRunner.h"
+
 #include <QStandardPaths>
 
 namespace {
 
-constexpr int timeoutMs = 5000;
+constexpr double timeoutSeconds = 5;
 constexpr qint64 outputLimit = 64 * 1024;
 
 } // namespace
@@ -19,19 +20,12 @@ std::optional<QByteArray> GsettingsTool::run(const QString& tool, const QStringL
 {
     if (tool.isEmpty())
         return std::nullopt;
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(tool, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
+    const std::optional<QString> output =
+        ProcessGroupToolRunner::runAndWait(tool, arguments, timeoutSeconds);
+    if (!output)
         return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    QByteArray bytes = output->toUtf8();
+    if (bytes.size() > outputLimit)
         return std::nullopt;
-    const QByteArray output = process.read(outputLimit + 1);
-    if (output.size() > outputLimit)
-        return std::nullopt;
-    return output;
+    return bytes;
 }

@@ -74,6 +74,14 @@ std::optional<QString> runBlocking(const QString& path, const QStringList& argum
 
 ProcessGroupToolRunner::ProcessGroupToolRunner() = default;
 
+std::optional<QString> ProcessGroupToolRunner::runAndWait(const QString& path,
+                                                          const QStringList& arguments,
+                                                          std::optional<double> timeout)
+{
+    static const std::atomic<bool> never{false};
+    return runBlocking(path, arguments, timeout, never);
+}
+
 ProcessGroupToolRunner::~ProcessGroupToolRunner()
 {
     QList<std::shared_ptr<Run>> runs;

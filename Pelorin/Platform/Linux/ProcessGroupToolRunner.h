@@ -22,6 +22,11 @@ public:
     void runTool(const QString& path, const QStringList& arguments, std::optional<double> timeout,
                  QObject* context, Reply reply) override;
 
+    // The same run on the calling thread, which it blocks until the tool ends: for jobs that
+    // already run on a background queue.
+    static std::optional<QString> runAndWait(const QString& path, const QStringList& arguments,
+                                             std::optional<double> timeout);
+
 private:
     struct Run;
 
