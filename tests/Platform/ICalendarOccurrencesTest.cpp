@@ -127,6 +127,16 @@ void ICalendarOccurrencesTest::occurrencesInTheWindow_data()
         << QList<QByteArray>{vevent("DTSTART;VALUE=DATE:20200113\r\nDTEND;VALUE=DATE:20200114\r\n"
                                    "RRULE:FREQ=YEARLY\r\n")}
         << jan12 << jan15 << QStringList{"0112T2300 0113T2300 Standup (all day)"};
+    QTest::newRow("twice a week for years")
+        << QList<QByteArray>{vevent("DTSTART;TZID=Europe/Berlin:20200106T100000\r\nDURATION:PT1H\r\n"
+                                   "RRULE:FREQ=WEEKLY;BYDAY=MO,WE\r\n")}
+        << utc("2026-01-11T00:00:00Z") << utc("2026-01-19T00:00:00Z")
+        << QStringList{"0112T0900 0112T1000 Standup", "0114T0900 0114T1000 Standup"};
+    QTest::newRow("monthly on its last Friday, floating, for years")
+        << QList<QByteArray>{vevent("DTSTART:20180126T170000\r\nDTEND:20180126T180000\r\n"
+                                   "RRULE:FREQ=MONTHLY;BYDAY=-1FR\r\n")}
+        << utc("2026-01-01T00:00:00Z") << utc("2026-03-01T00:00:00Z")
+        << QStringList{"0130T1600 0130T1700 Standup", "0227T1600 0227T1700 Standup"};
     QTest::newRow("unreadable text") << QList<QByteArray>{"BEGIN:VEVENT\r\nnonsense", "", "BEGIN:VTODO\r\nEND:VTODO\r\n"}
                                      << jan12 << jan15 << QStringList{};
 }

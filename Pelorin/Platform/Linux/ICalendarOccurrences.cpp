@@ -315,9 +315,20 @@ void ICalendarOccurrences::expand(const Event& event, QList<CalendarEvents::Even
              rule = icalcomponent_get_next_property(event.main, ICAL_RRULE_PROPERTY)) {
             icaltimetype from = start.time;
             from.zone = start.zone;
-            icalrecur_iterator* steps = icalrecur_iterator_new(icalproperty_get_rrule(rule), from);
+            const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+            icalrecur_iterator* steps = icalrecur_iterator_new(recurrence, from);
             if (!steps)
                 continue;
+            // A rule without a count may start a little before the window instead of at the
+            // first occurrence, years ago perhaps.
+            const qint64 skipTo = m_from - length - day;
+            if (recurrence.count == 0 && skipTo > first.start) {
+                icaltimetype later = icaltime_from_timet_with_zone(
+                    time_t(skipTo), start.time.is_date,
+                    start.zone ? start.zone : m_systemZone);
+                later.zone = start.zone;
+                icalrecur_iterator_set_start(steps, later);
+            }
             for (int step = 0; step < maxSteps; ++step) {
                 icaltimetype next = icalrecur_iterator_next(steps);
                 if (icaltime_is_null_time(next))
