@@ -204,15 +204,15 @@ struct EdsCalendarEvents::Worker {
             return haveSources;
         const std::optional<QList<QVariant>> reply =
             call(sourcesService, sourcesPath, objectManager, QStringLiteral("GetManagedObjects"));
-        haveSources = reply && !reply->isEmpty() && reply->at(0).canConvert<QDBusArgument>();
+        haveSources = reply && !reply->isEmpty() && reply->at(0).canConvert<QDBusArgument>()
+            && reply->at(0).value<QDBusArgument>().currentSignature() == QLatin1String("a{oa{sa{sv}}}");
         if (!haveSources) {
+            // Asked again on the next read.
             notices->sourcesChanged = true;
             return false;
         }
         sources.clear();
         const QDBusArgument answer = reply->at(0).value<QDBusArgument>();
-        if (answer.currentSignature() != QLatin1String("a{oa{sa{sv}}}"))
-            return haveSources = false;
         answer.beginMap();
         while (!answer.atEnd()) {
             QDBusObjectPath path;
