@@ -6,8 +6,11 @@
 
 #include "Support/PrivateSessionBus.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +21,16 @@ namespace {
 
 constexpr int serviceDeadline = 30000; // ms; the service starts on first use
 const QString calendarInterface = QStringLiteral("org.gnome.evolution.dataserver.Calendar");
+const QString sourcesService = QStringLiteral("org.gnome.evolution.dataserver.Sources5");
+const QString sourcesPath = QStringLiteral("/org/gnome/evolution/dataserver/SourceManager");
+
+// A calendar on this computer, as the desktop's calendar program adds one.
+QString calendarSource(bool enabled)
+{
+    return QStringLiteral("[Data Source]\nDisplayName=Work\nEnabled=%1\nParent=local-stub\n\n"
+                          "[Calendar]\nBackendName=local\nColor=#3465a4\n")
+        .arg(enabled ? QStringLiteral("true") : QStringLiteral("false"));
+}
 
 QString utc(const QDateTime& time)
 {
@@ -33,11 +46,21 @@ private Q_SLOTS:
     void initTestCase();
     void repeatingEventsComeAsTheirOccurrences();
     void eventsWrittenLaterAreHeardOf();
+    void aCalendarTurnedOffIsLeftOut();
 
 private:
-    // The service's own calendar on this computer, opened as its clients open it.
-    bool openCalendar();
+    struct Opened {
+        QString service;
+        QString path;
+    };
+    // A calendar of the service, opened as its clients open it.
+    std::optional<Opened> openCalendar(const QString& uid);
+    static bool call(const QString& service, const QString& path, const QString& interface,
+                     const QString& method, const QList<QVariant>& arguments);
+    // Calls on the service's own calendar.
     bool write(const QString& method, const QList<QVariant>& arguments);
+    // The registry's object of the source with this UID.
+    static QString sourcePath(const QString& uid);
     std::optional<QList<CalendarEvents::Event>> read(EdsCalendarEvents& events, const QDateTime& from,
                                                      const QDateTime& to);
 
@@ -70,35 +93,74 @@ void EdsCalendarEventsTest::initTestCase()
     // The program's session bus is the test's.
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
     QVERIFY(QDBusConnection::sessionBus().isConnected());
-    QVERIFY2(openCalendar(), "the service's own calendar didn't open");
+    const std::optional<Opened> own = openCalendar(QStringLiteral("system-calendar"));
+    QVERIFY2(own, "the service's own calendar didn't open");
+    m_service = own->service;
+    m_path = own->path;
 }
 
-bool EdsCalendarEventsTest::openCalendar()
+std::optional<EdsCalendarEventsTest::Opened> EdsCalendarEventsTest::openCalendar(const QString& uid)
 {
     QDBusMessage open = QDBusMessage::createMethodCall(
         QStringLiteral("org.gnome.evolution.dataserver.Calendar8"),
         QStringLiteral("/org/gnome/evolution/dataserver/CalendarFactory"),
         QStringLiteral("org.gnome.evolution.dataserver.CalendarFactory"),
         QStringLiteral("OpenCalendar"));
-    open.setArguments({QStringLiteral("system-calendar")});
+    open.setArguments({uid});
     const QDBusMessage opened = QDBusConnection::sessionBus().call(open, QDBus::Block, serviceDeadline);
     if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() < 2) {
         qWarning() << opened.errorName() << opened.errorMessage();
-        return false;
+        return std::nullopt;
     }
-    m_path = opened.arguments().at(0).toString();
-    m_service = opened.arguments().at(1).toString();
-    return write(QStringLiteral("Open"), {});
+    const Opened calendar{opened.arguments().at(1).toString(), opened.arguments().at(0).toString()};
+    if (!call(calendar.service, calendar.path, calendarInterface, QStringLiteral("Open"), {}))
+        return std::nullopt;
+    return calendar;
 }
 
-bool EdsCalendarEventsTest::write(const QString& method, const QList<QVariant>& arguments)
+bool EdsCalendarEventsTest::call(const QString& service, const QString& path,
+                                 const QString& interface, const QString& method,
+                                 const QList<QVariant>& arguments)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, calendarInterface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
     call.setArguments(arguments);
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, serviceDeadline);
     if (reply.type() != QDBusMessage::ReplyMessage)
         qWarning() << method << reply.errorName() << reply.errorMessage();
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool EdsCalendarEventsTest::write(const QString& method, const QList<QVariant>& arguments)
+{
+    return call(m_service, m_path, calendarInterface, method, arguments);
+}
+
+QString EdsCalendarEventsTest::sourcePath(const QString& uid)
+{
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(sourcesService, sourcesPath,
+                                       QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                       QStringLiteral("GetManagedObjects")),
+        QDBus::Block, serviceDeadline);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const QDBusArgument answer = reply.arguments().at(0).value<QDBusArgument>();
+    QString found;
+    answer.beginMap();
+    while (!answer.atEnd()) {
+        QDBusObjectPath path;
+        QMap<QString, QVariantMap> interfaces;
+        answer.beginMapEntry();
+        answer >> path >> interfaces;
+        answer.endMapEntry();
+        if (interfaces.value(QStringLiteral("org.gnome.evolution.dataserver.Source"))
+                .value(QStringLiteral("UID"))
+                .toString()
+            == uid)
+            found = path.path();
+    }
+    answer.endMap();
+    return found;
 }
 
 std::optional<QList<CalendarEvents::Event>> EdsCalendarEventsTest::read(EdsCalendarEvents& events,
@@ -182,6 +244,45 @@ void EdsCalendarEventsTest::eventsWrittenLaterAreHeardOf()
     QCOMPARE(after->at(0).title, QStringLiteral("Quick sync"));
     QCOMPARE(after->at(0).location, QStringLiteral("Room 4"));
     QCOMPARE(after->at(0).start, from.addSecs(3600));
+}
+
+void EdsCalendarEventsTest::aCalendarTurnedOffIsLeftOut()
+{
+    EdsCalendarEvents events;
+    QSignalSpy changed(&events, &CalendarEvents::changed);
+    const QDateTime from = m_start.addDays(30), to = from.addDays(1);
+    QVERIFY(read(events, from, to));
+
+    // A calendar added while the program runs, with an event: read in its colour.
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    const QString uid = QStringLiteral("eds-test-work");
+    QVERIFY(call(sourcesService, sourcesPath, QStringLiteral("org.gnome.evolution.dataserver.SourceManager"),
+                 QStringLiteral("CreateSources"),
+                 {QVariant::fromValue(QMap<QString, QString>{{uid, calendarSource(true)}})}));
+    QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, serviceDeadline);
+    const std::optional<Opened> work = openCalendar(uid);
+    QVERIFY2(work, "the added calendar didn't open");
+    const QString event = QStringLiteral("BEGIN:VEVENT\r\nUID:eds-work\r\nDTSTAMP:%1\r\n"
+                                         "DTSTART:%2\r\nDTEND:%3\r\nSUMMARY:Planning\r\nEND:VEVENT\r\n")
+                              .arg(utc(m_start), utc(from.addSecs(3600)), utc(from.addSecs(7200)));
+    QVERIFY(call(work->service, work->path, calendarInterface, QStringLiteral("CreateObjects"),
+                 {QStringList{event}, 0u}));
+    std::optional<QList<CalendarEvents::Event>> found = read(events, from, to);
+    QVERIFY(found);
+    QCOMPARE(found->size(), 1);
+    QCOMPARE(found->at(0).title, QStringLiteral("Planning"));
+    QCOMPARE(found->at(0).calendarColor, std::optional<QColor>(QColor(QStringLiteral("#3465a4"))));
+
+    // Turned off in the desktop's calendar program: heard of, and left out.
+    const QString path = sourcePath(uid);
+    QVERIFY(!path.isEmpty());
+    changed.clear();
+    QVERIFY(call(sourcesService, path, QStringLiteral("org.gnome.evolution.dataserver.Source.Writable"),
+                 QStringLiteral("Write"), {calendarSource(false)}));
+    QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, serviceDeadline);
+    found = read(events, from, to);
+    QVERIFY(found);
+    QVERIFY(found->isEmpty());
 }
 
 QTEST_GUILESS_MAIN(EdsCalendarEventsTest)
