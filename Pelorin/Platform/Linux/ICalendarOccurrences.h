@@ -21,8 +21,8 @@ struct _icaltimezone;
 // known location nor among the text's own is asked of `lookup`.
 //
 // Bounds: a text over `maxTextBytes` is skipped, so is every component past `maxComponents`; a
-// rule yields at most `maxSteps` occurrences (counted from the event's start), and at most
-// `maxOccurrences` come out in all.
+// rule takes at most `maxSteps` steps (from the event's start, or for a rule without a count from
+// a day before the window), and at most `maxOccurrences` come out in all.
 class ICalendarOccurrences {
 public:
     static constexpr qsizetype maxTextBytes = 1 << 20;
