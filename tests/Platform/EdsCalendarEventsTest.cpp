@@ -260,8 +260,10 @@ void EdsCalendarEventsTest::aCalendarTurnedOffIsLeftOut()
                  QStringLiteral("CreateSources"),
                  {QVariant::fromValue(QMap<QString, QString>{{uid, calendarSource(true)}})}));
     QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, serviceDeadline);
-    const std::optional<Opened> work = openCalendar(uid);
-    QVERIFY2(work, "the added calendar didn't open");
+    // The calendar factory hears of the new source a moment after the registry tells.
+    std::optional<Opened> work;
+    QVERIFY2(QTest::qWaitFor([&] { return (work = openCalendar(uid)).has_value(); }, serviceDeadline),
+             "the added calendar didn't open");
     const QString event = QStringLiteral("BEGIN:VEVENT\r\nUID:eds-work\r\nDTSTAMP:%1\r\n"
                                          "DTSTART:%2\r\nDTEND:%3\r\nSUMMARY:Planning\r\nEND:VEVENT\r\n")
                               .arg(utc(m_start), utc(from.addSecs(3600)), utc(from.addSecs(7200)));
