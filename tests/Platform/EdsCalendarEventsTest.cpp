@@ -61,16 +61,16 @@ private:
     bool write(const QString& method, const QList<QVariant>& arguments);
     // The registry's object of the source with this UID.
     static QString sourcePath(const QString& uid);
-    std::optional<QList<CalendarEvents::Event>> read(EdsCalendarEvents& events, const QDateTime& from,
-                                                     const QDateTime& to);
+    std::optional<QList<CalendarEvents::Event>> read(EdsCalendarEvents& events,
+                                                     const QDateTime& from, const QDateTime& to);
 
     QTemporaryDir m_home;
     PrivateSessionBus m_bus;
     QString m_service;
     QString m_path;
     // Whole hours, so that the service's time ranges and the test's agree to the second.
-    const QDateTime m_start = QDateTime::fromSecsSinceEpoch(
-        QDateTime::currentSecsSinceEpoch() / 3600 * 3600, Qt::UTC);
+    const QDateTime m_start =
+        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() / 3600 * 3600, Qt::UTC);
 };
 
 void EdsCalendarEventsTest::initTestCase()
@@ -107,7 +107,8 @@ std::optional<EdsCalendarEventsTest::Opened> EdsCalendarEventsTest::openCalendar
         QStringLiteral("org.gnome.evolution.dataserver.CalendarFactory"),
         QStringLiteral("OpenCalendar"));
     open.setArguments({uid});
-    const QDBusMessage opened = QDBusConnection::sessionBus().call(open, QDBus::Block, serviceDeadline);
+    const QDBusMessage opened =
+        QDBusConnection::sessionBus().call(open, QDBus::Block, serviceDeadline);
     if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() < 2) {
         qWarning() << opened.errorName() << opened.errorMessage();
         return std::nullopt;
@@ -124,7 +125,8 @@ bool EdsCalendarEventsTest::call(const QString& service, const QString& path,
 {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
     call.setArguments(arguments);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, serviceDeadline);
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(call, QDBus::Block, serviceDeadline);
     if (reply.type() != QDBusMessage::ReplyMessage)
         qWarning() << method << reply.errorName() << reply.errorMessage();
     return reply.type() == QDBusMessage::ReplyMessage;
@@ -163,9 +165,8 @@ QString EdsCalendarEventsTest::sourcePath(const QString& uid)
     return found;
 }
 
-std::optional<QList<CalendarEvents::Event>> EdsCalendarEventsTest::read(EdsCalendarEvents& events,
-                                                                      const QDateTime& from,
-                                                                      const QDateTime& to)
+std::optional<QList<CalendarEvents::Event>>
+EdsCalendarEventsTest::read(EdsCalendarEvents& events, const QDateTime& from, const QDateTime& to)
 {
     bool answered = false;
     std::optional<QList<CalendarEvents::Event>> found;
@@ -185,18 +186,20 @@ void EdsCalendarEventsTest::repeatingEventsComeAsTheirOccurrences()
     // event by the occurrences of its series: a moved one is found by a read that holds one of
     // the series' own.)
     const QDateTime first = m_start.addDays(-1);
-    const QString master = QStringLiteral("BEGIN:VEVENT\r\nUID:eds-daily\r\nDTSTAMP:%1\r\n"
-                                          "DTSTART:%2\r\nDTEND:%3\r\nRRULE:FREQ=DAILY;COUNT=6\r\n"
-                                          "EXDATE:%4\r\nSUMMARY:Standup\r\nEND:VEVENT\r\n")
-                               .arg(utc(m_start), utc(first), utc(first.addSecs(900)),
-                                    utc(first.addDays(4)));
+    const QString master =
+        QStringLiteral("BEGIN:VEVENT\r\nUID:eds-daily\r\nDTSTAMP:%1\r\n"
+                       "DTSTART:%2\r\nDTEND:%3\r\nRRULE:FREQ=DAILY;COUNT=6\r\n"
+                       "EXDATE:%4\r\nSUMMARY:Standup\r\nEND:VEVENT\r\n")
+            .arg(utc(m_start), utc(first), utc(first.addSecs(900)), utc(first.addDays(4)));
     QVERIFY(write(QStringLiteral("CreateObjects"), {QStringList{master}, 0u}));
     const QDateTime moved = first.addDays(3), movedTo = first.addDays(5).addSecs(-6 * 3600);
-    const QString change = QStringLiteral("BEGIN:VEVENT\r\nUID:eds-daily\r\nDTSTAMP:%1\r\n"
-                                          "RECURRENCE-ID:%2\r\nDTSTART:%3\r\nDTEND:%4\r\n"
-                                          "SUMMARY:Standup, moved\r\nEND:VEVENT\r\n")
-                               .arg(utc(m_start), utc(moved), utc(movedTo), utc(movedTo.addSecs(900)));
-    QVERIFY(write(QStringLiteral("ModifyObjects"), {QStringList{change}, QStringLiteral("this"), 0u}));
+    const QString change =
+        QStringLiteral("BEGIN:VEVENT\r\nUID:eds-daily\r\nDTSTAMP:%1\r\n"
+                       "RECURRENCE-ID:%2\r\nDTSTART:%3\r\nDTEND:%4\r\n"
+                       "SUMMARY:Standup, moved\r\nEND:VEVENT\r\n")
+            .arg(utc(m_start), utc(moved), utc(movedTo), utc(movedTo.addSecs(900)));
+    QVERIFY(
+        write(QStringLiteral("ModifyObjects"), {QStringList{change}, QStringLiteral("this"), 0u}));
 
     EdsCalendarEvents events;
     // From just after yesterday's to just before the fifth's (taken out anyway).
@@ -208,8 +211,9 @@ void EdsCalendarEventsTest::repeatingEventsComeAsTheirOccurrences()
         if (event.uid == QLatin1String("eds-daily"))
             starts.append(utc(event.start) + QLatin1Char(' ') + event.title);
     }
-    QCOMPARE(starts, (QStringList{utc(first.addDays(1)) + QStringLiteral(" Standup"),
-                                  utc(first.addDays(2)) + QStringLiteral(" Standup")}));
+    QCOMPARE(starts,
+             (QStringList{utc(first.addDays(1)) + QStringLiteral(" Standup"),
+                          utc(first.addDays(2)) + QStringLiteral(" Standup")}));
     // Where it went, before the sixth.
     const std::optional<QList<CalendarEvents::Event>> later =
         read(events, movedTo.addSecs(-60), first.addDays(5).addSecs(60));
@@ -256,17 +260,20 @@ void EdsCalendarEventsTest::aCalendarTurnedOffIsLeftOut()
     // A calendar added while the program runs, with an event: read in its colour.
     qDBusRegisterMetaType<QMap<QString, QString>>();
     const QString uid = QStringLiteral("eds-test-work");
-    QVERIFY(call(sourcesService, sourcesPath, QStringLiteral("org.gnome.evolution.dataserver.SourceManager"),
+    QVERIFY(call(sourcesService, sourcesPath,
+                 QStringLiteral("org.gnome.evolution.dataserver.SourceManager"),
                  QStringLiteral("CreateSources"),
                  {QVariant::fromValue(QMap<QString, QString>{{uid, calendarSource(true)}})}));
     QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, serviceDeadline);
     // The calendar factory hears of the new source a moment after the registry tells.
     std::optional<Opened> work;
-    QVERIFY2(QTest::qWaitFor([&] { return (work = openCalendar(uid)).has_value(); }, serviceDeadline),
-             "the added calendar didn't open");
-    const QString event = QStringLiteral("BEGIN:VEVENT\r\nUID:eds-work\r\nDTSTAMP:%1\r\n"
-                                         "DTSTART:%2\r\nDTEND:%3\r\nSUMMARY:Planning\r\nEND:VEVENT\r\n")
-                              .arg(utc(m_start), utc(from.addSecs(3600)), utc(from.addSecs(7200)));
+    QVERIFY2(
+        QTest::qWaitFor([&] { return (work = openCalendar(uid)).has_value(); }, serviceDeadline),
+        "the added calendar didn't open");
+    const QString event =
+        QStringLiteral("BEGIN:VEVENT\r\nUID:eds-work\r\nDTSTAMP:%1\r\n"
+                       "DTSTART:%2\r\nDTEND:%3\r\nSUMMARY:Planning\r\nEND:VEVENT\r\n")
+            .arg(utc(m_start), utc(from.addSecs(3600)), utc(from.addSecs(7200)));
     QVERIFY(call(work->service, work->path, calendarInterface, QStringLiteral("CreateObjects"),
                  {QStringList{event}, 0u}));
     std::optional<QList<CalendarEvents::Event>> found = read(events, from, to);
@@ -279,7 +286,8 @@ void EdsCalendarEventsTest::aCalendarTurnedOffIsLeftOut()
     const QString path = sourcePath(uid);
     QVERIFY(!path.isEmpty());
     changed.clear();
-    QVERIFY(call(sourcesService, path, QStringLiteral("org.gnome.evolution.dataserver.Source.Writable"),
+    QVERIFY(call(sourcesService, path,
+                 QStringLiteral("org.gnome.evolution.dataserver.Source.Writable"),
                  QStringLiteral("Write"), {calendarSource(false)}));
     QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, serviceDeadline);
     found = read(events, from, to);

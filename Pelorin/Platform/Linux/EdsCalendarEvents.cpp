@@ -161,7 +161,8 @@ struct EdsCalendarEvents::Worker {
         message.setArguments(arguments);
         const QDBusMessage reply = bus.call(message, QDBus::Block, callTimeout);
         if (reply.type() != QDBusMessage::ReplyMessage) {
-            qCInfo(lcCalendar) << "The calendar service didn't answer" << method << reply.errorName();
+            qCInfo(lcCalendar) << "The calendar service didn't answer" << method
+                               << reply.errorName();
             if (error)
                 *error = reply.errorName();
             return std::nullopt;
@@ -205,7 +206,8 @@ struct EdsCalendarEvents::Worker {
         const std::optional<QList<QVariant>> reply =
             call(sourcesService, sourcesPath, objectManager, QStringLiteral("GetManagedObjects"));
         haveSources = reply && !reply->isEmpty() && reply->at(0).canConvert<QDBusArgument>()
-            && reply->at(0).value<QDBusArgument>().currentSignature() == QLatin1String("a{oa{sa{sv}}}");
+            && reply->at(0).value<QDBusArgument>().currentSignature()
+                == QLatin1String("a{oa{sa{sv}}}");
         if (!haveSources) {
             // Asked again on the next read.
             notices->sourcesChanged = true;
@@ -282,9 +284,8 @@ struct EdsCalendarEvents::Worker {
         const std::optional<QList<QVariant>> reply =
             call(calendar.service, calendar.path, calendarInterface, QStringLiteral("GetView"),
                  {QStringLiteral("#t")});
-        const QString path = reply && !reply->isEmpty()
-            ? reply->at(0).value<QDBusObjectPath>().path()
-            : QString();
+        const QString path =
+            reply && !reply->isEmpty() ? reply->at(0).value<QDBusObjectPath>().path() : QString();
         if (path.isEmpty()) {
             qCInfo(lcCalendar) << "Can't follow a calendar";
             return;
@@ -421,14 +422,15 @@ struct EdsCalendarEvents::Worker {
         if (!ensureSources() || !syncCalendars())
             return std::nullopt;
         const QByteArray systemZone = QTimeZone::systemTimeZoneId();
-        const QString range = QStringLiteral("(occur-in-time-range? (make-time \"%1\") (make-time \"%2\") %3)")
-                                  .arg(queryTime(from), queryTime(to), quoted(QString::fromUtf8(systemZone)));
+        const QString range =
+            QStringLiteral("(occur-in-time-range? (make-time \"%1\") (make-time \"%2\") %3)")
+                .arg(queryTime(from), queryTime(to), quoted(QString::fromUtf8(systemZone)));
         QList<CalendarEvents::Event> events;
         for (auto it = calendars.begin(); it != calendars.end();) {
             Calendar& calendar = it->second;
-            ICalendarOccurrences found(from, to, systemZone, [this, &calendar](const QByteArray& tzid) {
-                return zone(calendar, tzid);
-            });
+            ICalendarOccurrences found(
+                from, to, systemZone,
+                [this, &calendar](const QByteArray& tzid) { return zone(calendar, tzid); });
             bool here = take(calendar, range, found);
             // The service answers with what falls in the window: a repeating event's changed
             // occurrences that moved out of it come with all its parts.
@@ -437,7 +439,8 @@ struct EdsCalendarEvents::Worker {
                 QStringList terms;
                 for (const QByteArray& uid : repeating.mid(first, uidsPerQuery))
                     terms.append(QStringLiteral("(uid? %1)").arg(quoted(QString::fromUtf8(uid))));
-                here = take(calendar, QStringLiteral("(or %1)").arg(terms.join(QLatin1Char(' '))), found);
+                here = take(calendar, QStringLiteral("(or %1)").arg(terms.join(QLatin1Char(' '))),
+                            found);
             }
             if (!here) {
                 // Opened again on the next read.
@@ -474,7 +477,7 @@ struct EdsCalendarEvents::Worker {
     bool subscribed = false;
     bool haveSources = false;
     QHash<QString, Source> sources; // by UID
-    QStringList identities; // the addresses of the enabled mail identities
+    QStringList identities;         // the addresses of the enabled mail identities
     QSet<QString> watchedOwners;
     std::map<QString, Calendar> calendars; // by source UID
     bool watching = false;

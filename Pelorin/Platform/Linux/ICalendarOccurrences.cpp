@@ -91,7 +91,9 @@ struct ICalendarOccurrences::Span {
 
 ICalendarOccurrences::ICalendarOccurrences(qint64 from, qint64 to, const QByteArray& systemZone,
                                            ZoneLookup lookup)
-    : m_from(from), m_to(to), m_lookup(std::move(lookup)),
+    : m_from(from),
+      m_to(to),
+      m_lookup(std::move(lookup)),
       m_zones(icalcomponent_new(ICAL_VCALENDAR_COMPONENT))
 {
     if (!systemZone.isEmpty())
@@ -156,7 +158,8 @@ void ICalendarOccurrences::take(icalcomponent* component)
 {
     const QByteArray uid = uidOf(component);
     QByteArray key = uid + '\n';
-    if (icalproperty* changed = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY))
+    if (icalproperty* changed =
+            icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY))
         key += icaltime_as_ical_string(icalproperty_get_recurrenceid(changed));
     if (m_components >= maxComponents || (!uid.isEmpty() && m_seen.contains(key))) {
         icalcomponent_free(component);
@@ -184,7 +187,8 @@ QList<QByteArray> ICalendarOccurrences::repeatingUIDs() const
 {
     QList<QByteArray> uids;
     for (const Event& event : m_events) {
-        if (!event.uid.isEmpty() && (!event.changes.isEmpty() || (event.main && repeats(event.main))))
+        if (!event.uid.isEmpty()
+            && (!event.changes.isEmpty() || (event.main && repeats(event.main))))
             uids.append(event.uid);
     }
     return uids;
@@ -209,7 +213,8 @@ icaltimezone* ICalendarOccurrences::zone(const char* tzid)
             : nullptr;
         if (definition && icalcomponent_isa(definition) == ICAL_VTIMEZONE_COMPONENT) {
             // Filed under the name asked for, whatever it calls itself.
-            if (icalproperty* own = icalcomponent_get_first_property(definition, ICAL_TZID_PROPERTY))
+            if (icalproperty* own =
+                    icalcomponent_get_first_property(definition, ICAL_TZID_PROPERTY))
                 icalproperty_set_tzid(own, tzid);
             icalcomponent_add_component(m_zones, definition);
             zone = icalcomponent_get_timezone(m_zones, tzid);
@@ -272,7 +277,8 @@ bool ICalendarOccurrences::single(icalcomponent* component, Span& span)
         const Moment ends = moment(end, icalproperty_get_dtend(end));
         if (ends.valid)
             span.end = ends.second;
-    } else if (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
+    } else if (icalproperty* duration =
+                   icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
         span.end = span.start + icaldurationtype_as_int(icalproperty_get_duration(duration));
     } else if (span.isAllDay) {
         span.end = span.start + day;
@@ -291,7 +297,8 @@ void ICalendarOccurrences::expand(const Event& event, QList<CalendarEvents::Even
     QList<Span> spans;
     Span first;
     if (event.main && single(event.main, first)) {
-        icalproperty* startProperty = icalcomponent_get_first_property(event.main, ICAL_DTSTART_PROPERTY);
+        icalproperty* startProperty =
+            icalcomponent_get_first_property(event.main, ICAL_DTSTART_PROPERTY);
         const Moment start = moment(startProperty, icalproperty_get_dtstart(startProperty));
         // Occurrences keep the first one's length: in days for dates, in seconds otherwise.
         const qint64 length = first.end - first.start;
@@ -311,8 +318,8 @@ void ICalendarOccurrences::expand(const Event& event, QList<CalendarEvents::Even
         };
         QSet<qint64> starts{first.start};
         spans.append(first);
-        for (icalproperty* rule = icalcomponent_get_first_property(event.main, ICAL_RRULE_PROPERTY); rule;
-             rule = icalcomponent_get_next_property(event.main, ICAL_RRULE_PROPERTY)) {
+        for (icalproperty* rule = icalcomponent_get_first_property(event.main, ICAL_RRULE_PROPERTY);
+             rule; rule = icalcomponent_get_next_property(event.main, ICAL_RRULE_PROPERTY)) {
             icaltimetype from = start.time;
             from.zone = start.zone;
             const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
@@ -324,8 +331,7 @@ void ICalendarOccurrences::expand(const Event& event, QList<CalendarEvents::Even
             const qint64 skipTo = m_from - length - day;
             if (recurrence.count == 0 && skipTo > first.start) {
                 icaltimetype later = icaltime_from_timet_with_zone(
-                    time_t(skipTo), start.time.is_date,
-                    start.zone ? start.zone : m_systemZone);
+                    time_t(skipTo), start.time.is_date, start.zone ? start.zone : m_systemZone);
                 later.zone = start.zone;
                 icalrecur_iterator_set_start(steps, later);
             }
@@ -344,8 +350,8 @@ void ICalendarOccurrences::expand(const Event& event, QList<CalendarEvents::Even
             }
             icalrecur_iterator_free(steps);
         }
-        for (icalproperty* date = icalcomponent_get_first_property(event.main, ICAL_RDATE_PROPERTY); date;
-             date = icalcomponent_get_next_property(event.main, ICAL_RDATE_PROPERTY)) {
+        for (icalproperty* date = icalcomponent_get_first_property(event.main, ICAL_RDATE_PROPERTY);
+             date; date = icalcomponent_get_next_property(event.main, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype value = icalproperty_get_rdate(date);
             const bool isPeriod = !icaltime_is_null_time(value.period.start);
             const Moment at = moment(date, isPeriod ? value.period.start : value.time);
@@ -361,8 +367,9 @@ void ICalendarOccurrences::expand(const Event& event, QList<CalendarEvents::Even
         }
         // Dates taken out, and the occurrences that changed, whose own parts stand for them.
         QList<Moment> gone;
-        for (icalproperty* date = icalcomponent_get_first_property(event.main, ICAL_EXDATE_PROPERTY); date;
-             date = icalcomponent_get_next_property(event.main, ICAL_EXDATE_PROPERTY))
+        for (icalproperty* date =
+                 icalcomponent_get_first_property(event.main, ICAL_EXDATE_PROPERTY);
+             date; date = icalcomponent_get_next_property(event.main, ICAL_EXDATE_PROPERTY))
             gone.append(moment(date, icalproperty_get_exdate(date)));
         for (icalcomponent* change : event.changes) {
             icalproperty* id = icalcomponent_get_first_property(change, ICAL_RECURRENCEID_PROPERTY);
@@ -370,13 +377,14 @@ void ICalendarOccurrences::expand(const Event& event, QList<CalendarEvents::Even
         }
         spans.erase(std::remove_if(spans.begin(), spans.end(),
                                    [&](const Span& span) {
-                                       return std::any_of(gone.begin(), gone.end(), [&](const Moment& at) {
-                                           if (!at.valid)
-                                               return false;
-                                           if (at.time.is_date || span.local.is_date)
-                                               return sameDate(at.time, span.local);
-                                           return at.second == span.start;
-                                       });
+                                       return std::any_of(
+                                           gone.begin(), gone.end(), [&](const Moment& at) {
+                                               if (!at.valid)
+                                                   return false;
+                                               if (at.time.is_date || span.local.is_date)
+                                                   return sameDate(at.time, span.local);
+                                               return at.second == span.start;
+                                           });
                                    }),
                     spans.end());
     }
@@ -401,9 +409,12 @@ void ICalendarOccurrences::expand(const Event& event, QList<CalendarEvents::Even
         found.end = QDateTime::fromSecsSinceEpoch(span.end);
         found.isAllDay = span.isAllDay;
         found.status = statusName(icalcomponent_get_status(component));
-        for (icalproperty* attendee = icalcomponent_get_first_property(component, ICAL_ATTENDEE_PROPERTY);
-             attendee; attendee = icalcomponent_get_next_property(component, ICAL_ATTENDEE_PROPERTY)) {
-            icalparameter* status = icalproperty_get_first_parameter(attendee, ICAL_PARTSTAT_PARAMETER);
+        for (icalproperty* attendee =
+                 icalcomponent_get_first_property(component, ICAL_ATTENDEE_PROPERTY);
+             attendee;
+             attendee = icalcomponent_get_next_property(component, ICAL_ATTENDEE_PROPERTY)) {
+            icalparameter* status =
+                icalproperty_get_first_parameter(attendee, ICAL_PARTSTAT_PARAMETER);
             found.attendees.append({text(icalproperty_get_attendee(attendee)),
                                     status ? partStatName(icalparameter_get_partstat(status))
                                            : QStringLiteral("NEEDS-ACTION")});

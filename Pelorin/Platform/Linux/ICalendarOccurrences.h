@@ -57,9 +57,9 @@ public:
     QList<CalendarEvents::Event> occurrences();
 
 private:
-    struct Event; // one UID's parts
+    struct Event;  // one UID's parts
     struct Moment; // a time as written, with its zone and its second
-    struct Span; // one occurrence found
+    struct Span;   // one occurrence found
 
     void take(icalcomponent_impl* component);
     _icaltimezone* zone(const char* tzid);
