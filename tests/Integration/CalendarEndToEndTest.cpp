@@ -19,6 +19,7 @@
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -306,13 +307,24 @@ void CalendarEndToEndTest::aCallAboutToBeginSuggestsItsMode()
                  || because == QLatin1String("Standup starts in 1 min.")
                  || because == QLatin1String("Standup has started."),
              failure(QStringLiteral("the suggestion gives another reason: ") + because));
-    QTest::qWait(300);
-    Screenshots::save(QStringLiteral("calendar-suggestion"), QRect(0, 0, 1280, 800));
 
     // It stands in the card slot just above the bottom dock's bar.
     const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
     const std::optional<QRect> box = m_tree->extents(*card);
     QVERIFY2(dock && box && box->isValid(), failure("the suggestion has no place on the screen"));
+    // The service may answer while the dock still comes up: drawn (mostly its light face, where
+    // the screen is black) a moment later.
+    QVERIFY2(waitFor([&] {
+                 const QImage shot = Screenshots::grab(*box);
+                 qsizetype light = 0;
+                 for (int y = 0; y < shot.height(); ++y) {
+                     for (int x = 0; x < shot.width(); ++x)
+                         light += qGray(shot.pixel(x, y)) > 128;
+                 }
+                 return light * 2 > qsizetype(shot.width()) * shot.height();
+             }),
+             failure("the suggestion isn't drawn"));
+    Screenshots::save(QStringLiteral("calendar-suggestion"), QRect(0, 0, 1280, 800));
     QVERIFY2(dock->geometry.contains(*box) && box->bottom() < dock->geometry.bottom() - 40,
              failure(QStringLiteral("the suggestion isn't over the dock's bar: %1,%2 %3x%4")
                          .arg(box->x())

@@ -1,349 +1,459 @@
 #include "Pelorin/Platform/Linux/EdsCalendarEvents.h"
 
+#include "Pelorin/Platform/Linux/ICalendarOccurrences.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QHash>
 #include <QMutex>
-#include <QPointer>
 #include <QSet>
 #include <QTimeZone>
 
 #include <atomic>
-#include <functional>
 #include <map>
-#include <string>
-
-#include <libecal/libecal.h>
-#include <libedataserver/libedataserver.h>
 
 PELORIN_LOGGING_CATEGORY(lcCalendar, "Calendar")
 
 namespace {
 
-QString text(const char* value)
-{
-    return value ? QString::fromUtf8(value) : QString();
-}
+const QString sourcesService = QStringLiteral("org.gnome.evolution.dataserver.Sources5");
+const QString sourcesPath = QStringLiteral("/org/gnome/evolution/dataserver/SourceManager");
+const QString sourceInterface = QStringLiteral("org.gnome.evolution.dataserver.Source");
+const QString calendarsService = QStringLiteral("org.gnome.evolution.dataserver.Calendar8");
+const QString factoryPath = QStringLiteral("/org/gnome/evolution/dataserver/CalendarFactory");
+const QString factoryInterface = QStringLiteral("org.gnome.evolution.dataserver.CalendarFactory");
+const QString calendarInterface = QStringLiteral("org.gnome.evolution.dataserver.Calendar");
+const QString viewInterface = QStringLiteral("org.gnome.evolution.dataserver.CalendarView");
+const QString objectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
+const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString busService = QStringLiteral("org.freedesktop.DBus");
 
-QString partStatName(ICalParameterPartstat status)
+constexpr int callTimeout = 25000; // ms, as the service's own clients wait
+// What is taken from the source registry: sources past the count, or whose description is
+// larger, are left out.
+constexpr int maxSources = 2000;
+constexpr qsizetype maxSourceBytes = 256 * 1024;
+constexpr int maxComponents = ICalendarOccurrences::maxComponents;
+constexpr int uidsPerQuery = 100;
+constexpr int maxAncestors = 16;
+
+// A source's description: key-file groups of keys and values. Translated keys are left out.
+using KeyFile = QHash<QString, QHash<QString, QString>>;
+
+KeyFile parseKeyFile(const QString& data)
 {
-    switch (status) {
-    case I_CAL_PARTSTAT_ACCEPTED:
-        return QStringLiteral("ACCEPTED");
-    case I_CAL_PARTSTAT_DECLINED:
-        return QStringLiteral("DECLINED");
-    case I_CAL_PARTSTAT_TENTATIVE:
-        return QStringLiteral("TENTATIVE");
-    case I_CAL_PARTSTAT_DELEGATED:
-        return QStringLiteral("DELEGATED");
-    default:
-        return QStringLiteral("NEEDS-ACTION");
+    KeyFile groups;
+    QHash<QString, QString>* group = nullptr;
+    for (QStringView line : QStringView(data).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            group = &groups[line.mid(1, line.size() - 2).toString()];
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!group || equals <= 0)
+            continue;
+        const QStringView key = line.left(equals).trimmed();
+        if (key.contains(QLatin1Char('[')))
+            continue;
+        QString value;
+        const QStringView raw = line.mid(equals + 1).trimmed();
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] != QLatin1Char('\\') || i + 1 == raw.size()) {
+                value += raw[i];
+                continue;
+            }
+            switch (raw[++i].unicode()) {
+            case 's':
+                value += QLatin1Char(' ');
+                break;
+            case 'n':
+                value += QLatin1Char('\n');
+                break;
+            case 't':
+                value += QLatin1Char('\t');
+                break;
+            default:
+                value += raw[i];
+            }
+        }
+        group->insert(key.toString(), value);
     }
+    return groups;
 }
 
-QString statusName(ICalPropertyStatus status)
+// An iCalendar time in UTC, as the service's queries write it.
+QString queryTime(qint64 seconds)
 {
-    switch (status) {
-    case I_CAL_STATUS_CANCELLED:
-        return QStringLiteral("CANCELLED");
-    case I_CAL_STATUS_TENTATIVE:
-        return QStringLiteral("TENTATIVE");
-    case I_CAL_STATUS_CONFIRMED:
-        return QStringLiteral("CONFIRMED");
-    default:
-        return QString();
-    }
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)
+        .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 }
 
-QDateTime dateTime(const ICalTime* time, ICalTimezone* fallback)
+// A string in the service's query language.
+QString quoted(const QString& value)
 {
-    if (!time || i_cal_time_is_null_time(time))
-        return {};
-    ICalTimezone* zone = i_cal_time_is_utc(time) ? i_cal_timezone_get_utc_timezone()
-                                                 : i_cal_time_get_timezone(time);
-    return QDateTime::fromSecsSinceEpoch(qint64(i_cal_time_as_timet_with_zone(time, zone ? zone : fallback)));
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-// The zone of floating times: the system's.
-ICalTimezone* systemZone()
+bool isGone(const QString& error)
 {
-    const QByteArray location = QTimeZone::systemTimeZoneId();
-    ICalTimezone* zone = location.isEmpty() ? nullptr
-                                            : i_cal_timezone_get_builtin_timezone(location.constData());
-    return zone ? zone : i_cal_timezone_get_utc_timezone();
+    return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+        || error == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")
+        || error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
+        || error == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
 }
 
 } // namespace
 
-// What the main thread learns from the service between jobs. The service's objects are made on
-// the queue's threads, which have no main context of their own: their signals come through the
-// default main context, which the main thread's event loop iterates.
+// What the main thread learns from the service between jobs.
 struct EdsCalendarEvents::Notices {
-    QPointer<EdsCalendarEvents> owner;
     std::atomic<bool> sourcesChanged{true};
     QMutex mutex;
-    QSet<EClient*> died; // under mutex
-
-    // On the main thread.
-    void tellChanged()
-    {
-        if (EdsCalendarEvents* target = owner.data())
-            QMetaObject::invokeMethod(target, [target] { Q_EMIT target->changed(); },
-                                      Qt::QueuedConnection);
-    }
+    QSet<QString> gone; // bus names that lost their owner; under mutex
 };
 
 // The service's side: runs only in jobs of the queue, one at a time.
 struct EdsCalendarEvents::Worker {
+    struct Source {
+        QString parent;
+        bool enabled = true;
+        bool isCalendar = false;
+        std::optional<QColor> color;
+        QString identity; // the address of a mail identity
+    };
     struct Calendar {
-        ECalClient* client = nullptr;
-        ECalClientView* view = nullptr;
+        QString service;
+        QString path;
+        QString view; // while watched
         std::optional<QColor> color;
         QStringList ownAddresses;
-    };
-    struct Reading {
-        QList<CalendarEvents::Event>* events;
-        const Calendar* calendar;
-        QStringList identities;
-        ICalTimezone* zone;
+        QHash<QByteArray, QByteArray> zones; // VTIMEZONE text by TZID, as the calendar told
     };
 
-    explicit Worker(Notices* notices) : notices(notices), cancellable(g_cancellable_new()) {}
+    Worker(Notices* notices, EdsCalendarEvents* owner)
+        : notices(notices), owner(owner), bus(QDBusConnection::sessionBus())
+    {
+    }
 
     ~Worker()
     {
         for (auto& [uid, calendar] : calendars)
             close(calendar);
-        calendars.clear();
-        if (registry) {
-            g_signal_handlers_disconnect_by_data(registry, notices);
-            g_object_unref(registry);
-        }
-        g_object_unref(cancellable);
     }
 
-    bool ensureRegistry()
+    std::optional<QList<QVariant>> call(const QString& service, const QString& path,
+                                        const QString& interface, const QString& method,
+                                        const QList<QVariant>& arguments = {},
+                                        QString* error = nullptr)
     {
-        if (registry)
-            return true;
-        GError* error = nullptr;
-        registry = e_source_registry_new_sync(cancellable, &error);
-        if (!registry) {
-            qCInfo(lcCalendar) << "No calendar service:" << (error ? error->message : "");
-            g_clear_error(&error);
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+        message.setArguments(arguments);
+        const QDBusMessage reply = bus.call(message, QDBus::Block, callTimeout);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            qCInfo(lcCalendar) << "The calendar service didn't answer" << method
+                               << reply.errorName();
+            if (error)
+                *error = reply.errorName();
+            return std::nullopt;
+        }
+        return reply.arguments();
+    }
+
+    // Sends without waiting for the answer.
+    void tell(const QString& service, const QString& path, const QString& interface,
+              const QString& method)
+    {
+        bus.send(QDBusMessage::createMethodCall(service, path, interface, method));
+    }
+
+    // Hears when `name` loses its owner (the service ends or restarts).
+    void watchOwner(const QString& name)
+    {
+        if (watchedOwners.contains(name))
+            return;
+        watchedOwners.insert(name);
+        bus.connect(busService, QStringLiteral("/org/freedesktop/DBus"), busService,
+                    QStringLiteral("NameOwnerChanged"), {name}, QString(), owner,
+                    SLOT(ownerChanged(QString, QString, QString)));
+    }
+
+    // The registry's sources, read again once they changed; false when it can't be reached.
+    bool ensureSources()
+    {
+        if (!subscribed) {
+            subscribed = true;
+            watchOwner(sourcesService);
+            for (const char* signal : {"InterfacesAdded", "InterfacesRemoved"})
+                bus.connect(sourcesService, sourcesPath, objectManager, QString::fromLatin1(signal),
+                            owner, SLOT(sourcesAddedOrRemoved()));
+            // Every source's description: any path of the registry.
+            bus.connect(sourcesService, QString(), properties, QStringLiteral("PropertiesChanged"),
+                        owner, SLOT(sourceChanged(QDBusMessage)));
+        }
+        if (!notices->sourcesChanged.exchange(false))
+            return haveSources;
+        const std::optional<QList<QVariant>> reply =
+            call(sourcesService, sourcesPath, objectManager, QStringLiteral("GetManagedObjects"));
+        haveSources = reply && !reply->isEmpty() && reply->at(0).canConvert<QDBusArgument>()
+            && reply->at(0).value<QDBusArgument>().currentSignature()
+                == QLatin1String("a{oa{sa{sv}}}");
+        if (!haveSources) {
+            // Asked again on the next read.
+            notices->sourcesChanged = true;
             return false;
         }
-        const auto onSources = +[](ESourceRegistry*, ESource*, gpointer data) {
-            auto* notices = static_cast<Notices*>(data);
-            notices->sourcesChanged = true;
-            notices->tellChanged();
-        };
-        for (const char* signal : {"source-added", "source-removed", "source-enabled",
-                                   "source-disabled", "source-changed"})
-            g_signal_connect(registry, signal, G_CALLBACK(onSources), notices);
-        notices->sourcesChanged = true;
+        sources.clear();
+        const QDBusArgument answer = reply->at(0).value<QDBusArgument>();
+        answer.beginMap();
+        while (!answer.atEnd()) {
+            QDBusObjectPath path;
+            QMap<QString, QVariantMap> interfaces;
+            answer.beginMapEntry();
+            answer >> path >> interfaces;
+            answer.endMapEntry();
+            if (sources.size() >= maxSources)
+                continue;
+            const QVariantMap values = interfaces.value(sourceInterface);
+            const QString uid = values.value(QStringLiteral("UID")).toString();
+            const QString data = values.value(QStringLiteral("Data")).toString();
+            if (uid.isEmpty() || data.size() > maxSourceBytes)
+                continue;
+            const KeyFile groups = parseKeyFile(data);
+            const auto general = groups.value(QStringLiteral("Data Source"));
+            Source source;
+            source.parent = general.value(QStringLiteral("Parent"));
+            source.enabled = general.value(QStringLiteral("Enabled"), QStringLiteral("true"))
+                != QLatin1String("false");
+            const auto calendar = groups.constFind(QStringLiteral("Calendar"));
+            if (calendar != groups.constEnd()) {
+                source.isCalendar = true;
+                const QColor color(calendar->value(QStringLiteral("Color")));
+                if (color.isValid())
+                    source.color = color;
+            }
+            const auto identity = groups.constFind(QStringLiteral("Mail Identity"));
+            if (identity != groups.constEnd())
+                source.identity = identity->value(QStringLiteral("Address"));
+            sources.insert(uid, source);
+        }
+        answer.endMap();
+        identities.clear();
+        for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+            if (!it->identity.isEmpty() && enabled(it.key()))
+                identities.append(it->identity);
+        }
+        return true;
+    }
+
+    // A source is in use when it and every source it belongs to are.
+    bool enabled(const QString& uid) const
+    {
+        QString at = uid;
+        for (int depth = 0; depth < maxAncestors && !at.isEmpty(); ++depth) {
+            const auto found = sources.constFind(at);
+            if (found == sources.constEnd())
+                return true; // belongs to nothing the registry lists
+            if (!found->enabled)
+                return false;
+            at = found->parent;
+        }
         return true;
     }
 
     void close(Calendar& calendar)
     {
         stopView(calendar);
-        if (calendar.client) {
-            g_signal_handlers_disconnect_by_data(calendar.client, notices);
-            g_object_unref(calendar.client);
-            calendar.client = nullptr;
-        }
+        tell(calendar.service, calendar.path, calendarInterface, QStringLiteral("Close"));
     }
 
     void startView(Calendar& calendar)
     {
-        if (calendar.view || !calendar.client)
+        if (!calendar.view.isEmpty())
             return;
-        GError* error = nullptr;
-        ECalClientView* view = nullptr;
-        if (!e_cal_client_get_view_sync(calendar.client, "#t", &view, cancellable, &error)) {
-            qCInfo(lcCalendar) << "Can't follow a calendar:" << (error ? error->message : "");
-            g_clear_error(&error);
+        const std::optional<QList<QVariant>> reply =
+            call(calendar.service, calendar.path, calendarInterface, QStringLiteral("GetView"),
+                 {QStringLiteral("#t")});
+        const QString path =
+            reply && !reply->isEmpty() ? reply->at(0).value<QDBusObjectPath>().path() : QString();
+        if (path.isEmpty()) {
+            qCInfo(lcCalendar) << "Can't follow a calendar";
             return;
         }
-        e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-        const auto onObjects = +[](ECalClientView*, gpointer, gpointer data) {
-            static_cast<Notices*>(data)->tellChanged();
-        };
-        for (const char* signal : {"objects-added", "objects-modified", "objects-removed"})
-            g_signal_connect(view, signal, G_CALLBACK(onObjects), notices);
-        e_cal_client_view_start(view, &error);
-        if (error) {
-            qCInfo(lcCalendar) << "Can't follow a calendar:" << error->message;
-            g_clear_error(&error);
-        }
-        calendar.view = view;
+        for (const char* signal : {"ObjectsAdded", "ObjectsModified", "ObjectsRemoved"})
+            bus.connect(calendar.service, path, viewInterface, QString::fromLatin1(signal), owner,
+                        SLOT(eventsChanged()));
+        // Changes only: not what the calendar holds already.
+        call(calendar.service, path, viewInterface, QStringLiteral("SetFlags"), {0u});
+        if (!call(calendar.service, path, viewInterface, QStringLiteral("Start")))
+            qCInfo(lcCalendar) << "Can't follow a calendar";
+        calendar.view = path;
     }
 
     void stopView(Calendar& calendar)
     {
-        if (!calendar.view)
+        if (calendar.view.isEmpty())
             return;
-        g_signal_handlers_disconnect_by_data(calendar.view, notices);
-        e_cal_client_view_stop(calendar.view, nullptr);
-        g_object_unref(calendar.view);
-        calendar.view = nullptr;
+        for (const char* signal : {"ObjectsAdded", "ObjectsModified", "ObjectsRemoved"})
+            bus.disconnect(calendar.service, calendar.view, viewInterface,
+                           QString::fromLatin1(signal), owner, SLOT(eventsChanged()));
+        tell(calendar.service, calendar.view, viewInterface, QStringLiteral("Stop"));
+        tell(calendar.service, calendar.view, viewInterface, QStringLiteral("Dispose"));
+        calendar.view.clear();
+    }
+
+    std::optional<Calendar> open(const QString& uid, const Source& source)
+    {
+        const std::optional<QList<QVariant>> opened = call(
+            calendarsService, factoryPath, factoryInterface, QStringLiteral("OpenCalendar"), {uid});
+        if (!opened || opened->size() < 2) {
+            qCInfo(lcCalendar) << "Can't open a calendar";
+            return std::nullopt;
+        }
+        Calendar calendar;
+        calendar.path = opened->at(0).toString();
+        calendar.service = opened->at(1).toString();
+        if (calendar.path.isEmpty() || calendar.service.isEmpty())
+            return std::nullopt;
+        watchOwner(calendar.service);
+        if (!call(calendar.service, calendar.path, calendarInterface, QStringLiteral("Open"))) {
+            qCInfo(lcCalendar) << "Can't open a calendar";
+            tell(calendar.service, calendar.path, calendarInterface, QStringLiteral("Close"));
+            return std::nullopt;
+        }
+        calendar.color = source.color;
+        const std::optional<QList<QVariant>> address =
+            call(calendar.service, calendar.path, properties, QStringLiteral("Get"),
+                 {calendarInterface, QStringLiteral("CalEmailAddress")});
+        const QString own = address && !address->isEmpty()
+            ? address->at(0).value<QDBusVariant>().variant().toString()
+            : QString();
+        if (!own.isEmpty())
+            calendar.ownAddresses.append(own);
+        return calendar;
     }
 
     // Opens the enabled calendars not open yet and closes those gone; false when none of them
     // could be opened.
     bool syncCalendars()
     {
-        bool any = false, failed = false;
-        QSet<EClient*> died;
+        QSet<QString> gone;
         {
             QMutexLocker lock(&notices->mutex);
-            died.swap(notices->died);
+            gone.swap(notices->gone);
         }
         for (auto it = calendars.begin(); it != calendars.end();) {
-            if (died.contains(E_CLIENT(it->second.client))) {
-                close(it->second);
-                it = calendars.erase(it);
-            } else {
+            if (gone.contains(it->second.service))
+                it = calendars.erase(it); // its objects went with the service
+            else
                 ++it;
-            }
         }
-        notices->sourcesChanged = false;
-        GList* sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_CALENDAR);
-        std::map<std::string, Calendar> open;
-        for (GList* item = sources; item; item = item->next) {
-            ESource* source = E_SOURCE(item->data);
-            const std::string uid = e_source_get_uid(source);
-            auto found = calendars.find(uid);
+        bool any = false, failed = false;
+        std::map<QString, Calendar> open;
+        for (auto source = sources.cbegin(); source != sources.cend(); ++source) {
+            if (!source->isCalendar || !enabled(source.key()))
+                continue;
+            auto found = calendars.find(source.key());
             if (found != calendars.end()) {
-                Calendar calendar = found->second;
+                Calendar calendar = std::move(found->second);
                 calendars.erase(found);
-                calendar.color = colorOf(source);
-                open.emplace(uid, calendar);
+                calendar.color = source->color;
+                open.emplace(source.key(), std::move(calendar));
                 any = true;
                 continue;
             }
-            GError* error = nullptr;
-            // (guint32)-1: connect without waiting for the calendar to be online.
-            EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
-                                                        guint32(-1), cancellable, &error);
-            if (!client) {
-                qCInfo(lcCalendar) << "Can't open a calendar:" << (error ? error->message : "");
-                g_clear_error(&error);
+            std::optional<Calendar> calendar = this->open(source.key(), *source);
+            if (!calendar) {
                 failed = true;
                 continue;
             }
-            Calendar calendar;
-            calendar.client = E_CAL_CLIENT(client);
-            e_cal_client_set_default_timezone(calendar.client, zone);
-            calendar.color = colorOf(source);
-            gchar* address = nullptr;
-            if (e_client_get_backend_property_sync(client, E_CAL_BACKEND_PROPERTY_CAL_EMAIL_ADDRESS,
-                                                   &address, cancellable, nullptr)
-                && address && *address)
-                calendar.ownAddresses.append(QString::fromUtf8(address));
-            g_free(address);
-            const auto onDied = +[](EClient* died, gpointer data) {
-                auto* notices = static_cast<Notices*>(data);
-                {
-                    QMutexLocker lock(&notices->mutex);
-                    notices->died.insert(died);
-                }
-                notices->tellChanged();
-            };
-            g_signal_connect(client, "backend-died", G_CALLBACK(onDied), notices);
             if (watching)
-                startView(calendar);
-            open.emplace(uid, calendar);
+                startView(*calendar);
+            open.emplace(source.key(), std::move(*calendar));
             any = true;
         }
-        g_list_free_full(sources, g_object_unref);
         for (auto& [uid, calendar] : calendars)
             close(calendar);
         calendars = std::move(open);
         return any || !failed;
     }
 
-    // Whether the calendars must be looked at again before use.
-    bool stale() const
+    QByteArray zone(Calendar& calendar, const QByteArray& tzid)
     {
-        if (notices->sourcesChanged)
-            return true;
-        QMutexLocker lock(&notices->mutex);
-        return !notices->died.isEmpty();
+        const auto known = calendar.zones.constFind(tzid);
+        if (known != calendar.zones.constEnd())
+            return known.value();
+        const std::optional<QList<QVariant>> reply =
+            call(calendar.service, calendar.path, calendarInterface, QStringLiteral("GetTimezone"),
+                 {QString::fromUtf8(tzid)});
+        const QByteArray text =
+            reply && !reply->isEmpty() ? reply->at(0).toString().toUtf8() : QByteArray();
+        calendar.zones.insert(tzid, text);
+        return text;
     }
 
-    static std::optional<QColor> colorOf(ESource* source)
+    // Adds the events of one answer; false when the calendar is gone.
+    bool take(Calendar& calendar, const QString& query, ICalendarOccurrences& found)
     {
-        auto* selectable = E_SOURCE_SELECTABLE(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
-        gchar* value = e_source_selectable_dup_color(selectable);
-        const QColor color(text(value));
-        g_free(value);
-        return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
-    }
-
-    QStringList identities()
-    {
-        QStringList addresses;
-        GList* sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_MAIL_IDENTITY);
-        for (GList* item = sources; item; item = item->next) {
-            auto* identity = E_SOURCE_MAIL_IDENTITY(
-                e_source_get_extension(E_SOURCE(item->data), E_SOURCE_EXTENSION_MAIL_IDENTITY));
-            gchar* address = e_source_mail_identity_dup_address(identity);
-            if (address && *address)
-                addresses.append(QString::fromUtf8(address));
-            g_free(address);
-        }
-        g_list_free_full(sources, g_object_unref);
-        return addresses;
-    }
-    static gboolean onInstance(ICalComponent* component, ICalTime* start, ICalTime* end,
-                               gpointer data, GCancellable*, GError**)
-    {
-        auto* reading = static_cast<Reading*>(data);
-        CalendarEvents::Event event;
-        event.uid = text(i_cal_component_get_uid(component));
-        event.title = text(i_cal_component_get_summary(component));
-        event.isAllDay = start && i_cal_time_is_date(start);
-        event.start = dateTime(start, reading->zone);
-        event.end = dateTime(end, reading->zone);
-        if (!event.end.isValid())
-            event.end = event.start;
-        event.status = statusName(i_cal_component_get_status(component));
-        for (ICalProperty* property = i_cal_component_get_first_property(component, I_CAL_ATTENDEE_PROPERTY);
-             property; property = i_cal_component_get_next_property(component, I_CAL_ATTENDEE_PROPERTY)) {
-            ICalParameter* status = i_cal_property_get_first_parameter(property, I_CAL_PARTSTAT_PARAMETER);
-            event.attendees.append({text(i_cal_property_get_attendee(property)),
-                                    status ? partStatName(i_cal_parameter_get_partstat(status))
-                                           : QStringLiteral("NEEDS-ACTION")});
-            if (status)
-                g_object_unref(status);
-            g_object_unref(property);
-        }
-        event.ownAddresses = reading->calendar->ownAddresses + reading->identities;
-        event.calendarColor = reading->calendar->color;
-        if (ICalProperty* url = i_cal_component_get_first_property(component, I_CAL_URL_PROPERTY)) {
-            event.url = text(i_cal_property_get_url(url));
-            g_object_unref(url);
-        }
-        event.location = text(i_cal_component_get_location(component));
-        event.notes = text(i_cal_component_get_description(component));
-        reading->events->append(event);
-        return TRUE;
+        QString error;
+        const std::optional<QList<QVariant>> reply =
+            call(calendar.service, calendar.path, calendarInterface,
+                 QStringLiteral("GetObjectList"), {query}, &error);
+        if (!reply)
+            return !isGone(error);
+        const QStringList objects = reply->value(0).toStringList();
+        for (qsizetype i = 0; i < objects.size() && i < maxComponents; ++i)
+            found.add(objects[i].toUtf8());
+        return true;
     }
 
     std::optional<QList<CalendarEvents::Event>> read(qint64 from, qint64 to)
     {
-        if (!zone)
-            zone = systemZone();
-        if (!ensureRegistry() || !syncCalendars())
+        if (!ensureSources() || !syncCalendars())
             return std::nullopt;
+        const QByteArray systemZone = QTimeZone::systemTimeZoneId();
+        const QString range =
+            QStringLiteral("(occur-in-time-range? (make-time \"%1\") (make-time \"%2\") %3)")
+                .arg(queryTime(from), queryTime(to), quoted(QString::fromUtf8(systemZone)));
         QList<CalendarEvents::Event> events;
-        const QStringList own = identities();
-        for (auto& [uid, calendar] : calendars) {
-            Reading reading{&events, &calendar, own, zone};
-            e_cal_client_generate_instances_sync(calendar.client, time_t(from), time_t(to),
-                                                 cancellable, onInstance, &reading);
+        for (auto it = calendars.begin(); it != calendars.end();) {
+            Calendar& calendar = it->second;
+            ICalendarOccurrences found(
+                from, to, systemZone,
+                [this, &calendar](const QByteArray& tzid) { return zone(calendar, tzid); });
+            bool here = take(calendar, range, found);
+            // The service answers with what falls in the window: a repeating event's changed
+            // occurrences that moved out of it come with all its parts.
+            const QList<QByteArray> repeating = found.repeatingUIDs();
+            for (qsizetype first = 0; here && first < repeating.size(); first += uidsPerQuery) {
+                QStringList terms;
+                for (const QByteArray& uid : repeating.mid(first, uidsPerQuery))
+                    terms.append(QStringLiteral("(uid? %1)").arg(quoted(QString::fromUtf8(uid))));
+                here = take(calendar, QStringLiteral("(or %1)").arg(terms.join(QLatin1Char(' '))),
+                            found);
+            }
+            if (!here) {
+                // Opened again on the next read.
+                stopView(calendar);
+                it = calendars.erase(it);
+                continue;
+            }
+            for (CalendarEvents::Event& event : found.occurrences()) {
+                event.ownAddresses = calendar.ownAddresses + identities;
+                event.calendarColor = calendar.color;
+                events.append(std::move(event));
+            }
+            ++it;
         }
         return events;
     }
@@ -351,9 +461,7 @@ struct EdsCalendarEvents::Worker {
     void setWatching(bool on)
     {
         watching = on;
-        if (!zone)
-            zone = systemZone();
-        if (on && (!ensureRegistry() || (stale() && !syncCalendars())))
+        if (on && (!ensureSources() || !syncCalendars()))
             return;
         for (auto& [uid, calendar] : calendars) {
             if (on)
@@ -364,27 +472,27 @@ struct EdsCalendarEvents::Worker {
     }
 
     Notices* const notices;
-    GCancellable* const cancellable;
-    ESourceRegistry* registry = nullptr;
-    ICalTimezone* zone = nullptr;
-    std::map<std::string, Calendar> calendars;
+    EdsCalendarEvents* const owner; // receives the service's signals on its own thread
+    QDBusConnection bus;
+    bool subscribed = false;
+    bool haveSources = false;
+    QHash<QString, Source> sources; // by UID
+    QStringList identities;         // the addresses of the enabled mail identities
+    QSet<QString> watchedOwners;
+    std::map<QString, Calendar> calendars; // by source UID
     bool watching = false;
 };
 
 EdsCalendarEvents::EdsCalendarEvents(QObject* parent)
     : CalendarEvents(parent),
       m_notices(std::make_unique<Notices>()),
-      m_worker(std::make_unique<Worker>(m_notices.get())),
+      m_worker(std::make_unique<Worker>(m_notices.get(), this)),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.calendar")))
 {
-    m_notices->owner = this;
 }
 
 EdsCalendarEvents::~EdsCalendarEvents()
 {
-    g_cancellable_cancel(m_worker->cancellable);
-    // The service's objects go on the queue, while this thread (whose loop would run their
-    // signal handlers) waits.
     m_queue->runAndWait([this] { m_worker.reset(); });
 }
 
@@ -402,4 +510,45 @@ void EdsCalendarEvents::watch(bool on)
 {
     Worker* worker = m_worker.get();
     m_queue->post([worker, on] { worker->setWatching(on); });
+}
+
+void EdsCalendarEvents::eventsChanged()
+{
+    Q_EMIT changed();
+}
+
+void EdsCalendarEvents::sourcesAddedOrRemoved()
+{
+    m_notices->sourcesChanged = true;
+    Q_EMIT changed();
+}
+
+void EdsCalendarEvents::sourceChanged(const QDBusMessage& message)
+{
+    // Only a source's description tells what is read; its connection state doesn't.
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 3 || arguments.at(0).toString() != sourceInterface)
+        return;
+    QVariantMap changedValues;
+    if (arguments.at(1).canConvert<QDBusArgument>())
+        arguments.at(1).value<QDBusArgument>() >> changedValues;
+    if (!changedValues.contains(QStringLiteral("Data"))
+        && !arguments.at(2).toStringList().contains(QStringLiteral("Data")))
+        return;
+    m_notices->sourcesChanged = true;
+    Q_EMIT changed();
+}
+
+void EdsCalendarEvents::ownerChanged(const QString& name, const QString& before, const QString&)
+{
+    // A service starting on first use changes nothing read so far.
+    if (before.isEmpty())
+        return;
+    if (name == sourcesService) {
+        m_notices->sourcesChanged = true;
+    } else {
+        QMutexLocker lock(&m_notices->mutex);
+        m_notices->gone.insert(name);
+    }
+    Q_EMIT changed();
 }

@@ -4,18 +4,21 @@
 
 #include <memory>
 
+class QDBusMessage;
 class SerialQueue;
 
 // The desktop's calendars through Evolution Data Server, the store that GNOME Calendar,
 // Evolution and their online accounts share: every enabled calendar, read and watched on the
 // serial queue "app.pelorin.calendar" (its calls wait on the session bus), with the answers
-// handed to the caller's thread. The service tells of changes through the main thread's loop.
-// The service is started by the bus on first use.
+// handed to the caller's thread. The service is spoken to over the session bus as any of its
+// clients do (its source registry, its calendar factory and the calendars it opens), and the
+// events' iCalendar text is expanded here; its signals of change reach the main thread through
+// the bus connection the program already has. The service is started by the bus on first use.
 class EdsCalendarEvents final : public CalendarEvents {
     Q_OBJECT
 public:
     explicit EdsCalendarEvents(QObject* parent = nullptr);
-    // Cancels the calls under way and closes the calendars.
+    // Closes the calendars (without waiting for the service) once the job under way ends.
     ~EdsCalendarEvents() override;
 
     void read(const QDateTime& from, const QDateTime& to, QObject* context, Reply reply) override;
@@ -23,6 +26,13 @@ public:
 
     struct Notices;
     struct Worker;
+
+private Q_SLOTS:
+    // From the service, on this thread.
+    void eventsChanged();
+    void sourcesAddedOrRemoved();
+    void sourceChanged(const QDBusMessage& message);
+    void ownerChanged(const QString& name, const QString& before, const QString& after);
 
 private:
     std::unique_ptr<Notices> m_notices;
