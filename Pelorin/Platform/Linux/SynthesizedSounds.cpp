@@ -1,14 +1,11 @@
 #include "Pelorin/Platform/Linux/SynthesizedSounds.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
+#include "Pelorin/Platform/Linux/AudioOutput.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,74 +110,77 @@ QByteArray pcm16(const QList<float>& samples)
     return data;
 }
 
+// Plays through the audio output module, which the first play loads: a play asked for while it
+// loads is played once it is there, unless the sound was stopped since.
 class SynthesizedSound final : public SystemSounds::Sound {
 public:
-    explicit SynthesizedSound(QByteArray data) : m_data(std::move(data)) {}
-
-    ~SynthesizedSound() override
+    SynthesizedSound(QByteArray data, AudioOutputModule& module)
+        : m_data(std::move(data)), m_module(module)
     {
-        if (m_sink)
-            m_sink->stop();
     }
 
     void stop() override
     {
-        if (m_sink)
-            m_sink->stop();
+        m_waiting = false;
+        if (m_voice)
+            m_voice->stop();
     }
 
     void setVolume(double volume) override
     {
         m_volume = std::clamp(volume, 0.0, 1.0);
-        if (m_sink)
-            m_sink->setVolume(m_volume);
+        if (m_voice)
+            m_voice->setVolume(m_volume);
     }
 
     void play() override
     {
-        if (QMediaDevices::audioOutputs().isEmpty())
+        switch (m_module.state()) {
+        case AudioOutputModule::State::loaded:
+            if (!m_voice) {
+                m_voice = m_module.output()->sound(m_data, sampleRate);
+                m_voice->setVolume(m_volume);
+            }
+            m_voice->play();
             return;
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull())
+        case AudioOutputModule::State::missing:
             return;
-        if (!m_sink || device != m_device) {
-            // The default output changed (or this is the first play): follow it.
-            m_sink.reset();
-            QAudioFormat format;
-            format.setSampleRate(sampleRate);
-            format.setChannelCount(1);
-            format.setSampleFormat(QAudioFormat::Int16);
-            if (!device.isFormatSupported(format))
-                return;
-            m_device = device;
-            m_sink = std::make_unique<QAudioSink>(device, format);
-            m_sink->setVolume(m_volume);
+        case AudioOutputModule::State::unloaded:
+        case AudioOutputModule::State::loading:
+            if (!m_waiting) {
+                m_waiting = true;
+                QObject::connect(&m_module, &AudioOutputModule::finished, &m_context, [this] {
+                    if (std::exchange(m_waiting, false))
+                        play();
+                }, Qt::SingleShotConnection);
+            }
+            m_module.load();
+            return;
         }
-        m_sink->stop();
-        m_buffer.close();
-        m_buffer.setData(m_data);
-        if (!m_buffer.open(QIODevice::ReadOnly))
-            return;
-        m_sink->start(&m_buffer);
     }
 
 private:
     QByteArray m_data;
+    AudioOutputModule& m_module;
     double m_volume = 1.0;
-    QAudioDevice m_device;
-    // Declared after the buffer it reads, so that it goes first.
-    QBuffer m_buffer;
-    std::unique_ptr<QAudioSink> m_sink;
+    bool m_waiting = false;
+    std::unique_ptr<SystemSounds::Sound> m_voice;
+    // Ends the wait for the module with this sound.
+    QObject m_context;
 };
 
 } // namespace
+
+SynthesizedSounds::SynthesizedSounds(QStringList modulePaths) : m_module(std::move(modulePaths)) {}
+
+SynthesizedSounds::~SynthesizedSounds() = default;
 
 std::unique_ptr<SystemSounds::Sound> SynthesizedSounds::load(const QString& name)
 {
     const QList<float> made = samples(name, sampleRate);
     if (made.isEmpty())
         return nullptr;
-    return std::make_unique<SynthesizedSound>(pcm16(made));
+    return std::make_unique<SynthesizedSound>(pcm16(made), m_module);
 }
 
 QList<float> SynthesizedSounds::samples(const QString& name, int rate)
