@@ -84,11 +84,9 @@ FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement,
 
     QQuickItem* hosted = content ? content(engine, edge) : nullptr;
     m_aligned = new EdgeAligned(edge, hosted, m_slider);
-    m_aligned->setSize(m_slider->size());
-    connect(m_slider, &QQuickItem::widthChanged, m_aligned,
-            [this] { m_aligned->setSize(m_slider->size()); });
-    connect(m_slider, &QQuickItem::heightChanged, m_aligned,
-            [this] { m_aligned->setSize(m_slider->size()); });
+    layoutAligned();
+    connect(m_slider, &QQuickItem::widthChanged, m_aligned, [this] { layoutAligned(); });
+    connect(m_slider, &QQuickItem::heightChanged, m_aligned, [this] { layoutAligned(); });
     if (hosted) {
         // A view whose glass has round corners says how round in its "glassRadius".
         const QVariant radius = hosted->property("glassRadius");
@@ -214,8 +212,88 @@ QSizeF FloatingPanel::windowSize(QSizeF content) const
 
 std::optional<QPointF> FloatingPanel::origin() const
 {
+    if (m_placement == Placement::dock && m_span) {
+        if (const std::optional<QRectF> room = roomFrame())
+            return PanelGeometry::spanFrame(m_dockEdge, *room, *m_span).topLeft();
+    }
     return PanelGeometry::restingOrigin(m_placement, m_dockEdge, m_hugsScreenEdge, QSizeF(size()),
                                         chosenScreen());
+}
+
+std::optional<QRectF> FloatingPanel::roomFrame() const
+{
+    if (m_placement != Placement::dock || m_contentSize.isEmpty())
+        return std::nullopt;
+    const std::optional<ScreenInfo> screen = chosenScreen();
+    if (!screen)
+        return std::nullopt;
+    const QSizeF size = rounded(windowSize(m_contentSize));
+    const std::optional<QPointF> origin =
+        PanelGeometry::restingOrigin(m_placement, m_dockEdge, m_hugsScreenEdge, size, screen);
+    if (!origin)
+        return std::nullopt;
+    return QRectF(*origin, size);
+}
+
+void FloatingPanel::layoutAligned()
+{
+    // A dock at rest lays its content out in its whole room, of which the window shows a span;
+    // anything else (a centred panel, a dock moving to another edge) in the whole window.
+    QRectF area(QPointF(), m_slider->size());
+    if (m_placement == Placement::dock && !m_movingEdge && m_roomFrame && m_restingOrigin)
+        area = QRectF(m_roomFrame->topLeft() - QPointF(rounded(*m_restingOrigin)),
+                      m_roomFrame->size());
+    if (m_aligned->size() != area.size())
+        m_aligned->setSize(area.size());
+    if (m_aligned->position() != area.topLeft()) {
+        m_aligned->setPosition(area.topLeft());
+        // What is drawn stays where it is on screen, but not in the window.
+        updateDrawnArea();
+    }
+}
+
+std::optional<PanelGeometry::Span> FloatingPanel::wantedSpan() const
+{
+    const QQuickItem* hosted = m_aligned->content();
+    if (!m_roomFrame || !hosted)
+        return std::nullopt;
+    // In the room's coordinates, which are the aligned item's.
+    const QRectF room(QPointF(), m_roomFrame->size());
+    const double length = m_dockEdge == Preferences::DockPosition::bottom ? room.width()
+                                                                          : room.height();
+    const double contentLength = m_dockEdge == Preferences::DockPosition::bottom
+        ? m_contentSize.width()
+        : m_contentSize.height();
+    const QRectF content = hosted->mapRectToItem(m_aligned, hosted->boundingRect());
+    const std::optional<QRectF> glass = hostedGlass();
+    QRectF drawn = glass ? hosted->mapRectToItem(m_aligned, *glass)
+                         : PanelGeometry::glassFrame(m_placement, m_dockEdge, content);
+    for (const QRectF& card : hostedCards())
+        drawn = drawn.united(hosted->mapRectToItem(m_aligned, card));
+    return PanelGeometry::windowSpan(m_span, PanelGeometry::restingSpan(contentLength, length),
+                                     PanelGeometry::spanOf(m_dockEdge, room, drawn), length);
+}
+
+void FloatingPanel::followDrawn()
+{
+    if (m_placement != Placement::dock || m_movingEdge)
+        return;
+    if (roomFrame() != m_roomFrame || wantedSpan() != m_span)
+        reposition();
+}
+
+void FloatingPanel::followDrawnSoon()
+{
+    if (m_followQueued)
+        return;
+    m_followQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_followQueued = false;
+            followDrawn();
+        },
+        Qt::QueuedConnection);
 }
 
 void FloatingPanel::contentReported()
@@ -229,13 +307,23 @@ void FloatingPanel::contentReported()
     m_contentSize = reported;
     if (m_movingEdge)
         return;
-    applyContentSize();
+    if (m_placement == Placement::dock) {
+        // A dock's view reports its size and where it draws in the same pass of its bindings,
+        // in no set order: the window follows once all of them are in.
+        followDrawnSoon();
+    } else {
+        applyContentSize();
+    }
     // The glass follows the content even when the window keeps its size.
     updateInputRegion();
 }
 
 void FloatingPanel::applyContentSize()
 {
+    if (m_placement == Placement::dock) {
+        reposition();
+        return;
+    }
     const QSize target = rounded(windowSize(m_contentSize));
     if (size() != target) {
         resizeWindow(target);
@@ -258,12 +346,24 @@ void FloatingPanel::reposition()
     if (m_movingEdge)
         return;
     const std::optional<ScreenInfo> screen = chosenScreen();
-    if (m_placement == Placement::dock && !m_contentSize.isEmpty()) {
-        const QSize target = rounded(windowSize(m_contentSize));
-        if (size() != target)
-            resizeWindow(target);
+    if (m_placement == Placement::dock) {
+        const std::optional<QRectF> room = roomFrame();
+        // Another room (another display, edge or size across) starts the span afresh.
+        if (!room || !m_roomFrame || room->size() != m_roomFrame->size())
+            m_span.reset();
+        m_roomFrame = room;
+        if (m_roomFrame) {
+            // The content laid out in its room first, so the span sees where it draws.
+            m_aligned->setSize(m_roomFrame->size());
+            m_span = wantedSpan();
+            const QRectF frame = PanelGeometry::spanFrame(m_dockEdge, *m_roomFrame, *m_span);
+            const QSize target = rounded(frame.size());
+            if (size() != target)
+                resizeWindow(target);
+        }
     }
     m_restingOrigin = origin();
+    layoutAligned();
     if (m_placement == Placement::center) {
         if (m_restingOrigin)
             setPosition(rounded(*m_restingOrigin));
@@ -364,6 +464,10 @@ void FloatingPanel::setTucked(bool tucked, bool animated)
 
 QRectF FloatingPanel::restingFrame() const
 {
+    // A dock's content rests centred in its room.
+    if (m_placement == Placement::dock && m_roomFrame)
+        return PanelGeometry::restingFrame(m_placement, m_roomFrame->topLeft(),
+                                           m_roomFrame->size(), m_contentSize);
     return PanelGeometry::restingFrame(m_placement, m_restingOrigin.value_or(QPointF(position())),
                                        QSizeF(size()), m_contentSize);
 }
@@ -404,6 +508,7 @@ QList<QRectF> FloatingPanel::hostedCards() const
 
 void FloatingPanel::hostedShapeChanged()
 {
+    followDrawnSoon();
     updateInputRegion();
     updateDrawnArea();
     updateReservedStrip();
@@ -510,6 +615,8 @@ void FloatingPanel::updateDrawnArea()
 void FloatingPanel::moveEdge()
 {
     const quint64 move = ++m_edgeMove;
+    // The span belongs to the old edge; the new one starts afresh.
+    m_span.reset();
     const std::optional<ScreenInfo> screen = chosenScreen();
     if (m_placement == Placement::center || !isVisible() || m_isTucked || m_contentSize.isEmpty()
         || !movesContent() || !screen) {
