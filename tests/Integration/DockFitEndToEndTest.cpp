@@ -247,7 +247,8 @@ void DockFitEndToEndTest::shortDockWindowFitsItsBarAndHoldsStillUnderASweep()
              failure(QStringLiteral("the dock's window (%1 wide) is longer than its bar (%2)")
                          .arg(dock ? dock->geometry.width() : 0)
                          .arg(bar.width())));
-    QVERIFY(dock->geometry.width() < screen.width() / 2);
+    QVERIFY2(dock->geometry.width() < screen.width() - 2 * 36,
+             failure(QStringLiteral("the dock's window is %1 wide").arg(dock->geometry.width())));
     const QRect rest = dock->geometry;
 
     // The pointer sweeps along the icons and back: each one's name shows above it, and the

@@ -300,9 +300,9 @@ void FloatingPanelX11Test::dockStandsOnTheBottomAndPassesClicksBesideItsGlass()
 
     const auto types = m_x->values32(id, m_x->ewmh()->_NET_WM_WINDOW_TYPE);
     QCOMPARE(types, QList<uint32_t>{m_x->ewmh()->_NET_WM_WINDOW_TYPE_DOCK});
-    // As wide as the screen, reaching 28 below its bottom.
-    QTRY_COMPARE(rootGeometry(id), QRect(screen.x(), screen.bottom() + 1 + 28 - 160,
-                                         screen.width(), 160));
+    // As wide as its content, centred, reaching 28 below the screen's bottom.
+    QTRY_COMPARE(rootGeometry(id), QRect(screen.x() + (screen.width() - 600) / 2,
+                                         screen.bottom() + 1 + 28 - 160, 600, 160));
 
     // The input shape is the glass, in window coordinates; the window manager's frame takes it
     // over once it has mapped the panel.
