@@ -227,7 +227,8 @@ void DockFitEndToEndTest::shortDockWindowFitsItsBarAndHoldsStillUnderASweep()
 {
     constexpr int apps = 5;
     QVERIFY(startWith(apps, false));
-    QVERIFY2(waitFor([&] { return appIcons() == apps; }), failure("the dock didn't draw its icons"));
+    QVERIFY2(waitFor([&] { return appIcons() == apps; }),
+             failure("the dock didn't draw its icons"));
 
     // Without a compositor the window shows only its bar: the window is that, the room around it
     // where icons grow under the pointer (36 at each end) and at most a little slack, once the

@@ -356,6 +356,8 @@ void FloatingPanel::reposition()
             // The content laid out in its room first, so the span sees where it draws.
             m_aligned->setSize(m_roomFrame->size());
             m_span = wantedSpan();
+        }
+        if (m_roomFrame && m_span) {
             const QRectF frame = PanelGeometry::spanFrame(m_dockEdge, *m_roomFrame, *m_span);
             const QSize target = rounded(frame.size());
             if (size() != target)

@@ -75,9 +75,9 @@ public:
     // (`spanFrame`).
     static QSizeF windowSize(Placement placement, Edge edge, QSizeF content,
                              const std::optional<ScreenInfo>& screen);
-    // Where a window (or a dock's room) of `frameSize` rests; none without a display. A dock stands on the full
-    // frame when it hugs the screen edge, else on the visible frame; a centred panel sits an
-    // eighth of the visible height above the middle.
+    // Where a window (or a dock's room) of `frameSize` rests; none without a display. A dock
+    // stands on the full frame when it hugs the screen edge, else on the visible frame; a centred
+    // panel sits an eighth of the visible height above the middle.
     static std::optional<QPointF> restingOrigin(Placement placement, Edge edge, bool hugsScreenEdge,
                                                 QSizeF frameSize,
                                                 const std::optional<ScreenInfo>& screen);
