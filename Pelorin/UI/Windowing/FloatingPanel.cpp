@@ -121,8 +121,11 @@ FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement,
     connect(m_tuck, &QVariantAnimation::valueChanged, m_slider,
             [this](const QVariant& value) { m_slider->setPosition(value.toPointF()); });
     connect(m_tuck, &QVariantAnimation::finished, this, [this] {
-        if (m_isTucked)
+        if (m_isTucked) {
             setAlpha(0);
+            // Out of sight, the window may fit its content again.
+            followDrawnSoon();
+        }
     });
 
     m_popIn = new QVariantAnimation(this);
@@ -270,8 +273,11 @@ std::optional<PanelGeometry::Span> FloatingPanel::wantedSpan() const
                          : PanelGeometry::glassFrame(m_placement, m_dockEdge, content);
     for (const QRectF& card : hostedCards())
         drawn = drawn.united(hosted->mapRectToItem(m_aligned, card));
+    // Nothing shows while the window is off screen or its content tucked away and faded out.
+    const bool hidden = !isVisible() || (m_isTucked && m_slider->opacity() == 0);
     return PanelGeometry::windowSpan(m_span, PanelGeometry::restingSpan(contentLength, length),
-                                     PanelGeometry::spanOf(m_dockEdge, room, drawn), length);
+                                     PanelGeometry::spanOf(m_dockEdge, room, drawn), length,
+                                     hidden);
 }
 
 void FloatingPanel::followDrawn()
@@ -349,8 +355,11 @@ void FloatingPanel::reposition()
     if (m_placement == Placement::dock) {
         const std::optional<QRectF> room = roomFrame();
         // Another room (another display, edge or size across) starts the span afresh.
+        const bool sameRoom = room && m_roomFrame && room->size() == m_roomFrame->size()
+            && room->topLeft() == m_roomFrame->topLeft();
         if (!room || !m_roomFrame || room->size() != m_roomFrame->size())
             m_span.reset();
+        const std::optional<PanelGeometry::Span> previous = m_span;
         m_roomFrame = room;
         if (m_roomFrame) {
             // The content laid out in its room first, so the span sees where it draws.
@@ -358,10 +367,21 @@ void FloatingPanel::reposition()
             m_span = wantedSpan();
         }
         if (m_roomFrame && m_span) {
-            const QRectF frame = PanelGeometry::spanFrame(m_dockEdge, *m_roomFrame, *m_span);
-            const QSize target = rounded(frame.size());
-            if (size() != target)
-                resizeWindow(target);
+            const QRectF spanned = PanelGeometry::spanFrame(m_dockEdge, *m_roomFrame, *m_span);
+            const QRect frame(rounded(spanned.topLeft()), rounded(spanned.size()));
+            if (size() != frame.size()) {
+                const bool shown = isVisible() && m_slider->opacity() > 0;
+                if (shown && sameRoom && previous
+                    && PanelGeometry::changesEvenly(*previous, *m_span)) {
+                    // What it shows stays where it is on screen: the window takes its new size
+                    // and place in one step, around it.
+                    m_windowing.willReframe(*this, frame.size());
+                    setGeometry(frame);
+                    m_slider->setSize(frame.size());
+                } else {
+                    resizeWindow(frame.size());
+                }
+            }
         }
     }
     m_restingOrigin = origin();
@@ -551,10 +571,12 @@ void FloatingPanel::applyTuck(Change change)
         m_slider->setPosition(target);
     }
 
-    if (!m_isTucked)
+    if (!m_isTucked) {
         setAlpha(1);
-    else if (m_tuck->state() != QAbstractAnimation::Running)
+    } else if (m_tuck->state() != QAbstractAnimation::Running) {
         setAlpha(0);
+        followDrawnSoon();
+    }
     updateInputRegion();
 }
 

@@ -29,9 +29,10 @@ class QQuickItem;
 // A dock's window is only as long as its content along the edge (the content is laid out in the
 // display's whole length, centred, and the window shows the span of it that holds the content),
 // so that its backing store and the window system's work are no larger than what it draws. It
-// grows at once when the content grows or draws beyond it (a bar held under the pointer while it
-// grows), and shrinks once what the content draws has settled; it never changes while the pointer
-// only moves over the content.
+// grows when the content grows or draws beyond it (a bar held under the pointer while it grows),
+// evenly about what it shows so that nothing moves on screen; it shrinks to the content only
+// while tucked away or off screen, as a shown window that shrinks is seen to blink or jump. It
+// never changes while the pointer only moves over the content.
 class FloatingPanel final : public QQuickWindow, public DockPanel {
     Q_OBJECT
 public:

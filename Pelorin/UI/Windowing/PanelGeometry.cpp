@@ -172,7 +172,7 @@ PanelGeometry::Span PanelGeometry::restingSpan(double length, double room)
 }
 
 PanelGeometry::Span PanelGeometry::windowSpan(std::optional<Span> current, Span resting,
-                                              Span drawn, double room)
+                                              Span drawn, double room, bool hidden)
 {
     const auto inRoom = [room](Span span) {
         span.from = std::clamp(std::floor(span.from), 0.0, room);
@@ -180,14 +180,16 @@ PanelGeometry::Span PanelGeometry::windowSpan(std::optional<Span> current, Span 
         return span;
     };
     const Span needed = inRoom(resting.united(drawn));
-    if (!current)
+    if (!current || hidden)
         return needed;
     if (!current->contains(needed))
         return inRoom(current->united(needed));
-    const bool settled = resting.contains(drawn.grown(margin));
-    if (settled && current->length() - resting.length() > spanSlack)
-        return resting;
     return *current;
+}
+
+bool PanelGeometry::changesEvenly(Span from, Span to)
+{
+    return std::abs((to.from - from.from) + (to.to - from.to)) <= 1;
 }
 
 QRectF PanelGeometry::spanFrame(Edge edge, const QRectF& roomFrame, Span span)

@@ -19,9 +19,9 @@
 // the screen edge; its window reaches 28 beyond the placing area, so the body starts 8 inside it.
 //
 // A dock's content is laid out in its room: the display's whole length along the edge, where
-// the content is centred. Its window covers only a span of that room: the content at rest, and
-// for a while what the content still draws beyond it (a bar that springs to a shorter length, a
-// bar held under the pointer while it grows).
+// the content is centred. Its window covers only a span of that room: the content at rest and
+// what the content draws beyond it (a bar that springs to a shorter length, a bar held under the
+// pointer while it grows); while shown, also what it covered before.
 class PanelGeometry {
 public:
     enum class Placement { dock, center };
@@ -57,10 +57,6 @@ public:
     static constexpr double shakeSeconds = 0.3;
     // The sideways offsets of a shake, evenly spaced over its time.
     static constexpr std::array<double, 6> shakeOffsets{-8, 8, -6, 6, -3, 0};
-    // How much longer than its content at rest a dock's window may stay along the edge once what
-    // the content draws has settled, so that a length that wavers by a few points (a label)
-    // doesn't resize the window each time.
-    static constexpr double spanSlack = 32;
 
     // The display of a dock panel: the first whose id is `target`, else the first of the list;
     // none for an empty list.
@@ -104,11 +100,14 @@ public:
     // never beyond the room.
     static Span restingSpan(double length, double room);
     // The span a dock's window covers: what it covers now (none at first), grown at once to take
-    // the content at rest and everything the content draws (`drawn`: its glass and cards); back
-    // to the content at rest once what is drawn has settled there (with the margin around it,
-    // where icons grow under the pointer) and the window is more than the slack longer. Never
-    // beyond the room.
-    static Span windowSpan(std::optional<Span> current, Span resting, Span drawn, double room);
+    // the content at rest and everything the content draws (`drawn`: its glass and cards). It
+    // shrinks back to those only while nothing shows (`hidden`: the dock tucked away), since a
+    // shown window that shrinks is seen to blink or jump. Never beyond the room; whole pixels.
+    static Span windowSpan(std::optional<Span> current, Span resting, Span drawn, double room,
+                           bool hidden);
+    // Whether going from span `from` to `to` moves both ends by as much (a pixel either way),
+    // outward or inward, so that the middle stays where it is.
+    static bool changesEvenly(Span from, Span to);
     // The part of `roomFrame` (a dock's frame spanning its whole room) that `span` covers.
     static QRectF spanFrame(Edge edge, const QRectF& roomFrame, Span span);
     // The stretch of `rect` along `edge`, counted from the start of `roomFrame`.

@@ -302,8 +302,8 @@ void FloatingPanelTest::aDockShowsAndTakesClicksOnItsCards()
     QCOMPARE(recorded().inputRegion, QRectF());
 }
 
-// The window takes in what the bar draws beyond the content at once, keeps its length while the
-// bar springs back into the content, and fits the content again once the bar has settled there.
+// The window takes in what the bar draws beyond the content at once, and keeps its length while
+// it shows: it fits the content again once the dock has tucked away.
 void FloatingPanelTest::aDockWindowCoversWhatItsBarDraws()
 {
     QQmlEngine engine;
@@ -338,28 +338,28 @@ void FloatingPanelTest::aDockWindowCoversWhatItsBarDraws()
     change(400, QRectF(-64, 64, 528, 60));
     QCOMPARE(panel.geometry(), QRect(100, 668, 600, 160));
     QCOMPARE(windowing.panel(&panel).inputRegion, QRectF(36, 64, 528, 60));
-    change(400, QRectF(-14, 64, 428, 60));
-    QCOMPARE(panel.geometry(), QRect(100, 668, 600, 160));
-    // Settled: the window is the content's again.
+    // Settled, and still shown: the window stays as it is.
     change(400, QRectF(36, 64, 328, 60));
-    QCOMPARE(panel.geometry(), QRect(200, 668, 400, 160));
-    QCOMPARE(windowing.panel(&panel).inputRegion, QRectF(36, 64, 328, 60));
+    QCOMPARE(panel.geometry(), QRect(100, 668, 600, 160));
+    QCOMPARE(windowing.panel(&panel).inputRegion, QRectF(136, 64, 328, 60));
     QCOMPARE(panel.glassFrame(), QRectF(236, 732, 328, 60));
 
     // A chip comes while the pointer holds the bar's start in place: the bar grows away from it,
-    // past the content's end, and the window grows with it.
+    // past the window's end, and the window grows with it.
     change(500, QRectF(136, 64, 428, 60));
-    QCOMPARE(panel.geometry(), QRect(150, 668, 564, 160));
-    // The pointer leaves and the bar glides back to the middle: then the window fits again.
-    change(500, QRectF(86, 64, 428, 60));
-    QCOMPARE(panel.geometry(), QRect(150, 668, 564, 160));
+    QCOMPARE(panel.geometry(), QRect(100, 668, 614, 160));
+    // The pointer leaves and the bar glides back to the middle: the window keeps its length.
     change(500, QRectF(36, 64, 428, 60));
-    QCOMPARE(panel.geometry(), QRect(150, 668, 500, 160));
+    QCOMPARE(panel.geometry(), QRect(100, 668, 614, 160));
 
-    // A few points less are not worth a new window.
-    change(480, QRectF(36, 64, 408, 60));
+    // Tucked away out of sight, it fits the content again, and shows so.
+    panel.setTucked(true, false);
+    QCoreApplication::processEvents();
     QCOMPARE(panel.geometry(), QRect(150, 668, 500, 160));
-    QCOMPARE(panel.glassFrame(), QRectF(196, 732, 408, 60));
+    panel.setTucked(false, false);
+    QCOMPARE(panel.geometry(), QRect(150, 668, 500, 160));
+    QCOMPARE(windowing.panel(&panel).inputRegion, QRectF(36, 64, 428, 60));
+    QCOMPARE(panel.glassFrame(), QRectF(186, 732, 428, 60));
 }
 
 void FloatingPanelTest::aCentredPanelShowsItsCardWhileItDrawsIt()

@@ -196,28 +196,37 @@ void PanelGeometryTest::dockWindowSpan_data()
     QTest::addColumn<QPointF>("current");
     QTest::addColumn<QPointF>("resting");
     QTest::addColumn<QPointF>("drawn");
+    QTest::addColumn<bool>("hidden");
     QTest::addColumn<QPointF>("expected");
 
-    QTest::newRow("first: the content at rest")
-        << false << QPointF() << QPointF(300, 700) << QPointF(336, 664) << QPointF(300, 700);
+    QTest::newRow("first: the content at rest") << false << QPointF() << QPointF(300, 700)
+                                                << QPointF(336, 664) << false << QPointF(300, 700);
     QTest::newRow("first: a bar still springing beyond it, whole pixels out")
-        << false << QPointF() << QPointF(300, 700) << QPointF(249.5, 750.2) << QPointF(249, 751);
-    QTest::newRow("at rest nothing changes")
-        << true << QPointF(300, 700) << QPointF(300, 700) << QPointF(336, 664) << QPointF(300, 700);
+        << false << QPointF() << QPointF(300, 700) << QPointF(249.5, 750.2) << false
+        << QPointF(249, 751);
+    QTest::newRow("at rest nothing changes") << true << QPointF(300, 700) << QPointF(300, 700)
+                                             << QPointF(336, 664) << false << QPointF(300, 700);
     QTest::newRow("grows at once with the content")
-        << true << QPointF(300, 700) << QPointF(250, 750) << QPointF(336, 664) << QPointF(250, 750);
+        << true << QPointF(300, 700) << QPointF(250, 750) << QPointF(336, 664) << false
+        << QPointF(250, 750);
     QTest::newRow("grows toward a bar held beside the content")
-        << true << QPointF(300, 700) << QPointF(280, 720) << QPointF(400, 790) << QPointF(280, 790);
-    QTest::newRow("keeps its length while the bar springs shorter")
-        << true << QPointF(250, 750) << QPointF(300, 700) << QPointF(290, 710) << QPointF(250, 750);
-    QTest::newRow("back to the content once the bar has settled")
-        << true << QPointF(250, 750) << QPointF(300, 700) << QPointF(336, 664) << QPointF(300, 700);
-    QTest::newRow("a little longer than the content is kept")
-        << true << QPointF(285, 715) << QPointF(300, 700) << QPointF(336, 664) << QPointF(285, 715);
+        << true << QPointF(300, 700) << QPointF(280, 720) << QPointF(400, 790) << false
+        << QPointF(280, 790);
+    QTest::newRow("shown, keeps its length while the bar springs shorter")
+        << true << QPointF(250, 750) << QPointF(300, 700) << QPointF(290, 710) << false
+        << QPointF(250, 750);
+    QTest::newRow("shown, keeps its length once the bar has settled")
+        << true << QPointF(250, 750) << QPointF(300, 700) << QPointF(336, 664) << false
+        << QPointF(250, 750);
+    QTest::newRow("hidden, back to the content")
+        << true << QPointF(250, 750) << QPointF(300, 700) << QPointF(336, 664) << true
+        << QPointF(300, 700);
     QTest::newRow("never beyond the room")
-        << true << QPointF(0, 1000) << QPointF(0, 1000) << QPointF(-40, 1040) << QPointF(0, 1000);
+        << true << QPointF(0, 1000) << QPointF(0, 1000) << QPointF(-40, 1040) << false
+        << QPointF(0, 1000);
     QTest::newRow("first: never beyond the room")
-        << false << QPointF() << QPointF(0, 1000) << QPointF(-40, 1040) << QPointF(0, 1000);
+        << false << QPointF() << QPointF(0, 1000) << QPointF(-40, 1040) << false
+        << QPointF(0, 1000);
 }
 
 void PanelGeometryTest::dockWindowSpan()
@@ -226,10 +235,11 @@ void PanelGeometryTest::dockWindowSpan()
     QFETCH(QPointF, current);
     QFETCH(QPointF, resting);
     QFETCH(QPointF, drawn);
+    QFETCH(bool, hidden);
     QFETCH(QPointF, expected);
 
     const std::optional<Span> now = hasCurrent ? std::optional(span(current)) : std::nullopt;
-    const Span result = PanelGeometry::windowSpan(now, span(resting), span(drawn), 1000);
+    const Span result = PanelGeometry::windowSpan(now, span(resting), span(drawn), 1000, hidden);
     QCOMPARE(QPointF(result.from, result.to), expected);
 }
 
@@ -239,6 +249,10 @@ void PanelGeometryTest::spanFramesAlongEachEdge()
     QCOMPARE(PanelGeometry::restingSpan(400, 1000), (Span{300, 700}));
     QCOMPARE(PanelGeometry::restingSpan(401, 1000), (Span{299, 701}));
     QCOMPARE(PanelGeometry::restingSpan(1200, 1000), (Span{0, 1000}));
+    // Both ends out or in by as much, give or take a pixel, keep the middle in place.
+    QVERIFY(PanelGeometry::changesEvenly({300, 700}, {250, 750}));
+    QVERIFY(PanelGeometry::changesEvenly({300, 700}, {299, 702}));
+    QVERIFY(!PanelGeometry::changesEvenly({300, 700}, {300, 790}));
 
     // A bottom dock's room runs across the display, a side dock's down it.
     const QRectF bottom(0, 783, 1440, 120);
