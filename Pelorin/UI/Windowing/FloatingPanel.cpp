@@ -408,6 +408,36 @@ void FloatingPanel::setReservesEdge(bool reserves)
 
 void FloatingPanel::updateReservedStrip()
 {
+    const std::optional<PanelWindowing::EdgeStrip> strip = wantedStrip();
+    if (!strip || strip == m_reservedStrip) {
+        // Given up (or back as it is) at once.
+        m_stripTimer.reset();
+        m_pendingStrip.reset();
+        if (strip == m_reservedStrip)
+            return;
+        m_reservedStrip = strip;
+        m_windowing.reserveStrip(*this, strip);
+        return;
+    }
+    // Kept or changed once the bar has stood still a moment: the window manager never hears of
+    // a strip the bar only passes through (springing to another length or edge), which would
+    // narrow the usable area the dock itself stands in.
+    if (m_stripTimer && m_pendingStrip == strip)
+        return;
+    m_pendingStrip = strip;
+    m_stripTimer = m_clock.after(PanelGeometry::stripSettleSeconds, [this] {
+        m_stripTimer.reset();
+        m_pendingStrip.reset();
+        const std::optional<PanelWindowing::EdgeStrip> settled = wantedStrip();
+        if (settled == m_reservedStrip)
+            return;
+        m_reservedStrip = settled;
+        m_windowing.reserveStrip(*this, settled);
+    });
+}
+
+std::optional<PanelWindowing::EdgeStrip> FloatingPanel::wantedStrip() const
+{
     std::optional<PanelWindowing::EdgeStrip> strip;
     if (m_reservesEdge && m_placement == Placement::dock && !m_movingEdge && m_restingOrigin
         && !m_contentSize.isEmpty()) {
@@ -437,10 +467,7 @@ void FloatingPanel::updateReservedStrip()
                 strip.reset();
         }
     }
-    if (strip == m_reservedStrip)
-        return;
-    m_reservedStrip = strip;
-    m_windowing.reserveStrip(*this, strip);
+    return strip;
 }
 
 bool FloatingPanel::isOnActiveSpace() const

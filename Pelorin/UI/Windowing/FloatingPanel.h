@@ -128,6 +128,8 @@ private:
     void updateDrawnArea();
     // Keeps the strip under the resting bar for the panel, or none, as `m_reservesEdge` says.
     void updateReservedStrip();
+    // The strip under the bar as it stands now; none when the panel keeps none.
+    std::optional<PanelWindowing::EdgeStrip> wantedStrip() const;
     // Where the hosted view says its glass lies ("barRect", in its own coordinates); none when it
     // does not say, and the glass is the content less its margins.
     std::optional<QRectF> hostedGlass() const;
@@ -160,8 +162,11 @@ private:
     bool m_followQueued = false;
     double m_glassCornerRadius = 0;
     bool m_reservesEdge = false;
-    // The strip last kept, in the desktop's coordinates.
+    // The strip last kept, in the desktop's coordinates; the one to keep once the bar has stood
+    // still, and the wait for that.
     std::optional<PanelWindowing::EdgeStrip> m_reservedStrip;
+    std::optional<PanelWindowing::EdgeStrip> m_pendingStrip;
+    Clock::Handle m_stripTimer;
 
     QVariantAnimation* m_tuck = nullptr;
     QVariantAnimation* m_popIn = nullptr;

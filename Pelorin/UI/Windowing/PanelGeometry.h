@@ -57,6 +57,8 @@ public:
     static constexpr double shakeSeconds = 0.3;
     // The sideways offsets of a shake, evenly spaced over its time.
     static constexpr std::array<double, 6> shakeOffsets{-8, 8, -6, 6, -3, 0};
+    // How long a dock's bar stands still before the strip of the edge it keeps follows it.
+    static constexpr double stripSettleSeconds = 0.25;
 
     // The display of a dock panel: the first whose id is `target`, else the first of the list;
     // none for an empty list.
