@@ -230,9 +230,9 @@ void DockFitEndToEndTest::shortDockWindowFitsItsBarAndHoldsStillUnderASweep()
     QVERIFY2(waitFor([&] { return appIcons() == apps; }),
              failure("the dock didn't draw its icons"));
 
-    // Without a compositor the window shows only its bar: the window is that, the room around it
-    // where icons grow under the pointer (36 at each end) and at most a little slack, once the
-    // bar has settled; far narrower than the screen.
+    // Without a compositor the window shows only its bar: the window is that and the room around
+    // it where icons grow under the pointer (36 at each end), give or take the bar's springs as
+    // it first settles; far narrower than the screen.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     std::optional<SessionWindows::Window> dock;
     QRect bar;
@@ -250,12 +250,20 @@ void DockFitEndToEndTest::shortDockWindowFitsItsBarAndHoldsStillUnderASweep()
                          .arg(bar.width())));
     QVERIFY2(dock->geometry.width() < screen.width() - 2 * 36,
              failure(QStringLiteral("the dock's window is %1 wide").arg(dock->geometry.width())));
-    const QRect rest = dock->geometry;
+
+    // Where the icons stand once they have all arrived: the same twice running.
+    QList<QPoint> centres;
+    const auto arrived = [&] {
+        const QList<QPoint> first = appIconCentres();
+        centres = appIconCentres();
+        return centres.size() == apps && centres == first;
+    };
+    QVERIFY2(waitFor(arrived), failure("the icons never came to rest"));
+    QVERIFY(m_pelorin->dock());
+    const QRect rest = m_pelorin->dock()->geometry;
 
     // The pointer sweeps along the icons and back: each one's name shows above it, and the
     // window neither moves nor changes its size meanwhile.
-    const QList<QPoint> centres = appIconCentres();
-    QCOMPARE(centres.size(), apps);
     QList<QPoint> sweep = centres;
     for (qsizetype i = centres.size() - 2; i >= 0; --i)
         sweep.append(centres.at(i));
