@@ -103,6 +103,11 @@ public:
     // The window is about to take `size` (logical pixels). What it shows until then is lost, so
     // it shows nothing from now until it has presented a frame drawn at that size.
     virtual void willResize(QWindow& window, QSize size) = 0;
+    // The window is about to take `size` (logical pixels) and a position that keeps what it
+    // shows where it is on the screen: it grows or shrinks by as much on either side. Where the
+    // window system can keep its pixels in place meanwhile, the window goes on showing them, and
+    // the area it draws as it was, until it has that size; elsewhere as `willResize`.
+    virtual void willReframe(QWindow& window, QSize size) { willResize(window, size); }
     // The window has handed a frame to the screen.
     virtual void framePresented(QWindow& window) = 0;
     // Whether the desktop blends what panels draw with what lies below (a compositor runs).

@@ -67,8 +67,10 @@ private:
         return m_pelorin->waitWhileRunning(condition, msecs);
     }
     QByteArray failure(const QString& what) const { return m_pelorin->failureReport(what); }
+    // The dock's rows, across the whole screen.
     QImage dockPicture() const;
-    // The columns where the apps' icons start, left to right, in the dock's picture.
+    // The columns where the apps' icons start, left to right, in the dock's picture: on the
+    // screen.
     static QList<int> iconStarts(const QImage& picture);
     // Saves the screen to $PELORIN_SCREENSHOT_DIR (when set) as "<name>.png".
     static void keepScreen(const QString& name);
@@ -93,7 +95,10 @@ QImage DockSectionsEndToEndTest::dockPicture() const
     const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
     if (!dock)
         return {};
-    const QRect area = dock->geometry;
+    // The rows of the dock across the whole screen, so that a column is the same place on
+    // screen whatever the dock's window spans.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect area(screen.x(), dock->geometry.y(), screen.width(), dock->geometry.height());
     return QGuiApplication::primaryScreen()
         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
         .toImage()

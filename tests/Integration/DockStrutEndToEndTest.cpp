@@ -137,11 +137,13 @@ void DockStrutEndToEndTest::dockKeepsItsEdgeWhileAlwaysShown()
         10000);
     QVERIFY(window.frameGeometry().height() > screen.height() / 2);
 
-    // The dock stays where it stood: it doesn't climb by its own strip.
+    // The dock stays where it stood: it doesn't climb by its own strip. (Along the edge its
+    // window follows the bar, whose cards may still settle their width.)
     QTest::qWait(1000);
     const std::optional<SessionWindows::Window> after = m_pelorin->dock();
     QVERIFY(after);
-    QCOMPARE(after->geometry, dock->geometry);
+    QCOMPARE(after->geometry.top(), dock->geometry.top());
+    QCOMPARE(after->geometry.height(), dock->geometry.height());
     // Its strip keeps its thickness; along the edge it follows the bar, whose cards may still
     // settle their width.
     const QList<int> later = cardinals(dockWindow, QStringLiteral("_NET_WM_STRUT_PARTIAL"));

@@ -311,7 +311,7 @@ bool X11PanelWindowing::canShape(const Panel& panel) const
 
 void X11PanelWindowing::applyInputRegion(const Panel& panel)
 {
-    if (!canShape(panel))
+    if (!canShape(panel) || panel.reframingTo)
         return;
     xcb_connection_t* c = m_x->connection();
     if (!panel.inputRegion) {
@@ -372,7 +372,7 @@ void X11PanelWindowing::setSideAreas(QWindow& window, const QList<DrawnArea>& ar
 
 void X11PanelWindowing::applyBoundingShape(const Panel& panel)
 {
-    if (!canShape(panel))
+    if (!canShape(panel) || panel.reframingTo)
         return;
     const bool drawsNothing =
         (panel.drawnArea
@@ -422,6 +422,7 @@ void X11PanelWindowing::willResize(QWindow& window, QSize size)
     if (found == m_panels.end() || size == window.size() || !window.isVisible())
         return;
     Panel& panel = *found;
+    panel.reframingTo.reset();
     panel.resizingTo = size * window.devicePixelRatio();
     panel.framesToWait = 0;
     const quint64 resize = ++panel.resize;
@@ -437,8 +438,46 @@ void X11PanelWindowing::willResize(QWindow& window, QSize size)
     });
 }
 
+void X11PanelWindowing::willReframe(QWindow& window, QSize size)
+{
+    const auto found = m_panels.find(&window);
+    if (found == m_panels.end() || size == window.size() || !window.isVisible())
+        return;
+    Panel& panel = *found;
+    // A resize under way already shows nothing until its frame: this one joins it.
+    if (panel.resizingTo || panel.framesToWait > 0 || !canShape(panel)) {
+        willResize(window, size);
+        return;
+    }
+    xcb_connection_t* c = m_x->connection();
+    if (!panel.keepsCentre) {
+        const uint32_t gravity = XCB_GRAVITY_CENTER;
+        xcb_change_window_attributes(c, panel.id, XCB_CW_BIT_GRAVITY, &gravity);
+        panel.keepsCentre = true;
+    }
+    panel.reframingTo = size * window.devicePixelRatio();
+    const quint64 resize = ++panel.resize;
+    // Shapes as they are should the server not report that size (a window manager may keep it
+    // from it).
+    QTimer::singleShot(500, this, [this, key = &window, resize] {
+        const auto found = m_panels.find(key);
+        if (found == m_panels.end() || found->resize != resize || !found->reframingTo)
+            return;
+        found->reframingTo.reset();
+        applyBoundingShape(*found);
+        applyInputRegion(*found);
+    });
+}
+
 void X11PanelWindowing::configured(Panel& panel, QSize size)
 {
+    if (panel.reframingTo && *panel.reframingTo == size && panel.window) {
+        // Its pixels are where they were on the screen; the shapes now fit its new size.
+        panel.reframingTo.reset();
+        applyBoundingShape(panel);
+        applyInputRegion(panel);
+        return;
+    }
     if (!panel.resizingTo || *panel.resizingTo != size || !panel.window)
         return;
     panel.resizingTo.reset();

@@ -43,6 +43,7 @@ public:
     void reserveStrip(QWindow& window, std::optional<EdgeStrip> strip) override;
     bool isCompositing() const override { return m_compositor.isActive(); }
     void willResize(QWindow& window, QSize size) override;
+    void willReframe(QWindow& window, QSize size) override;
     void framePresented(QWindow& window) override;
     bool isOnCurrentDesktop(const QWindow& window) const override;
 
@@ -73,6 +74,12 @@ private:
         QPoint inFrame;
         int framesToWait = 0;
         quint64 resize = 0;
+        // While it grows or shrinks evenly about what it shows: the size the server is to report
+        // (device pixels). The server keeps its pixels centred meanwhile, and its shapes stay as
+        // they are until then, since the new ones are for the new size.
+        std::optional<QSize> reframingTo;
+        // Its pixels are kept centred when the server resizes it.
+        bool keepsCentre = false;
     };
 
     std::optional<uint32_t> currentDesktop() const;

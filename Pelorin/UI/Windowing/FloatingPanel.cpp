@@ -84,11 +84,9 @@ FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement,
 
     QQuickItem* hosted = content ? content(engine, edge) : nullptr;
     m_aligned = new EdgeAligned(edge, hosted, m_slider);
-    m_aligned->setSize(m_slider->size());
-    connect(m_slider, &QQuickItem::widthChanged, m_aligned,
-            [this] { m_aligned->setSize(m_slider->size()); });
-    connect(m_slider, &QQuickItem::heightChanged, m_aligned,
-            [this] { m_aligned->setSize(m_slider->size()); });
+    layoutAligned();
+    connect(m_slider, &QQuickItem::widthChanged, m_aligned, [this] { layoutAligned(); });
+    connect(m_slider, &QQuickItem::heightChanged, m_aligned, [this] { layoutAligned(); });
     if (hosted) {
         // A view whose glass has round corners says how round in its "glassRadius".
         const QVariant radius = hosted->property("glassRadius");
@@ -123,8 +121,11 @@ FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement,
     connect(m_tuck, &QVariantAnimation::valueChanged, m_slider,
             [this](const QVariant& value) { m_slider->setPosition(value.toPointF()); });
     connect(m_tuck, &QVariantAnimation::finished, this, [this] {
-        if (m_isTucked)
+        if (m_isTucked) {
             setAlpha(0);
+            // Out of sight, the window may fit its content again.
+            followDrawnSoon();
+        }
     });
 
     m_popIn = new QVariantAnimation(this);
@@ -214,8 +215,91 @@ QSizeF FloatingPanel::windowSize(QSizeF content) const
 
 std::optional<QPointF> FloatingPanel::origin() const
 {
+    if (m_placement == Placement::dock && m_span) {
+        if (const std::optional<QRectF> room = roomFrame())
+            return PanelGeometry::spanFrame(m_dockEdge, *room, *m_span).topLeft();
+    }
     return PanelGeometry::restingOrigin(m_placement, m_dockEdge, m_hugsScreenEdge, QSizeF(size()),
                                         chosenScreen());
+}
+
+std::optional<QRectF> FloatingPanel::roomFrame() const
+{
+    if (m_placement != Placement::dock || m_contentSize.isEmpty())
+        return std::nullopt;
+    const std::optional<ScreenInfo> screen = chosenScreen();
+    if (!screen)
+        return std::nullopt;
+    const QSizeF size = rounded(windowSize(m_contentSize));
+    const std::optional<QPointF> origin =
+        PanelGeometry::restingOrigin(m_placement, m_dockEdge, m_hugsScreenEdge, size, screen);
+    if (!origin)
+        return std::nullopt;
+    return QRectF(*origin, size);
+}
+
+void FloatingPanel::layoutAligned()
+{
+    // A dock at rest lays its content out in its whole room, of which the window shows a span;
+    // anything else (a centred panel, a dock moving to another edge) in the whole window.
+    QRectF area(QPointF(), m_slider->size());
+    if (m_placement == Placement::dock && !m_movingEdge && m_roomFrame && m_restingOrigin)
+        area = QRectF(m_roomFrame->topLeft() - QPointF(rounded(*m_restingOrigin)),
+                      m_roomFrame->size());
+    if (m_aligned->size() != area.size())
+        m_aligned->setSize(area.size());
+    if (m_aligned->position() != area.topLeft()) {
+        m_aligned->setPosition(area.topLeft());
+        // What is drawn stays where it is on screen, but not in the window.
+        updateDrawnArea();
+    }
+}
+
+std::optional<PanelGeometry::Span> FloatingPanel::wantedSpan() const
+{
+    const QQuickItem* hosted = m_aligned->content();
+    if (!m_roomFrame || !hosted)
+        return std::nullopt;
+    // In the room's coordinates, which are the aligned item's.
+    const QRectF room(QPointF(), m_roomFrame->size());
+    const double length = m_dockEdge == Preferences::DockPosition::bottom ? room.width()
+                                                                          : room.height();
+    const double contentLength = m_dockEdge == Preferences::DockPosition::bottom
+        ? m_contentSize.width()
+        : m_contentSize.height();
+    const QRectF content = hosted->mapRectToItem(m_aligned, hosted->boundingRect());
+    const std::optional<QRectF> glass = hostedGlass();
+    QRectF drawn = glass ? hosted->mapRectToItem(m_aligned, *glass)
+                         : PanelGeometry::glassFrame(m_placement, m_dockEdge, content);
+    for (const QRectF& card : hostedCards())
+        drawn = drawn.united(hosted->mapRectToItem(m_aligned, card));
+    // Nothing shows while the window is off screen or its content tucked away and faded out.
+    const bool hidden = !isVisible() || (m_isTucked && m_slider->opacity() == 0);
+    return PanelGeometry::windowSpan(m_span, PanelGeometry::restingSpan(contentLength, length),
+                                     PanelGeometry::spanOf(m_dockEdge, room, drawn), length,
+                                     hidden);
+}
+
+void FloatingPanel::followDrawn()
+{
+    if (m_placement != Placement::dock || m_movingEdge)
+        return;
+    if (roomFrame() != m_roomFrame || wantedSpan() != m_span)
+        reposition();
+}
+
+void FloatingPanel::followDrawnSoon()
+{
+    if (m_followQueued)
+        return;
+    m_followQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_followQueued = false;
+            followDrawn();
+        },
+        Qt::QueuedConnection);
 }
 
 void FloatingPanel::contentReported()
@@ -229,13 +313,23 @@ void FloatingPanel::contentReported()
     m_contentSize = reported;
     if (m_movingEdge)
         return;
-    applyContentSize();
+    if (m_placement == Placement::dock) {
+        // A dock's view reports its size and where it draws in the same pass of its bindings,
+        // in no set order: the window follows once all of them are in.
+        followDrawnSoon();
+    } else {
+        applyContentSize();
+    }
     // The glass follows the content even when the window keeps its size.
     updateInputRegion();
 }
 
 void FloatingPanel::applyContentSize()
 {
+    if (m_placement == Placement::dock) {
+        reposition();
+        return;
+    }
     const QSize target = rounded(windowSize(m_contentSize));
     if (size() != target) {
         resizeWindow(target);
@@ -258,12 +352,40 @@ void FloatingPanel::reposition()
     if (m_movingEdge)
         return;
     const std::optional<ScreenInfo> screen = chosenScreen();
-    if (m_placement == Placement::dock && !m_contentSize.isEmpty()) {
-        const QSize target = rounded(windowSize(m_contentSize));
-        if (size() != target)
-            resizeWindow(target);
+    if (m_placement == Placement::dock) {
+        const std::optional<QRectF> room = roomFrame();
+        // Another room (another display, edge or size across) starts the span afresh.
+        const bool sameRoom = room && m_roomFrame && room->size() == m_roomFrame->size()
+            && room->topLeft() == m_roomFrame->topLeft();
+        if (!room || !m_roomFrame || room->size() != m_roomFrame->size())
+            m_span.reset();
+        const std::optional<PanelGeometry::Span> previous = m_span;
+        m_roomFrame = room;
+        if (m_roomFrame) {
+            // The content laid out in its room first, so the span sees where it draws.
+            m_aligned->setSize(m_roomFrame->size());
+            m_span = wantedSpan();
+        }
+        if (m_roomFrame && m_span) {
+            const QRectF spanned = PanelGeometry::spanFrame(m_dockEdge, *m_roomFrame, *m_span);
+            const QRect frame(rounded(spanned.topLeft()), rounded(spanned.size()));
+            if (size() != frame.size()) {
+                const bool shown = isVisible() && m_slider->opacity() > 0;
+                if (shown && sameRoom && previous
+                    && PanelGeometry::changesEvenly(*previous, *m_span)) {
+                    // What it shows stays where it is on screen: the window takes its new size
+                    // and place in one step, around it.
+                    m_windowing.willReframe(*this, frame.size());
+                    setGeometry(frame);
+                    m_slider->setSize(frame.size());
+                } else {
+                    resizeWindow(frame.size());
+                }
+            }
+        }
     }
     m_restingOrigin = origin();
+    layoutAligned();
     if (m_placement == Placement::center) {
         if (m_restingOrigin)
             setPosition(rounded(*m_restingOrigin));
@@ -285,6 +407,36 @@ void FloatingPanel::setReservesEdge(bool reserves)
 }
 
 void FloatingPanel::updateReservedStrip()
+{
+    const std::optional<PanelWindowing::EdgeStrip> strip = wantedStrip();
+    if (!strip || strip == m_reservedStrip) {
+        // Given up (or back as it is) at once.
+        m_stripTimer.reset();
+        m_pendingStrip.reset();
+        if (strip == m_reservedStrip)
+            return;
+        m_reservedStrip = strip;
+        m_windowing.reserveStrip(*this, strip);
+        return;
+    }
+    // Kept or changed once the bar has stood still a moment: the window manager never hears of
+    // a strip the bar only passes through (springing to another length or edge), which would
+    // narrow the usable area the dock itself stands in.
+    if (m_stripTimer && m_pendingStrip == strip)
+        return;
+    m_pendingStrip = strip;
+    m_stripTimer = m_clock.after(PanelGeometry::stripSettleSeconds, [this] {
+        m_stripTimer.reset();
+        m_pendingStrip.reset();
+        const std::optional<PanelWindowing::EdgeStrip> settled = wantedStrip();
+        if (settled == m_reservedStrip)
+            return;
+        m_reservedStrip = settled;
+        m_windowing.reserveStrip(*this, settled);
+    });
+}
+
+std::optional<PanelWindowing::EdgeStrip> FloatingPanel::wantedStrip() const
 {
     std::optional<PanelWindowing::EdgeStrip> strip;
     if (m_reservesEdge && m_placement == Placement::dock && !m_movingEdge && m_restingOrigin
@@ -315,10 +467,7 @@ void FloatingPanel::updateReservedStrip()
                 strip.reset();
         }
     }
-    if (strip == m_reservedStrip)
-        return;
-    m_reservedStrip = strip;
-    m_windowing.reserveStrip(*this, strip);
+    return strip;
 }
 
 bool FloatingPanel::isOnActiveSpace() const
@@ -364,6 +513,10 @@ void FloatingPanel::setTucked(bool tucked, bool animated)
 
 QRectF FloatingPanel::restingFrame() const
 {
+    // A dock's content rests centred in its room.
+    if (m_placement == Placement::dock && m_roomFrame)
+        return PanelGeometry::restingFrame(m_placement, m_roomFrame->topLeft(),
+                                           m_roomFrame->size(), m_contentSize);
     return PanelGeometry::restingFrame(m_placement, m_restingOrigin.value_or(QPointF(position())),
                                        QSizeF(size()), m_contentSize);
 }
@@ -404,6 +557,7 @@ QList<QRectF> FloatingPanel::hostedCards() const
 
 void FloatingPanel::hostedShapeChanged()
 {
+    followDrawnSoon();
     updateInputRegion();
     updateDrawnArea();
     updateReservedStrip();
@@ -444,10 +598,12 @@ void FloatingPanel::applyTuck(Change change)
         m_slider->setPosition(target);
     }
 
-    if (!m_isTucked)
+    if (!m_isTucked) {
         setAlpha(1);
-    else if (m_tuck->state() != QAbstractAnimation::Running)
+    } else if (m_tuck->state() != QAbstractAnimation::Running) {
         setAlpha(0);
+        followDrawnSoon();
+    }
     updateInputRegion();
 }
 
@@ -510,6 +666,8 @@ void FloatingPanel::updateDrawnArea()
 void FloatingPanel::moveEdge()
 {
     const quint64 move = ++m_edgeMove;
+    // The span belongs to the old edge; the new one starts afresh.
+    m_span.reset();
     const std::optional<ScreenInfo> screen = chosenScreen();
     if (m_placement == Placement::center || !isVisible() || m_isTucked || m_contentSize.isEmpty()
         || !movesContent() || !screen) {

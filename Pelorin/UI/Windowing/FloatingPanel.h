@@ -25,6 +25,14 @@ class QQuickItem;
 // Escape to `onCancel`. It tells the window system where its content draws the glass (the gate's
 // card, the dock's bar), so that without a compositor nothing else of the window shows; then its
 // content does not slide or fade: tucks and edge changes are instant, the pop-in rises unfaded.
+//
+// A dock's window is only as long as its content along the edge (the content is laid out in the
+// display's whole length, centred, and the window shows the span of it that holds the content),
+// so that its backing store and the window system's work are no larger than what it draws. It
+// grows when the content grows or draws beyond it (a bar held under the pointer while it grows),
+// evenly about what it shows so that nothing moves on screen; it shrinks to the content only
+// while tucked away or off screen, as a shown window that shrinks is seen to blink or jump. It
+// never changes while the pointer only moves over the content.
 class FloatingPanel final : public QQuickWindow, public DockPanel {
     Q_OBJECT
 public:
@@ -98,6 +106,19 @@ private:
     std::optional<ScreenInfo> chosenScreen() const;
     QSizeF windowSize(QSizeF content) const;
     std::optional<QPointF> origin() const;
+    // Where a dock's window would stand were it as long as its room (the display's visible
+    // length along the edge); none for a centred panel, or before the content has a size or a
+    // display is known.
+    std::optional<QRectF> roomFrame() const;
+    // Places the content's aligned item: over the room at rest, in the window otherwise.
+    void layoutAligned();
+    // The span of the room the window should cover now, from what it covers, the content's size
+    // and where the content draws; none before the room is known.
+    std::optional<PanelGeometry::Span> wantedSpan() const;
+    // Places the window again when the content's size or what it draws asks for another room
+    // or span; soon: once the content's bindings of this pass have settled.
+    void followDrawn();
+    void followDrawnSoon();
     void contentReported();
     void applyContentSize();
     void resizeWindow(QSize target);
@@ -107,6 +128,8 @@ private:
     void updateDrawnArea();
     // Keeps the strip under the resting bar for the panel, or none, as `m_reservesEdge` says.
     void updateReservedStrip();
+    // The strip under the bar as it stands now; none when the panel keeps none.
+    std::optional<PanelWindowing::EdgeStrip> wantedStrip() const;
     // Where the hosted view says its glass lies ("barRect", in its own coordinates); none when it
     // does not say, and the glass is the content less its margins.
     std::optional<QRectF> hostedGlass() const;
@@ -133,10 +156,17 @@ private:
     quint64 m_edgeMove = 0;
     bool m_isTucked = false;
     std::optional<QPointF> m_restingOrigin;
+    // The room of the latest `reposition()`, and the span of it the window covers.
+    std::optional<QRectF> m_roomFrame;
+    std::optional<PanelGeometry::Span> m_span;
+    bool m_followQueued = false;
     double m_glassCornerRadius = 0;
     bool m_reservesEdge = false;
-    // The strip last kept, in the desktop's coordinates.
+    // The strip last kept, in the desktop's coordinates; the one to keep once the bar has stood
+    // still, and the wait for that.
     std::optional<PanelWindowing::EdgeStrip> m_reservedStrip;
+    std::optional<PanelWindowing::EdgeStrip> m_pendingStrip;
+    Clock::Handle m_stripTimer;
 
     QVariantAnimation* m_tuck = nullptr;
     QVariantAnimation* m_popIn = nullptr;

@@ -3,6 +3,7 @@
 #include <QLineF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -151,4 +152,56 @@ QRectF PanelGeometry::movingFrame(bool hugsScreenEdge, const ScreenInfo& screen)
 {
     return placingArea(hugsScreenEdge, screen)
         .adjusted(-overhang, -overhang, overhang, overhang);
+}
+
+bool PanelGeometry::Span::contains(const Span& other) const
+{
+    return other.from >= from - 0.5 && other.to <= to + 0.5;
+}
+
+PanelGeometry::Span PanelGeometry::Span::united(const Span& other) const
+{
+    return {std::min(from, other.from), std::max(to, other.to)};
+}
+
+PanelGeometry::Span PanelGeometry::restingSpan(double length, double room)
+{
+    const double from = std::max(0.0, std::floor((room - length) / 2));
+    const double to = std::min(room, std::ceil((room + length) / 2));
+    return {from, std::max(from, to)};
+}
+
+PanelGeometry::Span PanelGeometry::windowSpan(std::optional<Span> current, Span resting,
+                                              Span drawn, double room, bool hidden)
+{
+    const auto inRoom = [room](Span span) {
+        span.from = std::clamp(std::floor(span.from), 0.0, room);
+        span.to = std::clamp(std::ceil(span.to), span.from, room);
+        return span;
+    };
+    const Span needed = inRoom(resting.united(drawn));
+    if (!current || hidden)
+        return needed;
+    if (!current->contains(needed))
+        return inRoom(current->united(needed));
+    return *current;
+}
+
+bool PanelGeometry::changesEvenly(Span from, Span to)
+{
+    return std::abs((to.from - from.from) + (to.to - from.to)) <= 1;
+}
+
+QRectF PanelGeometry::spanFrame(Edge edge, const QRectF& roomFrame, Span span)
+{
+    if (edge == Edge::bottom)
+        return {roomFrame.left() + span.from, roomFrame.top(), span.length(), roomFrame.height()};
+    return {roomFrame.left(), roomFrame.top() + span.from, roomFrame.width(), span.length()};
+}
+
+PanelGeometry::Span PanelGeometry::spanOf(Edge edge, const QRectF& roomFrame, const QRectF& rect)
+{
+    if (edge == Edge::bottom)
+        return {rect.left() - roomFrame.left(), rect.right() - roomFrame.left()};
+    return {rect.top() - roomFrame.top(), rect.bottom() - roomFrame.top()};
 }

@@ -17,10 +17,28 @@
 //
 // A dock's hosted view keeps a margin of 36 around its body and 28 more on the side away from
 // the screen edge; its window reaches 28 beyond the placing area, so the body starts 8 inside it.
+//
+// A dock's content is laid out in its room: the display's whole length along the edge, where
+// the content is centred. Its window covers only a span of that room: the content at rest and
+// what the content draws beyond it (a bar that springs to a shorter length, a bar held under the
+// pointer while it grows); while shown, also what it covered before.
 class PanelGeometry {
 public:
     enum class Placement { dock, center };
     using Edge = Preferences::DockPosition;
+
+    // A stretch along a dock's edge, counted from the start of its room.
+    struct Span {
+        double from = 0;
+        double to = 0;
+
+        double length() const { return to - from; }
+        // Whether `other` lies inside, give or take half a pixel.
+        bool contains(const Span& other) const;
+        Span united(const Span& other) const;
+        Span grown(double by) const { return {from - by, to + by}; }
+        bool operator==(const Span&) const = default;
+    };
 
     // How far a dock's window reaches beyond its placing area.
     static constexpr double overhang = 28;
@@ -39,6 +57,8 @@ public:
     static constexpr double shakeSeconds = 0.3;
     // The sideways offsets of a shake, evenly spaced over its time.
     static constexpr std::array<double, 6> shakeOffsets{-8, 8, -6, 6, -3, 0};
+    // How long a dock's bar stands still before the strip of the edge it keeps follows it.
+    static constexpr double stripSettleSeconds = 0.25;
 
     // The display of a dock panel: the first whose id is `target`, else the first of the list;
     // none for an empty list.
@@ -47,13 +67,15 @@ public:
     // The display of a centred panel: the first that holds `pointer`, else the first of the list.
     static std::optional<ScreenInfo> centerScreen(const QList<ScreenInfo>& screens, QPointF pointer);
 
-    // The window size for hosted content of `content`: a dock spans the visible frame along its
-    // edge; a centred panel (or a dock without a display) is the content's size.
+    // The window size for hosted content of `content` of a centred panel (or a dock without a
+    // display): the content's size. For a dock, the size of its room: the visible frame's length
+    // along its edge, the content's thickness across; its window covers a span of that
+    // (`spanFrame`).
     static QSizeF windowSize(Placement placement, Edge edge, QSizeF content,
                              const std::optional<ScreenInfo>& screen);
-    // Where a window of `frameSize` rests; none without a display. A dock stands on the full
-    // frame when it hugs the screen edge, else on the visible frame; a centred panel sits an
-    // eighth of the visible height above the middle.
+    // Where a window (or a dock's room) of `frameSize` rests; none without a display. A dock
+    // stands on the full frame when it hugs the screen edge, else on the visible frame; a centred
+    // panel sits an eighth of the visible height above the middle.
     static std::optional<QPointF> restingOrigin(Placement placement, Edge edge, bool hugsScreenEdge,
                                                 QSizeF frameSize,
                                                 const std::optional<ScreenInfo>& screen);
@@ -75,4 +97,21 @@ public:
     static double slideSeconds(QPointF from, QPointF to, double tuckDistance);
     // The window frame during an edge move: the placing area grown by the overhang all round.
     static QRectF movingFrame(bool hugsScreenEdge, const ScreenInfo& screen);
+
+    // Where content `length` long rests in a room `room` long: centred, whole pixels outward,
+    // never beyond the room.
+    static Span restingSpan(double length, double room);
+    // The span a dock's window covers: what it covers now (none at first), grown at once to take
+    // the content at rest and everything the content draws (`drawn`: its glass and cards). It
+    // shrinks back to those only while nothing shows (`hidden`: the dock tucked away), since a
+    // shown window that shrinks is seen to blink or jump. Never beyond the room; whole pixels.
+    static Span windowSpan(std::optional<Span> current, Span resting, Span drawn, double room,
+                           bool hidden);
+    // Whether going from span `from` to `to` moves both ends by as much (a pixel either way),
+    // outward or inward, so that the middle stays where it is.
+    static bool changesEvenly(Span from, Span to);
+    // The part of `roomFrame` (a dock's frame spanning its whole room) that `span` covers.
+    static QRectF spanFrame(Edge edge, const QRectF& roomFrame, Span span);
+    // The stretch of `rect` along `edge`, counted from the start of `roomFrame`.
+    static Span spanOf(Edge edge, const QRectF& roomFrame, const QRectF& rect);
 };

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void aDockShowsItsGlassWhereItIsDrawn();
     void aCentredPanelShowsItsCardWhileItDrawsIt();
     void aDockShowsAndTakesClicksOnItsCards();
+    void aDockWindowCoversWhatItsBarDraws();
     void onlyTheLatestEdgeMoveFinishes();
     void aDeletedPanelRunsNoPendingStep();
     void edgeJumpsWhenItCannotGlide_data();
@@ -139,23 +140,29 @@ void FloatingPanelTest::dockRestsOnItsEdgeAndFollowsItsContent()
     Panel p;
     p.panel->reposition();
     QCOMPARE(p.panel->contentSize(), QSizeF(600, 160));
-    // As wide as the display, reaching 28 below its bottom.
-    QCOMPARE(p.panel->geometry(), QRect(0, 668, 800, 160));
-    QCOMPARE(p.panel->restingOrigin(), QPointF(0, 668));
+    // As wide as the content, centred on the display, reaching 28 below its bottom.
+    QCOMPARE(p.panel->geometry(), QRect(100, 668, 600, 160));
+    QCOMPARE(p.panel->restingOrigin(), QPointF(100, 668));
     QCOMPARE(p.edge.room(), 800.0);
     QCOMPARE(p.panel->glassFrame(), QRectF(136, 732, 528, 60));
     // Clicks are taken on the glass only, in window coordinates.
-    QCOMPARE(p.recorded().inputRegion, QRectF(136, 64, 528, 60));
+    QCOMPARE(p.recorded().inputRegion, QRectF(36, 64, 528, 60));
+    // Laid out in the display's whole width, of which the window shows the middle.
     QCOMPARE(p.content->position(), QPointF(100, 0));
+    QCOMPARE(p.content->mapToScene(QPointF()), QPointF(0, 0));
 
-    // A shorter dock: the window shrinks and stays on the edge; the glass follows.
+    // A shorter dock: the window shrinks and stays on the edge; the glass follows. The window
+    // follows once the view's bindings have settled.
     p.content->setImplicitHeight(120);
-    QCOMPARE(p.panel->geometry(), QRect(0, 708, 800, 120));
-    QCOMPARE(p.recorded().inputRegion, QRectF(136, 64, 528, 20));
-    // A narrower one keeps the window but narrows the glass.
+    QCoreApplication::processEvents();
+    QCOMPARE(p.panel->geometry(), QRect(100, 708, 600, 120));
+    QCOMPARE(p.recorded().inputRegion, QRectF(36, 64, 528, 20));
+    // A narrower one narrows the window around it, still centred.
     p.content->setImplicitWidth(400);
-    QCOMPARE(p.panel->geometry(), QRect(0, 708, 800, 120));
-    QCOMPARE(p.recorded().inputRegion, QRectF(236, 64, 328, 20));
+    QCoreApplication::processEvents();
+    QCOMPARE(p.panel->geometry(), QRect(200, 708, 400, 120));
+    QCOMPARE(p.recorded().inputRegion, QRectF(36, 64, 328, 20));
+    QCOMPARE(p.panel->glassFrame(), QRectF(236, 772, 328, 20));
     QCOMPARE(p.content->position(), QPointF(200, 0));
 
     // Sizes with an empty side are ignored.
@@ -164,7 +171,7 @@ void FloatingPanelTest::dockRestsOnItsEdgeAndFollowsItsContent()
 
     // Hugging the screen edge places it again.
     p.panel->setHugsScreenEdge(true);
-    QCOMPARE(p.panel->restingOrigin(), QPointF(0, 708));
+    QCOMPARE(p.panel->restingOrigin(), QPointF(200, 708));
 }
 
 void FloatingPanelTest::tuckSlidesOnceAndTakesNoClicks()
@@ -185,14 +192,14 @@ void FloatingPanelTest::tuckSlidesOnceAndTakesNoClicks()
     QCOMPARE(tuck->duration(), 200);
     QCOMPARE(p.recorded().inputRegion, QRectF());
     // The window stays at rest; only the content slides.
-    QCOMPARE(p.panel->position(), QPoint(0, 668));
+    QCOMPARE(p.panel->position(), QPoint(100, 668));
 
     // Shown again at once: the slide stops, the content is back and takes clicks.
     p.panel->setTucked(false, false);
     QCOMPARE(tuck->state(), QAbstractAnimation::Stopped);
     QCOMPARE(p.slider()->position(), QPointF(0, 0));
     QCOMPARE(p.slider()->opacity(), 1.0);
-    QCOMPARE(p.recorded().inputRegion, QRectF(136, 64, 528, 60));
+    QCOMPARE(p.recorded().inputRegion, QRectF(36, 64, 528, 60));
 
     // Tucked at once: slid out and hidden.
     p.panel->setTucked(true, false);
@@ -214,7 +221,7 @@ void FloatingPanelTest::aDockShowsItsGlassWhereItIsDrawn()
     p.panel->reposition();
     p.panel->orderFrontRegardless();
     // At rest: the glass, where it also takes clicks.
-    const QRectF glass(136, 64, 528, 60);
+    const QRectF glass(36, 64, 528, 60);
     QCOMPARE(p.recorded().drawnArea, drawn(glass, 22));
     QCOMPARE(p.recorded().inputRegion, glass);
 
@@ -277,22 +284,82 @@ void FloatingPanelTest::aDockShowsAndTakesClicksOnItsCards()
     panel.reposition();
     panel.orderFrontRegardless();
     const auto recorded = [&] { return windowing.panel(&panel); };
-    // The content stands centred at the bottom of a window as wide as the display.
-    QCOMPARE(panel.geometry(), QRect(0, 568, 800, 260));
+    // The content stands at the bottom of a window as wide as itself, centred on the display.
+    QCOMPARE(panel.geometry(), QRect(100, 568, 600, 260));
     QCOMPARE(panel.glassFrame(), QRectF(136, 738, 528, 54));
-    QCOMPARE(recorded().drawnArea, drawn(QRectF(136, 170, 528, 54), 22));
-    QCOMPARE(recorded().inputRegion, QRectF(136, 170, 528, 54));
-    QCOMPARE(recorded().sideAreas, (QList<Area>{{QRectF(300, 64, 200, 42), 20}}));
+    QCOMPARE(recorded().drawnArea, drawn(QRectF(36, 170, 528, 54), 22));
+    QCOMPARE(recorded().inputRegion, QRectF(36, 170, 528, 54));
+    QCOMPARE(recorded().sideAreas, (QList<Area>{{QRectF(200, 64, 200, 42), 20}}));
 
     content->cardRects = {QRectF(150, 64, 140, 42), QRectF(300, 64, 150, 42)};
     Q_EMIT content->shapeChanged();
     QCOMPARE(recorded().sideAreas,
-             (QList<Area>{{QRectF(250, 64, 140, 42), 20}, {QRectF(400, 64, 150, 42), 20}}));
+             (QList<Area>{{QRectF(150, 64, 140, 42), 20}, {QRectF(300, 64, 150, 42), 20}}));
 
     panel.setTucked(true, false);
     QCOMPARE(recorded().drawnArea, drawn(QRectF(), 22));
     QVERIFY(recorded().sideAreas.isEmpty());
     QCOMPARE(recorded().inputRegion, QRectF());
+}
+
+// The window takes in what the bar draws beyond the content at once, and keeps its length while
+// it shows: it fits the content again once the dock has tucked away.
+void FloatingPanelTest::aDockWindowCoversWhatItsBarDraws()
+{
+    QQmlEngine engine;
+    SteppedClock clock;
+    FakePanelWindowing windowing;
+    DockEdge edge{Edge::bottom};
+    QPointer<CardedItem> content;
+    FloatingPanel panel(
+        engine, 3, Placement::dock, false, false, edge,
+        [&content](QQmlEngine&, DockEdge&) {
+            auto* item = new CardedItem;
+            item->setImplicitWidth(600);
+            item->setImplicitHeight(160);
+            item->barRect = QRectF(36, 64, 528, 60);
+            content = item;
+            return item;
+        },
+        windowing, clock);
+    panel.reposition();
+    panel.orderFrontRegardless();
+    QCOMPARE(panel.geometry(), QRect(100, 668, 600, 160));
+    // Both change in one pass of the view's bindings, in no set order.
+    const auto change = [&](double width, QRectF bar) {
+        content->setImplicitWidth(width);
+        content->barRect = bar;
+        Q_EMIT content->shapeChanged();
+        QCoreApplication::processEvents();
+    };
+
+    // Two icons fewer: the content is 200 shorter at once, but the bar springs from where it was,
+    // centred on the content. The window keeps its place; clicks are taken on the bar.
+    change(400, QRectF(-64, 64, 528, 60));
+    QCOMPARE(panel.geometry(), QRect(100, 668, 600, 160));
+    QCOMPARE(windowing.panel(&panel).inputRegion, QRectF(36, 64, 528, 60));
+    // Settled, and still shown: the window stays as it is.
+    change(400, QRectF(36, 64, 328, 60));
+    QCOMPARE(panel.geometry(), QRect(100, 668, 600, 160));
+    QCOMPARE(windowing.panel(&panel).inputRegion, QRectF(136, 64, 328, 60));
+    QCOMPARE(panel.glassFrame(), QRectF(236, 732, 328, 60));
+
+    // A chip comes while the pointer holds the bar's start in place: the bar grows away from it,
+    // past the window's end, and the window grows with it.
+    change(500, QRectF(136, 64, 428, 60));
+    QCOMPARE(panel.geometry(), QRect(100, 668, 614, 160));
+    // The pointer leaves and the bar glides back to the middle: the window keeps its length.
+    change(500, QRectF(36, 64, 428, 60));
+    QCOMPARE(panel.geometry(), QRect(100, 668, 614, 160));
+
+    // Tucked away out of sight, it fits the content again, and shows so.
+    panel.setTucked(true, false);
+    QCoreApplication::processEvents();
+    QCOMPARE(panel.geometry(), QRect(150, 668, 500, 160));
+    panel.setTucked(false, false);
+    QCOMPARE(panel.geometry(), QRect(150, 668, 500, 160));
+    QCOMPARE(windowing.panel(&panel).inputRegion, QRectF(36, 64, 428, 60));
+    QCOMPARE(panel.glassFrame(), QRectF(186, 732, 428, 60));
 }
 
 void FloatingPanelTest::aCentredPanelShowsItsCardWhileItDrawsIt()
@@ -349,8 +416,8 @@ void FloatingPanelTest::onlyTheLatestEdgeMoveFinishes()
     QVERIFY(!p.panel->movingEdge());
     QVERIFY(!p.edge.springs());
     QCOMPARE(p.panel->dockEdge(), Edge::right);
-    // Back to its size at the new edge: as wide as the content, as high as the display.
-    QCOMPARE(p.panel->geometry(), QRect(800 + 28 - 600, 0, 600, 800));
+    // Back to its size at the new edge: the content's, centred along the edge.
+    QCOMPARE(p.panel->geometry(), QRect(800 + 28 - 600, 320, 600, 160));
     QVERIFY(p.recorded().inputRegion && !p.recorded().inputRegion->isEmpty());
 }
 
@@ -409,9 +476,9 @@ void FloatingPanelTest::edgeJumpsWhenItCannotGlide()
     QCOMPARE(springs.count(), 0);
     QCOMPARE(p.panel->isTucked(), tucked);
     if (!content.isEmpty()) {
-        QCOMPARE(p.panel->restingOrigin(), QPointF(-28, 0));
+        QCOMPARE(p.panel->restingOrigin(), QPointF(-28, 320));
         // The window never covers the display.
-        QCOMPARE(p.panel->geometry().size(), QSize(600, 800));
+        QCOMPARE(p.panel->geometry().size(), QSize(600, 160));
     }
 }
 
@@ -448,7 +515,7 @@ void FloatingPanelTest::withoutACompositorNothingSlidesOrFades()
     QCOMPARE(dock.slider()->opacity(), 0.0);
     QCOMPARE(dock.recorded().drawnArea->rect, QRectF());
     QCOMPARE(startsDuring(dock.animation("tuck"), [&] { dock.panel->setTucked(false, true); }), 0);
-    QCOMPARE(dock.recorded().drawnArea->rect, QRectF(136, 64, 528, 60));
+    QCOMPARE(dock.recorded().drawnArea->rect, QRectF(36, 64, 528, 60));
 
     // The gate rises into place, drawn in full from the start.
     Panel gate(Placement::center, {400, 300}, true);

@@ -7,6 +7,7 @@
 #include "Pelorin/UI/Windowing/FloatingPanel.h"
 #include "Support/ToolCheck.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void aPanelThatDoesNotJoinAllDesktopsStaysOnItsOwn();
     void theGateTakesKeyboardFocus();
     void withoutACompositorAPanelShowsOnlyWhatItDraws();
+    void aShownDockGrowsAroundItsGlassWithoutBlinking();
     void aCompositorBlendsThePanelsAndTheirShapesFollowIt();
 
 private:
@@ -300,9 +302,9 @@ void FloatingPanelX11Test::dockStandsOnTheBottomAndPassesClicksBesideItsGlass()
 
     const auto types = m_x->values32(id, m_x->ewmh()->_NET_WM_WINDOW_TYPE);
     QCOMPARE(types, QList<uint32_t>{m_x->ewmh()->_NET_WM_WINDOW_TYPE_DOCK});
-    // As wide as the screen, reaching 28 below its bottom.
-    QTRY_COMPARE(rootGeometry(id), QRect(screen.x(), screen.bottom() + 1 + 28 - 160,
-                                         screen.width(), 160));
+    // As wide as its content, centred, reaching 28 below the screen's bottom.
+    QTRY_COMPARE(rootGeometry(id), QRect(screen.x() + (screen.width() - 600) / 2,
+                                         screen.bottom() + 1 + 28 - 160, 600, 160));
 
     // The input shape is the glass, in window coordinates; the window manager's frame takes it
     // over once it has mapped the panel.
@@ -401,6 +403,52 @@ void FloatingPanelX11Test::showDockOverBelow(DockOverBelow& scene)
                       .translated(-*scene.dock->restingOrigin())
                       .toAlignedRect();
     QTRY_COMPARE(boundingShape(scene.id).boundingRect(), scene.glass);
+}
+
+// Its content grows while it shows: the window grows by as much on either side, and the glass
+// stays on screen all the while (no blank frame, no black), then takes its new length.
+void FloatingPanelX11Test::aShownDockGrowsAroundItsGlassWithoutBlinking()
+{
+    QVERIFY2(!XCompositorWatch(m_x.get()).isActive(), "a compositor runs in the session");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    DockOverBelow scene;
+    showDockOverBelow(scene);
+    if (QTest::currentTestFailed())
+        return;
+    const xcb_window_t id = scene.id;
+    QQuickItem* hosted = nullptr;
+    for (QQuickItem* item : scene.dock->contentItem()->findChildren<QQuickItem*>()) {
+        if (item->property("edge").isValid())
+            hosted = item;
+    }
+    QVERIFY(hosted);
+    const QPoint centre = scene.window.topLeft() + scene.glass.center();
+
+    hosted->setImplicitWidth(hosted->implicitWidth() + 200);
+    const QRect grown = scene.window.adjusted(-100, 0, 100, 0);
+    const QRect glass = scene.glass.adjusted(0, 0, 200, 0);
+    // Looked at as fast as the server answers until the window has its new frame and shows
+    // its new glass.
+    QElapsedTimer timer;
+    timer.start();
+    int blank = 0;
+    int looks = 0;
+    for (;;) {
+        const QRegion shown = boundingShape(id);
+        blank += shown.isEmpty();
+        ++looks;
+        if ((rootGeometry(id) == grown && shown.boundingRect() == glass)
+            || timer.elapsed() > 10000)
+            break;
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(rootGeometry(id), grown);
+    QVERIFY(looks > 1);
+    QCOMPARE(blank, 0);
+    QImage shot;
+    QTRY_COMPARE((shot = screenshot()).pixel(centre), 0xffffffff);
+    QCOMPARE(shot.pixel(grown.topLeft() + glass.topLeft() + QPoint(4, 30)), 0xffffffff);
+    QCOMPARE(newlyDark(scene.before, shot, screen), 0);
 }
 
 void FloatingPanelX11Test::withoutACompositorAPanelShowsOnlyWhatItDraws()

@@ -4,6 +4,7 @@
 
 using Placement = PanelGeometry::Placement;
 using Edge = Preferences::DockPosition;
+using Span = PanelGeometry::Span;
 
 namespace {
 
@@ -12,6 +13,12 @@ namespace {
 ScreenInfo display(quint32 id = 1, QPointF at = {})
 {
     return {id, QRectF(at, QSizeF(1440, 900)), QRectF(at + QPointF(0, 25), QSizeF(1440, 850))};
+}
+
+// A span written as a point: from, to.
+Span span(QPointF p)
+{
+    return {p.x(), p.y()};
 }
 
 } // namespace
@@ -28,6 +35,9 @@ private Q_SLOTS:
     void slideTakesItsShareOfTheFullTime_data();
     void slideTakesItsShareOfTheFullTime();
     void edgeMoveCoversThePlacingArea();
+    void dockWindowSpan_data();
+    void dockWindowSpan();
+    void spanFramesAlongEachEdge();
 };
 
 void PanelGeometryTest::dockRestsOnItsEdge_data()
@@ -176,6 +186,83 @@ void PanelGeometryTest::edgeMoveCoversThePlacingArea()
     const ScreenInfo screen = display();
     QCOMPARE(PanelGeometry::movingFrame(false, screen), QRectF(-28, -3, 1496, 906));
     QCOMPARE(PanelGeometry::movingFrame(true, screen), QRectF(-28, -28, 1496, 956));
+}
+
+void PanelGeometryTest::dockWindowSpan_data()
+{
+    // Spans as (from, to) in a room 1000 long; the content rests over 300..700 and draws its
+    // glass 36 inside that when settled.
+    QTest::addColumn<bool>("hasCurrent");
+    QTest::addColumn<QPointF>("current");
+    QTest::addColumn<QPointF>("resting");
+    QTest::addColumn<QPointF>("drawn");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QPointF>("expected");
+
+    QTest::newRow("first: the content at rest") << false << QPointF() << QPointF(300, 700)
+                                                << QPointF(336, 664) << false << QPointF(300, 700);
+    QTest::newRow("first: a bar still springing beyond it, whole pixels out")
+        << false << QPointF() << QPointF(300, 700) << QPointF(249.5, 750.2) << false
+        << QPointF(249, 751);
+    QTest::newRow("at rest nothing changes") << true << QPointF(300, 700) << QPointF(300, 700)
+                                             << QPointF(336, 664) << false << QPointF(300, 700);
+    QTest::newRow("grows at once with the content")
+        << true << QPointF(300, 700) << QPointF(250, 750) << QPointF(336, 664) << false
+        << QPointF(250, 750);
+    QTest::newRow("grows toward a bar held beside the content")
+        << true << QPointF(300, 700) << QPointF(280, 720) << QPointF(400, 790) << false
+        << QPointF(280, 790);
+    QTest::newRow("shown, keeps its length while the bar springs shorter")
+        << true << QPointF(250, 750) << QPointF(300, 700) << QPointF(290, 710) << false
+        << QPointF(250, 750);
+    QTest::newRow("shown, keeps its length once the bar has settled")
+        << true << QPointF(250, 750) << QPointF(300, 700) << QPointF(336, 664) << false
+        << QPointF(250, 750);
+    QTest::newRow("hidden, back to the content")
+        << true << QPointF(250, 750) << QPointF(300, 700) << QPointF(336, 664) << true
+        << QPointF(300, 700);
+    QTest::newRow("never beyond the room")
+        << true << QPointF(0, 1000) << QPointF(0, 1000) << QPointF(-40, 1040) << false
+        << QPointF(0, 1000);
+    QTest::newRow("first: never beyond the room")
+        << false << QPointF() << QPointF(0, 1000) << QPointF(-40, 1040) << false
+        << QPointF(0, 1000);
+}
+
+void PanelGeometryTest::dockWindowSpan()
+{
+    QFETCH(bool, hasCurrent);
+    QFETCH(QPointF, current);
+    QFETCH(QPointF, resting);
+    QFETCH(QPointF, drawn);
+    QFETCH(bool, hidden);
+    QFETCH(QPointF, expected);
+
+    const std::optional<Span> now = hasCurrent ? std::optional(span(current)) : std::nullopt;
+    const Span result = PanelGeometry::windowSpan(now, span(resting), span(drawn), 1000, hidden);
+    QCOMPARE(QPointF(result.from, result.to), expected);
+}
+
+void PanelGeometryTest::spanFramesAlongEachEdge()
+{
+    // Content rests centred, in whole pixels, never beyond the room.
+    QCOMPARE(PanelGeometry::restingSpan(400, 1000), (Span{300, 700}));
+    QCOMPARE(PanelGeometry::restingSpan(401, 1000), (Span{299, 701}));
+    QCOMPARE(PanelGeometry::restingSpan(1200, 1000), (Span{0, 1000}));
+    // Both ends out or in by as much, give or take a pixel, keep the middle in place.
+    QVERIFY(PanelGeometry::changesEvenly({300, 700}, {250, 750}));
+    QVERIFY(PanelGeometry::changesEvenly({300, 700}, {299, 702}));
+    QVERIFY(!PanelGeometry::changesEvenly({300, 700}, {300, 790}));
+
+    // A bottom dock's room runs across the display, a side dock's down it.
+    const QRectF bottom(0, 783, 1440, 120);
+    QCOMPARE(PanelGeometry::spanFrame(Edge::bottom, bottom, {420, 1020}),
+             QRectF(420, 783, 600, 120));
+    QCOMPARE(PanelGeometry::spanOf(Edge::bottom, bottom, QRectF(456, 847, 528, 20)),
+             (Span{456, 984}));
+    const QRectF left(-28, 25, 178, 850);
+    QCOMPARE(PanelGeometry::spanFrame(Edge::left, left, {175, 675}), QRectF(-28, 200, 178, 500));
+    QCOMPARE(PanelGeometry::spanOf(Edge::right, left, QRectF(8, 236, 78, 428)), (Span{211, 639}));
 }
 
 QTEST_APPLESS_MAIN(PanelGeometryTest)
