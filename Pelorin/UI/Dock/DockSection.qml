@@ -41,6 +41,7 @@ Item {
 
         DockDivider {
             visible: !section.isFirst && !section.style.islands
+            enabled: false
             length: section.style.dividerLength
             vertical: section.style.vertical
             dark: section.dock.dark

@@ -206,6 +206,7 @@ Item {
                         id: emptyText
                         objectName: "emptyText"
                         visible: root.dock.apps.count === 0
+                        enabled: false
                         text: root.dock.emptyText
                         textFormat: Text.PlainText
                         color: root.dock.dark ? Qt.rgba(1, 1, 1, 0.6) : Qt.rgba(0, 0, 0, 0.5)
