@@ -134,8 +134,11 @@ Item {
         inMode: app.inMode
     }
 
+    // The menu and the drag proxy take no input of their own: kept out of the walk over
+    // enabled items on each pointer move, like the drawing above.
     AppButtonMenu {
         id: menu
+        enabled: false
         dock: app.dock
         bundleID: app.bundleID
         inMode: app.inMode
@@ -152,6 +155,7 @@ Item {
     // What the mouse area moves once a press turns into a drag: the button itself stays.
     Item {
         id: dragProxy
+        enabled: false
         width: app.width
         height: app.height
     }

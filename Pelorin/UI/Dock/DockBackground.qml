@@ -15,6 +15,8 @@ Item {
     property var appearance: undefined
     // The radius drawn, for those that shape a window to it.
     readonly property real shapeRadius: look.radius
+    // What the rim is drawn over: the content beside this background, in the same parent.
+    property Item rimParent: parent
 
     DockBackgroundModel {
         id: look
@@ -96,9 +98,16 @@ Item {
 
     // Over the content, on the shape's edge.
     FocusGlowRim {
-        parent: root.parent
-        anchors.fill: root
+        // Over the background, which lies beside the rim or in an item beside it (a loader).
+        readonly property Item holder: root.parent === root.rimParent ? null : root.parent
+        parent: root.rimParent
+        x: root.x + (holder ? holder.x : 0)
+        y: root.y + (holder ? holder.y : 0)
+        width: root.width
+        height: root.height
         z: 1
+        // Draws only: kept out of the walk over enabled items on each pointer move.
+        enabled: false
         look: look
     }
 }

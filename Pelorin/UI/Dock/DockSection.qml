@@ -22,12 +22,16 @@ Item {
     implicitWidth: stack.implicitWidth + 2 * (style.vertical ? style.paddingAcross : style.paddingAlong)
     implicitHeight: stack.implicitHeight + 2 * (style.vertical ? style.paddingAlong : style.paddingAcross)
 
-    DockBackground {
+    // The island's own background, made only in the islands look.
+    Loader {
         anchors.fill: parent
-        visible: section.style.islands
+        active: section.style.islands
         // Draws only: kept out of the walk over enabled items on each pointer move.
         enabled: false
-        dock: section.dock
+        sourceComponent: DockBackground {
+            dock: section.dock
+            rimParent: section
+        }
     }
 
     Grid {
@@ -41,6 +45,7 @@ Item {
 
         DockDivider {
             visible: !section.isFirst && !section.style.islands
+            enabled: false
             length: section.style.dividerLength
             vertical: section.style.vertical
             dark: section.dock.dark

@@ -136,13 +136,17 @@ Item {
             }
         }
 
-        DockBackground {
+        // The bar's background, made only while the bar has one (not in the islands look).
+        Loader {
             anchors.fill: parent
-            visible: !root.islands
+            active: !root.islands
             // Draws only. Qt Quick looks through every enabled item on each pointer move, so
             // what takes no input is kept out of that walk.
             enabled: false
-            dock: root.dock
+            sourceComponent: DockBackground {
+                dock: root.dock
+                rimParent: bar
+            }
         }
 
         ModeRipple {
@@ -206,6 +210,7 @@ Item {
                         id: emptyText
                         objectName: "emptyText"
                         visible: root.dock.apps.count === 0
+                        enabled: false
                         text: root.dock.emptyText
                         textFormat: Text.PlainText
                         color: root.dock.dark ? Qt.rgba(1, 1, 1, 0.6) : Qt.rgba(0, 0, 0, 0.5)
@@ -318,27 +323,39 @@ Item {
                     dock: root.dock
                     shown: root.dock.showsOtherApps
 
-                    Repeater {
-                        model: root.dock.otherApps
+                    // Made only while the section shows.
+                    Loader {
+                        active: root.dock.showsOtherApps
+                        sourceComponent: Grid {
+                            rows: root.vertical ? -1 : 1
+                            columns: root.vertical ? 1 : -1
+                            spacing: root.style.itemSpacing
+                            horizontalItemAlignment: Grid.AlignHCenter
+                            verticalItemAlignment: Grid.AlignVCenter
 
-                        Item {
-                            id: otherEntry
-                            required property string bundleID
-                            required property string badge
-                            required property url icon
+                            Repeater {
+                                model: root.dock.otherApps
 
-                            implicitWidth: otherButton.width
-                            implicitHeight: otherButton.height
+                                Item {
+                                    id: otherEntry
+                                    required property string bundleID
+                                    required property string badge
+                                    required property url icon
 
-                            AppButton {
-                                id: otherButton
-                                dock: root.dock
-                                bundleID: otherEntry.bundleID
-                                inMode: false
-                                badge: otherEntry.badge
-                                row: root.dock.otherApps.ids
-                                icon: otherEntry.icon
-                                running: true
+                                    implicitWidth: otherButton.width
+                                    implicitHeight: otherButton.height
+
+                                    AppButton {
+                                        id: otherButton
+                                        dock: root.dock
+                                        bundleID: otherEntry.bundleID
+                                        inMode: false
+                                        badge: otherEntry.badge
+                                        row: root.dock.otherApps.ids
+                                        icon: otherEntry.icon
+                                        running: true
+                                    }
+                                }
                             }
                         }
                     }
@@ -350,19 +367,31 @@ Item {
                     dock: root.dock
                     shown: root.dock.showsStackTiles
 
-                    DownloadsTile {
-                        dock: root.dock
-                    }
-                    Repeater {
-                        model: root.dock.minimizedItems
-                        MinimizedTile {
-                            required property var modelData
-                            dock: root.dock
-                            key: modelData.key
+                    // Made only while the section shows.
+                    Loader {
+                        active: root.dock.showsStackTiles
+                        sourceComponent: Grid {
+                            rows: root.vertical ? -1 : 1
+                            columns: root.vertical ? 1 : -1
+                            spacing: root.style.itemSpacing
+                            horizontalItemAlignment: Grid.AlignHCenter
+                            verticalItemAlignment: Grid.AlignVCenter
+
+                            DownloadsTile {
+                                dock: root.dock
+                            }
+                            Repeater {
+                                model: root.dock.minimizedItems
+                                MinimizedTile {
+                                    required property var modelData
+                                    dock: root.dock
+                                    key: modelData.key
+                                }
+                            }
+                            TrashTile {
+                                dock: root.dock
+                            }
                         }
-                    }
-                    TrashTile {
-                        dock: root.dock
                     }
                 }
 

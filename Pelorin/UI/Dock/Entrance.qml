@@ -12,7 +12,6 @@ Item {
     // What arrives: 0 an app button, 1 a widget card (DockArrival::Item).
     property int kind: 0
     property int arrivalIndex: 0
-    default property alias content: holder.data
 
     // 0 while hidden, 1 once arrived (the spring may pass it a little).
     property real arrival: 0
@@ -28,8 +27,9 @@ Item {
     readonly property real grow: reduced ? 1 : (0.6 + 0.4 * arrival) * (1 - 0.4 * departure)
     readonly property real shift: reduced ? 0 : travel * (1 - arrival) + sink * departure
 
-    implicitWidth: holder.childrenRect.width
-    implicitHeight: holder.childrenRect.height
+    // The item it shows is its only child, at its origin.
+    implicitWidth: childrenRect.width
+    implicitHeight: childrenRect.height
     opacity: shown * (1 - departure)
 
     transform: [
@@ -44,11 +44,6 @@ Item {
             y: entrance.towardEdge.y * entrance.shift
         }
     ]
-
-    Item {
-        id: holder
-        anchors.fill: parent
-    }
 
     Behavior on arrival {
         enabled: !entrance.reduced

@@ -22,8 +22,11 @@ Item {
         dock: root.dock
     }
 
+    // The background and the content only draw; the mouse area below takes the input. Qt Quick
+    // looks through every enabled item on each pointer move, so these stay out of that walk.
     Rectangle {
         objectName: "focusBackground"
+        enabled: false
         anchors.fill: parent
         radius: root.compact ? 15 : height / 2
         color: root.on ? root.dock.modeColor
@@ -32,6 +35,7 @@ Item {
 
     Grid {
         id: content
+        enabled: false
         anchors.centerIn: parent
         rows: root.compact ? -1 : 1
         columns: root.compact ? 1 : -1
@@ -65,6 +69,7 @@ Item {
     }
 
     DockToolTip {
+        enabled: false
         dock: root.dock
         target: root
         text: button.toolTip

@@ -21,9 +21,13 @@ Rectangle {
     }
 
     // The one highlight of the pill: it glides from the old current item to the new one.
+    // The highlight, each item's capsule and content only draw; each item's mouse area takes
+    // its input. Qt Quick looks through every enabled item on each pointer move, so what draws
+    // stays out of that walk.
     Rectangle {
         id: highlight
         objectName: "highlight"
+        enabled: false
         readonly property Item target: repeater.count > 0 && items.currentIndex >= 0
             ? repeater.itemAt(items.currentIndex) : null
         property color gradientBottom: target ? target.tint : "transparent"
@@ -126,6 +130,7 @@ Rectangle {
 
                 // A waiting switch's capsule, or the hover's.
                 Rectangle {
+                    enabled: false
                     anchors.fill: parent
                     radius: height / 2
                     opacity: item.isPending || (item.hovered && !item.isCurrent) ? 1 : 0
@@ -138,6 +143,7 @@ Rectangle {
 
                 Row {
                     id: content
+                    enabled: false
                     anchors.centerIn: parent
                     spacing: 5
 
@@ -271,6 +277,7 @@ Rectangle {
 
                 // What the item's budget and held messages mean, after a rest of the pointer.
                 DockToolTip {
+                    enabled: false
                     dock: pillRoot.dock
                     target: item
                     text: item.toolTip

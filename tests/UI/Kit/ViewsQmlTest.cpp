@@ -201,12 +201,26 @@ private Q_SLOTS:
         };
         QVERIFY(!divider("section:modeControls"));
         QVERIFY(divider("section:modeApps"));
+        // The bar draws one background behind all sections; in the islands look each section
+        // draws its own, over the whole section, and the bar none.
+        auto* apps = m_qml->child(view, "section:modeApps");
+        const auto centre = [](QQuickItem* item) {
+            return item->mapRectToScene(item->boundingRect()).center();
+        };
+        const auto drawsBackground = [&](QQuickItem* glass, QQuickItem* over) {
+            return glass && glass->isVisible() && centre(glass) == centre(over);
+        };
+        QVERIFY(!m_qml->find(apps, "glass"));
+        QVERIFY(drawsBackground(m_qml->find(bar, "glass"), bar));
         DockAppearance look = models.preferences.appearance();
         look.islands = true;
         models.preferences.setAppearance(look);
         QVERIFY(!divider("section:modeApps"));
+        QVERIFY(drawsBackground(m_qml->find(apps, "glass"), apps));
         look.islands = false;
         models.preferences.setAppearance(look);
+        QVERIFY(!m_qml->find(apps, "glass"));
+        QVERIFY(drawsBackground(m_qml->find(bar, "glass"), bar));
 
         // Sections show by the dock's rules; empty places take no room.
         const auto shown = [&](const QString& section) {
