@@ -73,6 +73,10 @@ private:
     // Finds the buttons by resting the pointer along the bar until each app's name label shows;
     // false when one never did.
     bool findButtons();
+    // One pass along the bar, noting where each name label showed.
+    bool scanForButtons();
+    // Whether each point noted shows its own app's name when the pointer comes to it from away.
+    bool buttonsConfirmed();
     // Finds the buttons again once an app came to the front: the verdict chip on it stands at
     // the end of the bar, which stays centred on the screen, so the buttons move.
     bool findButtonsAgain();
@@ -159,14 +163,29 @@ QByteArray AppButtonEndToEndTest::failure(const QString& what) const
 
 bool AppButtonEndToEndTest::findButtons()
 {
+    // A bar that grew while the pointer rested on it keeps the icon under the pointer in place
+    // until the pointer has gone, then settles centred: the points found while it was still held
+    // are off. So each point found is checked by coming to it from away, as a click does, and the
+    // search runs again when one shows another name.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_buttons.clear();
+        if (scanForButtons() && buttonsConfirmed())
+            return true;
+    }
+    return false;
+}
+
+bool AppButtonEndToEndTest::scanForButtons()
+{
     const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
     if (!dock)
         return false;
     // Along the middle of the bar, which stands 36 + 28 points from the panel's top and 36
-    // from its bottom; from its end, where the apps are, toward the mode pill.
+    // from its bottom; from the window's end (the window spans the bar and a little more), where
+    // the apps are, toward the mode pill.
     const QRect panel = dock->geometry;
     const int y = panel.top() + 64 + (panel.height() - 64 - 36) / 2;
-    for (int x = panel.right() - 36; x > panel.left() + 36 && m_buttons.size() < 2; x -= 12) {
+    for (int x = panel.right() - 2; x > panel.left() + 2 && m_buttons.size() < 2; x -= 12) {
         SessionWindows::movePointer(QPoint(x, y));
         // The label shows 0.09 s after the pointer came; allow a slow machine more.
         QString found;
@@ -187,9 +206,29 @@ bool AppButtonEndToEndTest::findButtons()
     return m_buttons.size() == 2;
 }
 
+bool AppButtonEndToEndTest::buttonsConfirmed()
+{
+    for (auto button = m_buttons.cbegin(); button != m_buttons.cend(); ++button) {
+        const QString other = button.key() == writerName ? jotterName : writerName;
+        SessionWindows::movePointer(QPoint(10, 10));
+        if (!QTest::qWaitFor([&] { return SessionWindows::windowsNamed(button.key()).isEmpty()
+                                          && SessionWindows::windowsNamed(other).isEmpty(); },
+                             3000))
+            return false;
+        SessionWindows::movePointer(button.value());
+        bool shown = false;
+        if (!QTest::qWaitFor([&] { return (shown = !SessionWindows::windowsNamed(button.key()).isEmpty())
+                                          || !SessionWindows::windowsNamed(other).isEmpty(); },
+                             2000)
+            || !shown)
+            return false;
+    }
+    SessionWindows::movePointer(QPoint(10, 10));
+    return true;
+}
+
 bool AppButtonEndToEndTest::findButtonsAgain()
 {
-    m_buttons.clear();
     return findButtons();
 }
 

@@ -168,11 +168,15 @@ void PelorinAppTest::theDockStandsAtTheBottomEdgeAndSettingsOpenOnTheAskedPage()
     const auto dock = waitForWindow([](const Window& w) { return w.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK"); });
     QVERIFY2(dock, "no dock window");
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    // The panel reaches past the bottom edge by its overhang and spans the screen's width.
+    // The panel reaches past the bottom edge by its overhang, centred on the screen and no wider
+    // than it (its window spans what the bar draws).
     QVERIFY2(dock->geometry.bottom() >= screen.bottom(), qPrintable(QStringLiteral("dock at %1,%2 %3x%4")
              .arg(dock->geometry.x()).arg(dock->geometry.y()).arg(dock->geometry.width()).arg(dock->geometry.height())));
     QVERIFY(dock->geometry.top() > screen.center().y());
-    QCOMPARE(dock->geometry.width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(dock->geometry.width() > 0 && dock->geometry.width() <= available.width());
+    QVERIFY2(qAbs(dock->geometry.center().x() - available.center().x()) <= 1,
+             qPrintable(QStringLiteral("dock from x %1, %2 wide").arg(dock->geometry.x()).arg(dock->geometry.width())));
 
     const auto settings = waitForWindow([](const Window& w) { return w.name == QLatin1String("Pelorin Settings"); });
     QVERIFY2(settings, "no settings window");
