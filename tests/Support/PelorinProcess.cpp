@@ -12,6 +12,14 @@
 
 namespace {
 
+// The dock's window stands on the screen's foot or one of its sides, and reaches past it by its
+// overhang; the panels above it don't.
+bool touchesSideOrFoot(const QRect& geometry, const QSize& screen)
+{
+    return geometry.bottom() >= screen.height() - 1 || geometry.left() <= 0
+        || geometry.right() >= screen.width() - 1;
+}
+
 const QString dockType = QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK");
 
 QString shortTemporaryFolder()
@@ -165,7 +173,7 @@ std::optional<SessionWindows::Window> PelorinProcess::dock() const
 {
     const QSize screen = SessionWindows::screenSize();
     for (const SessionWindows::Window& window : windows()) {
-        if (window.type == dockType && window.geometry.bottom() >= screen.height() - 1)
+        if (window.type == dockType && touchesSideOrFoot(window.geometry, screen))
             return window;
     }
     return std::nullopt;
@@ -177,7 +185,7 @@ std::optional<SessionWindows::Window> PelorinProcess::gatePanel() const
     for (const SessionWindows::Window& window : windows()) {
         // The focus session's banner is a panel of the same type above the bar too, a one-line
         // strip with its words for a name; the gate's card is untitled and far taller.
-        if (window.type == dockType && window.geometry.bottom() < screen.height() - 1
+        if (window.type == dockType && !touchesSideOrFoot(window.geometry, screen)
             && window.geometry.width() < screen.width() / 2 && window.name.isEmpty()
             && window.geometry.height() > 100)
             return window;

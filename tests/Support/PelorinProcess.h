@@ -79,7 +79,7 @@ public:
     // tooltip has a title). Clicked rather than chosen by keys, which a menu shown late misses.
     // False when no menu showed within `msecs`.
     bool chooseShowDetails(const QPoint& card, int msecs);
-    // Its dock panel along the bottom edge; none while it shows none.
+    // Its dock panel, along the bottom edge or a side; none while it shows none.
     std::optional<SessionWindows::Window> dock() const;
     // Its gate panel: a panel typed as a dock, centred on the screen rather than along an edge;
     // none while it shows none.
