@@ -510,10 +510,13 @@ inline std::string pelorinProgram()
         .string();
 }
 
-// The two docks' programs; nothing, after saying which is missing, when either is.
+// The docks' programs: Pelorin, Plank and the two floor docks built beside the benchmarks;
+// nothing, after saying which is missing, when one is.
 struct DockPrograms {
     std::string pelorin;
     std::string plank;
+    std::string quickFloor;
+    std::string painterFloor;
 };
 
 inline std::optional<DockPrograms> dockPrograms(const char* bench)
@@ -529,7 +532,18 @@ inline std::optional<DockPrograms> dockPrograms(const char* bench)
         std::fprintf(stderr, "%s: plank is missing (scripts/bench installs it)\n", bench);
         return std::nullopt;
     }
-    return DockPrograms{pelorin, *plank};
+    std::error_code error;
+    const fs::path here = fs::read_symlink("/proc/self/exe", error).parent_path();
+    const std::string quickFloor = here / "QuickFloorDock";
+    const std::string painterFloor = here / "PainterFloorDock";
+    for (const std::string& floor : {quickFloor, painterFloor}) {
+        if (access(floor.c_str(), X_OK) != 0) {
+            std::fprintf(stderr, "%s: %s is missing (build the benchmarks target)\n", bench,
+                         floor.c_str());
+            return std::nullopt;
+        }
+    }
+    return DockPrograms{pelorin, *plank, quickFloor, painterFloor};
 }
 
 inline bool writeOnboardedDefaults(const fs::path& configHome)
@@ -555,6 +569,339 @@ inline double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+
+// xcompmgr on the session's display, for the half of a benchmark that runs with a compositor.
+// It runs from `start` until `stop` or the end of this object.
+class Compositor {
+public:
+    explicit Compositor(xcb_connection_t* connection) : m_connection(connection)
+    {
+        const char* name = "_NET_WM_CM_S0";
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name),
+            nullptr));
+        m_selection = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    ~Compositor() { stop(); }
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    // Whether a compositor owns the screen: this one once started, or another already running.
+    bool running() { return owner() != XCB_WINDOW_NONE; }
+
+    // Starts xcompmgr and waits (5 s at most) until it owns the screen; the problem otherwise.
+    std::optional<std::string> start()
+    {
+        if (running())
+            return "another compositor already runs on this display";
+        const std::optional<std::string> program = onPath("xcompmgr");
+        if (!program)
+            return std::string("xcompmgr is missing (scripts/setup installs it)");
+        std::string path = *program;
+        char* argv[] = {path.data(), nullptr};
+        m_pid = fork();
+        if (m_pid == 0) {
+            setsid();
+            const int null = open("/dev/null", O_RDWR);
+            if (null < 0)
+                _exit(126);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            execv(argv[0], argv);
+            _exit(127);
+        }
+        if (m_pid < 0)
+            return "can't start xcompmgr: " + std::string(std::strerror(errno));
+        const auto until = Steady::now() + 5s;
+        while (Steady::now() < until) {
+            if (running())
+                return std::nullopt;
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return std::string("xcompmgr ended before it owned the screen");
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        stop();
+        return std::string("xcompmgr did not own the screen within 5 s");
+    }
+
+    // Ends it and waits (5 s at most) until the screen has no compositor.
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        for (int i = 0; i < 100 && running(); ++i)
+            std::this_thread::sleep_for(50ms);
+    }
+
+private:
+    xcb_window_t owner()
+    {
+        if (m_selection == XCB_ATOM_NONE)
+            return XCB_WINDOW_NONE;
+        Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr));
+        return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_selection = XCB_ATOM_NONE;
+    pid_t m_pid = -1;
+};
+
+// One run of one dock.
+struct RunResult {
+    std::optional<double> firstWindowMs;
+    // At rest: memory and threads once settled, then per minute of idle time.
+    Memory memory;
+    double idleCpuMs = 0;
+    double wakeups = 0;
+    double xServerCpuMs = 0;
+    bool measured = false; // the figures at rest
+    // Over the pointer sweep, when the benchmark sweeps.
+    std::optional<double> sweepCpuMs;
+    std::optional<double> sweepXServerCpuMs;
+    std::string problem;
+    std::string log; // the dock's output
+};
+
+// What a run measures after the figures at rest, with the dock still running and its window.
+using AfterRest = std::function<void(Child& child, xcb_window_t window, RunResult& result)>;
+
+// Runs the dock once, alone, in fresh HOME and XDG folders: until its dock window shows (20 s at
+// most), `settle` seconds more, then `idle` seconds measured, then `afterRest`. `idle` zero: a
+// warm-up run, until the window shows and 3 s more.
+inline RunResult runDock(const Dock& dock, DockWindowFinder& finder,
+                         std::optional<pid_t> xServerPid, std::chrono::seconds settle,
+                         std::chrono::seconds idle, const AfterRest& afterRest = {})
+{
+    RunResult result;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dock-bench.XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        result.problem = "can't create a temporary folder: " + std::string(std::strerror(errno));
+        return result;
+    }
+    const fs::path home = pattern;
+    std::error_code error;
+    for (const char* sub : {".config", ".local/share", ".local/state", ".cache", "run"})
+        fs::create_directories(home / sub, error);
+    fs::permissions(home / "run", fs::perms::owner_all, error);
+    const fs::path log = home / "output.log";
+    if (dock.prepare && !dock.prepare(home / ".config")) {
+        result.problem = "can't prepare " + dock.name + "'s folders";
+        fs::remove_all(home, error);
+        return result;
+    }
+
+    std::string ending;
+    Child child(dock, home, log);
+    std::optional<xcb_window_t> window;
+    while (Steady::now() - child.started() < 20s && child.alive(&ending)) {
+        if ((window = finder.dockWindow(processTree(child.pid())))) {
+            result.firstWindowMs = millis(Steady::now() - child.started());
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    const bool warmUp = idle.count() == 0;
+    if (window && sleepWhileAlive(child, Steady::now() + (warmUp ? 3s : settle), &ending)
+        && !warmUp) {
+        result.memory = memory(child.pid());
+        const double cpuBefore = cpuMillis(child.pid());
+        const double wakeupsBefore = wakeups(child.pid());
+        const double xBefore = xServerPid ? cpuMillis(*xServerPid, false) : 0;
+        if (sleepWhileAlive(child, Steady::now() + idle, &ending)) {
+            const double perMinute = 60.0 / double(idle.count());
+            result.idleCpuMs = (cpuMillis(child.pid()) - cpuBefore) * perMinute;
+            // A thread that ended meanwhile takes its count with it: never below nothing.
+            result.wakeups = std::max(0.0, (wakeups(child.pid()) - wakeupsBefore) * perMinute);
+            if (xServerPid)
+                result.xServerCpuMs = (cpuMillis(*xServerPid, false) - xBefore) * perMinute;
+            result.measured = true;
+            // The dock's window may have been made again meanwhile: look it up afresh.
+            window = finder.dockWindow(processTree(child.pid()));
+            if (afterRest && window)
+                afterRest(child, *window, result);
+            else if (afterRest)
+                result.problem = dock.name + "'s dock window went away";
+            child.alive(&ending);
+        }
+    }
+    if (!window && ending.empty() && result.problem.empty())
+        result.problem = dock.name + " showed no dock window within 20 s";
+    if (!ending.empty())
+        result.problem = dock.name + " " + ending + "; its last output:\n" + lastLines(log, 15);
+    child.stop();
+    result.log = readFile(log);
+    fs::remove_all(home, error);
+    return result;
+}
+
+// Runs every dock once to warm the session up (the first start of a toolkit in a session pays
+// for its caches), saying which showed no dock.
+inline void warmUp(const char* bench, const std::vector<Dock>& docks, DockWindowFinder& finder,
+                   std::optional<pid_t> xServerPid)
+{
+    for (const Dock& dock : docks) {
+        std::fprintf(stderr, "%s: warming %s up…\n", bench, dock.name.c_str());
+        const RunResult warm = runDock(dock, finder, xServerPid, {}, {});
+        if (!warm.firstWindowMs)
+            std::fprintf(stderr, "%s: %s showed no dock while warming up\n%s\n", bench,
+                         dock.name.c_str(), warm.problem.c_str());
+    }
+}
+
+// Runs each dock once a round, `rounds` rounds, the order turning by one each round so no dock
+// always follows the same one. Returns the results by dock, then round.
+inline std::vector<std::vector<RunResult>> runRounds(
+    const char* bench, const std::string& what, const std::vector<Dock>& docks, int rounds,
+    const std::function<RunResult(const Dock&)>& run)
+{
+    std::vector<std::vector<RunResult>> results(docks.size(),
+                                                std::vector<RunResult>(std::size_t(rounds)));
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t step = 0; step < docks.size(); ++step) {
+            const std::size_t d = (step + std::size_t(round)) % docks.size();
+            std::fprintf(stderr, "%s: %s, round %d of %d, %s…\n", bench, what.c_str(), round + 1,
+                         rounds, docks[d].name.c_str());
+            results[d][std::size_t(round)] = run(docks[d]);
+        }
+    }
+    return results;
+}
+
+// One figure of a run, and how it is printed.
+struct Figure {
+    const char* label;
+    std::function<std::optional<double>(const RunResult&)> value;
+    const char* format;
+};
+
+// The figures every dock benchmark gives at rest.
+inline std::vector<Figure> restFigures(bool withXServer)
+{
+    const auto rest = [](double RunResult::*field) {
+        return [field](const RunResult& r) {
+            return r.measured ? std::optional(r.*field) : std::nullopt;
+        };
+    };
+    const auto memoryOf = [](double Memory::*field) {
+        return [field](const RunResult& r) {
+            return r.measured ? std::optional(r.memory.*field) : std::nullopt;
+        };
+    };
+    std::vector<Figure> figures{
+        {"resident memory (Rss)", memoryOf(&Memory::rssMiB), "%.1f MiB"},
+        {"private memory (Uss)", memoryOf(&Memory::ussMiB), "%.1f MiB"},
+        {"proportional memory (Pss)", memoryOf(&Memory::pssMiB), "%.1f MiB"},
+        {"threads",
+         [](const RunResult& r) {
+             return r.measured ? std::optional(double(r.memory.threads)) : std::nullopt;
+         },
+         "%.0f"},
+        {"idle CPU per minute", rest(&RunResult::idleCpuMs), "%.0f ms"},
+        {"idle wake-ups per minute", rest(&RunResult::wakeups), "%.0f"},
+    };
+    if (withXServer)
+        figures.push_back({"X server CPU per idle minute", rest(&RunResult::xServerCpuMs), "%.0f ms"});
+    return figures;
+}
+
+// Prints a table with a column per dock: each figure's median over the rounds and the median of
+// its per-round ratios to the baseline dock's (rounds where the baseline's figure is 0 give no
+// ratio). Then says what went wrong in any run, and keeps the output of those runs, and of runs
+// far off the others (over twice or under half the median), under `logs`. Returns whether every
+// run was measured.
+inline bool report(const std::string& title, const std::vector<Dock>& docks, std::size_t baseline,
+                   const std::vector<Figure>& figures,
+                   std::vector<std::vector<RunResult>>& results, const fs::path& logs,
+                   const std::string& logTag)
+{
+    constexpr int labelWidth = 30;
+    constexpr int cellWidth = 22;
+    std::printf("\n%s\n  %-*s", title.c_str(), labelWidth, "");
+    for (const Dock& dock : docks)
+        std::printf(" %*s", cellWidth, dock.name.c_str());
+    std::printf("\n");
+    // Per dock and round: the first figure far off the others.
+    std::vector<std::vector<std::string>> offBy(docks.size());
+    for (std::size_t d = 0; d < docks.size(); ++d)
+        offBy[d].resize(results[d].size());
+    for (const Figure& figure : figures) {
+        std::printf("  %-*s", labelWidth, figure.label);
+        for (std::size_t d = 0; d < docks.size(); ++d) {
+            std::vector<double> values;
+            std::vector<double> ratios;
+            for (std::size_t round = 0; round < results[d].size(); ++round) {
+                const std::optional<double> value = figure.value(results[d][round]);
+                const std::optional<double> base = figure.value(results[baseline][round]);
+                if (!value)
+                    continue;
+                values.push_back(*value);
+                if (base && *base > 0)
+                    ratios.push_back(*value / *base);
+            }
+            std::string cell = "—";
+            if (!values.empty()) {
+                const double middle = median(values);
+                char text[64];
+                std::snprintf(text, sizeof text, figure.format, middle);
+                cell = text;
+                if (!ratios.empty()) {
+                    std::snprintf(text, sizeof text, " %5.2f×", median(ratios));
+                    cell += text;
+                } else {
+                    cell += "       ";
+                }
+                for (std::size_t round = 0; round < results[d].size(); ++round) {
+                    const std::optional<double> value = figure.value(results[d][round]);
+                    if (value && middle > 0 && values.size() > 2
+                        && (*value > 2 * middle || *value < middle / 2)
+                        && offBy[d][round].empty())
+                        offBy[d][round] = docks[d].name + " round " + std::to_string(round + 1)
+                            + ": " + figure.label + " far off the others";
+                }
+            }
+            // The × sign takes two bytes and one column.
+            const int bytes = int(cell.size()) - (cell.find("×") != std::string::npos ? 1 : 0);
+            std::printf(" %*s%s", std::max(0, cellWidth - bytes), "", cell.c_str());
+        }
+        std::printf("\n");
+    }
+    std::printf("  (each cell: median of the rounds, then the median of the per-round ratios "
+                "to %s)\n",
+                docks[baseline].name.c_str());
+
+    bool complete = true;
+    for (std::size_t d = 0; d < docks.size(); ++d) {
+        for (std::size_t round = 0; round < results[d].size(); ++round) {
+            RunResult& r = results[d][round];
+            if (!r.measured)
+                complete = false;
+            const std::string& problem = r.problem.empty() ? offBy[d][round] : r.problem;
+            if (problem.empty())
+                continue;
+            std::string name = docks[d].name + "-" + logTag + "-round-"
+                + std::to_string(round + 1) + ".log";
+            std::replace(name.begin(), name.end(), ' ', '-');
+            const fs::path kept = logs / name;
+            std::error_code error;
+            fs::create_directories(logs, error);
+            std::ofstream(kept) << r.log;
+            std::printf("%s (its log: %s)\n", problem.c_str(), kept.c_str());
+        }
+    }
+    std::fflush(stdout);
+    return complete;
 }
 
 } // namespace dockbench

@@ -1,22 +1,28 @@
-// What moving the pointer along the dock costs, Pelorin's next to the Plank dock's in the same
-// session, both with magnification on and the same apps in the dock.
+// What moving the pointer along the dock costs, Pelorin's next to the Plank dock's and the two
+// floor docks' (the least an 8-icon magnifying dock costs with Qt Quick's software renderer and
+// with QPainter on a raster window) in the same session, all magnifying, the first two with the
+// same apps in the dock.
 //
-// Both docks are started once and stopped before anything is measured (so neither pays for the
-// session's first GL start-up). Then each dock runs alone, with fresh HOME and XDG folders that
-// hold the same desktop entries (Pelorin shows the first mode's apps, Plank gets a launcher for
-// each), and is measured:
-//   - `settle` seconds after its dock window shows, with the pointer away from it: its resident
-//     memory (Rss of /proc/<pid>/smaps_rollup, its process tree);
-//   - over the next `idle` seconds: its CPU time, per minute;
+// Every dock is started once and stopped before anything is measured (so none pays for the
+// session's first start-up). Then, with xcompmgr running and without a compositor, each dock
+// runs alone once a round for `rounds` rounds, the order turning each round, with fresh HOME
+// and XDG folders that hold the same desktop entries (Pelorin shows the first mode's apps, Plank
+// gets a launcher for each), and is measured:
+//   - `settle` seconds after its dock window shows, with the pointer away from it: its resident,
+//     private and proportional memory and threads (of its process tree);
+//   - over the next `idle` seconds: its CPU time, wake-ups and the X server's CPU time, per
+//     minute;
 //   - over `sweep` seconds of pointer motion along the middle of its dock, end to end and back
 //     every 4 s, 60 moves a second through the XTest extension: its CPU time and the X server's.
-// The table gives both docks' figures and Pelorin's over Plank's. A dock that ended or showed
-// no dock keeps its log under benchmarks/logs/ beside this program.
+// Each table gives the median of the rounds and the median of the per-round ratios to Plank
+// (Plank magnifies only with a compositor). A dock that ended or showed no dock keeps its log
+// under benchmarks/logs/ beside this program.
 //
-//   DockSweepBench [settle idle sweep]      (seconds; default 10 30 30)
+//   DockSweepBench [settle idle sweep rounds]      (seconds, count; default 10 30 30 3)
 // PELORIN_BIN names the folder that holds pelorin; otherwise the build's own bin/ is used. Plank
-// is looked up on PATH. Needs an X display with the XTest, SHAPE and X-Resource extensions, a
-// window manager and a session D-Bus bus (scripts/bench runs it in the headless session).
+// and xcompmgr are looked up on PATH, the floor docks beside this program. Needs an X display
+// without a compositor, with the XTest, SHAPE and X-Resource extensions, a window manager and a
+// session D-Bus bus (scripts/bench runs it in the headless session).
 
 #include "DockBench.h"
 
@@ -44,7 +50,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto dockWindowLimit = 20s;
 constexpr auto sweepPeriod = 4s; // end to end and back
 constexpr auto moveInterval = std::chrono::microseconds(1'000'000 / 60);
 
@@ -53,16 +58,6 @@ const char* const icons[] = {
     "accessories-text-editor", "utilities-terminal",   "system-file-manager",
     "x-office-document",       "web-browser",          "accessories-calculator",
     "multimedia-player",       "applications-graphics"};
-
-struct Result {
-    double rssMiB = 0;
-    double idleCpuMsPerMinute = 0;
-    double sweepCpuMs = 0;
-    double sweepXServerCpuMs = 0;
-    bool measured = false;
-    std::string problem;
-    std::string log;
-};
 
 // A horizontal or vertical line through the middle of the dock, in root coordinates.
 struct Line {
@@ -203,75 +198,6 @@ void sweep(Pointer& pointer, const Line& line, Steady::time_point until)
     }
 }
 
-Result measure(const Dock& dock, DockWindowFinder& finder, Pointer& pointer,
-               std::optional<pid_t> xServerPid, std::chrono::seconds settle,
-               std::chrono::seconds idle, std::chrono::seconds sweepTime)
-{
-    Result result;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dock-sweep.XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        result.problem = "can't create a temporary folder";
-        return result;
-    }
-    const fs::path home = pattern;
-    std::error_code error;
-    for (const char* sub : {".config", ".local/share", ".local/state", ".cache", "run"})
-        fs::create_directories(home / sub, error);
-    fs::permissions(home / "run", fs::perms::owner_all, error);
-    const fs::path log = home / "output.log";
-    if (dock.prepare && !dock.prepare(home / ".config")) {
-        result.problem = "can't prepare " + dock.name + "'s folders";
-        fs::remove_all(home, error);
-        return result;
-    }
-
-    pointer.moveTo(0, 0); // away from either dock
-    std::string ending;
-    Child child(dock, home, log);
-    std::optional<xcb_window_t> window;
-    while (Steady::now() - child.started() < dockWindowLimit && child.alive(&ending)) {
-        if ((window = finder.dockWindow(processTree(child.pid()))))
-            break;
-        std::this_thread::sleep_for(50ms);
-    }
-    const bool warmUp = idle.count() == 0;
-    if (window && sleepWhileAlive(child, Steady::now() + (warmUp ? 3s : settle), &ending)
-        && !warmUp) {
-        result.rssMiB = memory(child.pid()).rssMiB;
-        const double idleBefore = cpuMillis(child.pid());
-        if (sleepWhileAlive(child, Steady::now() + idle, &ending)) {
-            result.idleCpuMsPerMinute =
-                (cpuMillis(child.pid()) - idleBefore) * 60.0 / double(idle.count());
-            // The dock's window may have been made again meanwhile: look it up afresh.
-            window = finder.dockWindow(processTree(child.pid()));
-            const std::optional<Line> line = window ? pointer.lineAlong(*window) : std::nullopt;
-            if (!line) {
-                result.problem = dock.name + "'s dock window has no area to sweep along";
-            } else {
-                const double before = cpuMillis(child.pid());
-                const double xBefore = xServerPid ? cpuMillis(*xServerPid, false) : 0;
-                sweep(pointer, *line, Steady::now() + sweepTime);
-                pointer.moveTo(0, 0);
-                if (child.alive(&ending)) {
-                    result.sweepCpuMs = cpuMillis(child.pid()) - before;
-                    if (xServerPid)
-                        result.sweepXServerCpuMs = cpuMillis(*xServerPid, false) - xBefore;
-                    result.measured = true;
-                }
-            }
-        }
-    }
-    if (!window && ending.empty())
-        result.problem = dock.name + " showed no dock window within 20 s";
-    if (!ending.empty())
-        result.problem = dock.name + " " + ending + "; its last output:\n" + lastLines(log, 15);
-    child.stop();
-    result.log = readFile(log);
-    fs::remove_all(home, error);
-    return result;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -279,80 +205,108 @@ int main(int argc, char** argv)
     const auto settle = std::chrono::seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : 10);
     const auto idle = std::chrono::seconds(argc > 2 ? std::max(1, std::atoi(argv[2])) : 30);
     const auto sweepTime = std::chrono::seconds(argc > 3 ? std::max(1, std::atoi(argv[3])) : 30);
+    const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
+    const char* bench = "DockSweepBench";
 
     DockWindowFinder finder;
     Pointer pointer(finder);
     if (!finder.usable() || !pointer.usable()) {
-        std::fprintf(stderr,
-                     "DockSweepBench: no X display with the XTest and X-Resource "
-                     "extensions\n");
+        std::fprintf(stderr, "%s: no X display with the XTest and X-Resource extensions\n",
+                     bench);
         return 1;
     }
-    const std::optional<DockPrograms> programs = dockPrograms("DockSweepBench");
+    const std::optional<DockPrograms> programs = dockPrograms(bench);
     if (!programs)
         return 1;
+    Compositor compositor(finder.connection());
+    if (compositor.running()) {
+        std::fprintf(stderr, "%s: a compositor already runs on this display; the figures "
+                             "without one can't be measured\n", bench);
+        return 1;
+    }
     const std::optional<pid_t> xServerPid = xServer();
+    if (!xServerPid)
+        std::fprintf(stderr, "%s: this session's Xvfb was not found; the X server's CPU time "
+                             "is not measured\n", bench);
     std::error_code error;
     const fs::path logs =
-        fs::read_symlink("/proc/self/exe", error).parent_path() / "logs" / "DockSweepBench";
+        fs::read_symlink("/proc/self/exe", error).parent_path() / "logs" / bench;
 
     const std::vector<Dock> docks{
         {"Pelorin", programs->pelorin, {}, preparePelorin},
         {"Plank", programs->plank, {{"GSETTINGS_BACKEND", "keyfile"}}, preparePlank},
+        {"Quick floor", programs->quickFloor, {{"QT_QUICK_BACKEND", "software"}}, nullptr},
+        {"QPainter floor", programs->painterFloor, {}, nullptr},
     };
-    for (const Dock& dock : docks) {
-        std::fprintf(stderr, "DockSweepBench: warming %s up…\n", dock.name.c_str());
-        measure(dock, finder, pointer, xServerPid, {}, {}, {});
-    }
-    std::vector<Result> results;
-    for (const Dock& dock : docks) {
-        std::fprintf(stderr, "DockSweepBench: %s: %llds settle, %llds idle, %llds sweep…\n",
-                     dock.name.c_str(), static_cast<long long>(settle.count()),
-                     static_cast<long long>(idle.count()),
-                     static_cast<long long>(sweepTime.count()));
-        results.push_back(measure(dock, finder, pointer, xServerPid, settle, idle, sweepTime));
-    }
+    constexpr std::size_t plank = 1;
+    pointer.moveTo(0, 0); // away from every dock
+    warmUp(bench, docks, finder, xServerPid);
 
-    struct Row {
-        const char* label;
-        double Result::*value;
-        const char* format;
-    };
-    const Row rows[] = {
-        {"sweep CPU", &Result::sweepCpuMs, "%.0f ms"},
-        {"X server CPU in the sweep", &Result::sweepXServerCpuMs, "%.0f ms"},
-        {"idle CPU per minute", &Result::idleCpuMsPerMinute, "%.0f ms"},
-        {"resident memory (Rss)", &Result::rssMiB, "%.1f MiB"},
-    };
-    std::printf("\npointer sweep along the dock with magnification, %lld s, each dock alone and "
-                "warmed up (%lld s settle, %lld s idle):\n",
-                static_cast<long long>(sweepTime.count()), static_cast<long long>(settle.count()),
-                static_cast<long long>(idle.count()));
-    std::printf("  %-28s %14s %14s %14s\n", "", "Pelorin", "Plank", "Pelorin/Plank");
-    for (const Row& row : rows) {
-        std::string cells[2];
-        for (std::size_t d = 0; d < 2; ++d) {
-            char text[64] = "—";
-            if (results[d].measured)
-                std::snprintf(text, sizeof text, row.format, results[d].*row.value);
-            cells[d] = text;
+    // Moves the pointer along the dock window and back, then back away from it.
+    const AfterRest sweepAlong = [&](Child& child, xcb_window_t window, RunResult& result) {
+        const std::optional<Line> line = pointer.lineAlong(window);
+        if (!line) {
+            result.problem = "the dock window has no area to sweep along";
+            return;
         }
-        const std::string both = results[0].measured && results[1].measured
-            ? ratio(results[0].*row.value, results[1].*row.value)
-            : std::string("—");
-        std::printf("  %-28s %14s %14s %14s\n", row.label, cells[0].c_str(), cells[1].c_str(),
-                    both.c_str());
-    }
+        const double before = cpuMillis(child.pid());
+        const double xBefore = xServerPid ? cpuMillis(*xServerPid, false) : 0;
+        sweep(pointer, *line, Steady::now() + sweepTime);
+        pointer.moveTo(0, 0);
+        if (!child.alive())
+            return;
+        result.sweepCpuMs = cpuMillis(child.pid()) - before;
+        if (xServerPid)
+            result.sweepXServerCpuMs = cpuMillis(*xServerPid, false) - xBefore;
+    };
+
+    std::vector<Figure> figures{
+        {"sweep CPU, program + X",
+         [](const RunResult& r) {
+             return r.sweepCpuMs && r.sweepXServerCpuMs
+                 ? std::optional(*r.sweepCpuMs + *r.sweepXServerCpuMs)
+                 : std::nullopt;
+         },
+         "%.0f ms"},
+        {"sweep CPU, program", [](const RunResult& r) { return r.sweepCpuMs; }, "%.0f ms"},
+        {"sweep CPU, X server", [](const RunResult& r) { return r.sweepXServerCpuMs; },
+         "%.0f ms"},
+    };
+    for (Figure& figure : restFigures(xServerPid.has_value()))
+        figures.push_back(std::move(figure));
+
     bool complete = true;
-    for (std::size_t d = 0; d < docks.size(); ++d) {
-        if (results[d].problem.empty())
-            continue;
-        complete = false;
-        const fs::path kept = logs / (docks[d].name + ".log");
-        fs::create_directories(logs, error);
-        std::ofstream(kept) << results[d].log;
-        std::printf("%s (its log: %s)\n", results[d].problem.c_str(), kept.c_str());
+    for (const bool composited : {true, false}) {
+        const char* setting = composited ? "with xcompmgr" : "without a compositor";
+        if (composited) {
+            if (const std::optional<std::string> problem = compositor.start()) {
+                std::printf("\n%s: %s; the figures with a compositor are left out\n", bench,
+                            problem->c_str());
+                complete = false;
+                continue;
+            }
+        }
+        std::vector<std::vector<RunResult>> results =
+            runRounds(bench, setting, docks, rounds, [&](const Dock& dock) {
+                pointer.moveTo(0, 0);
+                RunResult result = runDock(dock, finder, xServerPid, settle, idle, sweepAlong);
+                if (!result.sweepCpuMs && result.problem.empty())
+                    result.problem = dock.name + " was not swept";
+                else if (!result.problem.empty() && result.problem.rfind(dock.name, 0) != 0)
+                    result.problem = dock.name + ": " + result.problem;
+                return result;
+            });
+        compositor.stop();
+        char title[256];
+        std::snprintf(title, sizeof title,
+                      "pointer sweep along the dock, %s, %lld s: each dock alone and warmed up, "
+                      "%d rounds in turning order (%lld s settle, %lld s idle):",
+                      setting, static_cast<long long>(sweepTime.count()), rounds,
+                      static_cast<long long>(settle.count()),
+                      static_cast<long long>(idle.count()));
+        complete = report(title, docks, plank, figures, results, logs,
+                          composited ? "xcompmgr" : "no-compositor")
+            && complete;
     }
-    std::fflush(stdout);
-    return complete && results[0].measured && results[1].measured ? 0 : 1;
+    return complete ? 0 : 1;
 }
