@@ -284,15 +284,28 @@ Item {
         interval: 700
         running: shell.tipWanted
         onTriggered: {
-            if (!shell.tipWindow)
-                shell.tipWindow = tipComponent.createObject(shell)
-            shell.tipWindow.shown = true
+            const window = tips.open()
+            if (window)
+                window.shown = true
         }
     }
 
-    // The tooltip's and the details' windows are made the first time they show, and kept.
-    property NameLabelWindow tipWindow: null
-    property CardDetailsWindow detailsWindow: null
+    // The tooltip's and the details' windows are made when they first show and freed a while
+    // after they close.
+    readonly property NameLabelWindow tipWindow: tips.window as NameLabelWindow
+    readonly property CardDetailsWindow detailsWindow: details.window as CardDetailsWindow
+
+    OnDemandPopup {
+        id: tips
+        place: shell.context ? shell.context.place : null
+        component: tipComponent
+    }
+
+    OnDemandPopup {
+        id: details
+        place: shell.context ? shell.context.place : null
+        component: detailsComponent
+    }
 
     Component {
         id: tipComponent
@@ -342,8 +355,9 @@ Item {
     // been there all along.
     function makeDetails() {
         if (showing && !detailsWindow) {
-            detailsWindow = detailsComponent.createObject(shell, { shown: false })
-            detailsWindow.shown = Qt.binding(() => shell.showing)
+            const window = details.open()
+            if (window)
+                window.shown = Qt.binding(() => shell.showing)
         }
     }
     onShowingChanged: makeDetails()
