@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 
 Q_LOGGING_CATEGORY(lcOnDemandPopup, "app.pelorin.Pelorin.OnDemandPopup")
 
@@ -75,10 +76,12 @@ QQuickWindow* OnDemandPopup::make()
     QObject* made = m_component->beginCreate(context);
     auto* window = qobject_cast<QQuickWindow*>(made);
     if (made) {
-        // Parented before it completes, as a window declared in place: it finds its item's
-        // window as its transient parent.
+        // Parented before it completes, as `createObject(parent)` does: a window made for an item
+        // stands for that item's window (the window manager keeps it above it).
         made->setParent(parent());
         QQmlEngine::setObjectOwnership(made, QQmlEngine::CppOwnership);
+        if (auto* item = qobject_cast<QQuickItem*>(parent()); item && window)
+            window->setTransientParent(item->window());
     }
     m_component->completeCreate();
     if (!window) {

@@ -148,6 +148,8 @@ private Q_SLOTS:
 
         QPointer<QQuickWindow> first = open();
         QVERIFY(first);
+        // It stands for the card's window, so the window manager keeps it above the card.
+        QCOMPARE(first->transientParent(), docked.shell->window());
         QVERIFY(close(first));
         clock.advance(delay - 1);
         QCOMPARE(open(), first.data());
@@ -159,6 +161,7 @@ private Q_SLOTS:
 
         QQuickWindow* again = open();
         QVERIFY(again);
+        QCOMPARE(again->transientParent(), docked.shell->window());
         const auto* content = again->findChild<QQuickItem*>(QStringLiteral("detailsContent"));
         QVERIFY(content);
         QTRY_VERIFY(content->implicitHeight() > 0);
