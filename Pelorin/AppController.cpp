@@ -912,7 +912,7 @@ void AppController::showSettings(SettingsPane pane)
     m_settingsSelection->select(pane);
     m_settingsSelection->setWidgetsMode(QString());
 
-    QQuickView* window = m_settingsWindow->open();
+    QQuickWindow* window = m_settingsWindow->open();
     if (!window)
         return;
     m_widgets->setIsGalleryOpen(pane == SettingsPane::widgets);
@@ -943,7 +943,7 @@ QQuickView* AppController::makeOnboardingWindow()
     model->onFinish = [self] {
         if (!self)
             return;
-        if (QQuickView* window = self->m_onboardingWindow->window()) {
+        if (QQuickWindow* window = self->m_onboardingWindow->window()) {
             window->close();
             self->m_onboardingWindow->release();
         }
@@ -970,7 +970,7 @@ QQuickView* AppController::makeOnboardingWindow()
 
 void AppController::showOnboarding()
 {
-    if (QQuickView* window = m_onboardingWindow->open())
+    if (QQuickWindow* window = m_onboardingWindow->open())
         bringForward(*window);
 }
 
@@ -1009,7 +1009,7 @@ QQuickView* AppController::makeModesWindow()
 
 void AppController::openModeEditor()
 {
-    QQuickView* window = m_modesWindow->open();
+    QQuickWindow* window = m_modesWindow->open();
     if (!window)
         return;
     // Opens on the current mode unless a mode is selected already.

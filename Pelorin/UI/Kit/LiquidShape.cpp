@@ -1,5 +1,7 @@
 #include "Pelorin/UI/Kit/LiquidShape.h"
 
+#include "Pelorin/UI/Kit/SvgPath.h"
+
 #include <QPainterPath>
 #include <QPolygonF>
 
@@ -58,37 +60,5 @@ QString LiquidShape::svgPath(const QRectF& rect, double cornerRadius) const
     liquid.closeSubpath();
     QPainterPath tile;
     tile.addRoundedRect(rect, cornerRadius, cornerRadius);
-    const QPainterPath cut = liquid.intersected(tile);
-
-    QString path;
-    path.reserve(cut.elementCount() * 16);
-    const auto point = [&path](const QPointF& at) {
-        path += QString::number(at.x(), 'f', 2) + QLatin1Char(' ')
-            + QString::number(at.y(), 'f', 2) + QLatin1Char(' ');
-    };
-    for (int i = 0; i < cut.elementCount(); ++i) {
-        const QPainterPath::Element element = cut.elementAt(i);
-        switch (element.type) {
-        case QPainterPath::MoveToElement:
-            if (i > 0)
-                path += QLatin1String("Z ");
-            path += QLatin1Char('M');
-            point(element);
-            break;
-        case QPainterPath::LineToElement:
-            path += QLatin1Char('L');
-            point(element);
-            break;
-        case QPainterPath::CurveToElement:
-            path += QLatin1Char('C');
-            point(element);
-            break;
-        case QPainterPath::CurveToDataElement:
-            point(element);
-            break;
-        }
-    }
-    if (!path.isEmpty())
-        path += QLatin1Char('Z');
-    return path;
+    return SvgPath::from(liquid.intersected(tile));
 }

@@ -5,6 +5,12 @@
 #include "Pelorin/UI/Kit/CardType.h"
 #include "Pelorin/UI/Kit/ColorMix.h"
 #include "Pelorin/UI/Kit/LiquidShape.h"
+#include "Pelorin/UI/Kit/SvgPath.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +61,40 @@ QString CardKit::liquidTilePath(double width, double height, double radius, doub
                                 double phase, double amplitude)
 {
     return LiquidShape{level, phase, amplitude}.svgPath(QRectF(0, 0, width, height), radius);
+}
+
+QString CardKit::roundedRectPath(double x, double y, double width, double height, double radius)
+{
+    if (!(width > 0) || !(height > 0))
+        return {};
+    QPainterPath path;
+    path.addRoundedRect(QRectF(x, y, width, height), std::max(0.0, radius), std::max(0.0, radius));
+    return SvgPath::from(path);
+}
+
+QString CardKit::watermarkPath(const QString& glyph, const QString& family, double pixelSize,
+                               double centerX, double centerY, double degrees, double width,
+                               double height, double radius)
+{
+    if (glyph.isEmpty() || !(pixelSize >= 1) || !(width > 0) || !(height > 0))
+        return {};
+    QFont font(family);
+    font.setPixelSize(int(std::lround(pixelSize)));
+    font.setBold(true);
+    // Centred across its advance, and on the middle of its line as a canvas sets it: the
+    // line's top half the ascent above the centre, less the descent.
+    const QFontMetrics metrics(font);
+    QPainterPath text;
+    text.addText(QPointF(-(metrics.horizontalAdvance(glyph) / 2),
+                         metrics.ascent()
+                             - ((metrics.ascent() >> 1) + metrics.height() - metrics.ascent())),
+                 font, glyph);
+    QTransform turn;
+    turn.translate(centerX, centerY);
+    turn.rotate(degrees);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(0, 0, width, height), std::max(0.0, radius), std::max(0.0, radius));
+    return SvgPath::from(turn.map(text).intersected(tile));
 }
 
 QString CardKit::chartLine(const QVariantList& values, double width, double height)

@@ -28,6 +28,17 @@ public:
     // The same with its corners rounded by `radius`: a liquid filling a whole card.
     Q_INVOKABLE static QString liquidTilePath(double width, double height, double radius,
                                               double level, double phase, double amplitude);
+    // A rectangle with corners rounded by `radius` (as a canvas's `roundedRect` draws it), as an
+    // SVG path: a card's tile and the edges of its border.
+    Q_INVOKABLE static QString roundedRectPath(double x, double y, double width, double height,
+                                               double radius);
+    // A glyph standing as a watermark on a `width` × `height` tile with corners rounded by
+    // `radius`: set in the bold `family` at `pixelSize`, centred on (`centerX`, `centerY`),
+    // turned by `degrees` (clockwise), and cut to the tile; as an SVG path.
+    Q_INVOKABLE static QString watermarkPath(const QString& glyph, const QString& family,
+                                             double pixelSize, double centerX, double centerY,
+                                             double degrees, double width, double height,
+                                             double radius);
     // The chart's line and area for `values` in a `width` × `height` chart; empty for fewer than
     // two values. The last point is the dot's centre.
     Q_INVOKABLE static QString chartLine(const QVariantList& values, double width, double height);

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import QtQuick.Window
 import Pelorin.UI
 
@@ -121,8 +122,9 @@ Item {
         }
 
         // The aura: the mode's colour from the top-trailing corner, the kind's accent from the
-        // bottom-leading one, and on larger cards the kind's symbol as a watermark.
-        Canvas {
+        // bottom-leading one, and on larger cards the kind's symbol as a watermark. Drawn as
+        // paths, so a card keeps no picture of it.
+        Shape {
             id: aura
             objectName: "aura"
             anchors.fill: parent
@@ -133,41 +135,44 @@ Item {
             readonly property color accent: model.accent
             readonly property bool watermark: model.layoutSize !== "small"
             readonly property color ink: shell.look ? shell.look.ink : "black"
-            onModeColorChanged: requestPaint()
-            onAccentChanged: requestPaint()
-            onWatermarkChanged: requestPaint()
-            onInkChanged: requestPaint()
-            onWidthChanged: requestPaint()
-            onHeightChanged: requestPaint()
-            onVisibleChanged: if (visible) requestPaint()
+            readonly property string tilePath: CardKit.roundedRectPath(0, 0, width, height, model.radius)
 
-            onPaint: {
-                const ctx = getContext("2d")
-                const w = width, h = height, s = model.height, r = model.radius
-                ctx.reset()
-                ctx.beginPath()
-                ctx.roundedRect(0, 0, w, h, r, r)
-                ctx.clip()
-                const top = ctx.createRadialGradient(w, 0, 0, w, 0, 0.75 * w)
-                top.addColorStop(0, Qt.rgba(modeColor.r, modeColor.g, modeColor.b, 0.24))
-                top.addColorStop(1, Qt.rgba(modeColor.r, modeColor.g, modeColor.b, 0))
-                ctx.fillStyle = top
-                ctx.fillRect(0, 0, w, h)
-                const bottom = ctx.createRadialGradient(0, h, 0, 0, h, 0.6 * w)
-                bottom.addColorStop(0, Qt.rgba(accent.r, accent.g, accent.b, 0.12))
-                bottom.addColorStop(1, Qt.rgba(accent.r, accent.g, accent.b, 0))
-                ctx.fillStyle = bottom
-                ctx.fillRect(0, 0, w, h)
-                if (watermark) {
-                    ctx.save()
-                    ctx.translate(w / 2 + (w / 2 - 0.28 * s), h / 2 + 0.24 * s)
-                    ctx.rotate(-12 * Math.PI / 180)
-                    ctx.font = "bold " + Math.round(0.95 * s) + "px \"" + SymbolGlyphs.fontFamily + "\""
-                    ctx.textAlign = "center"
-                    ctx.textBaseline = "middle"
-                    ctx.fillStyle = Qt.rgba(ink.r, ink.g, ink.b, 0.045)
-                    ctx.fillText(SymbolGlyphs.glyph(model.symbol), 0, 0)
-                    ctx.restore()
+            ShapePath {
+                strokeColor: "transparent"
+                fillGradient: RadialGradient {
+                    centerX: aura.width
+                    centerY: 0
+                    centerRadius: 0.75 * aura.width
+                    focalX: aura.width
+                    focalY: 0
+                    GradientStop { position: 0; color: Qt.rgba(aura.modeColor.r, aura.modeColor.g, aura.modeColor.b, 0.24) }
+                    GradientStop { position: 1; color: Qt.rgba(aura.modeColor.r, aura.modeColor.g, aura.modeColor.b, 0) }
+                }
+                PathSvg { path: aura.tilePath }
+            }
+            ShapePath {
+                strokeColor: "transparent"
+                fillGradient: RadialGradient {
+                    centerX: 0
+                    centerY: aura.height
+                    centerRadius: 0.6 * aura.width
+                    focalX: 0
+                    focalY: aura.height
+                    GradientStop { position: 0; color: Qt.rgba(aura.accent.r, aura.accent.g, aura.accent.b, 0.12) }
+                    GradientStop { position: 1; color: Qt.rgba(aura.accent.r, aura.accent.g, aura.accent.b, 0) }
+                }
+                PathSvg { path: aura.tilePath }
+            }
+            ShapePath {
+                strokeColor: "transparent"
+                fillColor: Qt.rgba(aura.ink.r, aura.ink.g, aura.ink.b, 0.045)
+                PathSvg {
+                    path: aura.watermark
+                          ? CardKit.watermarkPath(SymbolGlyphs.glyph(model.symbol), SymbolGlyphs.fontFamily,
+                                                  0.95 * model.height, aura.width - 0.28 * model.height,
+                                                  aura.height / 2 + 0.24 * model.height, -12,
+                                                  aura.width, aura.height, model.radius)
+                          : ""
                 }
             }
         }
@@ -179,40 +184,44 @@ Item {
             anchors.margins: model.padding
         }
 
-        // The border inside the edge, a little heavier under the pointer.
-        Canvas {
+        // The border inside the edge, a little heavier under the pointer: a ring filled with the
+        // border's gradient, over a faint outline on frosted looks.
+        Shape {
             id: border
             anchors.fill: parent
             readonly property color topColor: shell.look ? shell.look.borderTop : "transparent"
             readonly property color bottomColor: shell.look ? shell.look.borderBottom : "transparent"
             readonly property real lineWidth: shell.hovering ? 1 : 0.75
             readonly property bool outline: shell.look ? shell.look.frosted : false
-            onTopColorChanged: requestPaint()
-            onBottomColorChanged: requestPaint()
-            onLineWidthChanged: requestPaint()
-            onWidthChanged: requestPaint()
-            onHeightChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                const r = model.radius
-                if (outline) {
-                    ctx.beginPath()
-                    ctx.roundedRect(0.25, 0.25, width - 0.5, height - 0.5, r, r)
-                    ctx.lineWidth = 0.5
-                    ctx.strokeStyle = Qt.rgba(0, 0, 0, 0.06)
-                    ctx.stroke()
+
+            ShapePath {
+                strokeColor: border.outline ? Qt.rgba(0, 0, 0, 0.06) : "transparent"
+                strokeWidth: 0.5
+                fillColor: "transparent"
+                PathSvg {
+                    path: border.outline ? CardKit.roundedRectPath(0.25, 0.25, border.width - 0.5,
+                                                                    border.height - 0.5, model.radius)
+                                         : ""
                 }
-                const inset = lineWidth / 2
-                const gradient = ctx.createLinearGradient(0, 0, 0, height)
-                gradient.addColorStop(0, topColor)
-                gradient.addColorStop(1, bottomColor)
-                ctx.beginPath()
-                ctx.roundedRect(inset, inset, width - 2 * inset, height - 2 * inset,
-                                Math.max(0, r - inset), Math.max(0, r - inset))
-                ctx.lineWidth = lineWidth
-                ctx.strokeStyle = gradient
-                ctx.stroke()
+            }
+            ShapePath {
+                strokeColor: "transparent"
+                fillRule: ShapePath.OddEvenFill
+                fillGradient: LinearGradient {
+                    x1: 0
+                    y1: 0
+                    x2: 0
+                    y2: border.height
+                    GradientStop { position: 0; color: border.topColor }
+                    GradientStop { position: 1; color: border.bottomColor }
+                }
+                PathSvg {
+                    path: CardKit.roundedRectPath(0, 0, border.width, border.height, model.radius) + " "
+                          + CardKit.roundedRectPath(border.lineWidth, border.lineWidth,
+                                                    border.width - 2 * border.lineWidth,
+                                                    border.height - 2 * border.lineWidth,
+                                                    Math.max(0, model.radius - border.lineWidth))
+                }
             }
         }
 
@@ -284,15 +293,28 @@ Item {
         interval: 700
         running: shell.tipWanted
         onTriggered: {
-            if (!shell.tipWindow)
-                shell.tipWindow = tipComponent.createObject(shell)
-            shell.tipWindow.shown = true
+            const window = tips.open()
+            if (window)
+                window.shown = true
         }
     }
 
-    // The tooltip's and the details' windows are made the first time they show, and kept.
-    property NameLabelWindow tipWindow: null
-    property CardDetailsWindow detailsWindow: null
+    // The tooltip's and the details' windows are made when they first show and freed a while
+    // after they close.
+    readonly property NameLabelWindow tipWindow: tips.window as NameLabelWindow
+    readonly property CardDetailsWindow detailsWindow: details.window as CardDetailsWindow
+
+    OnDemandPopup {
+        id: tips
+        place: shell.context ? shell.context.place : null
+        component: tipComponent
+    }
+
+    OnDemandPopup {
+        id: details
+        place: shell.context ? shell.context.place : null
+        component: detailsComponent
+    }
 
     Component {
         id: tipComponent
@@ -342,8 +364,9 @@ Item {
     // been there all along.
     function makeDetails() {
         if (showing && !detailsWindow) {
-            detailsWindow = detailsComponent.createObject(shell, { shown: false })
-            detailsWindow.shown = Qt.binding(() => shell.showing)
+            const window = details.open()
+            if (window)
+                window.shown = Qt.binding(() => shell.showing)
         }
     }
     onShowingChanged: makeDetails()

@@ -10,7 +10,7 @@ OnDemandWindow::OnDemandWindow(Clock& clock, double freeAfter, Make make, QObjec
 OnDemandWindow::~OnDemandWindow()
 {
     m_freeing.reset();
-    for (QQuickView* window : {m_window.data(), m_leaving.data()}) {
+    for (QQuickWindow* window : {m_window.data(), m_leaving.data()}) {
         if (window) {
             window->disconnect(this);
             delete window;
@@ -18,34 +18,38 @@ OnDemandWindow::~OnDemandWindow()
     }
 }
 
-QQuickView* OnDemandWindow::open()
+QQuickWindow* OnDemandWindow::open()
 {
     m_freeing.reset();
     if (m_window || !m_make)
         return m_window;
-    QQuickView* window = m_make();
+    QQuickWindow* window = m_make();
     if (!window)
         return nullptr;
     m_window = window;
     connect(window, &QWindow::visibleChanged, this, &OnDemandWindow::visibilityChanged);
     // Handed back on the next turn of the loop, once the view's deferred deletions have run.
     connect(window, &QObject::destroyed, this, [this] {
+        // Also when it went with its parent rather than through `release`.
+        Q_EMIT windowChanged();
         QTimer::singleShot(0, this, [this] {
             if (onFreed)
                 onFreed();
         });
     });
+    Q_EMIT windowChanged();
     return window;
 }
 
 void OnDemandWindow::release()
 {
     m_freeing.reset();
-    if (QQuickView* window = m_window.data()) {
+    if (QQuickWindow* window = m_window.data()) {
         m_window.clear();
         m_leaving = window;
         disconnect(window, &QWindow::visibleChanged, this, &OnDemandWindow::visibilityChanged);
         window->deleteLater();
+        Q_EMIT windowChanged();
     }
 }
 
@@ -59,7 +63,7 @@ void OnDemandWindow::visibilityChanged(bool visible)
     m_freeing = m_clock.after(m_freeAfter, [self] {
         if (!self)
             return;
-        QQuickView* window = self->m_window;
+        QQuickWindow* window = self->m_window;
         // Shown again meanwhile without a visibility change: keep it.
         if (window && window->isVisible())
             return;

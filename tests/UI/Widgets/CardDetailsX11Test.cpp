@@ -3,17 +3,21 @@
 #include "Pelorin/UI/Widgets/CardShellModel.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Windowing/OnDemandPopup.h"
 #include "Pelorin/UI/Windowing/PopupWindowing.h"
 
 #include "Support/DockRig.h"
 
 #include <QQmlComponent>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
@@ -49,6 +53,61 @@ CardShellModel* find(QQuickItem* root)
     return nullptr;
 }
 
+// A clock card on a dock bar in a real window, its entrance finished.
+struct DockedClock {
+    DockRig rig{{withClock()}, {}, {editor()}};
+    DockEdge edge{Preferences::DockPosition::bottom};
+    DockViewModel dock{rig.parts(), edge};
+    QQmlEngine engine;
+    QQuickWindow window;
+    CardShellModel* card = nullptr;
+    QQuickItem* shell = nullptr;
+
+    bool show()
+    {
+        rig.platform.runningApps.bringToFront(editor());
+        AppIconProvider::install(engine, rig.workspace);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/DockView.qml")));
+        auto* view = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}));
+        if (!view) {
+            qWarning() << component.errorString();
+            return false;
+        }
+        window.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        window.setGeometry(100, 500, 1000, 250);
+        view->setParentItem(window.contentItem());
+        view->setParent(&window);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        card = find(view);
+        if (!card)
+            return false;
+        shell = qobject_cast<QQuickItem*>(card->parent());
+        // The popover takes its place from the card's as it opens: let the new card finish
+        // coming in first.
+        QPointF settled(-1, -1);
+        int still = 0;
+        return QTest::qWaitFor([&] {
+            const QPointF now = shell->mapToGlobal(QPointF(shell->width() / 2, 0));
+            still = now == settled ? still + 1 : 0;
+            settled = now;
+            return still >= 4;
+        });
+    }
+};
+
+// The card's details window while it exists.
+QQuickWindow* details(QQuickItem* shell)
+{
+    for (QQuickWindow* candidate : shell->findChildren<QQuickWindow*>()) {
+        if (candidate->title() == QLatin1String("Details"))
+            return candidate;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // A card's details in real windows of the session's window manager: the popover takes the focus
@@ -58,27 +117,68 @@ class CardDetailsX11Test : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // One card for the whole run: the popovers' focus hand-back is shared by the process, made
+    // with the first place's parts.
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_docked = std::make_unique<DockedClock>();
+        QVERIFY(m_docked->show());
+    }
+    void cleanupTestCase() { m_docked.reset(); }
 
+    // A closed popover keeps its window a while, so opening it again soon finds the same one;
+    // after that the window is freed, and the next opening makes it again, whole.
+    void freesItsWindowAWhileAfterClosing()
+    {
+        DockedClock& docked = *m_docked;
+        SteppedClock& clock = docked.rig.platform.clock;
+        const double delay = OnDemandPopup::closedSeconds;
+
+        const auto open = [&] {
+            docked.card->openDetails();
+            QQuickWindow* popover = details(docked.shell);
+            return popover && QTest::qWaitFor([popover] { return popover->isExposed(); })
+                ? popover : nullptr;
+        };
+        const auto close = [&](QQuickWindow* popover) {
+            docked.shell->setProperty("showing", false);
+            return QTest::qWaitFor([popover] { return !popover->isVisible(); });
+        };
+
+        QPointer<QQuickWindow> first = open();
+        QVERIFY(first);
+        // It stands for the card's window, so the window manager keeps it above the card.
+        QCOMPARE(first->transientParent(), docked.shell->window());
+        QVERIFY(close(first));
+        clock.advance(delay - 1);
+        QCOMPARE(open(), first.data());
+        QVERIFY(close(first));
+        clock.advance(delay + 1);
+        QTRY_VERIFY(!first);
+        QVERIFY(!details(docked.shell));
+        QVERIFY(!docked.shell->property("detailsWindow").value<QObject*>());
+
+        QQuickWindow* again = open();
+        QVERIFY(again);
+        QCOMPARE(again->transientParent(), docked.shell->window());
+        const auto* content = again->findChild<QQuickItem*>(QStringLiteral("detailsContent"));
+        QVERIFY(content);
+        QTRY_VERIFY(content->implicitHeight() > 0);
+        QVERIFY(again->height() > content->implicitHeight());
+        QVERIFY(close(again));
+        clock.advance(delay + 1);
+        QTRY_VERIFY(!details(docked.shell));
+    }
+
+    // Last: it takes the card away.
     void opensBesideTheCardAndHandsTheFocusBack()
     {
-        DockRig rig({withClock()}, {}, {editor()});
-        rig.platform.runningApps.bringToFront(editor());
-        DockEdge edge(Preferences::DockPosition::bottom);
-        DockViewModel dock(rig.parts(), edge);
-        QQmlEngine engine;
-        AppIconProvider::install(engine, rig.workspace);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/DockView.qml")));
-        auto* view = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}));
-        QVERIFY2(view, qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        window.setGeometry(100, 500, 1000, 250);
-        view->setParentItem(window.contentItem());
-        view->setParent(&window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DockedClock& docked = *m_docked;
+        DockRig& rig = docked.rig;
+        QQuickWindow& window = docked.window;
+        CardShellModel* card = docked.card;
+        QQuickItem* shell = docked.shell;
 
         // The other app's window, in front before the popover opens. Frameless: a titled window
         // of this process would count as Pelorin's own and keep the focus here.
@@ -91,30 +191,11 @@ private Q_SLOTS:
         other.requestActivate();
         QTRY_VERIFY(other.isActive());
 
-        CardShellModel* card = find(view);
-        QVERIFY(card);
-        auto* shell = qobject_cast<QQuickItem*>(card->parent());
-
-        // The popover takes its place from the card's as it opens: let the new card finish
-        // coming in first.
-        QPointF settled(-1, -1);
-        int still = 0;
-        QTRY_VERIFY([&] {
-            const QPointF now = shell->mapToGlobal(QPointF(shell->width() / 2, 0));
-            still = now == settled ? still + 1 : 0;
-            settled = now;
-            return still >= 4;
-        }());
-
         // Without a compositor the window shows only its body: the arrow would show dark.
         rig.platform.panelWindowing.setCompositing(false);
         card->openDetails();
         // The popover's window is made as the details first open.
-        QQuickWindow* popover = nullptr;
-        for (QQuickWindow* candidate : shell->findChildren<QQuickWindow*>()) {
-            if (candidate->title() == QLatin1String("Details"))
-                popover = candidate;
-        }
+        QQuickWindow* popover = details(shell);
         QVERIFY(popover);
         QTRY_VERIFY(popover->isVisible());
         QTRY_VERIFY(popover->isActive());
@@ -165,6 +246,9 @@ private Q_SLOTS:
         QCOMPARE(rig.platform.runningApps.requests(),
                  (QList<FakeRunningApps::Request>{{QStringLiteral("activate"), 20}}));
     }
+
+private:
+    std::unique_ptr<DockedClock> m_docked;
 };
 
 QTEST_MAIN(CardDetailsX11Test)

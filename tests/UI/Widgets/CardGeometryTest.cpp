@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -110,6 +111,49 @@ private Q_SLOTS:
                  AreaChart::linePath({0, 10}, QSizeF(100, 50)));
     }
 
+    // A card's tile and border edges, and its watermark, which stays within the rounded tile
+    // however large the glyph or wherever it stands.
+    void tilePaths()
+    {
+        QVERIFY(CardKit::roundedRectPath(0, 0, 0, 50, 8).isEmpty());
+        const QString tile = CardKit::roundedRectPath(0.5, 0.5, 99, 49, 8);
+        QVERIFY(tile.startsWith(QLatin1String("M")) && tile.contains(QLatin1Char('C')));
+        const auto coordinates = [](const QString& path) {
+            QList<double> numbers;
+            for (const QString& word : path.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const double number = QStringView(word).mid(word.front().isLetter() ? 1 : 0).toDouble(&ok);
+                if (ok)
+                    numbers.append(number);
+            }
+            return numbers;
+        };
+        const QList<double> edge = coordinates(tile);
+        QCOMPARE(*std::min_element(edge.cbegin(), edge.cend()), 0.5);
+        QCOMPARE(*std::max_element(edge.cbegin(), edge.cend()), 99.5);
+
+        QVERIFY(CardKit::watermarkPath(QString(), QStringLiteral("DejaVu Sans"), 90, 50, 50, -12,
+                                       200, 96, 16).isEmpty());
+        QVERIFY(CardKit::watermarkPath(QStringLiteral("M"), QStringLiteral("DejaVu Sans"), 90, 50,
+                                       50, -12, 0, 96, 16).isEmpty());
+        // A glyph larger than the tile, centred near its bottom-trailing corner: cut to the tile.
+        const QString mark = CardKit::watermarkPath(QStringLiteral("M"), QStringLiteral("DejaVu Sans"),
+                                                    120, 170, 80, -12, 200, 96, 16);
+        const QList<double> points = coordinates(mark);
+        QVERIFY(points.size() > 8);
+        for (qsizetype i = 0; i + 1 < points.size(); i += 2) {
+            QVERIFY2(points[i] >= -0.01 && points[i] <= 200.01 && points[i + 1] >= -0.01
+                         && points[i + 1] <= 96.01,
+                     qPrintable(QStringLiteral("%1,%2").arg(points[i]).arg(points[i + 1])));
+        }
+        // Clear of the rounded corner: nothing in the corner's square beyond its arc.
+        for (qsizetype i = 0; i + 1 < points.size(); i += 2) {
+            const double dx = points[i] - (200 - 16), dy = points[i + 1] - (96 - 16);
+            if (dx > 0 && dy > 0)
+                QVERIFY(std::hypot(dx, dy) <= 16.5);
+        }
+    }
+
     void barFill_data()
     {
         QTest::addColumn<double>("fraction");
@@ -143,5 +187,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(CardGeometryTest)
+QTEST_MAIN(CardGeometryTest)
 #include "CardGeometryTest.moc"

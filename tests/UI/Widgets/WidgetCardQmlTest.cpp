@@ -8,10 +8,13 @@
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
+#include <QQmlComponent>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
@@ -142,6 +145,36 @@ private Q_SLOTS:
         qInfo("%lld kinds still show the neutral face: %s", static_cast<long long>(neutral.size()),
               neutral.isEmpty() ? "none" : qPrintable(neutral.join(QStringLiteral(", "))));
         QCOMPARE(neutral, stillNeutral);
+    }
+
+    // Each card names its details popover by file, so the popover's view is loaded only when
+    // the details open: every kind's popover loads from its name, whole, bound to its card, with
+    // every property and signal the card hands it.
+    void everyKindsDetailsLoadWhenOpened()
+    {
+        QList<WidgetItem> all;
+        for (const DockWidget& kind : DockWidget::allCases())
+            all.append({kind, WidgetSize::medium});
+        Dock dock(Preferences::DockPosition::bottom, all);
+        const QList<CardShellModel*> models = dock.models();
+        QCOMPARE(models.size(), 30);
+        for (CardShellModel* model : models) {
+            const QString kind = model->kindName();
+            QObject* shell = model->parent();
+            auto* details = shell->property("details").value<QQmlComponent*>();
+            QVERIFY2(details, qPrintable(kind));
+            // Nothing of it is made before the details open.
+            QVERIFY2(!shell->property("detailsWindow").value<QObject*>(), qPrintable(kind));
+            // At the width the details window lays it out at.
+            std::unique_ptr<QObject> content(details->createWithInitialProperties(
+                {{QStringLiteral("width"), 262}}, details->creationContext()));
+            QVERIFY2(content, qPrintable(kind + QLatin1Char(' ') + details->errorString()));
+            const auto* popover = content->property("item").value<QQuickItem*>();
+            QVERIFY2(popover, qPrintable(kind));
+            QVERIFY2(QString::fromLatin1(popover->metaObject()->className())
+                         .startsWith(content->property("popover").toString()),
+                     qPrintable(kind));
+        }
     }
 
     void cardsFollowTheMode()

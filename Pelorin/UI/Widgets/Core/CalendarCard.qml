@@ -304,10 +304,13 @@ Item {
         }
 
         details: Component {
-            CalendarPopover {
-                model: root.model
-                context: root.context
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "CalendarPopover"
+                bind: ({
+                    model: () => root.model,
+                    context: () => root.context,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

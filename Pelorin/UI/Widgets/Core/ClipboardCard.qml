@@ -186,10 +186,13 @@ Item {
         }
 
         details: Component {
-            ClipboardPopover {
-                model: root.model
-                dark: root.context ? root.context.systemDark : false
-                onDismiss: shell.showing = false
+            PopoverLoader {
+                popover: "ClipboardPopover"
+                bind: ({
+                    model: () => root.model,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
+                on: ({ dismiss: () => { shell.showing = false } })
             }
         }
     }

@@ -201,8 +201,11 @@ Item {
         }
 
         details: Component {
-            ClockPopover {
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "ClockPopover"
+                bind: ({
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

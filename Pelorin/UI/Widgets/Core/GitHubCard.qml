@@ -224,9 +224,12 @@ Item {
         }
 
         details: Component {
-            GitHubPopover {
-                card: cardModel
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "GitHubPopover"
+                bind: ({
+                    card: () => cardModel,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

@@ -105,9 +105,12 @@ Item {
         }
 
         details: Component {
-            NotePopover {
-                face: noteFace
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "NotePopover"
+                bind: ({
+                    face: () => noteFace,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

@@ -226,10 +226,13 @@ Item {
         }
 
         details: Component {
-            NowPlayingPopover {
-                model: root.model
-                dark: root.context ? root.context.systemDark : false
-                onCommand: command => root.play(command)
+            PopoverLoader {
+                popover: "NowPlayingPopover"
+                bind: ({
+                    model: () => root.model,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
+                on: ({ command: command => root.play(command) })
             }
         }
     }

@@ -165,9 +165,12 @@ Item {
         }
 
         details: Component {
-            RevenuePopover {
-                card: cardModel
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "RevenuePopover"
+                bind: ({
+                    card: () => cardModel,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

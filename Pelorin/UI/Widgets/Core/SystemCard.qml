@@ -148,9 +148,12 @@ Item {
         }
 
         details: Component {
-            SystemPopover {
-                model: root.model
-                context: root.context
+            PopoverLoader {
+                popover: "SystemPopover"
+                bind: ({
+                    model: () => root.model,
+                    context: () => root.context
+                })
             }
         }
     }

@@ -191,12 +191,15 @@ Item {
         }
 
         details: Component {
-            TimerPopover {
-                face: timerFace
-                tint: timerFace.isBreak ? timerFace.popoverTint(root.context ? root.context.modeColor : "grey")
-                                        : timerFace.popoverTint(root.context ? root.context.modeColor : "grey")
-                dark: root.context ? root.context.systemDark : false
-                onOpenSettings: if (root.context) root.context.openSettings()
+            PopoverLoader {
+                popover: "TimerPopover"
+                bind: ({
+                    face: () => timerFace,
+                    tint: () => timerFace.isBreak ? timerFace.popoverTint(root.context ? root.context.modeColor : "grey")
+                                                : timerFace.popoverTint(root.context ? root.context.modeColor : "grey"),
+                    dark: () => root.context ? root.context.systemDark : false
+                })
+                on: ({ openSettings: () => { if (root.context) root.context.openSettings() } })
             }
         }
     }

@@ -237,9 +237,12 @@ Item {
         }
 
         details: Component {
-            WordCountPopover {
-                model: root.model
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "WordCountPopover"
+                bind: ({
+                    model: () => root.model,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

@@ -179,9 +179,12 @@ Item {
         }
 
         details: Component {
-            BatteriesPopover {
-                model: root.model
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "BatteriesPopover"
+                bind: ({
+                    model: () => root.model,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

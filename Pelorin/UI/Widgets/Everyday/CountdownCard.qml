@@ -260,10 +260,13 @@ Item {
         }
 
         details: Component {
-            CountdownPopover {
-                face: cardFace
-                tint: root.context ? root.context.modeColor : "grey"
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "CountdownPopover"
+                bind: ({
+                    face: () => cardFace,
+                    tint: () => root.context ? root.context.modeColor : "grey",
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

@@ -210,9 +210,12 @@ Item {
         }
 
         details: Component {
-            OnAirPopover {
-                model: root.model
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "OnAirPopover"
+                bind: ({
+                    model: () => root.model,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Pelorin.UI
 
 // One reminder as a row: its tick, its title on one line and, when it has one, its due time or
@@ -69,9 +68,13 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: RemindersFace.markLabel(root.item ? root.item.title : "")
             Accessible.onPressAction: if (root.interactive) root.tick()
-            ToolTip.visible: tickHover.hovered && root.interactive
-            ToolTip.text: "Mark as done"
-            ToolTip.delay: 600
+            // Its tooltip, loaded while the pointer is over the tick.
+            Loader {
+                anchors.fill: parent
+                active: tickHover.hovered && root.interactive
+                source: Qt.resolvedUrl("RestingToolTip.qml")
+                onLoaded: item.text = "Mark as done"
+            }
 
             PressStyle {
                 anchors.fill: parent

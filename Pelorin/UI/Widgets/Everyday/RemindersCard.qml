@@ -175,10 +175,13 @@ Item {
         }
 
         details: Component {
-            RemindersPopover {
-                model: root.model
-                tint: root.context ? root.context.modeColor : "grey"
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "RemindersPopover"
+                bind: ({
+                    model: () => root.model,
+                    tint: () => root.context ? root.context.modeColor : "grey",
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

@@ -232,10 +232,13 @@ Item {
             }
 
             details: Component {
-                ShelfPopover {
-                    face: shelfFace
-                    tint: root.context ? root.context.modeColor : "grey"
-                    dark: root.context ? root.context.systemDark : false
+                PopoverLoader {
+                    popover: "ShelfPopover"
+                    bind: ({
+                        face: () => shelfFace,
+                        tint: () => root.context ? root.context.modeColor : "grey",
+                        dark: () => root.context ? root.context.systemDark : false
+                    })
                 }
             }
         }

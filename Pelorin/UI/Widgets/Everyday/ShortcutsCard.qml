@@ -202,10 +202,13 @@ Item {
         }
 
         details: Component {
-            ShortcutsPopover {
-                model: root.model
-                tint: root.context ? root.context.modeColor : "grey"
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "ShortcutsPopover"
+                bind: ({
+                    model: () => root.model,
+                    tint: () => root.context ? root.context.modeColor : "grey",
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

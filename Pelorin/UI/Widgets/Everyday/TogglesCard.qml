@@ -136,10 +136,13 @@ Item {
         }
 
         details: Component {
-            TogglesPopover {
-                model: root.model
-                tint: root.context ? root.context.modeColor : "grey"
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "TogglesPopover"
+                bind: ({
+                    model: () => root.model,
+                    tint: () => root.context ? root.context.modeColor : "grey",
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

@@ -218,10 +218,13 @@ Item {
         }
 
         details: Component {
-            WeatherPopover {
-                face: weatherFace
-                tint: root.context ? root.context.modeColor : "grey"
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "WeatherPopover"
+                bind: ({
+                    face: () => weatherFace,
+                    tint: () => root.context ? root.context.modeColor : "grey",
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

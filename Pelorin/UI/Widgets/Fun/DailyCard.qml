@@ -138,11 +138,14 @@ Item {
         }
 
         details: Component {
-            DailyPopover {
-                face: lineModel
-                daily: root.daily
-                tint: root.context ? root.context.modeColor : "grey"
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "DailyPopover"
+                bind: ({
+                    face: () => lineModel,
+                    daily: () => root.daily,
+                    tint: () => root.context ? root.context.modeColor : "grey",
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

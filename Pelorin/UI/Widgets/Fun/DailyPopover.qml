@@ -94,8 +94,11 @@ Column {
             PressStyle {
                 anchors.fill: parent
                 pressed: copyTap.pressed
+                // Centred on the button, whose size is fixed: centring on the pressed holder
+                // would tie the icon's place to the size the holder takes from it.
                 SymbolIcon {
-                    anchors.centerIn: parent
+                    x: (copyButton.width - width) / 2
+                    y: (copyButton.height - height) / 2
                     name: "doc.on.doc"
                     size: 16
                     color: root.secondary

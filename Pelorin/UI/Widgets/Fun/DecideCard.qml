@@ -148,11 +148,14 @@ Item {
         }
 
         details: Component {
-            DecidePopover {
-                decider: root.decider
-                face: faceModel
-                tint: root.context ? root.context.modeColor : "grey"
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "DecidePopover"
+                bind: ({
+                    decider: () => root.decider,
+                    face: () => faceModel,
+                    tint: () => root.context ? root.context.modeColor : "grey",
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

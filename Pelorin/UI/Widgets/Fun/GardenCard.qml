@@ -130,10 +130,13 @@ Item {
         }
 
         details: Component {
-            GardenPopover {
-                garden: gardenModel
-                flower: root.flower
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "GardenPopover"
+                bind: ({
+                    garden: () => gardenModel,
+                    flower: () => root.flower,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

@@ -77,10 +77,13 @@ Item {
         }
 
         details: Component {
-            PhotoPopover {
-                frame: root.model
-                face: face
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "PhotoPopover"
+                bind: ({
+                    frame: () => root.model,
+                    face: () => face,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

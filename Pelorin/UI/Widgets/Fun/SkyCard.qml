@@ -216,9 +216,12 @@ Item {
         }
 
         details: Component {
-            SkyPopover {
-                face: skyFace
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "SkyPopover"
+                bind: ({
+                    face: () => skyFace,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

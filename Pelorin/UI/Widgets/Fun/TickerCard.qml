@@ -211,10 +211,13 @@ Item {
         }
 
         details: Component {
-            TickerPopover {
-                face: tickerFace
-                tint: root.context ? root.context.modeColor : "grey"
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "TickerPopover"
+                bind: ({
+                    face: () => tickerFace,
+                    tint: () => root.context ? root.context.modeColor : "grey",
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

@@ -242,10 +242,13 @@ Item {
         }
 
         details: Component {
-            AIUsagePopover {
-                face: cardFace
-                tint: root.context ? root.context.modeColor : "grey"
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "AIUsagePopover"
+                bind: ({
+                    face: () => cardFace,
+                    tint: () => root.context ? root.context.modeColor : "grey",
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

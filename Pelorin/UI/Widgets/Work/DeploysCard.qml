@@ -215,9 +215,12 @@ Item {
         }
 
         details: Component {
-            DeploysPopover {
-                card: cardModel
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "DeploysPopover"
+                bind: ({
+                    card: () => cardModel,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

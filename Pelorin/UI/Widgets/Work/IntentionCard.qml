@@ -232,11 +232,14 @@ Item {
         }
 
         details: Component {
-            IntentionPopover {
-                face: cardFace
-                tint: root.context ? root.context.modeColor : "grey"
-                dark: root.context ? root.context.systemDark : false
-                onDismiss: shell.showing = false
+            PopoverLoader {
+                popover: "IntentionPopover"
+                bind: ({
+                    face: () => cardFace,
+                    tint: () => root.context ? root.context.modeColor : "grey",
+                    dark: () => root.context ? root.context.systemDark : false
+                })
+                on: ({ dismiss: () => { shell.showing = false } })
             }
         }
     }

@@ -174,9 +174,12 @@ Item {
         }
 
         details: Component {
-            LinearPopover {
-                card: cardModel
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "LinearPopover"
+                bind: ({
+                    card: () => cardModel,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

@@ -220,9 +220,12 @@ Item {
         }
 
         details: Component {
-            SentryPopover {
-                card: cardModel
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "SentryPopover"
+                bind: ({
+                    card: () => cardModel,
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }

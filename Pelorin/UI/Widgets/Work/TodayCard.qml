@@ -216,10 +216,13 @@ Item {
         }
 
         details: Component {
-            TodayPopover {
-                face: cardFace
-                tint: root.context ? root.context.modeColor : "grey"
-                dark: root.context ? root.context.systemDark : false
+            PopoverLoader {
+                popover: "TodayPopover"
+                bind: ({
+                    face: () => cardFace,
+                    tint: () => root.context ? root.context.modeColor : "grey",
+                    dark: () => root.context ? root.context.systemDark : false
+                })
             }
         }
     }
