@@ -585,8 +585,8 @@ void FunWidgetsEndToEndTest::theCardsShowInEveryPlace()
     }
 
     // The gallery, opened from a card's menu, shows the three as live previews.
-    PointerInput::click(docked.first().center(), 3);
-    QTest::qWait(600);
+    QVERIFY2(m_pelorin->openCardMenu(docked.first().center(), appDeadline),
+             failure("the card's menu did not open"));
     SessionWindows::pressKeys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
                                QStringLiteral("Down"), QStringLiteral("Return")});
     std::optional<QRect> settings;

@@ -142,7 +142,7 @@ QList<SessionWindows::Window> PelorinProcess::windows() const
     return isRunning() ? SessionWindows::visibleWindows(pid()) : QList<SessionWindows::Window>();
 }
 
-bool PelorinProcess::chooseShowDetails(const QPoint& card, int msecs)
+std::optional<QRect> PelorinProcess::openCardMenu(const QPoint& card, int msecs)
 {
     QList<quint32> before;
     for (const SessionWindows::Window& window : windows())
@@ -162,9 +162,17 @@ bool PelorinProcess::chooseShowDetails(const QPoint& card, int msecs)
     if (!waitWhileRunning(menuShown, std::min(msecs, 4000))) {
         PointerInput::click(card, 3);
         if (!waitWhileRunning(menuShown, msecs))
-            return false;
+            return std::nullopt;
     }
     QTest::qWait(200);
+    return menu;
+}
+
+bool PelorinProcess::chooseShowDetails(const QPoint& card, int msecs)
+{
+    const std::optional<QRect> menu = openCardMenu(card, msecs);
+    if (!menu)
+        return false;
     PointerInput::click(QPoint(menu->center().x(), menu->top() + 12));
     return true;
 }

@@ -73,11 +73,13 @@ public:
 
     // Its visible windows.
     QList<SessionWindows::Window> windows() const;
-    // Opens the details of the card at `card` (screen coordinates) through its menu: a right
-    // click there, then a click on the menu's first row ("Show Details") once the menu's window
-    // shows (an untitled one, beside the pointer or above it at the screen's foot; a card's
-    // tooltip has a title). Clicked rather than chosen by keys, which a menu shown late misses.
-    // False when no menu showed within `msecs`.
+    // Opens the menu of the card at `card` (screen coordinates) with a right click, and waits
+    // until the menu's window shows (an untitled one, beside the pointer or above it at the
+    // screen's foot; a card's tooltip has a title): its place, or none when no menu showed
+    // within `msecs`. Keys pressed before it shows would be missed.
+    std::optional<QRect> openCardMenu(const QPoint& card, int msecs);
+    // Opens the details of the card at `card` through its menu: a click on the menu's first row
+    // ("Show Details") once it shows. False when no menu showed within `msecs`.
     bool chooseShowDetails(const QPoint& card, int msecs);
     // Its dock panel, along the bottom edge or a side; none while it shows none.
     std::optional<SessionWindows::Window> dock() const;
