@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,16 +29,11 @@ class AudioOutputModuleTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char* tool : {"pulseaudio", "pactl"})
-            QVERIFY2(
-                !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
-                qPrintable(
-                    QStringLiteral("%1 is missing: run scripts/setup").arg(QLatin1String(tool))));
         QVERIFY(m_folder.isValid());
-        m_daemon = std::make_unique<SoundServerDaemon>(m_folder.path(),
-                                                       QProcessEnvironment::systemEnvironment());
-        QVERIFY2(m_daemon->start(), qPrintable(m_daemon->log()));
-        qputenv("PULSE_SERVER", m_daemon->address().toUtf8());
+        QString error;
+        // libpulse finds the daemon through the environment.
+        m_daemon = SoundServerDaemon::startForThisProcess(m_folder.path(), error);
+        QVERIFY2(m_daemon, qPrintable(error));
     }
 
     void cleanupTestCase() { m_daemon.reset(); }

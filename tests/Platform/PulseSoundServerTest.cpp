@@ -10,7 +10,6 @@
 #include "Support/SteppedClock.h"
 
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,17 +28,11 @@ class PulseSoundServerTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char* tool : {"pulseaudio", "pactl"})
-            QVERIFY2(
-                !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
-                qPrintable(
-                    QStringLiteral("%1 is missing: run scripts/setup").arg(QLatin1String(tool))));
         QVERIFY(m_folder.isValid());
-        m_daemon = std::make_unique<SoundServerDaemon>(m_folder.path(),
-                                                       QProcessEnvironment::systemEnvironment());
-        QVERIFY2(m_daemon->start(), qPrintable(m_daemon->log()));
+        QString error;
         // libpulse finds the daemon through the environment.
-        qputenv("PULSE_SERVER", m_daemon->address().toUtf8());
+        m_daemon = SoundServerDaemon::startForThisProcess(m_folder.path(), error);
+        QVERIFY2(m_daemon, qPrintable(error));
     }
 
     void cleanupTestCase() { m_daemon.reset(); }

@@ -3,11 +3,30 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 
 SoundServerDaemon::SoundServerDaemon(QString folder, QProcessEnvironment base)
     : m_folder(std::move(folder)), m_base(std::move(base))
 {
+}
+
+std::unique_ptr<SoundServerDaemon> SoundServerDaemon::startForThisProcess(const QString& folder,
+                                                                         QString& error)
+{
+    for (const QString& tool : {QStringLiteral("pulseaudio"), QStringLiteral("pactl")}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty()) {
+            error = QStringLiteral("%1 is missing: run scripts/setup").arg(tool);
+            return nullptr;
+        }
+    }
+    auto daemon = std::make_unique<SoundServerDaemon>(folder, QProcessEnvironment::systemEnvironment());
+    if (!daemon->start()) {
+        error = daemon->log();
+        return nullptr;
+    }
+    qputenv("PULSE_SERVER", daemon->address().toUtf8());
+    return daemon;
 }
 
 SoundServerDaemon::~SoundServerDaemon()

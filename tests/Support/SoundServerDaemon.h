@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // A PulseAudio daemon of a test's own (`pulseaudio -n`): no default script, only the native
@@ -22,6 +23,10 @@ public:
 
     // Starts it and waits until it answers (10 s at most).
     bool start();
+    // A daemon in `folder` for the libpulse clients of this very process: pulseaudio and pactl
+    // looked up, the daemon started against this process's environment, and PULSE_SERVER set in
+    // it. None when a tool is missing or the daemon didn't answer, and `error` says which.
+    static std::unique_ptr<SoundServerDaemon> startForThisProcess(const QString& folder, QString& error);
     void stop();
 
     // "unix:<socket>", for PULSE_SERVER.
