@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class AppController;
@@ -17,6 +18,11 @@ public:
     // Shows the tray icon and installs the controller's `showModeEditor`.
     explicit PelorinApp(AppController& controller, QObject* parent = nullptr);
     ~PelorinApp() override;
+
+    // The program: the application object, the platform, the controller and the tray, launched
+    // with the command line; runs until Pelorin quits and gives its exit code. `launched`, when
+    // set, is handed the controller once it has finished launching (a benchmark's way in).
+    static int run(int& argc, char** argv, const std::function<void(AppController&)>& launched = {});
 
     QSystemTrayIcon& trayIcon() { return *m_tray; }
     MenuBarLabel& label() { return *m_label; }

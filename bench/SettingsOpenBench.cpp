@@ -14,19 +14,16 @@
 // headless session).
 #include "Pelorin/AppController.h"
 #include "Pelorin/PelorinApp.h"
-#include "Pelorin/Platform/Linux/LinuxPlatform.h"
-#include "Pelorin/Platform/Linux/ProcessHeap.h"
 #include "Pelorin/UI/Kit/SettingsPane.h"
 
 #include "Support/PelorinProcess.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTest>
-#include <QThreadPool>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -67,36 +64,24 @@ Opening openSettings(AppController& controller)
     return result;
 }
 
+// Pelorin as the pelorin program runs it; once it has settled, Settings is opened, closed and
+// opened again, the figures written to standard error, and the program ended.
 int child(int argc, char** argv, int settleSeconds)
 {
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pelorin"));
-    QApplication::setOrganizationDomain(QStringLiteral("pelorin.app"));
-    QApplication::setDesktopFileName(QStringLiteral("app.pelorin.Pelorin"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    QThreadPool::globalInstance()->setExpiryTimeout(2000);
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-
-    LinuxPlatform platform(QCoreApplication::applicationFilePath());
-    AppController controller(platform.services());
-    controller.releaseFreedMemory = &ProcessHeap::releaseFree;
-    PelorinApp pelorin(controller);
-    controller.applicationDidFinishLaunching({QStringLiteral("pelorin")});
-    QTest::qWait(settleSeconds * 1000);
-
-    const Opening first = openSettings(controller);
-    QTest::qWait(1000);
-    if (QQuickWindow* window = controller.settingsWindow())
-        window->close();
-    QTest::qWait(1000);
-    const Opening again = openSettings(controller);
-    std::fprintf(stderr, "settings-open %.1f %.1f %.1f %.1f\n", first.call, first.firstFrame, again.call,
-                 again.firstFrame);
-    std::fflush(stderr);
-    return first.firstFrame >= 0 ? 0 : 1;
+    return PelorinApp::run(argc, argv, [settleSeconds](AppController& controller) {
+        QTimer::singleShot(settleSeconds * 1000, &controller, [&controller] {
+            const Opening first = openSettings(controller);
+            QTest::qWait(1000);
+            if (QQuickWindow* window = controller.settingsWindow())
+                window->close();
+            QTest::qWait(1000);
+            const Opening again = openSettings(controller);
+            std::fprintf(stderr, "settings-open %.1f %.1f %.1f %.1f\n", first.call, first.firstFrame,
+                         again.call, again.firstFrame);
+            std::fflush(stderr);
+            QCoreApplication::exit(first.firstFrame >= 0 ? 0 : 1);
+        });
+    });
 }
 
 double median(std::vector<double> values)
