@@ -71,15 +71,13 @@ private:
     bool waitFor(Condition condition, int msecs = appDeadline);
     QByteArray failure(const QString& what) const;
     // Finds the buttons by resting the pointer along the bar until each app's name label shows;
-    // false when one never did.
+    // false when one never did. Run again once an app came to the front: the verdict chip on it
+    // stands at the end of the bar, which stays centred on the screen, so the buttons move.
     bool findButtons();
     // One pass along the bar, noting where each name label showed.
     bool scanForButtons();
     // Whether each point noted shows its own app's name when the pointer comes to it from away.
     bool buttonsConfirmed();
-    // Finds the buttons again once an app came to the front: the verdict chip on it stands at
-    // the end of the bar, which stays centred on the screen, so the buttons move.
-    bool findButtonsAgain();
     // The active window when it belongs to the app of this class; none otherwise.
     static std::optional<quint32> activeOf(const QString& windowClass);
     // A click with Alt held when the button comes up, which is when the dock reads the keys:
@@ -227,11 +225,6 @@ bool AppButtonEndToEndTest::buttonsConfirmed()
     return true;
 }
 
-bool AppButtonEndToEndTest::findButtonsAgain()
-{
-    return findButtons();
-}
-
 std::optional<quint32> AppButtonEndToEndTest::activeOf(const QString& windowClass)
 {
     const std::optional<quint32> active = SessionWindows::activeWindow();
@@ -271,7 +264,7 @@ void AppButtonEndToEndTest::clicksOpenHideAndBringBack()
     // In front with a visible window, and click-to-hide on: the click hides it.
     // Pelorin hears of the activation through the window manager's notices.
     QTest::qWait(1000);
-    QVERIFY2(findButtonsAgain(), failure("the app buttons' name labels never showed again"));
+    QVERIFY2(findButtons(), failure("the app buttons' name labels never showed again"));
     SessionWindows::clickAt(m_buttons.value(writerName));
     QVERIFY2(waitFor([&] { return allIconified(writerClass); }),
              failure("a click on the app in front didn't hide it"));
@@ -300,7 +293,7 @@ void AppButtonEndToEndTest::ctrlAndAltClicks()
     QVERIFY2(waitFor([&] { return activeOf(writerClass).has_value(); }),
              failure("a click didn't open the Writer app"));
     QTest::qWait(1000); // Pelorin hears of the activation through the window manager
-    QVERIFY2(findButtonsAgain(), failure("the app buttons' name labels never showed again"));
+    QVERIFY2(findButtons(), failure("the app buttons' name labels never showed again"));
     altClick(m_buttons.value(jotterName));
     QVERIFY2(waitFor([&] { return activeOf(jotterClass).has_value(); }),
              failure("an Alt-click didn't open the Jotter app"));
@@ -309,7 +302,7 @@ void AppButtonEndToEndTest::ctrlAndAltClicks()
 
     // Alt on the app in front: it stays, nothing is hidden.
     QTest::qWait(1000);
-    QVERIFY2(findButtonsAgain(), failure("the app buttons' name labels never showed again"));
+    QVERIFY2(findButtons(), failure("the app buttons' name labels never showed again"));
     altClick(m_buttons.value(jotterName));
     QTest::qWait(1000);
     QVERIFY2(activeOf(jotterClass).has_value(), failure("an Alt-click on the app in front hid it"));
@@ -328,7 +321,7 @@ void AppButtonEndToEndTest::hoverShowsNameThenPreviews()
              failure("the Writer app didn't come to the front"));
     const quint32 front = *SessionWindows::activeWindow();
     QTest::qWait(1000);
-    QVERIFY2(findButtonsAgain(), failure("the app buttons' name labels never showed again"));
+    QVERIFY2(findButtons(), failure("the app buttons' name labels never showed again"));
 
     // Away, then back on the button: the name first, then the pictures of both windows.
     SessionWindows::movePointer(QPoint(10, 10));
