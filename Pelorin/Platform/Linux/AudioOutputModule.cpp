@@ -1,11 +1,8 @@
 #include "Pelorin/Platform/Linux/AudioOutputModule.h"
 
 #include "Pelorin/Platform/Linux/AudioOutput.h"
+#include "Pelorin/Platform/Linux/ModuleLoader.h"
 #include "Pelorin/Platform/Log.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QPluginLoader>
 
 namespace {
 
@@ -24,19 +21,11 @@ AudioOutputModule::~AudioOutputModule() = default;
 
 QStringList AudioOutputModule::defaultPaths()
 {
-    QStringList paths;
-    if (QCoreApplication::instance()) {
-        const QString folder = QCoreApplication::applicationDirPath();
-        paths << folder + QLatin1Char('/') + moduleName
-              << QFileInfo(folder + QStringLiteral("/../lib/pelorin/") + moduleName)
-                     .absoluteFilePath();
-    }
 #ifdef PELORIN_AUDIO_MODULE_BUILD_PATH
-    const QString built = QStringLiteral(PELORIN_AUDIO_MODULE_BUILD_PATH);
-    if (!paths.contains(built))
-        paths << built;
+    return ModuleLoader::defaultPaths(moduleName, QStringLiteral(PELORIN_AUDIO_MODULE_BUILD_PATH));
+#else
+    return ModuleLoader::defaultPaths(moduleName, {});
 #endif
-    return paths;
 }
 
 void AudioOutputModule::load()
@@ -50,29 +39,19 @@ void AudioOutputModule::load()
 
 AudioOutputModule::Opened AudioOutputModule::open(const QStringList& paths)
 {
-    QStringList problems;
-    for (const QString& path : paths) {
-        if (!QFileInfo::exists(path))
-            continue;
-        QPluginLoader loader(path);
-        if (loader.load())
-            return {path, {}};
-        problems << loader.errorString();
-    }
-    if (problems.isEmpty())
-        problems << QStringLiteral("not found");
-    return {{}, problems.join(QStringLiteral("; "))};
+    Opened result;
+    result.path = ModuleLoader::open(paths, &result.problem);
+    return result;
 }
 
 void AudioOutputModule::opened(const Opened& result)
 {
     QString problem = result.problem;
     if (!result.path.isEmpty()) {
-        // Already open: this only makes the module's object.
-        QPluginLoader loader(result.path);
-        m_output = qobject_cast<AudioOutput*>(loader.instance());
+        const ModuleLoader::Loaded loaded = ModuleLoader::instance(result.path);
+        m_output = qobject_cast<AudioOutput*>(loaded.instance);
         if (!m_output)
-            problem = loader.errorString();
+            problem = loaded.instance ? QStringLiteral("not the audio output") : loaded.problem;
     }
     m_state = m_output ? State::loaded : State::missing;
     if (!m_output)

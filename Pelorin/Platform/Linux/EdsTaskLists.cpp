@@ -1,392 +1,59 @@
 #include "Pelorin/Platform/Linux/EdsTaskLists.h"
 
+#include "Pelorin/Platform/Linux/ModuleLoader.h"
+#include "Pelorin/Platform/Linux/TaskListBackend.h"
 #include "Pelorin/Platform/Log.h"
 
-#include <QHash>
 #include <QPointer>
-#include <QSet>
-#include <QTimeZone>
 
-#include <libecal/libecal.h>
-#include <libedataserver/libedataserver.h>
-
-PELORIN_LOGGING_CATEGORY(lcTaskLists, "TaskLists")
+#include <utility>
 
 namespace {
 
-// Lists looked at and tasks taken, at most, and the longest title kept.
-constexpr int listLimit = 64;
-constexpr int taskLimit = 2000;
-constexpr int titleLimit = 500;
+PELORIN_LOGGING_CATEGORY(lcTaskLists, "TaskLists")
+
+const QString moduleName = QStringLiteral("pelorin-tasklists.so");
+
 // How long a burst of changes is gathered before it is told.
 constexpr int bunchMs = 150;
-
-// A task's id: its list and its own uid, apart.
-const QChar idSeparator = u'\n';
-
-QString text(const gchar* value)
-{
-    return value ? QString::fromUtf8(value) : QString();
-}
-
-void clear(GError*& error)
-{
-    g_clear_error(&error);
-}
 
 } // namespace
 
 struct EdsTaskLists::State {
-    // An enabled list that answered.
-    struct List {
-        QString uid;
-        std::optional<QColor> color;
-        ECalClient* client = nullptr;
-    };
+    QStringList paths;
+    // Told of the service's changes, on the main thread.
+    QPointer<EdsTaskLists> owner;
+    bool loaded = false;
+    std::unique_ptr<TaskListBackend::Store> store;
 
-    ESourceRegistry* registry = nullptr;
-    // Connected clients by their list's uid.
-    QHash<QString, ECalClient*> clients;
-    QHash<QString, ECalClientView*> views;
-    bool watching = false;
-    // Told of the service's changes, on the main thread; deleted with the last view.
-    QPointer<EdsTaskLists>* owner = nullptr;
-
-    ~State()
+    // The module's client, loaded by the first job; nullptr when the module is missing.
+    TaskListBackend::Store* ensureStore()
     {
-        dropViews();
-        for (ECalClient* client : std::as_const(clients))
-            g_object_unref(client);
-        if (registry) {
-            g_signal_handlers_disconnect_matched(registry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
-                                                 nullptr, owner);
-            g_object_unref(registry);
-        }
-        delete owner;
-    }
-
-    static void onChange(gpointer, gpointer, gpointer data)
-    {
-        // Runs on the main loop, which iterates the default main context the views were made in.
-        auto* pointer = static_cast<QPointer<EdsTaskLists>*>(data);
-        if (EdsTaskLists* lists = pointer->data())
-            QMetaObject::invokeMethod(lists, &EdsTaskLists::changeSeen, Qt::QueuedConnection);
-    }
-
-    static void onSourceChange(ESourceRegistry*, ESource*, gpointer data) { onChange(nullptr, nullptr, data); }
-
-    bool ensureRegistry()
-    {
-        if (registry)
-            return true;
-        GError* error = nullptr;
-        registry = e_source_registry_new_sync(nullptr, &error);
-        if (!registry) {
-            qCInfo(lcTaskLists) << "No calendar service:" << (error ? error->message : "");
-            clear(error);
-            return false;
-        }
-        for (const char* signal : {"source-added", "source-removed", "source-enabled", "source-disabled"})
-            g_signal_connect(registry, signal, G_CALLBACK(&State::onSourceChange), owner);
-        return true;
-    }
-
-    ECalClient* clientFor(ESource* source)
-    {
-        const QString uid = text(e_source_get_uid(source));
-        if (ECalClient* client = clients.value(uid))
-            return client;
-        GError* error = nullptr;
-        // Waits for the backend to come online however long it takes: a bounded wait here counts
-        // per connect, and 0 never connects at all.
-        EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS,
-                                                    guint32(-1), nullptr, &error);
-        if (!client) {
-            qCInfo(lcTaskLists) << "A task list didn't connect:" << (error ? error->message : "");
-            clear(error);
+        if (std::exchange(loaded, true))
+            return store.get();
+        const ModuleLoader::Loaded module = ModuleLoader::load(paths);
+        auto* backend = qobject_cast<TaskListBackend*>(module.instance);
+        if (!backend) {
+            const QString problem = module.instance ? QStringLiteral("not the task list module")
+                                                    : module.problem;
+            qCWarning(lcTaskLists).noquote()
+                << "The task lists are off: their module can't be loaded:" << Log::priv(problem);
             return nullptr;
         }
-        clients.insert(uid, E_CAL_CLIENT(client));
-        if (watching)
-            follow(uid, E_CAL_CLIENT(client));
-        return E_CAL_CLIENT(client);
-    }
-
-    void follow(const QString& uid, ECalClient* client)
-    {
-        if (views.contains(uid))
-            return;
-        GError* error = nullptr;
-        ECalClientView* view = nullptr;
-        if (!e_cal_client_get_view_sync(client, "#t", &view, nullptr, &error)) {
-            qCInfo(lcTaskLists) << "A task list can't be followed:" << (error ? error->message : "");
-            clear(error);
-            return;
-        }
-        // Only changes: the tasks already there are read anyway.
-        e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-        for (const char* signal : {"objects-added", "objects-modified", "objects-removed"})
-            g_signal_connect(view, signal, G_CALLBACK(&State::onChange), owner);
-        e_cal_client_view_start(view, &error);
-        if (error) {
-            qCInfo(lcTaskLists) << "A task list can't be followed:" << error->message;
-            clear(error);
-        }
-        views.insert(uid, view);
-    }
-
-    void dropViews()
-    {
-        for (ECalClientView* view : std::as_const(views)) {
-            g_signal_handlers_disconnect_matched(view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
-                                                 owner);
-            e_cal_client_view_stop(view, nullptr);
-            g_object_unref(view);
-        }
-        views.clear();
-    }
-
-    // The enabled task lists' clients by list uid; lists gone or disabled are let go. None when
-    // the service doesn't answer.
-    std::optional<QList<List>> connectAll()
-    {
-        if (!ensureRegistry())
-            return std::nullopt;
-        GList* sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_TASK_LIST);
-        QList<List> connected;
-        QSet<QString> enabled;
-        int tried = 0;
-        for (GList* node = sources; node && tried < listLimit; node = node->next, ++tried) {
-            ESource* source = E_SOURCE(node->data);
-            const QString uid = text(e_source_get_uid(source));
-            enabled.insert(uid);
-            if (ECalClient* client = clientFor(source))
-                connected.append({uid, colorOf(source), client});
-        }
-        const bool none = tried > 0 && connected.isEmpty();
-        g_list_free_full(sources, g_object_unref);
-        for (auto it = clients.begin(); it != clients.end();) {
-            if (enabled.contains(it.key())) {
-                ++it;
-                continue;
-            }
-            if (ECalClientView* view = views.take(it.key())) {
-                g_signal_handlers_disconnect_matched(view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
-                                                     nullptr, owner);
-                e_cal_client_view_stop(view, nullptr);
-                g_object_unref(view);
-            }
-            g_object_unref(it.value());
-            it = clients.erase(it);
-        }
-        // Lists there are, and not one of them answers: the calendar part of the service is gone.
-        if (none)
-            return std::nullopt;
-        return connected;
-    }
-
-    static std::optional<QDateTime> dueOf(ECalClient* client, ECalComponent* comp, bool& hasTime)
-    {
-        hasTime = false;
-        ECalComponentDateTime* due = e_cal_component_get_due(comp);
-        if (!due)
-            return std::nullopt;
-        std::optional<QDateTime> result;
-        ICalTime* value = e_cal_component_datetime_get_value(due);
-        if (value && !i_cal_time_is_null_time(value) && i_cal_time_is_valid_time(value)) {
-            const QDate date(i_cal_time_get_year(value), i_cal_time_get_month(value),
-                             i_cal_time_get_day(value));
-            if (i_cal_time_is_date(value)) {
-                // A day, no time: the start of that day here.
-                if (date.isValid())
-                    result = date.startOfDay();
-            } else {
-                hasTime = true;
-                const QTime time(i_cal_time_get_hour(value), i_cal_time_get_minute(value),
-                                 i_cal_time_get_second(value));
-                const QString tzid = text(e_cal_component_datetime_get_tzid(due));
-                if (i_cal_time_is_utc(value) || tzid == QLatin1String("UTC")) {
-                    result = QDateTime(date, time, QTimeZone::utc()).toLocalTime();
-                } else if (!tzid.isEmpty()) {
-                    ICalTimezone* zone = nullptr;
-                    GError* error = nullptr;
-                    if (e_cal_client_get_timezone_sync(client, tzid.toUtf8().constData(), &zone,
-                                                       nullptr, &error) && zone) {
-                        result = QDateTime::fromSecsSinceEpoch(
-                            qint64(i_cal_time_as_timet_with_zone(value, zone)));
-                    } else {
-                        clear(error);
-                        const QTimeZone named(tzid.toUtf8());
-                        result = named.isValid() ? QDateTime(date, time, named).toLocalTime()
-                                                 : QDateTime(date, time);
-                    }
-                } else {
-                    // Floating: that time wherever the user is.
-                    result = QDateTime(date, time);
-                }
-                if (result && !result->isValid())
-                    result.reset();
-            }
-        }
-        e_cal_component_datetime_free(due);
-        if (!result)
-            hasTime = false;
-        return result;
-    }
-
-    static std::optional<QColor> colorOf(ESource* source)
-    {
-        if (!e_source_has_extension(source, E_SOURCE_EXTENSION_TASK_LIST))
-            return std::nullopt;
-        auto* list = E_SOURCE_SELECTABLE(e_source_get_extension(source, E_SOURCE_EXTENSION_TASK_LIST));
-        const QColor color(text(e_source_selectable_get_color(list)).left(32));
-        return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
-    }
-
-    std::optional<QList<Task>> readAll()
-    {
-        const auto connected = connectAll();
-        if (!connected)
-            return std::nullopt;
-        QList<Task> tasks;
-        for (const List& list : *connected) {
-            ECalClient* client = list.client;
-            GSList* comps = nullptr;
-            GError* error = nullptr;
-            if (!e_cal_client_get_object_list_as_comps_sync(client, "#t", &comps, nullptr, &error)) {
-                qCInfo(lcTaskLists) << "A task list didn't answer:" << (error ? error->message : "");
-                clear(error);
-            }
-            for (GSList* node = comps; node && tasks.size() < taskLimit; node = node->next) {
-                ECalComponent* comp = E_CAL_COMPONENT(node->data);
-                if (e_cal_component_get_vtype(comp) != E_CAL_COMPONENT_TODO
-                    || e_cal_component_get_status(comp) == I_CAL_STATUS_COMPLETED)
-                    continue;
-                ICalComponent* ical = e_cal_component_get_icalcomponent(comp);
-                Task task;
-                task.id = list.uid + idSeparator + text(i_cal_component_get_uid(ical));
-                task.title = text(i_cal_component_get_summary(ical)).left(titleLimit);
-                task.due = dueOf(client, comp, task.hasTime);
-                task.listColor = list.color;
-                tasks.append(task);
-            }
-            e_util_free_nullable_object_slist(comps);
-        }
-        return tasks;
-    }
-
-    // The client of the list a task id names and the task's uid; no client when that list isn't
-    // enabled (any more).
-    ECalClient* locate(const QString& id, QByteArray& uid)
-    {
-        const qsizetype split = id.indexOf(idSeparator);
-        if (split <= 0)
-            return nullptr;
-        const QString list = id.left(split);
-        uid = id.mid(split + 1).toUtf8();
-        if (!clients.contains(list) && !connectAll())
-            return nullptr;
-        return clients.value(list);
-    }
-
-    Outcome complete(const QString& id)
-    {
-        if (!ensureRegistry())
-            return Outcome::failed;
-        QByteArray uid;
-        ECalClient* client = locate(id, uid);
-        if (!client || uid.isEmpty())
-            return Outcome::missing;
-        ICalComponent* ical = nullptr;
-        GError* error = nullptr;
-        if (!e_cal_client_get_object_sync(client, uid.constData(), nullptr, &ical, nullptr, &error)) {
-            const bool missing = g_error_matches(error, E_CAL_CLIENT_ERROR,
-                                                 E_CAL_CLIENT_ERROR_OBJECT_NOT_FOUND);
-            clear(error);
-            return missing ? Outcome::missing : Outcome::failed;
-        }
-        ECalComponent* comp = e_cal_component_new_from_icalcomponent(ical); // takes `ical`
-        if (!comp)
-            return Outcome::failed;
-        e_cal_component_set_status(comp, I_CAL_STATUS_COMPLETED);
-        ICalTime* now = i_cal_time_new_current_with_zone(i_cal_timezone_get_utc_timezone());
-        e_cal_component_set_completed(comp, now);
-        g_object_unref(now);
-        e_cal_component_set_percent_complete(comp, 100);
-        const bool saved = e_cal_client_modify_object_sync(
-            client, e_cal_component_get_icalcomponent(comp), E_CAL_OBJ_MOD_ALL,
-            E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
-        if (!saved) {
-            qCInfo(lcTaskLists) << "A task wasn't saved:" << (error ? error->message : "");
-            clear(error);
-        }
-        g_object_unref(comp);
-        return saved ? Outcome::done : Outcome::failed;
-    }
-
-    Outcome add(const QString& title, QDate due)
-    {
-        if (!ensureRegistry())
-            return Outcome::failed;
-        ESource* source = e_source_registry_ref_default_task_list(registry);
-        if (!source)
-            return Outcome::missing;
-        ECalClient* client = e_source_get_enabled(source) ? clientFor(source) : nullptr;
-        g_object_unref(source);
-        if (!client)
-            return Outcome::missing;
-
-        ECalComponent* comp = e_cal_component_new();
-        e_cal_component_set_new_vtype(comp, E_CAL_COMPONENT_TODO);
-        gchar* uid = e_util_generate_uid();
-        e_cal_component_set_uid(comp, uid);
-        g_free(uid);
-        ECalComponentText* summary =
-            e_cal_component_text_new(title.left(titleLimit).toUtf8().constData(), nullptr);
-        e_cal_component_set_summary(comp, summary);
-        e_cal_component_text_free(summary);
-        ICalTime* day = i_cal_time_new_null_time();
-        i_cal_time_set_date(day, due.year(), due.month(), due.day());
-        i_cal_time_set_is_date(day, TRUE);
-        ECalComponentDateTime* dueTime = e_cal_component_datetime_new_take(day, nullptr);
-        e_cal_component_set_due(comp, dueTime);
-        e_cal_component_datetime_free(dueTime);
-        ICalTime* now = i_cal_time_new_current_with_zone(i_cal_timezone_get_utc_timezone());
-        e_cal_component_set_created(comp, now);
-        e_cal_component_set_last_modified(comp, now);
-        e_cal_component_set_dtstamp(comp, now);
-        g_object_unref(now);
-
-        GError* error = nullptr;
-        const bool saved = e_cal_client_create_object_sync(
-            client, e_cal_component_get_icalcomponent(comp), E_CAL_OPERATION_FLAG_NONE, nullptr,
-            nullptr, &error);
-        if (!saved) {
-            qCInfo(lcTaskLists) << "A task wasn't added:" << (error ? error->message : "");
-            clear(error);
-        }
-        g_object_unref(comp);
-        return saved ? Outcome::done : Outcome::failed;
-    }
-
-    void setWatching(bool on)
-    {
-        watching = on;
-        if (!on) {
-            dropViews();
-            return;
-        }
-        if (connectAll()) {
-            for (auto it = clients.cbegin(); it != clients.cend(); ++it)
-                follow(it.key(), it.value());
-        }
+        store = backend->store([owner = owner] {
+            if (owner)
+                QMetaObject::invokeMethod(owner.data(), &EdsTaskLists::changeSeen,
+                                          Qt::QueuedConnection);
+        });
+        return store.get();
     }
 };
 
-EdsTaskLists::EdsTaskLists(QObject* parent)
+EdsTaskLists::EdsTaskLists(QStringList modulePaths, QObject* parent)
     : TaskLists(parent), m_state(std::make_shared<State>())
 {
-    m_state->owner = new QPointer<EdsTaskLists>(this);
+    m_state->paths = std::move(modulePaths);
+    m_state->owner = this;
     m_bunch.setSingleShot(true);
     m_bunch.setInterval(bunchMs);
     connect(&m_bunch, &QTimer::timeout, this, &TaskLists::changed);
@@ -398,6 +65,15 @@ EdsTaskLists::~EdsTaskLists()
     m_queue.post([state = std::move(m_state)]() mutable { state.reset(); });
 }
 
+QStringList EdsTaskLists::defaultModulePaths()
+{
+#ifdef PELORIN_TASKLISTS_MODULE_BUILD_PATH
+    return ModuleLoader::defaultPaths(moduleName, QStringLiteral(PELORIN_TASKLISTS_MODULE_BUILD_PATH));
+#else
+    return ModuleLoader::defaultPaths(moduleName, {});
+#endif
+}
+
 void EdsTaskLists::changeSeen()
 {
     if (!m_bunch.isActive())
@@ -406,23 +82,41 @@ void EdsTaskLists::changeSeen()
 
 void EdsTaskLists::read(QObject* context, Reply reply)
 {
-    m_queue.run<std::optional<QList<Task>>>([state = m_state] { return state->readAll(); },
-                                            context, std::move(reply));
+    m_queue.run<std::optional<QList<Task>>>(
+        [state = m_state]() -> std::optional<QList<Task>> {
+            TaskListBackend::Store* store = state->ensureStore();
+            return store ? store->readAll() : std::nullopt;
+        },
+        context, std::move(reply));
 }
 
 void EdsTaskLists::complete(const QString& id, QObject* context, Done done)
 {
-    m_queue.run<Outcome>([state = m_state, id] { return state->complete(id); }, context,
-                         std::move(done));
+    m_queue.run<Outcome>(
+        [state = m_state, id] {
+            TaskListBackend::Store* store = state->ensureStore();
+            return store ? store->complete(id) : Outcome::failed;
+        },
+        context, std::move(done));
 }
 
 void EdsTaskLists::add(const QString& title, QDate due, QObject* context, Done done)
 {
-    m_queue.run<Outcome>([state = m_state, title, due] { return state->add(title, due); },
-                         context, std::move(done));
+    m_queue.run<Outcome>(
+        [state = m_state, title, due] {
+            TaskListBackend::Store* store = state->ensureStore();
+            return store ? store->add(title, due) : Outcome::failed;
+        },
+        context, std::move(done));
 }
 
 void EdsTaskLists::watch(bool on)
 {
-    m_queue.post([state = m_state, on] { state->setWatching(on); });
+    m_queue.post([state = m_state, on] {
+        // Nothing to stop before anything was followed.
+        if (!on && !state->loaded)
+            return;
+        if (TaskListBackend::Store* store = state->ensureStore())
+            store->setWatching(on);
+    });
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Opens one of the program's modules: a library beside the program that brings in what only a
+// card or a rare action needs, so that the program neither links nor maps it before that. Opening
+// reads the library and its dependencies from disk: call it on a worker, never on the main thread.
+class ModuleLoader {
+public:
+    struct Loaded {
+        // The module's object, living on the main thread; nullptr when none could be loaded.
+        QObject* instance = nullptr;
+        // Why not, for the log.
+        QString problem;
+    };
+
+    // Where the module `fileName` may be, in order: beside the program (the build tree), in
+    // ../lib/pelorin beside it (an installed program), and `builtPath`, where this build made it
+    // (for the tests, which run from folders of their own).
+    static QStringList defaultPaths(const QString& fileName, const QString& builtPath);
+
+    // Opens the first of `paths` that exists and loads. Blocks.
+    static QString open(const QStringList& paths, QString* problem);
+    // The object of a module `open` opened; made on the calling thread and handed to the main
+    // thread.
+    static Loaded instance(const QString& path);
+    // Both: the object of the first module of `paths` that loads.
+    static Loaded load(const QStringList& paths);
+};
