@@ -1,6 +1,8 @@
 // The sound server as libpulse sees it, against a PulseAudio daemon of the test's own (a null
-// speaker and a null microphone): mute switches set from outside are announced at once, and so
-// is another device becoming the default; the toggles' mute switch follows them.
+// speaker and a null microphone): libpulse comes into the process with the first request, through
+// the sound server module; mute switches set from outside are announced at once, and so is
+// another device becoming the default; the toggles' mute switch follows them. Without the module
+// no server answers, and the log says why once.
 #include "Pelorin/Platform/Linux/PulseSoundServer.h"
 #include "Pelorin/Core/Widgets/QuickToggles.h"
 
@@ -9,6 +11,8 @@
 #include "Support/SoundServerDaemon.h"
 #include "Support/SteppedClock.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +23,12 @@ namespace {
 
 // Well under the 5 s a poll would take.
 constexpr int heardWithinMs = 3000;
+
+bool libpulseMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libpulse");
+}
 
 } // namespace
 
@@ -36,6 +46,53 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { m_daemon.reset(); }
+
+    // First: before it, nothing in this process has loaded the module.
+    void theFirstRequestLoadsTheModule()
+    {
+        PulseSoundServer sound;
+        QVERIFY2(!libpulseMapped(), "libpulse is in before the sound server was asked anything");
+        QCOMPARE(readSinkMute(sound), std::optional<bool>(false));
+        QVERIFY(libpulseMapped());
+    }
+
+    void withoutTheModuleNoServerAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("not a module") << QByteArray("text");
+    }
+
+    void withoutTheModuleNoServerAnswers()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("pelorin-soundserver.so"));
+        if (!contents.isEmpty()) {
+            QFile written(path);
+            QVERIFY(written.open(QIODevice::WriteOnly));
+            written.write(contents);
+        }
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+                                               QStringLiteral("^The sound server is out of reach: .*")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        PulseSoundServer sound({path});
+        QSignalSpy availability(&sound, &SoundServer::availabilityChanged);
+        sound.setWatching(SoundServer::Watch::microphones, true);
+        QTRY_VERIFY(!sound.isAvailable());
+        QVERIFY(!sound.isMicrophoneInUse());
+        std::optional<std::optional<SoundServer::MuteChange>> change;
+        sound.setDefaultSourceMute(true, [&](std::optional<SoundServer::MuteChange> made) {
+            change = made;
+        });
+        QTRY_VERIFY(change.has_value());
+        QCOMPARE(*change, std::nullopt);
+        QCOMPARE(readSinkMute(sound), std::nullopt);
+        QCOMPARE(availability.size(), 1);
+        sound.setWatching(SoundServer::Watch::microphones, false);
+    }
 
     void mutesAndDefaultsSetOutsideAreAnnounced()
     {

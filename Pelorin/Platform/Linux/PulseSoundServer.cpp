@@ -1,15 +1,13 @@
 #include "Pelorin/Platform/Linux/PulseSoundServer.h"
 
+#include "Pelorin/Platform/Linux/ModuleLoader.h"
+#include "Pelorin/Platform/Linux/SoundServerBackend.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 
-#include <pulse/pulseaudio.h>
-
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,28 +20,18 @@ PELORIN_LOGGING_CATEGORY(lcSoundServer, "SoundServer")
 
 namespace {
 
-// How long one answer of the server may take, and how many entries of a list are looked at.
-constexpr int answerTimeoutMs = 2000;
-constexpr int listBound = 4096;
+const QString moduleName = QStringLiteral("pelorin-soundserver.so");
 constexpr int retrySeconds = 10;
 
-enum class Device { source, sink };
-
-// The default devices and their mute switches, as a watch of the mutes last saw them.
-struct Mutes {
-    std::optional<QByteArray> sink;
-    std::optional<bool> sinkMuted;
-    std::optional<QByteArray> source;
-    std::optional<bool> sourceMuted;
-    bool operator==(const Mutes&) const = default;
-};
+using Device = SoundServerBackend::Device;
+using Mutes = SoundServerBackend::Mutes;
 
 } // namespace
 
-// The connection: made, used and ended on the queue only; libpulse's own thread runs the
-// callbacks, each under the loop's lock, which the queue holds while it waits.
+// What the queue and the main thread share. The connection, from the module that the first job
+// loads, is made, used and ended on the queue only.
 struct PulseSoundServer::Shared {
-    explicit Shared(PulseSoundServer* owner) : owner(owner) {}
+    Shared(PulseSoundServer* owner, QStringList paths) : owner(owner), paths(std::move(paths)) {}
 
     QPointer<PulseSoundServer> owner;
     SerialQueue queue{QStringLiteral("app.pelorin.soundserver")};
@@ -54,8 +42,9 @@ struct PulseSoundServer::Shared {
     std::vector<std::function<void()>> due;
     int pending = 0;
 
-    pa_threaded_mainloop* loop = nullptr;
-    pa_context* context = nullptr;
+    QStringList paths;
+    bool loaded = false;                                      // queue only
+    std::unique_ptr<SoundServerBackend::Connection> server; // queue only
     bool watchingMicrophones = false; // queue only
     bool watchingMutes = false;       // queue only
     std::optional<Mutes> mutes;       // queue only: as the last look saw them
@@ -90,130 +79,46 @@ struct PulseSoundServer::Shared {
 
     // --- on the queue ---
 
-    // Waits under the loop's lock until `done` holds or the time is up.
-    template <typename Done>
-    bool waitUntil(Done done)
+    // The module's connection, made by the first job; nullptr when the module is missing.
+    SoundServerBackend::Connection* connection()
     {
-        struct Alarm {
-            pa_threaded_mainloop* loop;
-            bool rang = false;
-        } alarm{loop};
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
-        timeval when{};
-        pa_gettimeofday(&when);
-        pa_timeval_add(&when, pa_usec_t(answerTimeoutMs) * PA_USEC_PER_MSEC);
-        pa_time_event* event = api->time_new(
-            api, &when,
-            [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
-                auto* a = static_cast<Alarm*>(data);
-                a->rang = true;
-                pa_threaded_mainloop_signal(a->loop, 0);
-            },
-            &alarm);
-        while (!done() && !alarm.rang)
-            pa_threaded_mainloop_wait(loop);
-        api->time_free(event);
-        return done();
+        if (std::exchange(loaded, true))
+            return server.get();
+        const ModuleLoader::Loaded module = ModuleLoader::load(paths);
+        auto* backend = qobject_cast<SoundServerBackend*>(module.instance);
+        if (!backend) {
+            const QString problem = module.instance ? QStringLiteral("not the sound server module")
+                                                    : module.problem;
+            qCWarning(lcSoundServer).noquote()
+                << "The sound server is out of reach: its module can't be loaded:"
+                << Log::priv(problem);
+            return nullptr;
+        }
+        // The server's events come on its own thread; the connection ends before this does.
+        server = backend->connection([this] { queueLook(); });
+        return server.get();
     }
-
-    // Waits for an operation under the loop's lock; false when it did not finish in time.
-    bool await(pa_operation* operation)
-    {
-        if (!operation)
-            return false;
-        const bool finished =
-            waitUntil([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
-        if (!finished)
-            pa_operation_cancel(operation);
-        pa_operation_unref(operation);
-        return finished;
-    }
-
-    static void signal(void* data) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(data), 0); }
-
-    bool isReady() const { return context && pa_context_get_state(context) == PA_CONTEXT_READY; }
 
     void disconnect()
     {
-        if (!loop)
-            return;
-        pa_threaded_mainloop_lock(loop);
-        if (context) {
-            pa_context_set_state_callback(context, nullptr, nullptr);
-            pa_context_set_subscribe_callback(context, nullptr, nullptr);
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-            context = nullptr;
-        }
-        pa_threaded_mainloop_unlock(loop);
-        pa_threaded_mainloop_stop(loop);
-        pa_threaded_mainloop_free(loop);
-        loop = nullptr;
+        if (server)
+            server->disconnect();
     }
 
     // Connects when not connected; true when the server answers.
     bool connect()
     {
-        if (loop && isReady())
-            return true;
-        disconnect();
-        loop = pa_threaded_mainloop_new();
-        if (!loop)
-            return false;
-        pa_proplist* properties = pa_proplist_new();
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Pelorin");
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "app.pelorin.Pelorin");
-        context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Pelorin", properties);
-        pa_proplist_free(properties);
-        if (!context || pa_threaded_mainloop_start(loop) < 0) {
-            if (context)
-                pa_context_unref(context);
-            context = nullptr;
-            pa_threaded_mainloop_free(loop);
-            loop = nullptr;
-            return false;
-        }
-        pa_threaded_mainloop_lock(loop);
-        pa_context_set_state_callback(context, [](pa_context*, void* data) { signal(data); }, loop);
-        bool ready = false;
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-            waitUntil([this] {
-                const pa_context_state_t state = pa_context_get_state(context);
-                return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-            });
-            ready = isReady();
-        }
-        if (ready) {
-            // From now on a state change means the server went away.
-            pa_context_set_state_callback(context, &Shared::onState, this);
-            pa_context_set_subscribe_callback(context, &Shared::onEvent, this);
-        }
-        pa_threaded_mainloop_unlock(loop);
+        SoundServerBackend::Connection* connection = this->connection();
+        const bool ready = connection && connection->connect();
         if (!ready) {
             if (!std::exchange(toldMissing, true))
                 qCInfo(lcSoundServer) << "No sound server answers";
-            disconnect();
             missedAt = std::chrono::steady_clock::now();
         } else {
             toldMissing = false;
             missedAt.reset();
         }
         return ready;
-    }
-
-    static void onState(pa_context* context, void* data)
-    {
-        auto* shared = static_cast<Shared*>(data);
-        pa_threaded_mainloop_signal(shared->loop, 0);
-        if (PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
-            return;
-        // Gone: the next look connects again, and tells that the server is missing.
-        shared->queueLook();
-    }
-
-    static void onEvent(pa_context*, pa_subscription_event_type_t, uint32_t, void* data)
-    {
-        static_cast<Shared*>(data)->queueLook();
     }
 
     // A look at what is watched, once for any number of events before it runs.
@@ -254,24 +159,16 @@ struct PulseSoundServer::Shared {
                         target->setMicInUse(false);
                 }
             };
-        int mask = PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER;
-        if (watchingMicrophones)
-            mask |= PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT;
-        if (watchingMutes)
-            mask |= PA_SUBSCRIPTION_MASK_SINK;
-        pa_threaded_mainloop_lock(loop);
-        await(pa_context_subscribe(
-            context, pa_subscription_mask_t(mask),
-            [](pa_context*, int, void* data) { signal(data); }, loop));
-        const std::optional<bool> live = watchingMicrophones ? microphoneInUse() : std::nullopt;
+        server->subscribe(watchingMicrophones, watchingMutes);
+        const std::optional<bool> live =
+            watchingMicrophones ? server->microphoneInUse() : std::nullopt;
         bool muteChanged = false;
         if (watchingMutes) {
-            const Mutes now = readMutes();
+            const Mutes now = server->mutes();
             // The first look only learns how they are: whoever watches read them already.
             muteChanged = mutes && *mutes != now;
             mutes = now;
         }
-        pa_threaded_mainloop_unlock(loop);
         if (watchingMicrophones && !live && !muteChanged)
             return nullptr;
         return [target, live, muteChanged] {
@@ -285,123 +182,10 @@ struct PulseSoundServer::Shared {
         };
     }
 
-    // Under the lock: the default devices and their mute switches.
-    Mutes readMutes()
-    {
-        Mutes now;
-        now.sink = defaultName(Device::sink);
-        now.source = defaultName(Device::source);
-        if (now.sink)
-            now.sinkMuted = muteOf(Device::sink, *now.sink);
-        if (now.source)
-            now.sourceMuted = muteOf(Device::source, *now.source);
-        return now;
-    }
-
     void unsubscribe()
     {
-        if (!isReady())
-            return;
-        pa_threaded_mainloop_lock(loop);
-        await(pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_NULL,
-                                   [](pa_context*, int, void* data) { signal(data); }, loop));
-        pa_threaded_mainloop_unlock(loop);
-    }
-
-    // Under the lock: a source output that is not corked, on a source that is not a monitor.
-    std::optional<bool> microphoneInUse()
-    {
-        struct Lists {
-            pa_threaded_mainloop* loop;
-            QSet<uint32_t> monitors;
-            QList<uint32_t> recording;
-            int seen = 0;
-        } lists{loop, {}, {}, 0};
-        const bool sources = await(pa_context_get_source_info_list(
-            context,
-            [](pa_context*, const pa_source_info* info, int eol, void* data) {
-                auto* l = static_cast<Lists*>(data);
-                if (eol) {
-                    pa_threaded_mainloop_signal(l->loop, 0);
-                    return;
-                }
-                if (info && ++l->seen <= listBound && info->monitor_of_sink != PA_INVALID_INDEX)
-                    l->monitors.insert(info->index);
-            },
-            &lists));
-        lists.seen = 0;
-        const bool outputs = await(pa_context_get_source_output_info_list(
-            context,
-            [](pa_context*, const pa_source_output_info* info, int eol, void* data) {
-                auto* l = static_cast<Lists*>(data);
-                if (eol) {
-                    pa_threaded_mainloop_signal(l->loop, 0);
-                    return;
-                }
-                if (info && ++l->seen <= listBound && !info->corked)
-                    l->recording.append(info->source);
-            },
-            &lists));
-        if (!sources || !outputs)
-            return std::nullopt;
-        return std::any_of(lists.recording.cbegin(), lists.recording.cend(),
-                           [&](uint32_t source) { return !lists.monitors.contains(source); });
-    }
-
-    // Under the lock: the default device's name.
-    std::optional<QByteArray> defaultName(Device device)
-    {
-        struct Answer {
-            pa_threaded_mainloop* loop;
-            Device device;
-            std::optional<QByteArray> name;
-        } answer{loop, device, std::nullopt};
-        await(pa_context_get_server_info(
-            context,
-            [](pa_context*, const pa_server_info* info, void* data) {
-                auto* a = static_cast<Answer*>(data);
-                const char* name = !info ? nullptr
-                                   : a->device == Device::source ? info->default_source_name
-                                                                 : info->default_sink_name;
-                if (name && *name)
-                    a->name = QByteArray(name);
-                pa_threaded_mainloop_signal(a->loop, 0);
-            },
-            &answer));
-        return answer.name;
-    }
-
-    // Under the lock: the named device's mute switch.
-    std::optional<bool> muteOf(Device device, const QByteArray& name)
-    {
-        struct Answer {
-            pa_threaded_mainloop* loop;
-            std::optional<bool> muted;
-        } answer{loop, std::nullopt};
-        if (device == Device::source) {
-            await(pa_context_get_source_info_by_name(
-                context, name.constData(),
-                [](pa_context*, const pa_source_info* info, int eol, void* data) {
-                    auto* a = static_cast<Answer*>(data);
-                    if (info && !eol)
-                        a->muted = info->mute != 0;
-                    if (eol)
-                        pa_threaded_mainloop_signal(a->loop, 0);
-                },
-                &answer));
-        } else {
-            await(pa_context_get_sink_info_by_name(
-                context, name.constData(),
-                [](pa_context*, const pa_sink_info* info, int eol, void* data) {
-                    auto* a = static_cast<Answer*>(data);
-                    if (info && !eol)
-                        a->muted = info->mute != 0;
-                    if (eol)
-                        pa_threaded_mainloop_signal(a->loop, 0);
-                },
-                &answer));
-        }
-        return answer.muted;
+        if (server)
+            server->subscribe(false, false);
     }
 
     // A read polled every few seconds doesn't set up a connection (a loop thread and a socket)
@@ -409,7 +193,7 @@ struct PulseSoundServer::Shared {
     // "none" at once; after that it tries again. Changes always try.
     bool missedLately() const
     {
-        return !loop && missedAt
+        return !(server && server->isOpen()) && missedAt
             && std::chrono::steady_clock::now() - *missedAt < std::chrono::seconds(retrySeconds);
     }
 
@@ -417,48 +201,20 @@ struct PulseSoundServer::Shared {
     {
         if (missedLately() || !connect())
             return std::nullopt;
-        pa_threaded_mainloop_lock(loop);
-        std::optional<bool> muted;
-        if (const std::optional<QByteArray> name = defaultName(device))
-            muted = muteOf(device, *name);
-        pa_threaded_mainloop_unlock(loop);
-        return muted;
+        return server->mute(device);
     }
 
     std::optional<MuteChange> writeMute(Device device, bool muted)
     {
         if (!connect())
             return std::nullopt;
-        pa_threaded_mainloop_lock(loop);
-        std::optional<MuteChange> change;
-        if (const std::optional<QByteArray> name = defaultName(device)) {
-            const std::optional<bool> before = muteOf(device, *name);
-            struct Answer {
-                pa_threaded_mainloop* loop;
-                bool ok = false;
-            } answer{loop};
-            const auto done = [](pa_context*, int success, void* data) {
-                auto* a = static_cast<Answer*>(data);
-                a->ok = success != 0;
-                pa_threaded_mainloop_signal(a->loop, 0);
-            };
-            const bool sent =
-                before
-                && await(device == Device::source
-                             ? pa_context_set_source_mute_by_name(context, name->constData(), muted, done, &answer)
-                             : pa_context_set_sink_mute_by_name(context, name->constData(), muted, done, &answer))
-                && answer.ok;
-            const std::optional<bool> after = sent ? muteOf(device, *name) : std::nullopt;
-            if (before && after)
-                change = MuteChange{*before, *after};
-        }
-        pa_threaded_mainloop_unlock(loop);
-        return change;
+        return server->setMute(device, muted);
     }
 };
 
-PulseSoundServer::PulseSoundServer(QObject* parent)
-    : SoundServer(parent), m_shared(std::make_shared<Shared>(this)), m_retry(new QTimer(this))
+PulseSoundServer::PulseSoundServer(QStringList modulePaths, QObject* parent)
+    : SoundServer(parent), m_shared(std::make_shared<Shared>(this, std::move(modulePaths))),
+      m_retry(new QTimer(this))
 {
     m_shared->self = m_shared;
     m_retry->setInterval(retrySeconds * 1000);
@@ -469,7 +225,7 @@ PulseSoundServer::PulseSoundServer(QObject* parent)
 PulseSoundServer::~PulseSoundServer()
 {
     Shared* shared = m_shared.get();
-    shared->queue.post([shared] { shared->disconnect(); });
+    shared->queue.post([shared] { shared->server.reset(); });
     shared->queue.waitForIdle();
 }
 
@@ -496,6 +252,15 @@ void PulseSoundServer::setWatching(Watch what, bool watching)
     }
     // Subscribes to what is watched now, and looks.
     shared->queueLook();
+}
+
+QStringList PulseSoundServer::defaultModulePaths()
+{
+#ifdef PELORIN_SOUNDSERVER_MODULE_BUILD_PATH
+    return ModuleLoader::defaultPaths(moduleName, QStringLiteral(PELORIN_SOUNDSERVER_MODULE_BUILD_PATH));
+#else
+    return ModuleLoader::defaultPaths(moduleName, {});
+#endif
 }
 
 void PulseSoundServer::lookAgain()

@@ -2,12 +2,16 @@
 
 #include "Pelorin/Platform/SoundServer.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class QTimer;
 
 // The sound server through libpulse: PulseAudio, or PipeWire's pulse server. One connection,
-// made when first needed (never by starting a server); every request runs on the serial queue
+// made when first needed (never by starting a server), through the sound server module
+// (pelorin-soundserver.so, see SoundServerBackend) that the first request loads; without the
+// module no server answers, and the log says why once. Every request runs on the serial queue
 // "app.pelorin.soundserver" and waits there, bounded, for the server's answers. While watched,
 // the server's own change events (source outputs for the microphones; sinks, sources and the
 // server's defaults for the mutes) tell when to look again; if the server goes away, it is looked
@@ -15,8 +19,11 @@ class QTimer;
 class PulseSoundServer final : public SoundServer {
     Q_OBJECT
 public:
-    explicit PulseSoundServer(QObject* parent = nullptr);
+    // `modulePaths`: where the module may be, tried in order.
+    explicit PulseSoundServer(QStringList modulePaths = defaultModulePaths(), QObject* parent = nullptr);
     ~PulseSoundServer() override;
+
+    static QStringList defaultModulePaths();
 
     void setWatching(Watch what, bool watching) override;
     bool isAvailable() const override { return m_available; }
