@@ -79,6 +79,21 @@ class PhotoFrameTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // First: before it, nothing in this process has looked for image readers.
+    void onlyAFrameThatListsLoadsTheImageReaders()
+    {
+        const auto readersMapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+        };
+        Rig rig(true);
+        rig.defaults.setString(PhotoFrame::folderKey, rig.dir.path());
+        PhotoFrame frame{rig.defaults, rig.clock, rig.picker, rig.files};
+        QVERIFY2(!readersMapped(), "a frame that shows nothing loaded the image readers");
+        frame.setIsActive(true);
+        QVERIFY(readersMapped());
+    }
+
     void listsOnlyThePicturesOfTheFolderItself_data()
     {
         QTest::addColumn<QStringList>("entries");

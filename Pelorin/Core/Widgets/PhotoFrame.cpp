@@ -25,8 +25,6 @@ PhotoFrame::PhotoFrame(Defaults& defaults, Clock& clock, FolderPicker& picker, A
     const std::optional<QString> stored = defaults.stringValue(folderKey);
     if (stored && !stored->isEmpty())
         m_folder = QUrl::fromLocalFile(*stored);
-    // The readers are looked up here, on the main thread, before any listing needs them.
-    kinds();
 }
 
 PhotoFrame::~PhotoFrame() = default;
@@ -145,6 +143,9 @@ void PhotoFrame::load()
 {
     if (!m_folder)
         return;
+    // The readers are looked up here, on the main thread, before the first listing needs them:
+    // that loads every image reader there is, which only a frame that shows pictures needs.
+    kinds();
     const quint64 request = ++m_generation;
     const QString path = m_folder->toLocalFile();
     QPointer<PhotoFrame> self(this);
