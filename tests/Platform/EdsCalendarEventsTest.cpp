@@ -1,12 +1,15 @@
 // The calendar read from Evolution Data Server itself, started by a bus of the test's own in a
 // home of the test's own. The test writes the events over the bus as a second client of the
-// service would.
+// service would. The events' text is read by the calendar text module, which comes into the
+// process with the first read; without it reads answer none, and the log says why once.
 
 #include "Pelorin/Platform/Linux/EdsCalendarEvents.h"
 
 #include "Support/PrivateSessionBus.h"
 
 #include <QDBusArgument>
+#include <QFile>
+#include <QRegularExpression>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -32,6 +35,12 @@ QString calendarSource(bool enabled)
         .arg(enabled ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
+bool calendarLibraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libical");
+}
+
 QString utc(const QDateTime& time)
 {
     return time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
@@ -47,6 +56,7 @@ private Q_SLOTS:
     void repeatingEventsComeAsTheirOccurrences();
     void eventsWrittenLaterAreHeardOf();
     void aCalendarTurnedOffIsLeftOut();
+    void withoutTheModuleReadsAnswerNone();
 
 private:
     struct Opened {
@@ -165,6 +175,20 @@ QString EdsCalendarEventsTest::sourcePath(const QString& uid)
     return found;
 }
 
+void EdsCalendarEventsTest::withoutTheModuleReadsAnswerNone()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^The calendar is off: .*")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    EdsCalendarEvents events({folder.filePath(QStringLiteral("pelorin-calendar.so"))});
+    const QDateTime from = m_start.addDays(40), to = from.addDays(1);
+    QCOMPARE(read(events, from, to), std::nullopt);
+    // Read again, it doesn't try again nor say so again.
+    QCOMPARE(read(events, from, to), std::nullopt);
+}
+
 std::optional<QList<CalendarEvents::Event>>
 EdsCalendarEventsTest::read(EdsCalendarEvents& events, const QDateTime& from, const QDateTime& to)
 {
@@ -201,11 +225,14 @@ void EdsCalendarEventsTest::repeatingEventsComeAsTheirOccurrences()
     QVERIFY(
         write(QStringLiteral("ModifyObjects"), {QStringList{change}, QStringLiteral("this"), 0u}));
 
+    // First: before it, nothing in this process has loaded the module.
     EdsCalendarEvents events;
+    QVERIFY2(!calendarLibraryMapped(), "libical is in before the calendar was read");
     // From just after yesterday's to just before the fifth's (taken out anyway).
     const std::optional<QList<CalendarEvents::Event>> found =
         read(events, first.addSecs(3600), first.addDays(4).addSecs(-3600));
     QVERIFY2(found, "the calendar service didn't answer");
+    QVERIFY(calendarLibraryMapped());
     QStringList starts;
     for (const CalendarEvents::Event& event : *found) {
         if (event.uid == QLatin1String("eds-daily"))

@@ -1,6 +1,7 @@
 #include "Pelorin/Platform/Linux/EdsCalendarEvents.h"
 
-#include "Pelorin/Platform/Linux/ICalendarOccurrences.h"
+#include "Pelorin/Platform/Linux/CalendarTextReader.h"
+#include "Pelorin/Platform/Linux/ModuleLoader.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <map>
+#include <utility>
 
 PELORIN_LOGGING_CATEGORY(lcCalendar, "Calendar")
 
@@ -32,13 +34,14 @@ const QString viewInterface = QStringLiteral("org.gnome.evolution.dataserver.Cal
 const QString objectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString busService = QStringLiteral("org.freedesktop.DBus");
+const QString moduleName = QStringLiteral("pelorin-calendar.so");
 
 constexpr int callTimeout = 25000; // ms, as the service's own clients wait
 // What is taken from the source registry: sources past the count, or whose description is
 // larger, are left out.
 constexpr int maxSources = 2000;
 constexpr qsizetype maxSourceBytes = 256 * 1024;
-constexpr int maxComponents = ICalendarOccurrences::maxComponents;
+constexpr int maxComponents = CalendarTextReader::maxComponents;
 constexpr int uidsPerQuery = 100;
 constexpr int maxAncestors = 16;
 
@@ -141,8 +144,9 @@ struct EdsCalendarEvents::Worker {
         QHash<QByteArray, QByteArray> zones; // VTIMEZONE text by TZID, as the calendar told
     };
 
-    Worker(Notices* notices, EdsCalendarEvents* owner)
-        : notices(notices), owner(owner), bus(QDBusConnection::sessionBus())
+    Worker(Notices* notices, EdsCalendarEvents* owner, QStringList modulePaths)
+        : notices(notices), owner(owner), bus(QDBusConnection::sessionBus()),
+          modulePaths(std::move(modulePaths))
     {
     }
 
@@ -403,7 +407,7 @@ struct EdsCalendarEvents::Worker {
     }
 
     // Adds the events of one answer; false when the calendar is gone.
-    bool take(Calendar& calendar, const QString& query, ICalendarOccurrences& found)
+    bool take(Calendar& calendar, const QString& query, CalendarTextReader::Occurrences& found)
     {
         QString error;
         const std::optional<QList<QVariant>> reply =
@@ -417,9 +421,27 @@ struct EdsCalendarEvents::Worker {
         return true;
     }
 
+    // The module that reads the events' text, loaded by the first read; nullptr when it is
+    // missing.
+    CalendarTextReader* textReader()
+    {
+        if (std::exchange(readerLoaded, true))
+            return reader;
+        const ModuleLoader::Loaded module = ModuleLoader::load(modulePaths);
+        reader = qobject_cast<CalendarTextReader*>(module.instance);
+        if (!reader) {
+            const QString problem = module.instance ? QStringLiteral("not the calendar text module")
+                                                    : module.problem;
+            qCWarning(lcCalendar).noquote()
+                << "The calendar is off: its module can't be loaded:" << Log::priv(problem);
+        }
+        return reader;
+    }
+
     std::optional<QList<CalendarEvents::Event>> read(qint64 from, qint64 to)
     {
-        if (!ensureSources() || !syncCalendars())
+        CalendarTextReader* reader = textReader();
+        if (!reader || !ensureSources() || !syncCalendars())
             return std::nullopt;
         const QByteArray systemZone = QTimeZone::systemTimeZoneId();
         const QString range =
@@ -428,19 +450,19 @@ struct EdsCalendarEvents::Worker {
         QList<CalendarEvents::Event> events;
         for (auto it = calendars.begin(); it != calendars.end();) {
             Calendar& calendar = it->second;
-            ICalendarOccurrences found(
+            const std::unique_ptr<CalendarTextReader::Occurrences> found = reader->occurrences(
                 from, to, systemZone,
                 [this, &calendar](const QByteArray& tzid) { return zone(calendar, tzid); });
-            bool here = take(calendar, range, found);
+            bool here = take(calendar, range, *found);
             // The service answers with what falls in the window: a repeating event's changed
             // occurrences that moved out of it come with all its parts.
-            const QList<QByteArray> repeating = found.repeatingUIDs();
+            const QList<QByteArray> repeating = found->repeatingUIDs();
             for (qsizetype first = 0; here && first < repeating.size(); first += uidsPerQuery) {
                 QStringList terms;
                 for (const QByteArray& uid : repeating.mid(first, uidsPerQuery))
                     terms.append(QStringLiteral("(uid? %1)").arg(quoted(QString::fromUtf8(uid))));
                 here = take(calendar, QStringLiteral("(or %1)").arg(terms.join(QLatin1Char(' '))),
-                            found);
+                            *found);
             }
             if (!here) {
                 // Opened again on the next read.
@@ -448,7 +470,7 @@ struct EdsCalendarEvents::Worker {
                 it = calendars.erase(it);
                 continue;
             }
-            for (CalendarEvents::Event& event : found.occurrences()) {
+            for (CalendarEvents::Event& event : found->occurrences()) {
                 event.ownAddresses = calendar.ownAddresses + identities;
                 event.calendarColor = calendar.color;
                 events.append(std::move(event));
@@ -481,12 +503,15 @@ struct EdsCalendarEvents::Worker {
     QSet<QString> watchedOwners;
     std::map<QString, Calendar> calendars; // by source UID
     bool watching = false;
+    const QStringList modulePaths;
+    bool readerLoaded = false;
+    CalendarTextReader* reader = nullptr;
 };
 
-EdsCalendarEvents::EdsCalendarEvents(QObject* parent)
+EdsCalendarEvents::EdsCalendarEvents(QStringList modulePaths, QObject* parent)
     : CalendarEvents(parent),
       m_notices(std::make_unique<Notices>()),
-      m_worker(std::make_unique<Worker>(m_notices.get(), this)),
+      m_worker(std::make_unique<Worker>(m_notices.get(), this, std::move(modulePaths))),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.calendar")))
 {
 }
@@ -494,6 +519,15 @@ EdsCalendarEvents::EdsCalendarEvents(QObject* parent)
 EdsCalendarEvents::~EdsCalendarEvents()
 {
     m_queue->runAndWait([this] { m_worker.reset(); });
+}
+
+QStringList EdsCalendarEvents::defaultModulePaths()
+{
+#ifdef PELORIN_CALENDAR_MODULE_BUILD_PATH
+    return ModuleLoader::defaultPaths(moduleName, QStringLiteral(PELORIN_CALENDAR_MODULE_BUILD_PATH));
+#else
+    return ModuleLoader::defaultPaths(moduleName, {});
+#endif
 }
 
 void EdsCalendarEvents::read(const QDateTime& from, const QDateTime& to, QObject* context,

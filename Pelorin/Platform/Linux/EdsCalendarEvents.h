@@ -2,6 +2,8 @@
 
 #include "Pelorin/Platform/CalendarEvents.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class QDBusMessage;
@@ -12,14 +14,20 @@ class SerialQueue;
 // serial queue "app.pelorin.calendar" (its calls wait on the session bus), with the answers
 // handed to the caller's thread. The service is spoken to over the session bus as any of its
 // clients do (its source registry, its calendar factory and the calendars it opens), and the
-// events' iCalendar text is expanded here; its signals of change reach the main thread through
-// the bus connection the program already has. The service is started by the bus on first use.
+// events' iCalendar text is expanded here, by the calendar text module (pelorin-calendar.so, see
+// CalendarTextReader) that the first read loads; without the module reads answer none, and the
+// log says why once. The service's signals of change reach the main thread through the bus
+// connection the program already has. The service is started by the bus on first use.
 class EdsCalendarEvents final : public CalendarEvents {
     Q_OBJECT
 public:
-    explicit EdsCalendarEvents(QObject* parent = nullptr);
+    // `modulePaths`: where the calendar text module may be, tried in order.
+    explicit EdsCalendarEvents(QStringList modulePaths = defaultModulePaths(),
+                               QObject* parent = nullptr);
     // Closes the calendars (without waiting for the service) once the job under way ends.
     ~EdsCalendarEvents() override;
+
+    static QStringList defaultModulePaths();
 
     void read(const QDateTime& from, const QDateTime& to, QObject* context, Reply reply) override;
     void watch(bool on) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pelorin/Platform/CalendarEvents.h"
+#include "Pelorin/Platform/Linux/CalendarTextReader.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -23,38 +23,37 @@ struct _icaltimezone;
 // Bounds: a text over `maxTextBytes` is skipped, so is every component past `maxComponents`; a
 // rule takes at most `maxSteps` steps (from the event's start, or for a rule without a count from
 // a day before the window), and at most `maxOccurrences` come out in all.
-class ICalendarOccurrences {
+class ICalendarOccurrences final : public CalendarTextReader::Occurrences {
 public:
     static constexpr qsizetype maxTextBytes = 1 << 20;
-    static constexpr int maxComponents = 20000;
+    static constexpr int maxComponents = CalendarTextReader::maxComponents;
     static constexpr int maxSteps = 100000;
     static constexpr int maxOccurrences = 10000;
 
-    // The VTIMEZONE text of the zone with this TZID; empty when unknown.
-    using ZoneLookup = std::function<QByteArray(const QByteArray& tzid)>;
+    using ZoneLookup = CalendarTextReader::ZoneLookup;
 
     // The window is [from, to) in seconds since 1970; `systemZone` is a zone's location
     // ("Europe/Berlin"), UTC when empty or unknown.
     ICalendarOccurrences(qint64 from, qint64 to, const QByteArray& systemZone,
                          ZoneLookup lookup = {});
-    ~ICalendarOccurrences();
+    ~ICalendarOccurrences() override;
 
     ICalendarOccurrences(const ICalendarOccurrences&) = delete;
     ICalendarOccurrences& operator=(const ICalendarOccurrences&) = delete;
 
     // Takes the events of one text: a VEVENT, or a VCALENDAR with VEVENTs and VTIMEZONEs. An
     // event seen before (the same UID and RECURRENCE-ID) is kept as first seen.
-    void add(const QByteArray& text);
+    void add(const QByteArray& text) override;
 
     // The UIDs of the events taken so far that repeat or change one occurrence of a repeating
     // event: the service hands out only what falls in a window, so the occurrences of these
     // are right only once every part of them is taken.
-    QList<QByteArray> repeatingUIDs() const;
+    QList<QByteArray> repeatingUIDs() const override;
 
     // The occurrences that overlap the window, event by event in the order taken, each event's in
     // time order. Only the fields of the events themselves are set: not `ownAddresses` nor
     // `calendarColor`.
-    QList<CalendarEvents::Event> occurrences();
+    QList<CalendarEvents::Event> occurrences() override;
 
 private:
     struct Event;  // one UID's parts

@@ -1,4 +1,4 @@
-#include "Pelorin/Platform/Linux/ICalendarOccurrences.h"
+#include "Pelorin/Platform/Linux/CalendarModule/ICalendarOccurrences.h"
 
 #include <libical/ical.h>
 
