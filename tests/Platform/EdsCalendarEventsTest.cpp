@@ -184,6 +184,13 @@ void EdsCalendarEventsTest::withoutTheModuleReadsAnswerNone()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     EdsCalendarEvents events({folder.filePath(QStringLiteral("pelorin-calendar.so"))});
     const QDateTime from = m_start.addDays(40), to = from.addDays(1);
+    // No events: nothing to read them with is needed.
+    QCOMPARE(read(events, from, to), QList<CalendarEvents::Event>());
+    const QString added = QStringLiteral("BEGIN:VEVENT\r\nUID:eds-unread\r\nDTSTAMP:%1\r\n"
+                                         "DTSTART:%2\r\nDTEND:%3\r\nSUMMARY:Review\r\n"
+                                         "END:VEVENT\r\n")
+                              .arg(utc(m_start), utc(from.addSecs(3600)), utc(from.addSecs(5400)));
+    QVERIFY(write(QStringLiteral("CreateObjects"), {QStringList{added}, 0u}));
     QCOMPARE(read(events, from, to), std::nullopt);
     // Read again, it doesn't try again nor say so again.
     QCOMPARE(read(events, from, to), std::nullopt);

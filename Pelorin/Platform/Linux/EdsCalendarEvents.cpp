@@ -16,6 +16,7 @@
 #include <QTimeZone>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -406,8 +407,16 @@ struct EdsCalendarEvents::Worker {
         return text;
     }
 
+    // The events' reader of one calendar's read, made with the first event that comes: an
+    // answer without events needs no calendar library.
+    struct Found {
+        std::function<std::unique_ptr<CalendarTextReader::Occurrences>()> make;
+        std::unique_ptr<CalendarTextReader::Occurrences> occurrences;
+        bool unreadable = false; // events came, and the module is missing
+    };
+
     // Adds the events of one answer; false when the calendar is gone.
-    bool take(Calendar& calendar, const QString& query, CalendarTextReader::Occurrences& found)
+    bool take(Calendar& calendar, const QString& query, Found& found)
     {
         QString error;
         const std::optional<QList<QVariant>> reply =
@@ -416,13 +425,19 @@ struct EdsCalendarEvents::Worker {
         if (!reply)
             return !isGone(error);
         const QStringList objects = reply->value(0).toStringList();
+        if (!objects.isEmpty() && !found.occurrences)
+            found.occurrences = found.make();
+        if (!found.occurrences) {
+            found.unreadable = !objects.isEmpty();
+            return true;
+        }
         for (qsizetype i = 0; i < objects.size() && i < maxComponents; ++i)
-            found.add(objects[i].toUtf8());
+            found.occurrences->add(objects[i].toUtf8());
         return true;
     }
 
-    // The module that reads the events' text, loaded by the first read; nullptr when it is
-    // missing.
+    // The module that reads the events' text, loaded when the first events come; nullptr when
+    // it is missing.
     CalendarTextReader* textReader()
     {
         if (std::exchange(readerLoaded, true))
@@ -440,8 +455,7 @@ struct EdsCalendarEvents::Worker {
 
     std::optional<QList<CalendarEvents::Event>> read(qint64 from, qint64 to)
     {
-        CalendarTextReader* reader = textReader();
-        if (!reader || !ensureSources() || !syncCalendars())
+        if (!ensureSources() || !syncCalendars())
             return std::nullopt;
         const QByteArray systemZone = QTimeZone::systemTimeZoneId();
         const QString range =
@@ -450,27 +464,41 @@ struct EdsCalendarEvents::Worker {
         QList<CalendarEvents::Event> events;
         for (auto it = calendars.begin(); it != calendars.end();) {
             Calendar& calendar = it->second;
-            const std::unique_ptr<CalendarTextReader::Occurrences> found = reader->occurrences(
-                from, to, systemZone,
-                [this, &calendar](const QByteArray& tzid) { return zone(calendar, tzid); });
-            bool here = take(calendar, range, *found);
+            Found found;
+            found.make = [this, &calendar, from, to, &systemZone] {
+                CalendarTextReader* reader = textReader();
+                return reader ? reader->occurrences(from, to, systemZone,
+                                                    [this, &calendar](const QByteArray& tzid) {
+                                                        return zone(calendar, tzid);
+                                                    })
+                              : nullptr;
+            };
+            bool here = take(calendar, range, found);
             // The service answers with what falls in the window: a repeating event's changed
             // occurrences that moved out of it come with all its parts.
-            const QList<QByteArray> repeating = found->repeatingUIDs();
+            const QList<QByteArray> repeating =
+                found.occurrences ? found.occurrences->repeatingUIDs() : QList<QByteArray>();
             for (qsizetype first = 0; here && first < repeating.size(); first += uidsPerQuery) {
                 QStringList terms;
                 for (const QByteArray& uid : repeating.mid(first, uidsPerQuery))
                     terms.append(QStringLiteral("(uid? %1)").arg(quoted(QString::fromUtf8(uid))));
                 here = take(calendar, QStringLiteral("(or %1)").arg(terms.join(QLatin1Char(' '))),
-                            *found);
+                            found);
             }
+            // Events there are, and nothing to read them with.
+            if (found.unreadable)
+                return std::nullopt;
             if (!here) {
                 // Opened again on the next read.
                 stopView(calendar);
                 it = calendars.erase(it);
                 continue;
             }
-            for (CalendarEvents::Event& event : found->occurrences()) {
+            if (!found.occurrences) {
+                ++it;
+                continue;
+            }
+            for (CalendarEvents::Event& event : found.occurrences->occurrences()) {
                 event.ownAddresses = calendar.ownAddresses + identities;
                 event.calendarColor = calendar.color;
                 events.append(std::move(event));
