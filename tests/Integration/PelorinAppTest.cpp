@@ -74,6 +74,7 @@ private Q_SLOTS:
     void cleanup();
     void aFirstRunOpensTheOnboarding();
     void theDockStandsAtTheBottomEdgeAndSettingsOpenOnTheAskedPage();
+    void aDockJustStartedMapsNoLibraryOfACardOrSound();
     void sigtermQuitsThroughTheQuitSteps();
     void losingTheSessionBusLeavesItRunning();
 
@@ -180,6 +181,21 @@ void PelorinAppTest::theDockStandsAtTheBottomEdgeAndSettingsOpenOnTheAskedPage()
 
     const auto settings = waitForWindow([](const Window& w) { return w.name == QLatin1String("Pelorin Settings"); });
     QVERIFY2(settings, "no settings window");
+}
+
+void PelorinAppTest::aDockJustStartedMapsNoLibraryOfACardOrSound()
+{
+    // The calendar's, the task lists', the sound server's and the sound cues' libraries come with
+    // their modules, when first used.
+    markOnboardingDone();
+    launch();
+    const auto dock = waitForWindow([](const Window& w) { return w.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK"); });
+    QVERIFY2(dock, "no dock window");
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(m_pelorin.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char* library : {"libical.so", "libecal", "libedataserver", "libpulse", "libQt6Multimedia"})
+        QVERIFY2(!mapped.contains(library), library);
 }
 
 void PelorinAppTest::sigtermQuitsThroughTheQuitSteps()
