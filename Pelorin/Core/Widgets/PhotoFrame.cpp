@@ -25,8 +25,6 @@ PhotoFrame::PhotoFrame(Defaults& defaults, Clock& clock, FolderPicker& picker, A
     const std::optional<QString> stored = defaults.stringValue(folderKey);
     if (stored && !stored->isEmpty())
         m_folder = QUrl::fromLocalFile(*stored);
-    // The readers are looked up here, on the main thread, before any listing needs them.
-    kinds();
 }
 
 PhotoFrame::~PhotoFrame() = default;
@@ -145,6 +143,10 @@ void PhotoFrame::load()
 {
     if (!m_folder)
         return;
+    // The readers are looked up here, on the main thread, before the listing needs them: when
+    // the frame first shows, not at start, as looking them up loads every picture format's
+    // plugin.
+    kinds();
     const quint64 request = ++m_generation;
     const QString path = m_folder->toLocalFile();
     QPointer<PhotoFrame> self(this);
