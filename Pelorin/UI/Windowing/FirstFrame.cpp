@@ -1,5 +1,7 @@
 #include "Pelorin/UI/Windowing/FirstFrame.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
@@ -16,7 +18,8 @@ void FirstFrame::after(Clock& clock, const QList<QQuickWindow*>& windows, std::f
 }
 
 FirstFrame::FirstFrame(Clock& clock, const QList<QQuickWindow*>& windows, std::function<void()> action)
-    : m_action(std::move(action))
+    // Held by the application, which takes a waiter still waiting when it ends.
+    : QObject(QCoreApplication::instance()), m_action(std::move(action))
 {
     for (QQuickWindow* window : windows) {
         if (!window || !window->isVisible())
@@ -25,11 +28,13 @@ FirstFrame::FirstFrame(Clock& clock, const QList<QQuickWindow*>& windows, std::f
         // Queued: the action may make windows of its own, which it should not do while the
         // scene graph is still finishing this frame.
         connect(window, &QQuickWindow::frameSwapped, this, &FirstFrame::run, Qt::QueuedConnection);
+        // Windows that all go before drawing (replaced, or the program ending) let the action
+        // run on the next turn of the event loop, never from inside their owner's teardown.
         connect(window, &QObject::destroyed, this, [this] {
             const bool allGone = std::all_of(m_windows.cbegin(), m_windows.cend(),
                                              [](const QPointer<QQuickWindow>& w) { return w.isNull(); });
             if (allGone)
-                run();
+                QMetaObject::invokeMethod(this, &FirstFrame::run, Qt::QueuedConnection);
         });
     }
     m_fallback = clock.after(latest, [this] { run(); });

@@ -90,9 +90,10 @@ void FirstFrameTest::runsWhenTheWindowsGoBeforeDrawing()
     int runs = 0;
     FirstFrame::after(clock, {first.get(), second.get()}, [&runs] { ++runs; });
     first.reset();
-    QCOMPARE(runs, 0);
     second.reset();
-    QCOMPARE(runs, 1);
+    // Not from inside the windows' destruction (their owner may be half gone): next turn.
+    QCOMPARE(runs, 0);
+    QTRY_COMPARE(runs, 1);
     clock.advance(FirstFrame::latest);
     QCOMPARE(runs, 1);
     QCOMPARE(clock.scheduledCount(), 0);
