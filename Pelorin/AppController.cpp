@@ -399,7 +399,6 @@ void AppController::applicationDidFinishLaunching(const QStringList& arguments)
                                    [](const QString& report) { return askToSendCrashReport(report); });
 
     start(arguments);
-    showModesNotice();
 }
 
 void AppController::showModesNotice()
@@ -444,11 +443,30 @@ void AppController::start(const QStringList& arguments)
         });
     };
     m_docks->start();
-
-    buildGatePanel();
     installCallbacks();
 
+    // What the bar shows in its first frame: the mode's widgets, the minimized windows and the
+    // Trash (watched only while the system dock is replaced).
     m_widgets->sync(m_engine->current(), m_engine->modes());
+    m_minimizedWindows->setIsEnabled(m_dockReplacement->isOn());
+    m_trash->setIsEnabled(m_dockReplacement->isOn());
+
+    // The rest waits until the docks are on screen.
+    const auto rest = [self, arguments] {
+        if (self)
+            self->finishStarting(arguments);
+    };
+    if (afterDocksDrawn)
+        afterDocksDrawn(rest);
+    else
+        rest();
+}
+
+void AppController::finishStarting(const QStringList& arguments)
+{
+    buildGatePanel();
+
+    const QPointer<AppController> self(this);
     m_wallpaper->makeWindow =
         [self](const ScreenInfo& screen,
                const QString& picture) -> std::unique_ptr<ModeWallpaper::Window> {
@@ -468,10 +486,6 @@ void AppController::start(const QStringList& arguments)
         if (self && self->m_desktopPanel)
             static_cast<DesktopWidgetsPanel*>(self->m_desktopPanel.get())->reposition();
     };
-
-    // The minimized windows and the Trash are watched only while the system dock is replaced.
-    m_minimizedWindows->setIsEnabled(m_dockReplacement->isOn());
-    m_trash->setIsEnabled(m_dockReplacement->isOn());
 
     m_bridge->onTab = [self](const BrowserBridge::Tab& tab) {
         if (self)
@@ -506,6 +520,7 @@ void AppController::start(const QStringList& arguments)
 
     if (const std::optional<SettingsPane> pane = settingsPageArgument(arguments))
         showSettings(*pane);
+    showModesNotice();
 }
 
 void AppController::installCallbacks()

@@ -84,8 +84,13 @@ public:
     explicit AppController(PlatformServices& platform, QObject* parent = nullptr);
     ~AppController() override;
 
-    // Runs once, after the tray icon exists: the launch steps, then `start()`.
+    // Runs once: the launch steps, then `start()`, which shows the docks and hands the rest of
+    // starting (the gate, the desktop widgets, the wallpaper, the browser bridge, the hot keys,
+    // the front app's verdict) to `afterDocksDrawn`.
     void applicationDidFinishLaunching(const QStringList& arguments);
+    // Given the rest of starting once the docks are shown, to run when they have drawn, so that
+    // nothing their first frame doesn't need stands before it. Unset: the rest runs at once.
+    std::function<void(std::function<void()> rest)> afterDocksDrawn;
     // The quit steps; run once when the event loop is about to end.
     void applicationWillTerminate();
 
@@ -214,6 +219,7 @@ private:
     QObject* galleryPlace();
 
     void start(const QStringList& arguments);
+    void finishStarting(const QStringList& arguments);
     void installCallbacks();
     void buildGatePanel();
     void buildDesktopPanel();

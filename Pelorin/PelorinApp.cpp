@@ -8,6 +8,9 @@
 #include "Pelorin/Platform/Linux/CrashMarker.h"
 #include "Pelorin/Platform/Linux/LinuxPlatform.h"
 #include "Pelorin/Platform/Linux/ProcessHeap.h"
+#include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/UI/Windowing/DockPanel.h"
+#include "Pelorin/UI/Windowing/FirstFrame.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -51,10 +54,22 @@ int PelorinApp::run(int& argc, char** argv, const std::function<void(AppControll
     LinuxPlatform platform(QCoreApplication::applicationFilePath());
     AppController controller(platform.services());
     controller.releaseFreedMemory = &ProcessHeap::releaseFree;
-    PelorinApp pelorin(controller);
+    // The docks come first: the tray icon and the rest of starting wait until a dock has drawn.
+    std::unique_ptr<PelorinApp> pelorin;
+    controller.afterDocksDrawn = [&controller, &pelorin, &platform,
+                                  launched](std::function<void()> rest) {
+        QList<QQuickWindow*> docks;
+        for (DockPanel* panel : controller.dockPanels())
+            docks.append(dynamic_cast<QQuickWindow*>(panel));
+        FirstFrame::after(platform.services().clock, docks,
+                          [&controller, &pelorin, launched, rest = std::move(rest)] {
+                              pelorin = std::make_unique<PelorinApp>(controller);
+                              rest();
+                              if (launched)
+                                  launched(controller);
+                          });
+    };
     controller.applicationDidFinishLaunching(QCoreApplication::arguments());
-    if (launched)
-        launched(controller);
     return QApplication::exec();
 }
 

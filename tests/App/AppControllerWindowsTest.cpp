@@ -12,6 +12,7 @@
 #include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/Platform/ApplicationSupport.h"
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/GateFlow.h"
 #include "Pelorin/Platform/PanelWindowing.h"
 #include "Pelorin/UI/Editor/ModeEditorModel.h"
 #include "Pelorin/UI/Settings/SettingsSelection.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void unreadableModesAreAnnouncedOnce();
     void theModelServerFollowsTheSettings();
     void aFinishedStretchIsRecappedAndWallpapersFollowTheMode();
+    void theDocksComeFirst();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -278,6 +280,32 @@ void AppControllerWindowsTest::aFinishedStretchIsRecappedAndWallpapersFollowTheM
     platform.clock.advance(1);
     QCOMPARE(wallpaper.closingCount(), 0);
     QVERIFY(wallpaperWindows().isEmpty());
+}
+
+// The docks come first: what their first frame doesn't need (the gate, the hot keys, a settings
+// page asked for on the command line) waits until `afterDocksDrawn` runs the rest.
+void AppControllerWindowsTest::theDocksComeFirst()
+{
+    FakePlatform platform;
+    platform.screens.setScreens({{1u, QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 760)}});
+    platform.displaySpaces.screenList = {{1u, QStringLiteral("1")}};
+    platform.displaySpaces.answer =
+        QList<DisplaySpaces::Display>{{QStringLiteral("1"), DisplaySpaces::Space{10, false}, {10}}};
+    AppController controller(platform.services);
+    std::function<void()> rest;
+    controller.afterDocksDrawn = [&rest](std::function<void()> given) { rest = std::move(given); };
+    controller.applicationDidFinishLaunching(
+        {QStringLiteral("pelorin"), QStringLiteral("--settings-page"), QStringLiteral("general")});
+    QVERIFY(!controller.dockPanels().isEmpty());
+    QVERIFY(rest);
+    QVERIFY(!controller.gateFlow().panel());
+    QVERIFY(platform.keyGrabber.held().isEmpty());
+    QVERIFY(!controller.settingsWindow());
+
+    rest();
+    QVERIFY(controller.gateFlow().panel());
+    QVERIFY(!platform.keyGrabber.held().isEmpty());
+    QVERIFY(controller.settingsWindow() && controller.settingsWindow()->isVisible());
 }
 
 QTEST_MAIN(AppControllerWindowsTest)

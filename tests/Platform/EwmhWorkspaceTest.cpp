@@ -1,6 +1,9 @@
 #include "X11Desktop.h"
 
 #include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Platform/Linux/EwmhWindowList.h"
+#include "Pelorin/Platform/Linux/SystemClock.h"
+#include "Pelorin/Platform/Linux/XConnection.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -179,6 +182,51 @@ private Q_SLOTS:
         // Not a child of ours: it goes when asked to quit.
         workspace.quit("fixture-editor");
         QTRY_VERIFY(!workspace.running().contains("fixture-editor"));
+    }
+
+    // Windows open before the list starts are read all at once: each with its own facts, as
+    // the list that saw them come one by one has them. (Last: the activation test above
+    // expects the window manager as the earlier tests leave it.)
+    void windowsOpenAtStartAreReadAlike()
+    {
+        const X11Desktop::Client editor = m_desktop->start(editorArgs);
+        const X11Desktop::Client gtk = m_desktop->start(gtkArgs);
+        const X11Desktop::Client plain = m_desktop->start(plainArgs);
+        const X11Desktop::Client panel =
+            m_desktop->start({"--instance", "panel", "--class", "FixturePanel", "--type", "dock"});
+        QVERIFY(editor.process && gtk.process && plain.process && panel.process);
+        const EwmhWindowList& seen = m_desktop->list();
+        QTRY_VERIFY(m_desktop->knows(editor) && m_desktop->knows(gtk) && m_desktop->knows(plain)
+                    && m_desktop->knows(panel));
+
+        // On a connection of its own, as the program's list is made at its start.
+        const std::unique_ptr<XConnection> connection =
+            XConnection::open(QByteArray(), SystemClock::shared());
+        QVERIFY(connection);
+        EwmhWindowList fresh(connection.get(), seen.index());
+        QCOMPARE(fresh.order(), seen.order());
+        QVERIFY(seen.order().size() >= 5);
+        for (const xcb_window_t window : seen.order()) {
+            const EwmhWindowList::Client* expected = seen.client(window);
+            const EwmhWindowList::Client* read = fresh.client(window);
+            QVERIFY(expected && read);
+            QCOMPARE(read->pid, expected->pid);
+            QCOMPARE(read->pidFromServer, expected->pidFromServer);
+            QCOMPARE(read->bundleID, expected->bundleID);
+            QCOMPARE(read->appName, expected->appName);
+            QCOMPARE(read->title, expected->title);
+            QCOMPARE(read->isOrdinary, expected->isOrdinary);
+            QCOMPARE(read->isMinimized, expected->isMinimized);
+            QCOMPARE(read->desktop, expected->desktop);
+        }
+        // And the facts themselves: each client's own.
+        const EwmhWindowList::Client* editorWindow = fresh.client(editor.windows.value(0));
+        QVERIFY(editorWindow);
+        QCOMPARE(editorWindow->pid, editor.pid);
+        QCOMPARE(editorWindow->title, std::optional<QString>(QStringLiteral("Draft")));
+        const EwmhWindowList::Client* panelWindow = fresh.client(panel.windows.value(0));
+        QVERIFY(panelWindow);
+        QVERIFY(!panelWindow->isOrdinary);
     }
 
 private:

@@ -123,13 +123,26 @@ QList<xcb_window_t> EwmhWindowList::windows(qint32 pid, const QString& bundleID)
 
 bool EwmhWindowList::exists(xcb_window_t window) const
 {
-    if (!m_x)
-        return false;
-    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
-        m_x->connection(), xcb_get_window_attributes(m_x->connection(), window), nullptr);
-    const bool found = reply != nullptr;
-    std::free(reply);
-    return found;
+    return existing({window}).value(0);
+}
+
+QList<bool> EwmhWindowList::existing(const QList<xcb_window_t>& windows) const
+{
+    QList<bool> result;
+    if (!m_x) {
+        result.resize(windows.size());
+        return result;
+    }
+    QList<xcb_get_window_attributes_cookie_t> cookies;
+    for (xcb_window_t window : windows)
+        cookies.append(xcb_get_window_attributes(m_x->connection(), window));
+    for (const xcb_get_window_attributes_cookie_t& cookie : std::as_const(cookies)) {
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(m_x->connection(), cookie, nullptr);
+        result.append(reply != nullptr);
+        std::free(reply);
+    }
+    return result;
 }
 
 QList<bool> EwmhWindowList::viewable(const QList<xcb_window_t>& windows) const
@@ -295,7 +308,8 @@ void EwmhWindowList::readActiveWindow()
 
 void EwmhWindowList::addClients(const QList<xcb_window_t>& windows)
 {
-    const uint32_t idMask = xcb_get_setup(m_x->connection())->resource_id_mask;
+    if (windows.isEmpty())
+        return;
     for (xcb_window_t window : windows) {
         // Watch before reading, so that no change between the two is missed.
         Watches& watches = m_watches[window];
@@ -308,22 +322,40 @@ void EwmhWindowList::addClients(const QList<xcb_window_t>& windows)
                                  if ((event->response_type & ~0x80) == XCB_DESTROY_NOTIFY)
                                      onClientDestroyed(window);
                              });
-        // Asked after the selection: a window that exists now will report its destruction.
-        if (!exists(window)) {
-            m_watches.erase(window);
-            continue;
-        }
+    }
+    // Asked after the selection: a window that exists now will report its destruction. Every
+    // window is read at once, a round trip for each kind of question rather than for each
+    // window, as a desktop may hold hundreds.
+    const QList<bool> present = existing(windows);
+    QList<xcb_window_t> found;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        if (present.at(i))
+            found.append(windows.at(i));
+        else
+            m_watches.erase(windows.at(i));
+    }
+    QList<std::pair<xcb_window_t, xcb_atom_t>> requests;
+    for (xcb_window_t window : std::as_const(found)) {
+        requests << std::pair{window, m_netWmPid} << std::pair{window, m_clientMachine};
+        requests << clientRequests(window, m_clientAtoms);
+    }
+    const QList<std::optional<XConnection::Property>> values = m_x->properties(requests);
+    const QList<std::optional<pid_t>> serverPids = m_x->clientPids(found);
+
+    const uint32_t idMask = xcb_get_setup(m_x->connection())->resource_id_mask;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const xcb_window_t window = found.at(i);
         Client client;
         client.window = window;
-
-        const QList<std::optional<XConnection::Property>> claims =
-            m_x->properties({{window, m_netWmPid}, {window, m_clientMachine}});
-        if (const std::optional<pid_t> pid = m_x->clientPid(window)) {
+        const std::optional<XConnection::Property>& claimedPid = values.at(next++);
+        const std::optional<XConnection::Property>& claimedMachine = values.at(next++);
+        if (const std::optional<pid_t> pid = serverPids.at(i)) {
             client.pid = qint32(*pid);
             client.pidFromServer = true;
         } else {
-            const std::optional<QList<uint32_t>> claimed = XConnection::values32(claims.at(0));
-            const std::optional<QString> machine = m_x->text(claims.at(1));
+            const std::optional<QList<uint32_t>> claimed = XConnection::values32(claimedPid);
+            const std::optional<QString> machine = m_x->text(claimedMachine);
             if (claimed && !claimed->isEmpty() && claimed->first() > 0 && machine == m_hostName)
                 client.pid = qint32(claimed->first());
             else
@@ -334,7 +366,7 @@ void EwmhWindowList::addClients(const QList<xcb_window_t>& windows)
             client.facts.executable = facts.executable;
             client.facts.launchedDesktopFile = facts.launchedDesktopFile;
         }
-        readClient(client, m_clientAtoms);
+        applyClient(client, m_clientAtoms, values, next);
         m_clients.insert(window, client);
     }
 }
@@ -371,12 +403,24 @@ void EwmhWindowList::onClientProperties(xcb_window_t window, const QSet<xcb_atom
 
 int EwmhWindowList::readClient(Client& client, const QSet<xcb_atom_t>& atoms)
 {
-    const xcb_window_t w = client.window;
-    const bool title = atoms.contains(m_netWmName) || atoms.contains(m_wmName);
-    const bool state =
-        atoms.contains(m_netWmState) || atoms.contains(m_wmState) || atoms.contains(m_windowType);
-    const bool app = atoms.contains(m_wmClass) || atoms.contains(m_gtkApplicationId);
-    const bool desktop = atoms.contains(m_netWmDesktop);
+    const QList<std::optional<XConnection::Property>> values =
+        m_x->properties(clientRequests(client.window, atoms));
+    qsizetype next = 0;
+    return applyClient(client, atoms, values, next);
+}
+
+EwmhWindowList::Kinds EwmhWindowList::kinds(const QSet<xcb_atom_t>& atoms) const
+{
+    return {atoms.contains(m_netWmName) || atoms.contains(m_wmName),
+            atoms.contains(m_netWmState) || atoms.contains(m_wmState) || atoms.contains(m_windowType),
+            atoms.contains(m_wmClass) || atoms.contains(m_gtkApplicationId),
+            atoms.contains(m_netWmDesktop)};
+}
+
+QList<std::pair<xcb_window_t, xcb_atom_t>> EwmhWindowList::clientRequests(
+    xcb_window_t w, const QSet<xcb_atom_t>& atoms) const
+{
+    const auto [title, state, app, desktop] = kinds(atoms);
 
     QList<std::pair<xcb_window_t, xcb_atom_t>> requests;
     if (title)
@@ -388,8 +432,14 @@ int EwmhWindowList::readClient(Client& client, const QSet<xcb_atom_t>& atoms)
         requests << std::pair{w, m_wmClass} << std::pair{w, m_gtkApplicationId};
     if (desktop)
         requests << std::pair{w, m_netWmDesktop};
-    const QList<std::optional<XConnection::Property>> values = m_x->properties(requests);
-    qsizetype next = 0;
+    return requests;
+}
+
+int EwmhWindowList::applyClient(Client& client, const QSet<xcb_atom_t>& atoms,
+                                const QList<std::optional<XConnection::Property>>& values,
+                                qsizetype& next)
+{
+    const auto [title, state, app, desktop] = kinds(atoms);
     const auto take = [&values, &next]() -> const std::optional<XConnection::Property>& {
         return values.at(next++);
     };

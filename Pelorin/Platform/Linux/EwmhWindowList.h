@@ -69,6 +69,8 @@ public:
     QList<xcb_window_t> windows(qint32 pid, const QString& bundleID) const;
     // Whether the window still exists on the server (a round trip).
     bool exists(xcb_window_t window) const;
+    // The same for several windows, in their order, in one round trip.
+    QList<bool> existing(const QList<xcb_window_t>& windows) const;
     // Whether the window is mapped and viewable now (one round trip for all).
     QList<bool> viewable(const QList<xcb_window_t>& windows) const;
 
@@ -114,6 +116,20 @@ private:
     // Reads the given properties of the client; gives which kinds of change happened.
     enum Change { titleChange = 1, minimizedChange = 2, appChange = 4 };
     int readClient(Client& client, const QSet<xcb_atom_t>& atoms);
+    // Which kinds of facts the given properties hold.
+    struct Kinds {
+        bool title = false;
+        bool state = false;
+        bool app = false;
+        bool desktop = false;
+    };
+    Kinds kinds(const QSet<xcb_atom_t>& atoms) const;
+    // The same in two halves, so that several clients are read in one round trip: the requests
+    // for the given properties, then what their answers (from `next` on, moved past them) change.
+    QList<std::pair<xcb_window_t, xcb_atom_t>> clientRequests(xcb_window_t window,
+                                                              const QSet<xcb_atom_t>& atoms) const;
+    int applyClient(Client& client, const QSet<xcb_atom_t>& atoms,
+                    const QList<std::optional<XConnection::Property>>& values, qsizetype& next);
     bool resolve(Client& client);
     const Process& process(qint32 pid);
     void onIndexChanged();

@@ -573,28 +573,45 @@ std::optional<QList<uint32_t>> XConnection::values32(xcb_window_t window, xcb_at
 
 std::optional<pid_t> XConnection::clientPid(xcb_window_t window)
 {
-    if (!isConnected())
-        return std::nullopt;
-    const xcb_res_client_id_spec_t query{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(
-        m_connection, xcb_res_query_client_ids(m_connection, 1, &query), nullptr);
-    if (!reply)
-        return std::nullopt;
-    std::optional<pid_t> pid;
-    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply);
-         it.rem; xcb_res_client_id_value_next(&it)) {
-        // The id asked for, and the length of its value in bytes.
-        const auto& [id, bytes] = *it.data;
-        if (!(id.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || bytes < sizeof(uint32_t))
-            continue;
-        const uint32_t value = *xcb_res_client_id_value_value(it.data);
-        if (value > 0) {
-            pid = static_cast<pid_t>(value);
-            break;
-        }
+    return clientPids({window}).value(0);
+}
+
+QList<std::optional<pid_t>> XConnection::clientPids(const QList<xcb_window_t>& windows)
+{
+    QList<std::optional<pid_t>> result;
+    result.reserve(windows.size());
+    if (!isConnected()) {
+        result.resize(windows.size());
+        return result;
     }
-    std::free(reply);
-    return pid;
+    QList<xcb_res_query_client_ids_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t window : windows) {
+        const xcb_res_client_id_spec_t query{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        cookies.append(xcb_res_query_client_ids(m_connection, 1, &query));
+    }
+    for (const xcb_res_query_client_ids_cookie_t& cookie : std::as_const(cookies)) {
+        xcb_res_query_client_ids_reply_t* reply =
+            xcb_res_query_client_ids_reply(m_connection, cookie, nullptr);
+        std::optional<pid_t> pid;
+        if (reply) {
+            for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply);
+                 it.rem; xcb_res_client_id_value_next(&it)) {
+                // The id asked for, and the length of its value in bytes.
+                const auto& [id, bytes] = *it.data;
+                if (!(id.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || bytes < sizeof(uint32_t))
+                    continue;
+                const uint32_t value = *xcb_res_client_id_value_value(it.data);
+                if (value > 0) {
+                    pid = static_cast<pid_t>(value);
+                    break;
+                }
+            }
+            std::free(reply);
+        }
+        result.append(pid);
+    }
+    return result;
 }
 
 void XConnection::sendRootMessage(xcb_window_t window, xcb_atom_t type,

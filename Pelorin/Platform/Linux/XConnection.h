@@ -134,6 +134,8 @@ public:
     // id's range, so a window that is gone may still name its (living) creator: check that the
     // window exists when that matters.
     std::optional<pid_t> clientPid(xcb_window_t window);
+    // The same for several windows, in their order, in one round trip.
+    QList<std::optional<pid_t>> clientPids(const QList<xcb_window_t>& windows);
 
     // Sends an EWMH/ICCCM client message about `window` to the root window (substructure
     // redirect and notify), as pagers do.
