@@ -8,6 +8,13 @@
 #   glibc (2.36 and later) applies them only in a program that names its version
 #   GLIBC_ABI_DT_RELR; LLVM's linker 14 doesn't add that name itself (15 does, with
 #   -z pack-relative-relocs), so one pointer to glibc's symbol of that name adds it.
+# - Hot first: the functions listed in cmake/pelorin-hot.order (scripts/hot-order writes it: what
+#   runs from start to rest, in the order it first runs) are laid out first, and the compiled data
+#   of the views loaded meanwhile first among the read-only data. What starting and resting touch
+#   then sits together (1.7 of the 8 MB of code), and the rest is never read in: the kernel reads
+#   and maps 64 KB around every page touched, so code spread over the whole program kept nearly
+#   all of it. Names the list has and the program no longer has are skipped, so a stale list only
+#   lays out less well.
 function(pelorin_link_program target)
   if(NOT PELORIN_LLD)
     return()
@@ -22,4 +29,11 @@ const void *const pelorinRelrVersion = GLIBC_ABI_DT_RELR;
 ]])
   target_sources(${target} PRIVATE ${marker})
   target_link_options(${target} PRIVATE -Wl,--pack-dyn-relocs=relr)
+
+  set(order ${PROJECT_SOURCE_DIR}/cmake/pelorin-hot.order)
+  if(PELORIN_HOT_ORDER AND EXISTS ${order})
+    target_link_options(${target} PRIVATE -Wl,--symbol-ordering-file=${order}
+                        -Wl,--no-warn-symbol-ordering)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${order})
+  endif()
 endfunction()
