@@ -1,7 +1,8 @@
 // Linked into a program built with -finstrument-functions by scripts/hot-order: records every
 // function the program enters, once, in the order each first runs, and after
 // $PELORIN_HOT_ORDER_SECONDS (default 10) writes their offsets from the program's load address, in
-// hex, one a line, to $PELORIN_HOT_ORDER_OUT. Built without instrumentation itself.
+// hex, one a line, to $PELORIN_HOT_ORDER_OUT. Built without instrumentation itself. A write that
+// fails leaves no file (the script says so).
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -37,10 +38,13 @@ std::atomic<std::size_t> count;
     timespec delay{seconds ? std::atol(seconds) : 10, 0};
     while (nanosleep(&delay, &delay) != 0) {
     }
+    // Written beside the file, then renamed over it: the file appears whole or not at all.
     const char *path = std::getenv("PELORIN_HOT_ORDER_OUT");
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    char partial[4096];
+    std::snprintf(partial, sizeof partial, "%s.part", path);
+    const int fd = open(partial, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        std::perror(path);
+        std::perror(partial);
         return nullptr;
     }
     std::uintptr_t base = 0;
@@ -52,11 +56,13 @@ std::atomic<std::size_t> count;
         const std::uintptr_t address = firstRun[i].load(std::memory_order_acquire);
         if (address == 0)
             continue;
-        const int length = std::snprintf(line, sizeof line, "%jx\n", std::uintmax_t(address - base));
+        const int length =
+            std::snprintf(line, sizeof line, "%jx\n", std::uintmax_t(address - base));
         if (write(fd, line, std::size_t(length)) != length)
             break;
     }
-    close(fd);
+    if (close(fd) != 0 || std::rename(partial, path) != 0)
+        std::perror(path);
     return nullptr;
 }
 
