@@ -15,8 +15,22 @@
 #   and maps 64 KB around every page touched, so code spread over the whole program kept nearly
 #   all of it. Names the list has and the program no longer has are skipped, so a stale list only
 #   lays out less well.
+include(CheckCXXSourceCompiles)
+
 function(pelorin_link_program target)
   if(NOT PELORIN_LLD)
+    return()
+  endif()
+  # Only where the C library knows packed relocations (an older glibc has no such version, and
+  # the program would not link).
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=lld -Wl,--pack-dyn-relocs=relr)
+  check_cxx_source_compiles([[
+extern "C" const char GLIBC_ABI_DT_RELR[];
+const void* volatile marker = GLIBC_ABI_DT_RELR;
+int main() { return marker != nullptr; }
+]] PELORIN_HAS_RELR)
+  if(NOT PELORIN_HAS_RELR)
+    pelorin_order_program(${target})
     return()
   endif()
   set(marker ${PROJECT_BINARY_DIR}/pelorin_relr_version.cpp)
@@ -29,7 +43,10 @@ const void *const pelorinRelrVersion = GLIBC_ABI_DT_RELR;
 ]])
   target_sources(${target} PRIVATE ${marker})
   target_link_options(${target} PRIVATE -Wl,--pack-dyn-relocs=relr)
+  pelorin_order_program(${target})
+endfunction()
 
+function(pelorin_order_program target)
   set(order ${PROJECT_SOURCE_DIR}/cmake/pelorin-hot.order)
   if(PELORIN_HOT_ORDER AND EXISTS ${order})
     target_link_options(${target} PRIVATE -Wl,--symbol-ordering-file=${order}
