@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 using Schema = LanguageModel::Schema;
@@ -497,6 +499,13 @@ void LocalServerLanguageModelTest::aServerOnAUnixSocketIsAskedAlike()
     QCOMPARE(stalled->error, QStringLiteral("The language model server didn't answer within 30 s"));
 }
 
+// Whether the clock's next action falls due `seconds` from now.
+static bool dueIn(const SteppedClock& clock, double seconds)
+{
+    const std::optional<double> due = clock.nextDueIn();
+    return due && std::abs(*due - seconds) < 1e-6;
+}
+
 void LocalServerLanguageModelTest::aServerStartedLaterIsFound()
 {
     SteppedClock clock;
@@ -518,13 +527,16 @@ void LocalServerLanguageModelTest::aServerStartedLaterIsFound()
     QVERIFY(server.listen(port));
     clock.advance(LocalServerLanguageModel::firstRetry);
     QTRY_COMPARE(server.requests.size(), 1);
-    // Then 10 s, then 20 s: the wait doubles while no server answers.
-    QTRY_COMPARE(clock.scheduledCount(), 1);
+    // Then 10 s, then 20 s: the wait doubles while no server answers. (Until the answer is read,
+    // the look's own time-out is what falls due first.)
+    QTRY_VERIFY(dueIn(clock, 10));
+    QCOMPARE(clock.scheduledCount(), 1);
     clock.advance(9.9);
     QCOMPARE(server.requests.size(), 1);
     clock.advance(0.1);
     QTRY_COMPARE(server.requests.size(), 2);
-    QTRY_COMPARE(clock.scheduledCount(), 1);
+    QTRY_VERIFY(dueIn(clock, 20));
+    QCOMPARE(clock.scheduledCount(), 1);
     clock.advance(19.9);
     QCOMPARE(server.requests.size(), 2);
 

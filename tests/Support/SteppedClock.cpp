@@ -92,3 +92,10 @@ int SteppedClock::scheduledCount() const
 {
     return static_cast<int>(m_entries.size());
 }
+
+std::optional<double> SteppedClock::nextDueIn() const
+{
+    if (m_entries.empty())
+        return std::nullopt;
+    return m_entries.begin()->first.first - m_uptime;
+}

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 // A clock that moves only when a test steps it. Due actions run during `advance`, in the order
 // of their due times, with `now()` set to each one's due time while it runs.
@@ -23,6 +24,8 @@ public:
     void shiftWall(double seconds);
     // Actions still scheduled.
     int scheduledCount() const;
+    // How long until the first action still scheduled falls due; none while nothing is.
+    std::optional<double> nextDueIn() const;
 
 private:
     struct Entry;
