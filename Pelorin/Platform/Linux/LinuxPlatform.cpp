@@ -55,6 +55,8 @@
 #include <QHostAddress>
 #include <QIcon>
 
+#include <glib.h>
+
 // Members are made in the order the services depend on each other and destroyed in reverse: the
 // window list before the desktop entries it matches against.
 struct LinuxPlatform::Parts {
@@ -154,6 +156,11 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
     // install no icon of their own; look where GTK itself falls back to.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+
+    // GIO runs its blocking work (connecting to a bus, the keyring's look-ups, file queries) on
+    // a shared pool of threads that by default keeps idle threads waiting for more, so one stayed
+    // for good after start-up. They end once idle now, and a rare later task starts one anew.
+    g_thread_pool_set_max_unused_threads(0);
 
     Parts& p = *m_parts;
     m_services.reset(new PlatformServices{SystemClock::shared(),
