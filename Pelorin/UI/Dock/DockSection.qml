@@ -13,6 +13,10 @@ Item {
     property bool shown: true
     default property alias content: items.data
 
+    // The pointer came onto this section. Only the crossing is told: moves within it cost the
+    // views nothing.
+    signal pointerEntered()
+
     readonly property var style: dock.sectionStyle
     readonly property bool hasItems: items.implicitWidth > 0 && items.implicitHeight > 0
     // The items' length along the edge, without the divider and the padding.
@@ -21,6 +25,10 @@ Item {
     visible: shown && hasItems
     implicitWidth: stack.implicitWidth + 2 * (style.vertical ? style.paddingAcross : style.paddingAlong)
     implicitHeight: stack.implicitHeight + 2 * (style.vertical ? style.paddingAlong : style.paddingAcross)
+
+    HoverHandler {
+        onHoveredChanged: if (hovered) section.pointerEntered()
+    }
 
     // The island's own background, made only in the islands look.
     Loader {

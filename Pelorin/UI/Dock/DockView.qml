@@ -83,10 +83,10 @@ Item {
         hold = Math.max(-start, Math.min(heldAt - heldSectionAt, room - length - start))
     }
     onHeldSectionAtChanged: if (heldSection) keepHeld()
-    function holdUnderPointer() {
-        const p = bar.mapToItem(sections, barHover.point.position.x, barHover.point.position.y)
-        const section = sections.childAt(p.x, p.y)
-        if (!section || section === heldSection)
+    // The pointer came onto a section: hold it where it is now. Moving within it, or over the
+    // gaps between sections, changes nothing.
+    function holdSection(section) {
+        if (section === heldSection)
             return
         releaseHold.stop()
         heldAt = unheldStart(section) + hold
@@ -117,8 +117,8 @@ Item {
 
         HoverHandler {
             id: barHover
-            onHoveredChanged: hovered ? root.holdUnderPointer() : root.releaseHeld()
-            onPointChanged: if (hovered) root.holdUnderPointer()
+            // Each section tells when the pointer comes onto it; the bar only when it leaves.
+            onHoveredChanged: if (!hovered) root.releaseHeld()
         }
 
         Behavior on width {
@@ -191,6 +191,7 @@ Item {
                     id: controlsSection
                     objectName: "section:modeControls"
                     dock: root.dock
+                    onPointerEntered: root.holdSection(this)
                     isFirst: true
 
                     ModePill {
@@ -205,6 +206,7 @@ Item {
                 DockSection {
                     objectName: "section:modeApps"
                     dock: root.dock
+                    onPointerEntered: root.holdSection(this)
 
                     Text {
                         id: emptyText
@@ -287,6 +289,7 @@ Item {
                 DockSection {
                     objectName: "section:widgets"
                     dock: root.dock
+                    onPointerEntered: root.holdSection(this)
                     shown: root.dock.showsWidgets
 
                     Repeater {
@@ -321,6 +324,7 @@ Item {
                 DockSection {
                     objectName: "section:otherApps"
                     dock: root.dock
+                    onPointerEntered: root.holdSection(this)
                     shown: root.dock.showsOtherApps
 
                     // Made only while the section shows.
@@ -365,6 +369,7 @@ Item {
                 DockSection {
                     objectName: "section:stackTiles"
                     dock: root.dock
+                    onPointerEntered: root.holdSection(this)
                     shown: root.dock.showsStackTiles
 
                     // Made only while the section shows.
@@ -400,6 +405,7 @@ Item {
                     id: verdictSection
                     objectName: "section:verdict"
                     dock: root.dock
+                    onPointerEntered: root.holdSection(this)
                     shown: root.dock.showsVerdict
 
                     VerdictChip {
