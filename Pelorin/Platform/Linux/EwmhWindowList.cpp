@@ -128,25 +128,21 @@ bool EwmhWindowList::exists(xcb_window_t window) const
 
 QList<bool> EwmhWindowList::existing(const QList<xcb_window_t>& windows) const
 {
-    QList<bool> result;
-    if (!m_x) {
-        result.resize(windows.size());
-        return result;
-    }
-    QList<xcb_get_window_attributes_cookie_t> cookies;
-    for (xcb_window_t window : windows)
-        cookies.append(xcb_get_window_attributes(m_x->connection(), window));
-    for (const xcb_get_window_attributes_cookie_t& cookie : std::as_const(cookies)) {
-        xcb_get_window_attributes_reply_t* reply =
-            xcb_get_window_attributes_reply(m_x->connection(), cookie, nullptr);
-        result.append(reply != nullptr);
-        std::free(reply);
-    }
-    return result;
+    return readAttributes(windows, [](const xcb_get_window_attributes_reply_t*) { return true; });
 }
 
 QList<bool> EwmhWindowList::viewable(const QList<xcb_window_t>& windows) const
 {
+    return readAttributes(windows, [](const xcb_get_window_attributes_reply_t* reply) {
+        return reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    });
+}
+
+QList<bool> EwmhWindowList::readAttributes(
+    const QList<xcb_window_t>& windows,
+    const std::function<bool(const xcb_get_window_attributes_reply_t*)>& test) const
+{
+    // All the questions first, then the answers: one round trip however many windows.
     QList<bool> result;
     if (!m_x) {
         result.resize(windows.size());
@@ -158,7 +154,8 @@ QList<bool> EwmhWindowList::viewable(const QList<xcb_window_t>& windows) const
     for (const xcb_get_window_attributes_cookie_t& cookie : std::as_const(cookies)) {
         xcb_get_window_attributes_reply_t* reply =
             xcb_get_window_attributes_reply(m_x->connection(), cookie, nullptr);
-        result.append(reply && reply->map_state == XCB_MAP_STATE_VIEWABLE);
+        // A window gone meanwhile answers nothing.
+        result.append(reply != nullptr && test(reply));
         std::free(reply);
     }
     return result;

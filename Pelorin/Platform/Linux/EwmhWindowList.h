@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -96,6 +97,12 @@ Q_SIGNALS:
     void appsChanged();
 
 private:
+    // Each window's attributes, read in one round trip, as `test` judges them (false for a window
+    // that is gone).
+    QList<bool> readAttributes(
+        const QList<xcb_window_t>& windows,
+        const std::function<bool(const xcb_get_window_attributes_reply_t*)>& test) const;
+
     struct Process {
         std::optional<quint64> startTicks;
         std::optional<QDateTime> launchDate;

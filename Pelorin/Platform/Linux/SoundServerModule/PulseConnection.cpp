@@ -300,35 +300,35 @@ std::optional<QByteArray> PulseConnection::defaultName(Device device)
     return answer.name;
 }
 
+namespace {
+
+struct MuteAnswer {
+    pa_threaded_mainloop* loop;
+    std::optional<bool> muted;
+};
+
+// A source's or a sink's details, of which only the mute switch is kept.
+template<typename Info>
+void takeMute(pa_context*, const Info* info, int eol, void* data)
+{
+    auto* a = static_cast<MuteAnswer*>(data);
+    if (info && !eol)
+        a->muted = info->mute != 0;
+    if (eol)
+        pa_threaded_mainloop_signal(a->loop, 0);
+}
+
+} // namespace
+
 // Under the lock: the named device's mute switch.
 std::optional<bool> PulseConnection::muteOf(Device device, const QByteArray& name)
 {
-    struct Answer {
-        pa_threaded_mainloop* loop;
-        std::optional<bool> muted;
-    } answer{m_loop, std::nullopt};
-    if (device == Device::source) {
-        await(pa_context_get_source_info_by_name(
-            m_context, name.constData(),
-            [](pa_context*, const pa_source_info* info, int eol, void* data) {
-                auto* a = static_cast<Answer*>(data);
-                if (info && !eol)
-                    a->muted = info->mute != 0;
-                if (eol)
-                    pa_threaded_mainloop_signal(a->loop, 0);
-            },
-            &answer));
-    } else {
-        await(pa_context_get_sink_info_by_name(
-            m_context, name.constData(),
-            [](pa_context*, const pa_sink_info* info, int eol, void* data) {
-                auto* a = static_cast<Answer*>(data);
-                if (info && !eol)
-                    a->muted = info->mute != 0;
-                if (eol)
-                    pa_threaded_mainloop_signal(a->loop, 0);
-            },
-            &answer));
-    }
+    MuteAnswer answer{m_loop, std::nullopt};
+    if (device == Device::source)
+        await(pa_context_get_source_info_by_name(m_context, name.constData(),
+                                                 takeMute<pa_source_info>, &answer));
+    else
+        await(pa_context_get_sink_info_by_name(m_context, name.constData(),
+                                               takeMute<pa_sink_info>, &answer));
     return answer.muted;
 }
