@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -38,15 +39,21 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The share of pixels that differ between two pictures of the same size.
+// The share of pixels that differ plainly between two pictures of the same size. The same text
+// drawn by another start of the program may fall on the pixels a fraction apart, which only
+// shades its edges a little differently.
 double difference(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.isNull())
         return 1;
+    constexpr int tolerance = 64;
     qint64 differing = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance
+                || std::abs(qBlue(p) - qBlue(q)) > tolerance)
                 ++differing;
         }
     }
