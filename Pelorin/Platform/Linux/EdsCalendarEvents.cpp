@@ -442,11 +442,10 @@ struct EdsCalendarEvents::Worker {
     {
         if (std::exchange(readerLoaded, true))
             return reader;
-        const ModuleLoader::Loaded module = ModuleLoader::load(modulePaths);
-        reader = qobject_cast<CalendarTextReader*>(module.instance);
+        QString problem;
+        reader = ModuleLoader::loadAs<CalendarTextReader>(modulePaths,
+                                                          QStringLiteral("calendar text"), &problem);
         if (!reader) {
-            const QString problem = module.instance ? QStringLiteral("not the calendar text module")
-                                                    : module.problem;
             qCWarning(lcCalendar).noquote()
                 << "The calendar is off: its module can't be loaded:" << Log::priv(problem);
         }

@@ -31,11 +31,10 @@ struct EdsTaskLists::State {
     {
         if (std::exchange(loaded, true))
             return store.get();
-        const ModuleLoader::Loaded module = ModuleLoader::load(paths);
-        auto* backend = qobject_cast<TaskListBackend*>(module.instance);
+        QString problem;
+        auto* backend = ModuleLoader::loadAs<TaskListBackend>(paths, QStringLiteral("task list"),
+                                                              &problem);
         if (!backend) {
-            const QString problem = module.instance ? QStringLiteral("not the task list module")
-                                                    : module.problem;
             qCWarning(lcTaskLists).noquote()
                 << "The task lists are off: their module can't be loaded:" << Log::priv(problem);
             return nullptr;

@@ -28,4 +28,16 @@ public:
     static Loaded instance(const QString& path);
     // Both: the object of the first module of `paths` that loads.
     static Loaded load(const QStringList& paths);
+    // `load`, as the module's interface: nullptr when none loads or another module stands there,
+    // with `problem` saying which (`what` names the module meant).
+    template <typename Interface>
+    static Interface* loadAs(const QStringList& paths, const QString& what, QString* problem)
+    {
+        const Loaded module = load(paths);
+        auto* object = qobject_cast<Interface*>(module.instance);
+        if (!object)
+            *problem = module.instance ? QStringLiteral("not the %1 module").arg(what)
+                                       : module.problem;
+        return object;
+    }
 };

@@ -84,11 +84,10 @@ struct PulseSoundServer::Shared {
     {
         if (std::exchange(loaded, true))
             return server.get();
-        const ModuleLoader::Loaded module = ModuleLoader::load(paths);
-        auto* backend = qobject_cast<SoundServerBackend*>(module.instance);
+        QString problem;
+        auto* backend = ModuleLoader::loadAs<SoundServerBackend>(
+            paths, QStringLiteral("sound server"), &problem);
         if (!backend) {
-            const QString problem = module.instance ? QStringLiteral("not the sound server module")
-                                                    : module.problem;
             qCWarning(lcSoundServer).noquote()
                 << "The sound server is out of reach: its module can't be loaded:"
                 << Log::priv(problem);
