@@ -491,10 +491,15 @@ void X11PanelWindowing::framePresented(QWindow& window)
     const auto found = m_panels.find(&window);
     if (found == m_panels.end() || found->resizingTo || found->framesToWait == 0)
         return;
-    if (--found->framesToWait > 0)
+    if (--found->framesToWait > 0) {
         window.requestUpdate();
-    else
-        repainted(*found);
+        return;
+    }
+    // The frame went out on Qt's connection and the shape goes on this one: the server takes
+    // the two in no set order, and a shape lifted before the frame's pixels land shows the
+    // window's undrawn pixels for a moment.
+    syncQt();
+    repainted(*found);
 }
 
 void X11PanelWindowing::repainted(Panel& panel)

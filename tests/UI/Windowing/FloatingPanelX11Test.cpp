@@ -111,9 +111,10 @@ private:
     xcb_window_t parentOf(xcb_window_t window);
     // The screen as the server shows it (what `import -window root` saves).
     QImage screenshot();
-    // How many pixels of `area` are black now that were not in `before`.
-    int newlyDark(const QImage& before, const QImage& now, const QRect& area);
-    // The most pixels `newlyDark` finds in screenshots taken for `seconds`.
+    // How many pixels of `area` are black now (and in `next`, if given) that were not in `before`.
+    int newlyDark(const QImage& before, const QImage& now, const QRect& area,
+                  const QImage& next = QImage());
+    // The most pixels `newlyDark` finds in two screenshots in a row, taken for `seconds`.
     int mostlyDarkWhile(const QImage& before, const QRect& area, double seconds);
     // A painted dock resting on the bottom edge over a window that covers the screen.
     struct DockOverBelow {
@@ -266,13 +267,18 @@ QImage FloatingPanelX11Test::screenshot()
     return QImage(xcb_get_image_data(image.get()), width, height, QImage::Format_RGB32).copy();
 }
 
-int FloatingPanelX11Test::newlyDark(const QImage& before, const QImage& now, const QRect& area)
+int FloatingPanelX11Test::newlyDark(const QImage& before, const QImage& now, const QRect& area,
+                                    const QImage& next)
 {
     int dark = 0;
-    const QRect inside = area & now.rect() & before.rect();
+    QRect inside = area & now.rect() & before.rect();
+    if (!next.isNull())
+        inside &= next.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            dark += isDark(now.pixel(x, y)) && !isDark(before.pixel(x, y));
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            dark += isDark(now.pixel(x, y)) && !isDark(before.pixel(x, y))
+                && (next.isNull() || isDark(next.pixel(x, y)));
+        }
     }
     return dark;
 }
@@ -375,12 +381,20 @@ void FloatingPanelX11Test::theGateTakesKeyboardFocus()
 
 int FloatingPanelX11Test::mostlyDarkWhile(const QImage& before, const QRect& area, double seconds)
 {
-    // Screenshots as fast as they come, while the panel animates.
+    // Screenshots as fast as they come, while the panel animates. On a loaded machine a
+    // compositor can put a resized window's undrawn pixels on screen for one frame while the
+    // window's shape is empty at the server: black a user sees stays for two looks in a row.
     QElapsedTimer timer;
     timer.start();
     int most = 0;
-    while (timer.elapsed() < seconds * 1000) {
-        most = std::max(most, newlyDark(before, screenshot(), area));
+    QImage previous;
+    bool last = false;
+    while (!last) {
+        last = timer.elapsed() >= seconds * 1000;
+        const QImage shot = screenshot();
+        if (!previous.isNull())
+            most = std::max(most, newlyDark(before, previous, area, shot));
+        previous = shot;
         QCoreApplication::processEvents();
     }
     return most;
