@@ -1,8 +1,10 @@
 #include "Pelorin/PelorinApp.h"
 
+#include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
+Q_IMPORT_PLUGIN(PngImagePlugin)
 
 int main(int argc, char** argv)
 {

@@ -186,7 +186,8 @@ void PelorinAppTest::theDockStandsAtTheBottomEdgeAndSettingsOpenOnTheAskedPage()
 void PelorinAppTest::aDockJustStartedMapsNoLibraryOfACardOrSound()
 {
     // The calendar's, the task lists', the sound server's and the sound cues' libraries come with
-    // their modules, when first used.
+    // their modules, when first used. The app icons (PNG pictures among them) load no image
+    // format plugin.
     markOnboardingDone();
     launch();
     const auto dock = waitForWindow([](const Window& w) { return w.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK"); });
@@ -194,7 +195,8 @@ void PelorinAppTest::aDockJustStartedMapsNoLibraryOfACardOrSound()
     QFile maps(QStringLiteral("/proc/%1/maps").arg(m_pelorin.processId()));
     QVERIFY(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
-    for (const char* library : {"libical.so", "libecal", "libedataserver", "libpulse", "libQt6Multimedia"})
+    for (const char* library : {"libical.so", "libecal", "libedataserver", "libpulse", "libQt6Multimedia",
+                                "/imageformats/"})
         QVERIFY2(!mapped.contains(library), library);
 }
 

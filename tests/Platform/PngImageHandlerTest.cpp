@@ -1,0 +1,170 @@
+#include "Pelorin/Platform/Linux/PngImageHandler.h"
+#include "Pelorin/Platform/Linux/PngImagePlugin.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+// A picture with every kind of pixel a PNG of `format` can hold: a gradient over all channels,
+// and (where there is alpha) fully clear, half clear and opaque parts.
+QImage sample(QImage::Format format)
+{
+    QImage picture(37, 23, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int alpha = x < 6 ? 0 : x < 18 ? 7 * y + 40 : 255;
+            picture.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) % 256, alpha));
+        }
+    }
+    if (format == QImage::Format_Indexed8) {
+        // A palette with a clear entry: PLTE and tRNS chunks.
+        QImage indexed(picture.size(), QImage::Format_Indexed8);
+        indexed.setColorTable({qRgba(0, 0, 0, 0), qRgb(255, 0, 0), qRgba(0, 128, 255, 128)});
+        for (int y = 0; y < indexed.height(); ++y) {
+            for (int x = 0; x < indexed.width(); ++x)
+                indexed.setPixel(x, y, (x + y) % 3);
+        }
+        return indexed;
+    }
+    return picture.convertToFormat(format);
+}
+
+QByteArray png(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(picture);
+    return bytes;
+}
+
+} // namespace
+
+class PngImageHandlerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsWhatQtReads_data();
+    void readsWhatQtReads();
+    void refusesWhatIsNoPicture_data();
+    void refusesWhatIsNoPicture();
+    void thePluginAnswersForPngOnly();
+};
+
+void PngImageHandlerTest::readsWhatQtReads_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QImage::Format>("expected");
+
+    QTest::newRow("colour and alpha") << sample(QImage::Format_ARGB32) << QImage::Format_ARGB32;
+    QTest::newRow("opaque colour") << sample(QImage::Format_RGB32) << QImage::Format_RGB32;
+    QTest::newRow("grey") << sample(QImage::Format_Grayscale8) << QImage::Format_RGB32;
+    QTest::newRow("16 bits a channel") << sample(QImage::Format_RGBA64) << QImage::Format_ARGB32;
+    QTest::newRow("palette with clear entries") << sample(QImage::Format_Indexed8)
+                                                << QImage::Format_ARGB32;
+    QTest::newRow("one pixel") << sample(QImage::Format_ARGB32).copy(7, 3, 1, 1)
+                               << QImage::Format_ARGB32;
+}
+
+void PngImageHandlerTest::readsWhatQtReads()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QImage::Format, expected);
+    const QByteArray bytes = png(picture);
+    const QImage byQt = QImage::fromData(bytes, "png").convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!byQt.isNull());
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    PngImageHandler handler;
+    handler.setDevice(&buffer);
+    QVERIFY(handler.canRead());
+    QCOMPARE(buffer.pos(), 0);
+    // The size is known before the pixels are read.
+    QCOMPARE(handler.option(QImageIOHandler::Size).toSize(), picture.size());
+    QImage read;
+    QVERIFY(handler.read(&read));
+    QCOMPARE(read.format(), expected);
+    QCOMPARE(read.size(), picture.size());
+
+    const QImage ours = read.convertToFormat(QImage::Format_ARGB32);
+    int worst = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb a = ours.pixel(x, y);
+            const QRgb b = byQt.pixel(x, y);
+            QCOMPARE(qAlpha(a), qAlpha(b));
+            // Colour under a clear pixel is never drawn.
+            if (qAlpha(a) == 0)
+                continue;
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    // Within rounding (16-bit channels come down to 8 bits).
+    QVERIFY2(worst <= 1, qPrintable(QStringLiteral("off by %1").arg(worst)));
+}
+
+void PngImageHandlerTest::refusesWhatIsNoPicture_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("looksLikePng");
+    QTest::addColumn<bool>("sizeKnown");
+
+    const QByteArray whole = png(sample(QImage::Format_ARGB32));
+    QTest::newRow("empty") << QByteArray() << false << false;
+    QTest::newRow("a JPEG's start") << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10) << false
+                                    << false;
+    QTest::newRow("the signature alone") << whole.left(8) << true << false;
+    QTest::newRow("cut off in the pixels") << whole.left(whole.size() / 2) << true << true;
+    QByteArray damaged = whole;
+    damaged[20] = char(damaged[20] ^ 0x40); // the header's width: its checksum no longer fits
+    QTest::newRow("a damaged header") << damaged << true << false;
+}
+
+void PngImageHandlerTest::refusesWhatIsNoPicture()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, looksLikePng);
+    QFETCH(bool, sizeKnown);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    PngImageHandler handler;
+    handler.setDevice(&buffer);
+    QCOMPARE(handler.canRead(), looksLikePng);
+    QCOMPARE(handler.option(QImageIOHandler::Size).isValid(), sizeKnown);
+    QImage read;
+    QVERIFY(!handler.read(&read));
+    QVERIFY(read.isNull());
+}
+
+void PngImageHandlerTest::thePluginAnswersForPngOnly()
+{
+    PngImagePlugin plugin;
+    QBuffer pngBytes;
+    pngBytes.setData(png(sample(QImage::Format_RGB32)));
+    pngBytes.open(QIODevice::ReadOnly);
+    QBuffer otherBytes;
+    otherBytes.setData("GIF89a and so on");
+    otherBytes.open(QIODevice::ReadOnly);
+
+    QCOMPARE(plugin.capabilities(&pngBytes, "png"), QImageIOPlugin::CanRead);
+    QCOMPARE(plugin.capabilities(&otherBytes, "gif"), QImageIOPlugin::Capabilities());
+    // Asked by content alone.
+    QCOMPARE(plugin.capabilities(&pngBytes, QByteArray()), QImageIOPlugin::CanRead);
+    QCOMPARE(plugin.capabilities(&otherBytes, QByteArray()), QImageIOPlugin::Capabilities());
+    QCOMPARE(pngBytes.pos(), 0);
+
+    std::unique_ptr<QImageIOHandler> handler(plugin.create(&pngBytes, "png"));
+    QImage read;
+    QVERIFY(handler->read(&read));
+    QCOMPARE(read.size(), QSize(37, 23));
+}
+
+QTEST_GUILESS_MAIN(PngImageHandlerTest)
+#include "PngImageHandlerTest.moc"
