@@ -2,6 +2,9 @@
 #
 # How the program itself is linked (the test programs keep the plain link, which is faster):
 #
+# - Calls to other libraries bound when the program loads (-z now), not at their first call: a
+#   child process that Qt starts runs the program's code on a small stack borrowed from its parent
+#   (vfork), where a first call's symbol lookup does not always fit.
 # - Relative relocations packed (DT_RELR): the 17,000 pointers into the program itself that the
 #   loader fixes at start are listed in 8 KB instead of 0.4 MB, all of which was read in. (The
 #   12,000 pointers to other libraries' symbols, vtables and type information mostly, stay.)
@@ -18,6 +21,7 @@
 include(CheckCXXSourceCompiles)
 
 function(pelorin_link_program target)
+  target_link_options(${target} PRIVATE -Wl,-z,now)
   if(NOT PELORIN_LLD)
     return()
   endif()

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void aFirstRunOpensTheOnboarding();
     void theDockStandsAtTheBottomEdgeAndSettingsOpenOnTheAskedPage();
     void aDockJustStartedMapsNoLibraryOfACardOrSound();
+    void startingAToolLeavesItRunning();
     void sigtermQuitsThroughTheQuitSteps();
     void losingTheSessionBusLeavesItRunning();
 
@@ -198,6 +199,26 @@ void PelorinAppTest::aDockJustStartedMapsNoLibraryOfACardOrSound()
     for (const char* library : {"libical.so", "libecal", "libedataserver", "libpulse", "libQt6Multimedia",
                                 "/imageformats/"})
         QVERIFY2(!mapped.contains(library), library);
+}
+
+void PelorinAppTest::startingAToolLeavesItRunning()
+{
+    // The desktop's settings are read at start with the `gsettings` tool, started from a
+    // background queue. Qt runs the child's first steps on a small stack borrowed from that
+    // thread; with the loader printing every symbol it looks up, a lookup made there overran it
+    // and broke the thread's own frames.
+    markOnboardingDone();
+    const QString logs = m_home->filePath(QStringLiteral("loader"));
+    QProcessEnvironment loader;
+    loader.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("bindings"));
+    loader.insert(QStringLiteral("LD_DEBUG_OUTPUT"), logs);
+    launch({}, loader);
+    QVERIFY(waitForWindow([](const Window& w) { return w.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK"); }));
+    // The loader writes one log per process: the program's and its tools'.
+    const QDir home(m_home->path());
+    QTRY_VERIFY_WITH_TIMEOUT(home.entryList({QStringLiteral("loader.*")}, QDir::Files).size() >= 2, 10000);
+    QTest::qWait(1000);
+    QCOMPARE(m_pelorin.state(), QProcess::Running);
 }
 
 void PelorinAppTest::sigtermQuitsThroughTheQuitSteps()

@@ -39,7 +39,9 @@ std::optional<QString> runBlocking(const QString& path, const QStringList& argum
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    // Its own group, so the time limit reaches whatever it starts too.
+    // Its own group, so the time limit reaches whatever it starts too. Qt runs this in a child
+    // that borrows a small stack of this thread's (vfork): a first call that still has to look
+    // its function up (lazy binding) can overrun it, so the program binds its calls at load.
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
