@@ -41,6 +41,26 @@ QByteArray png(const QImage& picture)
     return bytes;
 }
 
+// `bytes` with the header's width and height set to `size` and its checksum made to fit.
+QByteArray withSize(QByteArray bytes, QSize size)
+{
+    const auto put32 = [&bytes](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(value >> (24 - 8 * i));
+    };
+    put32(16, quint32(size.width()));
+    put32(20, quint32(size.height()));
+    // CRC-32 of the chunk's type and data (bytes 12 to 28).
+    quint32 crc = 0xffffffff;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= quint8(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    put32(29, ~crc);
+    return bytes;
+}
+
 } // namespace
 
 class PngImageHandlerTest : public QObject {
@@ -124,6 +144,10 @@ void PngImageHandlerTest::refusesWhatIsNoPicture_data()
     QByteArray damaged = whole;
     damaged[20] = char(damaged[20] ^ 0x40); // the header's width: its checksum no longer fits
     QTest::newRow("a damaged header") << damaged << true << false;
+    // Its header reads, but the picture is more than Qt's readers allow (QImageReader's
+    // allocation limit): nothing is allocated for it.
+    QTest::newRow("a header claiming 40000 × 40000") << withSize(whole, QSize(40000, 40000)) << true
+                                                     << true;
 }
 
 void PngImageHandlerTest::refusesWhatIsNoPicture()

@@ -6,12 +6,12 @@
 
 #include <png.h>
 
+#include <limits>
+
 
 namespace {
 
 constexpr int signatureSize = 8;
-// More than any picture drawn here: a larger header is refused before anything is allocated.
-constexpr quint32 largestSide = 32768;
 
 // A libpng reader over bytes in memory; its state goes with it.
 struct PngReader {
@@ -60,7 +60,8 @@ bool PngImageHandler::readHeader() const
     m_data = device()->readAll();
     PngReader reader(m_data);
     if (reader.failed() || reader.image.width == 0 || reader.image.height == 0
-        || reader.image.width > largestSide || reader.image.height > largestSide) {
+        || reader.image.width > quint32(std::numeric_limits<int>::max())
+        || reader.image.height > quint32(std::numeric_limits<int>::max())) {
         m_failed = true;
         m_data.clear();
         return false;
@@ -80,10 +81,14 @@ bool PngImageHandler::read(QImage* image)
     // QImage keeps 0xAARRGGBB words: B, G, R, A in memory on a little-endian machine.
     reader.image.format =
         Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-    QImage decoded(m_header->size,
-                   m_header->hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (decoded.isNull())
+    // Within the size Qt's readers allow a picture (QImageReader::allocationLimit).
+    QImage decoded;
+    if (!allocateImage(m_header->size,
+                       m_header->hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
+                       &decoded)) {
+        m_failed = true;
         return false;
+    }
     // Opaque pictures get alpha 255 in every pixel, as RGB32 wants.
     if (!png_image_finish_read(&reader.image, nullptr, decoded.bits(),
                                png_int_32(decoded.bytesPerLine()), nullptr)) {
