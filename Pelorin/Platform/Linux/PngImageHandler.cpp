@@ -8,16 +8,17 @@
 
 #include <limits>
 
-
 namespace {
 
 constexpr int signatureSize = 8;
 
-// A libpng reader over bytes in memory; its state goes with it.
-struct PngReader {
+} // namespace
+
+// libpng's reader over the bytes in memory; its state goes with it.
+struct PngImageHandler::Reader {
     png_image image{};
 
-    explicit PngReader(const QByteArray& data)
+    explicit Reader(const QByteArray& data)
     {
         image.version = PNG_IMAGE_VERSION;
         png_image_begin_read_from_memory(&image, data.constData(), size_t(data.size()));
@@ -25,14 +26,15 @@ struct PngReader {
         // would take them for linear light and brighten them).
         image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     }
-    ~PngReader() { png_image_free(&image); }
-    PngReader(const PngReader&) = delete;
-    PngReader& operator=(const PngReader&) = delete;
+    ~Reader() { png_image_free(&image); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     bool failed() const { return PNG_IMAGE_FAILED(image); }
 };
 
-} // namespace
+PngImageHandler::PngImageHandler() = default;
+PngImageHandler::~PngImageHandler() = default;
 
 bool PngImageHandler::canRead(QIODevice* device)
 {
@@ -45,7 +47,7 @@ bool PngImageHandler::canRead(QIODevice* device)
 
 bool PngImageHandler::canRead() const
 {
-    if (m_failed || !canRead(device()))
+    if (m_ended || !canRead(device()))
         return false;
     setFormat("png");
     return true;
@@ -53,49 +55,49 @@ bool PngImageHandler::canRead() const
 
 bool PngImageHandler::readHeader() const
 {
-    if (m_header)
+    if (m_reader)
         return true;
-    if (m_failed || !device())
+    if (m_ended || !device())
         return false;
     m_data = device()->readAll();
-    PngReader reader(m_data);
-    if (reader.failed() || reader.image.width == 0 || reader.image.height == 0
-        || reader.image.width > quint32(std::numeric_limits<int>::max())
-        || reader.image.height > quint32(std::numeric_limits<int>::max())) {
-        m_failed = true;
+    auto reader = std::make_unique<Reader>(m_data);
+    if (reader->failed() || reader->image.width == 0 || reader->image.height == 0
+        || reader->image.width > quint32(std::numeric_limits<int>::max())
+        || reader->image.height > quint32(std::numeric_limits<int>::max())) {
+        m_ended = true;
         m_data.clear();
         return false;
     }
-    m_header = Header{QSize(int(reader.image.width), int(reader.image.height)),
-                      (reader.image.format & PNG_FORMAT_FLAG_ALPHA) != 0};
+    m_reader = std::move(reader);
     return true;
+}
+
+QImage::Format PngImageHandler::imageFormat() const
+{
+    return (m_reader->image.format & PNG_FORMAT_FLAG_ALPHA) ? QImage::Format_ARGB32
+                                                              : QImage::Format_RGB32;
 }
 
 bool PngImageHandler::read(QImage* image)
 {
     if (!image || !readHeader())
         return false;
-    PngReader reader(m_data);
-    if (reader.failed())
-        return false;
-    // QImage keeps 0xAARRGGBB words: B, G, R, A in memory on a little-endian machine.
-    reader.image.format =
-        Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     // Within the size Qt's readers allow a picture (QImageReader::allocationLimit).
     QImage decoded;
-    if (!allocateImage(m_header->size,
-                       m_header->hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
-                       &decoded)) {
-        m_failed = true;
-        return false;
-    }
-    // Opaque pictures get alpha 255 in every pixel, as RGB32 wants.
-    if (!png_image_finish_read(&reader.image, nullptr, decoded.bits(),
-                               png_int_32(decoded.bytesPerLine()), nullptr)) {
-        m_failed = true;
-        return false;
-    }
+    const bool allocated = allocateImage(
+        QSize(int(m_reader->image.width), int(m_reader->image.height)), imageFormat(), &decoded);
+    // QImage keeps 0xAARRGGBB words: B, G, R, A in memory on a little-endian machine. Opaque
+    // pictures get alpha 255 in every pixel, as RGB32 wants.
+    m_reader->image.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    const bool read = allocated
+        && png_image_finish_read(&m_reader->image, nullptr, decoded.bits(),
+                                 png_int_32(decoded.bytesPerLine()), nullptr);
+    // The reader is spent either way.
+    m_reader.reset();
     m_data.clear();
+    m_ended = true;
+    if (!read)
+        return false;
     *image = decoded;
     return true;
 }
@@ -110,8 +112,8 @@ QVariant PngImageHandler::option(ImageOption option) const
     if (!readHeader())
         return {};
     if (option == Size)
-        return m_header->size;
+        return QSize(int(m_reader->image.width), int(m_reader->image.height));
     if (option == ImageFormat)
-        return int(m_header->hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        return int(imageFormat());
     return {};
 }

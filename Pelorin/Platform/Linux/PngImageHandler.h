@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QImageIOHandler>
-#include <QSize>
 
-#include <optional>
+#include <memory>
 
 class QIODevice;
 
@@ -14,6 +14,9 @@ class QIODevice;
 // for the first app icon. The picture comes out 8 bits a channel, with alpha when it has any.
 class PngImageHandler final : public QImageIOHandler {
 public:
+    PngImageHandler();
+    ~PngImageHandler() override;
+
     // Whether `device` starts with a PNG signature; its position is kept.
     static bool canRead(QIODevice* device);
 
@@ -23,14 +26,13 @@ public:
     QVariant option(ImageOption option) const override;
 
 private:
-    // The header read so far: the picture's size and whether it has alpha.
-    struct Header {
-        QSize size;
-        bool hasAlpha = false;
-    };
+    struct Reader;
+    // Reads the whole picture in and its header; the reader then stands ready for the pixels.
     bool readHeader() const;
+    QImage::Format imageFormat() const;
 
     mutable QByteArray m_data;
-    mutable std::optional<Header> m_header;
-    mutable bool m_failed = false;
+    mutable std::unique_ptr<Reader> m_reader;
+    // Refused, or read once already.
+    mutable bool m_ended = false;
 };
