@@ -109,6 +109,10 @@ struct Memory {
     double rssMiB = 0;
     double pssMiB = 0;
     double ussMiB = 0; // private: what ending the process would give back
+    // Private and written: heap, stacks, relocated tables. Uss less the file pages that only this
+    // process maps now but that any other program using the same libraries would share with it
+    // (run alone, a dock's Uss counts most of Qt's code as its own).
+    double dirtyMiB = 0;
     int threads = 0;
 };
 
@@ -121,6 +125,7 @@ inline Memory memory(pid_t root)
         total.rssMiB += field(rollup, "Rss:") / 1024;
         total.pssMiB += field(rollup, "Pss:") / 1024;
         total.ussMiB += (field(rollup, "Private_Clean:") + field(rollup, "Private_Dirty:")) / 1024;
+        total.dirtyMiB += field(rollup, "Private_Dirty:") / 1024;
         total.threads += int(field(readFile(proc + "/status"), "Threads:"));
     }
     return total;
@@ -802,6 +807,7 @@ inline std::vector<Figure> restFigures(bool withXServer)
     std::vector<Figure> figures{
         {"resident memory (Rss)", memoryOf(&Memory::rssMiB), "%.1f MiB"},
         {"private memory (Uss)", memoryOf(&Memory::ussMiB), "%.1f MiB"},
+        {"private written memory", memoryOf(&Memory::dirtyMiB), "%.1f MiB"},
         {"proportional memory (Pss)", memoryOf(&Memory::pssMiB), "%.1f MiB"},
         {"threads",
          [](const RunResult& r) {

@@ -11,7 +11,9 @@
 //     most 20 s);
 //   - `settle` seconds after its dock window shows: its resident, private and proportional
 //     memory (Rss, Private_Clean + Private_Dirty and Pss of /proc/<pid>/smaps_rollup, summed over
-//     the process and its children) and its threads;
+//     the process and its children), the private memory it wrote (Private_Dirty alone: what
+//     stays its own when other programs share its libraries, which each dock here runs without)
+//     and its threads;
 //   - over the `idle` seconds after that: its CPU time (utime + stime, children included), its
 //     wake-ups (voluntary + involuntary context switches of all its threads) and the CPU time
 //     the X server (the Xvfb of this session) spent meanwhile, each per minute.

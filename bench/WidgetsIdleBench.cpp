@@ -7,8 +7,9 @@
 // kinds. The three cases take turns, `runs` times, after one warm-up start (the session's first
 // start pays for the font cache and the like). Each run waits until the dock shows (at most
 // 30 s), then until `settle` seconds after the start, and measures:
-//   - its resident, proportional and private memory (Rss, Pss and Uss, summed over it and its children) and its
-//     threads;
+//   - its resident, proportional and private memory (Rss, Pss and Uss, summed over it and its children), the
+//     part of the private memory it wrote (Private_Dirty: heap, stacks, relocated tables; what stays its
+//     own even when other programs share its libraries) and its threads;
 //   - over the `idle` seconds that follow: its CPU time (utime + stime, children included), its
 //     wake-ups (voluntary + involuntary context switches of all its threads) and the CPU time the
 //     X server (the Xvfb of this session) spent meanwhile, each per minute.
@@ -308,6 +309,8 @@ int main(int argc, char** argv)
         {"proportional memory (Pss)", [](const Result& r) { return r.memory.pssMiB; }, "%.1f MiB",
          nullptr, ""},
         {"private memory (Uss)", [](const Result& r) { return r.memory.ussMiB; }, "%.1f MiB",
+         nullptr, ""},
+        {"private written memory", [](const Result& r) { return r.memory.dirtyMiB; }, "%.1f MiB",
          nullptr, ""},
         {"threads", [](const Result& r) { return double(r.memory.threads); }, "%.0f", nullptr, ""},
         {"windows shown", [](const Result& r) { return double(r.windows); }, "%.0f", nullptr, ""},
