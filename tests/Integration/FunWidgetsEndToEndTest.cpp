@@ -401,6 +401,8 @@ void FunWidgetsEndToEndTest::decideDailyAndGarden()
     int face = 5;
     for (int roll = 0; roll < 8 && face == 5; ++roll) {
         PointerInput::click(token.center());
+        // Off the card, so its tooltip doesn't come up over the die while it settles.
+        PointerInput::moveTo(QPoint(token.center().x(), token.top() - 200));
         QTest::qWait(2000);
         face = pips(token);
         QVERIFY2(face >= 1 && face <= 6, failure(QStringLiteral("the die shows %1 pips").arg(face)));
