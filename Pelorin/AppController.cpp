@@ -473,9 +473,9 @@ void AppController::finishStarting(const QStringList& arguments)
         if (!self)
             return nullptr;
         return std::make_unique<WallpaperWindow>(
-            self->qmlEngine(), self->m_platform.panelWindowing, screen, picture,
-            [self](QQmlEngine& engine) {
-                return self ? self->createView(engine, QStringLiteral("WallpaperView"), {})
+            self->m_platform.panelWindowing, screen, picture,
+            [self] {
+                return self ? self->createView(QStringLiteral("WallpaperView"), {})
                             : nullptr;
             });
     };
@@ -724,11 +724,11 @@ std::unique_ptr<DockPanel> AppController::makeDockPanel(bool joinsAllSpaces)
 {
     auto edge = new DockEdge(m_preferences->dockPosition());
     const QPointer<AppController> self(this);
-    FloatingPanel::Content content = [self](QQmlEngine& engine, DockEdge& edge) -> QQuickItem* {
+    FloatingPanel::Content content = [self](DockEdge& edge) -> QQuickItem* {
         if (!self)
             return nullptr;
         auto model = new DockViewModel(self->dockParts(), edge);
-        QQuickItem* item = self->createView(engine, QStringLiteral("DockView"),
+        QQuickItem* item = self->createView(QStringLiteral("DockView"),
                                             {{QStringLiteral("dock"), QVariant::fromValue<QObject*>(model)}});
         if (item)
             model->setParent(item);
@@ -736,17 +736,16 @@ std::unique_ptr<DockPanel> AppController::makeDockPanel(bool joinsAllSpaces)
             delete model;
         return item;
     };
-    auto panel = std::make_unique<FloatingPanel>(qmlEngine(), floatingLevel, FloatingPanel::Placement::dock,
+    auto panel = std::make_unique<FloatingPanel>(floatingLevel, FloatingPanel::Placement::dock,
                                                  false, joinsAllSpaces, *edge, std::move(content),
                                                  m_platform.panelWindowing, m_platform.clock);
     edge->setParent(panel.get());
     return panel;
 }
 
-QQuickItem* AppController::createView(QQmlEngine& engine, const QString& view,
-                                      const QVariantMap& properties)
+QQuickItem* AppController::createView(const QString& view, const QVariantMap& properties)
 {
-    QQmlComponent component(&engine, viewURL(view));
+    QQmlComponent component(&qmlEngine(), viewURL(view));
     if (component.isError()) {
         qCWarning(lcController) << "cannot load" << view << component.errorString();
         return nullptr;
@@ -764,7 +763,7 @@ void AppController::buildGatePanel()
 {
     auto edge = new DockEdge(Preferences::DockPosition::bottom);
     const QPointer<AppController> self(this);
-    FloatingPanel::Content content = [self](QQmlEngine& engine, DockEdge&) -> QQuickItem* {
+    FloatingPanel::Content content = [self](DockEdge&) -> QQuickItem* {
         if (!self)
             return nullptr;
         auto model = new GateViewModel(*self->m_gate, *self->m_engine, *self->m_preferences,
@@ -785,7 +784,7 @@ void AppController::buildGatePanel()
             if (self)
                 self->addBlockedToCurrentMode();
         };
-        QQuickItem* item = self->createView(engine, QStringLiteral("GateView"),
+        QQuickItem* item = self->createView(QStringLiteral("GateView"),
                                             {{QStringLiteral("gate"), QVariant::fromValue<QObject*>(model)}});
         if (item)
             model->setParent(item);
@@ -793,7 +792,7 @@ void AppController::buildGatePanel()
             delete model;
         return item;
     };
-    auto panel = std::make_unique<FloatingPanel>(qmlEngine(), modalPanelLevel,
+    auto panel = std::make_unique<FloatingPanel>(modalPanelLevel,
                                                  FloatingPanel::Placement::center, true, true, *edge,
                                                  std::move(content), m_platform.panelWindowing,
                                                  m_platform.clock);
@@ -811,8 +810,8 @@ void AppController::buildDesktopPanel()
 {
     const QPointer<AppController> self(this);
     auto panel = std::make_unique<DesktopWidgetsPanel>(
-        qmlEngine(), m_platform.screens, m_platform.panelWindowing, m_widgets->desktop(),
-        [self](QQmlEngine& engine) -> QQuickItem* {
+        m_platform.screens, m_platform.panelWindowing, m_widgets->desktop(),
+        [self]() -> QQuickItem* {
             if (!self)
                 return nullptr;
             auto model = new DesktopWidgetsModel(self->dockParts());
@@ -821,7 +820,7 @@ void AppController::buildDesktopPanel()
                     static_cast<DesktopWidgetsPanel*>(self->m_desktopPanel.get())->setLifted(lifted);
             };
             QQuickItem* item = self->createView(
-                engine, QStringLiteral("DesktopWidgetsView"),
+                QStringLiteral("DesktopWidgetsView"),
                 {{QStringLiteral("desktop"), QVariant::fromValue<QObject*>(model)}});
             if (item)
                 model->setParent(item);

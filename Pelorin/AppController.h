@@ -241,7 +241,7 @@ private:
     QQuickView* makeSettingsWindow();
     QQuickView* makeOnboardingWindow();
     QQuickView* makeModesWindow();
-    QQuickItem* createView(QQmlEngine& engine, const QString& view, const QVariantMap& properties);
+    QQuickItem* createView(const QString& view, const QVariantMap& properties);
     static QUrl viewURL(const QString& view);
     static QString extensionFolder();
 

@@ -7,7 +7,7 @@
 #include <QQuickWindow>
 #include <QUrl>
 
-WallpaperWindow::WallpaperWindow(QQmlEngine& engine, PanelWindowing& windowing,
+WallpaperWindow::WallpaperWindow(PanelWindowing& windowing,
                                  const ScreenInfo& screen, const QString& picture, Content content,
                                  QObject* parent)
     : QObject(parent), m_windowing(windowing), m_window(std::make_unique<QQuickWindow>())
@@ -25,7 +25,7 @@ WallpaperWindow::WallpaperWindow(QQmlEngine& engine, PanelWindowing& windowing,
             [this] { m_windowing.framePresented(*m_window); });
 
     if (content)
-        m_view = content(engine);
+        m_view = content();
     if (!m_view)
         return;
     m_view->setParentItem(m_window->contentItem());

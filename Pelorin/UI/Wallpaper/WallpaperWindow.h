@@ -10,7 +10,6 @@
 #include <memory>
 
 class PanelWindowing;
-class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
 
@@ -23,9 +22,9 @@ class QQuickWindow;
 class WallpaperWindow final : public QObject, public ModeWallpaper::Window {
     Q_OBJECT
 public:
-    using Content = std::function<QQuickItem*(QQmlEngine&)>;
+    using Content = std::function<QQuickItem*()>;
 
-    WallpaperWindow(QQmlEngine& engine, PanelWindowing& windowing, const ScreenInfo& screen,
+    WallpaperWindow(PanelWindowing& windowing, const ScreenInfo& screen,
                     const QString& picture, Content content, QObject* parent = nullptr);
     ~WallpaperWindow() override;
 

@@ -9,7 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-DesktopWidgetsPanel::DesktopWidgetsPanel(QQmlEngine& engine, ScreenSource& screens,
+DesktopWidgetsPanel::DesktopWidgetsPanel(ScreenSource& screens,
                                          PanelWindowing& windowing, DesktopWidgets& store,
                                          Content content, QObject* parent)
     : QObject(parent),
@@ -31,7 +31,7 @@ DesktopWidgetsPanel::DesktopWidgetsPanel(QQmlEngine& engine, ScreenSource& scree
             [this] { m_windowing.framePresented(*m_window); });
 
     if (content)
-        m_content = content(engine);
+        m_content = content();
     if (m_content) {
         m_content->setParentItem(m_window->contentItem());
         m_content->setParent(m_window.get());

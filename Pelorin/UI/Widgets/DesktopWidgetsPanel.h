@@ -9,7 +9,6 @@
 
 class DesktopWidgets;
 class PanelWindowing;
-class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
 class ScreenSource;
@@ -22,9 +21,9 @@ class ScreenSource;
 class DesktopWidgetsPanel final : public QObject {
     Q_OBJECT
 public:
-    using Content = std::function<QQuickItem*(QQmlEngine&)>;
+    using Content = std::function<QQuickItem*()>;
 
-    DesktopWidgetsPanel(QQmlEngine& engine, ScreenSource& screens, PanelWindowing& windowing,
+    DesktopWidgetsPanel(ScreenSource& screens, PanelWindowing& windowing,
                         DesktopWidgets& store, Content content, QObject* parent = nullptr);
     ~DesktopWidgetsPanel() override;
 

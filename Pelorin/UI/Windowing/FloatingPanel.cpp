@@ -48,15 +48,15 @@ QList<ScreenInfo> screenInfos()
 
 } // namespace
 
-FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement, bool keyable,
+FloatingPanel::FloatingPanel(int level, Placement placement, bool keyable,
                              bool joinsAllSpaces, DockEdge& edge, Content content,
                              PanelWindowing& windowing)
-    : FloatingPanel(engine, level, placement, keyable, joinsAllSpaces, edge, std::move(content),
+    : FloatingPanel(level, placement, keyable, joinsAllSpaces, edge, std::move(content),
                     windowing, SystemClock::shared())
 {
 }
 
-FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement, bool keyable,
+FloatingPanel::FloatingPanel(int level, Placement placement, bool keyable,
                              bool joinsAllSpaces, DockEdge& edge, Content content,
                              PanelWindowing& windowing, Clock& clock)
     : m_placement(placement)
@@ -82,7 +82,7 @@ FloatingPanel::FloatingPanel(QQmlEngine& engine, int level, Placement placement,
     connect(this, &QWindow::widthChanged, m_slider, [this] { m_slider->setSize(size()); });
     connect(this, &QWindow::heightChanged, m_slider, [this] { m_slider->setSize(size()); });
 
-    QQuickItem* hosted = content ? content(engine, edge) : nullptr;
+    QQuickItem* hosted = content ? content(edge) : nullptr;
     m_aligned = new EdgeAligned(edge, hosted, m_slider);
     layoutAligned();
     connect(m_slider, &QQuickItem::widthChanged, m_aligned, [this] { layoutAligned(); });

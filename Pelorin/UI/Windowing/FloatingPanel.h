@@ -13,7 +13,6 @@
 
 class DockEdge;
 class EdgeAligned;
-class QQmlEngine;
 class QQuickItem;
 
 // The window of every panel Pelorin keeps above other apps: the dock bars and the gate. A
@@ -38,14 +37,14 @@ class FloatingPanel final : public QQuickWindow, public DockPanel {
 public:
     using Placement = PanelGeometry::Placement;
     // Builds the hosted item; the panel owns it.
-    using Content = std::function<QQuickItem*(QQmlEngine&, DockEdge&)>;
+    using Content = std::function<QQuickItem*(DockEdge&)>;
 
     // Makes the panel without showing it. Callers then set the target display (docks), call
     // `reposition()` and bring it front. Logic waits run on the system clock.
-    FloatingPanel(QQmlEngine& engine, int level, Placement placement, bool keyable,
+    FloatingPanel(int level, Placement placement, bool keyable,
                   bool joinsAllSpaces, DockEdge& edge, Content content, PanelWindowing& windowing);
     // The same, with the waits on `clock`.
-    FloatingPanel(QQmlEngine& engine, int level, Placement placement, bool keyable,
+    FloatingPanel(int level, Placement placement, bool keyable,
                   bool joinsAllSpaces, DockEdge& edge, Content content, PanelWindowing& windowing,
                   Clock& clock);
     ~FloatingPanel() override;

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QList<QPointer<QQuickWindow>> windows;
         wallpaper.makeWindow = [&](const ScreenInfo& info, const QString& picture) {
             auto window = std::make_unique<WallpaperWindow>(
-                engine, *m_windowing, info, picture, [](QQmlEngine& engine) -> QQuickItem* {
+                *m_windowing, info, picture, [&engine]() -> QQuickItem* {
                     QQmlComponent component(
                         &engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/WallpaperView.qml")));
                     auto* item = qobject_cast<QQuickItem*>(component.create());

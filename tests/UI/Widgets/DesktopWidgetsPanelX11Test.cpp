@@ -86,8 +86,8 @@ private Q_SLOTS:
         DesktopWidgets store(defaults);
         QQmlEngine engine;
         QQuickItem* content = nullptr;
-        DesktopWidgetsPanel panel(engine, screens, *m_windowing, store,
-                                  [&](QQmlEngine& engine) -> QQuickItem* {
+        DesktopWidgetsPanel panel(screens, *m_windowing, store,
+                                  [&]() -> QQuickItem* {
                                       QQmlComponent component(&engine);
                                       component.setData(twoCards, QUrl());
                                       content = qobject_cast<QQuickItem*>(component.create());
@@ -171,7 +171,7 @@ private Q_SLOTS:
         screens.setScreens({{1u, screen, screen}});
         QQmlEngine engine;
         DesktopWidgetsPanel panel(
-            engine, screens, *m_windowing, store, [&](QQmlEngine& engine) -> QQuickItem* {
+            screens, *m_windowing, store, [&]() -> QQuickItem* {
                 QQmlComponent component(
                     &engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/DesktopWidgetsView.qml")));
                 auto* model = new DesktopWidgetsModel(rig.parts());
@@ -208,8 +208,7 @@ private Q_SLOTS:
         screens.setScreens({first, second});
         Defaults defaults{QString()};
         DesktopWidgets store(defaults);
-        QQmlEngine engine;
-        DesktopWidgetsPanel panel(engine, screens, *m_windowing, store, {});
+        DesktopWidgetsPanel panel(screens, *m_windowing, store, {});
         QCOMPARE(panel.frame(), first.visibleFrame);
         store.setDisplay(2u);
         QCOMPARE(panel.frame(), second.visibleFrame);

@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
 #include <QSignalSpy>
@@ -49,8 +48,8 @@ struct Panel {
                    bool keyable = false)
     {
         panel = std::make_unique<FloatingPanel>(
-            engine, placement == Placement::dock ? 3 : 8, placement, keyable, false, edge,
-            [this, size](QQmlEngine&, DockEdge&) {
+            placement == Placement::dock ? 3 : 8, placement, keyable, false, edge,
+            [this, size](DockEdge&) {
                 auto* item = new QQuickItem;
                 item->setImplicitWidth(size.width());
                 item->setImplicitHeight(size.height());
@@ -70,7 +69,6 @@ struct Panel {
     // The item that carries the content and slides when the dock tucks.
     QQuickItem* slider() const { return panel->contentItem()->childItems().value(0); }
 
-    QQmlEngine engine;
     SteppedClock clock;
     FakePanelWindowing windowing;
     DockEdge edge{Edge::bottom};
@@ -263,14 +261,13 @@ void FloatingPanelTest::aDockShowsItsGlassWhereItIsDrawn()
 // which follow the view; tucked, nothing is.
 void FloatingPanelTest::aDockShowsAndTakesClicksOnItsCards()
 {
-    QQmlEngine engine;
     SteppedClock clock;
     FakePanelWindowing windowing;
     DockEdge edge{Edge::bottom};
     QPointer<CardedItem> content;
     FloatingPanel panel(
-        engine, 3, Placement::dock, false, false, edge,
-        [&content](QQmlEngine&, DockEdge&) {
+        3, Placement::dock, false, false, edge,
+        [&content](DockEdge&) {
             auto* item = new CardedItem;
             item->setImplicitWidth(600);
             item->setImplicitHeight(260);
@@ -306,14 +303,13 @@ void FloatingPanelTest::aDockShowsAndTakesClicksOnItsCards()
 // it shows: it fits the content again once the dock has tucked away.
 void FloatingPanelTest::aDockWindowCoversWhatItsBarDraws()
 {
-    QQmlEngine engine;
     SteppedClock clock;
     FakePanelWindowing windowing;
     DockEdge edge{Edge::bottom};
     QPointer<CardedItem> content;
     FloatingPanel panel(
-        engine, 3, Placement::dock, false, false, edge,
-        [&content](QQmlEngine&, DockEdge&) {
+        3, Placement::dock, false, false, edge,
+        [&content](DockEdge&) {
             auto* item = new CardedItem;
             item->setImplicitWidth(600);
             item->setImplicitHeight(160);

@@ -161,8 +161,8 @@ std::unique_ptr<FloatingPanel> FloatingPanelX11Test::makePanel(Edge edge,
     m_edges.push_back(std::make_unique<DockEdge>(edge));
     const bool centred = placement == FloatingPanel::Placement::center;
     auto panel = std::make_unique<FloatingPanel>(
-        m_engine, centred ? 8 : 3, placement, centred, joinsAllSpaces, *m_edges.back(),
-        [size, hosted](QQmlEngine&, DockEdge&) {
+        centred ? 8 : 3, placement, centred, joinsAllSpaces, *m_edges.back(),
+        [size, hosted](DockEdge&) {
             auto* item = new Hosted;
             item->setImplicitWidth(size.width());
             item->setImplicitHeight(size.height());
@@ -199,9 +199,9 @@ std::unique_ptr<FloatingPanel> FloatingPanelX11Test::makePaintedDock(Edge edge, 
 {
     m_edges.push_back(std::make_unique<DockEdge>(edge));
     auto panel = std::make_unique<FloatingPanel>(
-        m_engine, 3, FloatingPanel::Placement::dock, false, false, *m_edges.back(),
-        [size](QQmlEngine& engine, DockEdge& edge) -> QQuickItem* {
-            QQmlComponent component(&engine);
+        3, FloatingPanel::Placement::dock, false, false, *m_edges.back(),
+        [this, size](DockEdge& edge) -> QQuickItem* {
+            QQmlComponent component(&m_engine);
             component.setData(paintedDock, QUrl());
             auto* item = qobject_cast<QQuickItem*>(component.create());
             if (!item)
