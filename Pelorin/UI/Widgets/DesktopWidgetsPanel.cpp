@@ -9,6 +9,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
+#include <utility>
+
 DesktopWidgetsPanel::DesktopWidgetsPanel(ScreenSource& screens,
                                          PanelWindowing& windowing, DesktopWidgets& store,
                                          Content content, QObject* parent)
@@ -30,22 +33,36 @@ DesktopWidgetsPanel::DesktopWidgetsPanel(ScreenSource& screens,
     connect(m_window.get(), &QQuickWindow::frameSwapped, this,
             [this] { m_windowing.framePresented(*m_window); });
 
-    if (content)
-        m_content = content();
-    if (m_content) {
-        m_content->setParentItem(m_window->contentItem());
-        m_content->setParent(m_window.get());
-        const auto resize = [this] { m_content->setSize(m_window->contentItem()->size()); };
-        connect(m_window->contentItem(), &QQuickItem::widthChanged, this, resize);
-        connect(m_window->contentItem(), &QQuickItem::heightChanged, this, resize);
-        QQmlProperty areas(m_content, QStringLiteral("cardAreas"));
-        if (areas.isValid())
-            areas.connectNotifySignal(this, SLOT(readCardAreas()));
-        readCardAreas();
-    }
+    // The view is made once the desktop first holds a widget of any mode: until then there is
+    // nothing it could show.
+    m_makeContent = std::move(content);
+    connect(&m_store, &DesktopWidgets::itemsChanged, this, &DesktopWidgetsPanel::makeContent);
     connect(&m_screens, &ScreenSource::screensChanged, this, &DesktopWidgetsPanel::reposition);
     connect(&m_store, &DesktopWidgets::displayChanged, this, &DesktopWidgetsPanel::reposition);
     reposition();
+    makeContent();
+}
+
+void DesktopWidgetsPanel::makeContent()
+{
+    if (m_content || !m_makeContent)
+        return;
+    const QHash<QString, QList<WidgetItem>>& items = m_store.items();
+    if (std::none_of(items.cbegin(), items.cend(), [](const QList<WidgetItem>& list) { return !list.isEmpty(); }))
+        return;
+    m_content = std::exchange(m_makeContent, nullptr)();
+    if (!m_content)
+        return;
+    m_content->setParentItem(m_window->contentItem());
+    m_content->setParent(m_window.get());
+    const auto resize = [this] { m_content->setSize(m_window->contentItem()->size()); };
+    connect(m_window->contentItem(), &QQuickItem::widthChanged, this, resize);
+    connect(m_window->contentItem(), &QQuickItem::heightChanged, this, resize);
+    resize();
+    QQmlProperty areas(m_content, QStringLiteral("cardAreas"));
+    if (areas.isValid())
+        areas.connectNotifySignal(this, SLOT(readCardAreas()));
+    readCardAreas();
 }
 
 DesktopWidgetsPanel::~DesktopWidgetsPanel() = default;

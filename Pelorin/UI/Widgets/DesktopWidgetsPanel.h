@@ -17,7 +17,8 @@ class ScreenSource;
 // on every desktop and off the task bar, over the visible part of the display chosen in the
 // store (the first display when none is chosen or it is gone). It takes clicks and draws only
 // where its view has cards (the view's `cardAreas`), so clicks beside them reach what lies
-// below, and it is on screen only while it has cards.
+// below, and it is on screen only while it has cards. Its view is made once the store first holds
+// a widget.
 class DesktopWidgetsPanel final : public QObject {
     Q_OBJECT
 public:
@@ -46,12 +47,14 @@ private Q_SLOTS:
     void readCardAreas();
 
 private:
+    void makeContent();
     void updateShown();
 
     ScreenSource& m_screens;
     PanelWindowing& m_windowing;
     DesktopWidgets& m_store;
     std::unique_ptr<QQuickWindow> m_window;
+    Content m_makeContent;
     QQuickItem* m_content = nullptr;
     QRectF m_frame;
     QList<QRectF> m_cardAreas;

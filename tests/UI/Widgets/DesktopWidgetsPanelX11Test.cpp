@@ -93,6 +93,9 @@ private Q_SLOTS:
                                       content = qobject_cast<QQuickItem*>(component.create());
                                       return content;
                                   });
+        // No view while the desktop holds no widget; the first one makes it.
+        QVERIFY(!content);
+        store.add({DockWidget::clock, WidgetSize::medium}, QStringLiteral("work"));
         QVERIFY(content);
         panel.orderFrontRegardless();
         const auto id = xcb_window_t(panel.window().winId());
