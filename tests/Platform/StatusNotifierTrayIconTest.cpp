@@ -2,9 +2,9 @@
 // another connection that plays the host's part: it takes the registration, reads the item's
 // properties, calls it and hears its signals.
 
+#include "Pelorin/Platform/Linux/StatusNotifierTrayIcon.h"
 #include "Pelorin/Platform/Linux/LinuxTrayIcon.h"
 #include "Pelorin/Platform/Linux/StatusNotifierItem.h"
-#include "Pelorin/Platform/Linux/StatusNotifierTrayIcon.h"
 
 #include "Support/PrivateSessionBus.h"
 #include "Support/ToolCheck.h"
@@ -203,14 +203,14 @@ void StatusNotifierTrayIconTest::registersAgainWithANewWatcher()
     QTRY_VERIFY(tray.isRegistered());
     QDBusConnection::disconnectFromBus(QStringLiteral("watcher 2"));
     QTRY_VERIFY(!tray.hostExists());
-    QVERIFY(!tray.isRegistered());
+    QTRY_VERIFY(!tray.isRegistered());
 }
 
 void StatusNotifierTrayIconTest::followsTheWatcherBetweenTrays()
 {
     // Without an X display of its own, the X11 tray is there but never finds a host.
     m_connections.append(QStringLiteral("item 3"));
-    LinuxTrayIcon tray(connect(QStringLiteral("item 3")), nullptr);
+    LinuxTrayIcon tray(connect(QStringLiteral("item 3")), nullptr, nullptr);
     tray.show();
     QTRY_VERIFY(tray.current());
     QVERIFY(!qobject_cast<StatusNotifierTrayIcon*>(tray.current()));

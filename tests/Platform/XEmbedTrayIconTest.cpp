@@ -4,6 +4,7 @@
 
 #include "Pelorin/Platform/Linux/XEmbedTrayIcon.h"
 
+#include "Support/FakeSystemAppearance.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
@@ -31,7 +32,8 @@ QIcon discIcon()
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(ink);
-        painter.drawEllipse(QRectF(image.rect()).adjusted(size / 8.0, size / 8.0, -size / 8.0, -size / 8.0));
+        painter.drawEllipse(
+            QRectF(image.rect()).adjusted(size / 8.0, size / 8.0, -size / 8.0, -size / 8.0));
         painter.end();
         icon.addPixmap(QPixmap::fromImage(image));
     }
@@ -44,7 +46,10 @@ QRect onScreen(WId window)
     const QString info = SessionWindows::run(QStringLiteral("xwininfo"),
                                              {QStringLiteral("-id"), QString::number(window)});
     const auto value = [&](const QString& label) {
-        return QRegularExpression(label + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
+        return QRegularExpression(label + QStringLiteral(":\\s+(-?\\d+)"))
+            .match(info)
+            .captured(1)
+            .toInt();
     };
     return QRect(value(QStringLiteral("Absolute upper-left X")),
                  value(QStringLiteral("Absolute upper-left Y")), value(QStringLiteral("Width")),
@@ -54,7 +59,7 @@ QRect onScreen(WId window)
 bool near(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24
-           && std::abs(a.blue() - b.blue()) < 24;
+        && std::abs(a.blue() - b.blue()) < 24;
 }
 
 // A tray host of the test's own on a connection of its own: it takes the tray selection and
@@ -118,8 +123,8 @@ private:
     xcb_atom_t atom(const QByteArray& name)
     {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            m_connection,
-            xcb_intern_atom(m_connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(name.size()), name.constData()),
+            nullptr);
         const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return atom;
@@ -151,7 +156,8 @@ void XEmbedTrayIconTest::initTestCase()
 
 void XEmbedTrayIconTest::docksDrawsAndTellsClicks()
 {
-    XEmbedTrayIcon tray;
+    FakeSystemAppearance appearance(true);
+    XEmbedTrayIcon tray(XConnection::shared(), &appearance);
     QVERIFY(tray.hostExists());
     tray.setIcon(discIcon());
     tray.show();
@@ -163,32 +169,53 @@ void XEmbedTrayIconTest::docksDrawsAndTellsClicks()
     QRect icon;
     QTRY_VERIFY((icon = onScreen(window->winId())).height() >= 16 && icon.width() >= 16);
     QCOMPARE(window->size(), icon.size());
-    const QRect panel = onScreen(SessionWindows::run(QStringLiteral("xdotool"),
-                                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--class"), QStringLiteral("^trayer$")})
-                                     .section(QLatin1Char('\n'), 0, 0)
-                                     .toULongLong());
-    QVERIFY2(panel.contains(icon), qPrintable(QStringLiteral("icon %1,%2 %3x%4 not in the tray")
-                                                  .arg(icon.x()).arg(icon.y()).arg(icon.width())
-                                                  .arg(icon.height())));
+    const QRect panel =
+        onScreen(SessionWindows::run(QStringLiteral("xdotool"),
+                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--class"), QStringLiteral("^trayer$")})
+                     .section(QLatin1Char('\n'), 0, 0)
+                     .toULongLong());
+    QVERIFY2(panel.contains(icon),
+             qPrintable(QStringLiteral("icon %1,%2 %3x%4 not in the tray")
+                            .arg(icon.x())
+                            .arg(icon.y())
+                            .arg(icon.width())
+                            .arg(icon.height())));
 
     // The disc in the middle; the tray's own background in the corners, never black.
     QImage shown;
-    QTRY_VERIFY((shown = Screenshots::grab(icon), near(shown.pixelColor(shown.rect().center()), ink)));
+    QTRY_VERIFY(
+        (shown = Screenshots::grab(icon), near(shown.pixelColor(shown.rect().center()), ink)));
     const QColor corner = shown.pixelColor(0, 0);
     QVERIFY2(!near(corner, Qt::black) && !near(corner, ink), qPrintable(corner.name()));
     Screenshots::save(QStringLiteral("xembed-tray-icon"), panel);
+
+    // Resting on the icon shows the tool tip below it (the tray is at the top); a click hides it.
+    tray.setToolTip(QStringLiteral("Work"));
+    // (Each point differs from the last: the pointer input waits for the pointer to move.)
+    PointerInput::moveTo(icon.center() - QPoint(2, 2));
+    QTRY_VERIFY(tray.toolTipWindow() && tray.toolTipWindow()->isVisible());
+    const QRect tip = tray.toolTipWindow()->geometry();
+    QVERIFY(tip.top() > icon.bottom());
+    QVERIFY(tip.left() <= icon.center().x()
+            || tip.right() == SessionWindows::screenSize().width() - 1);
+    // In the desktop's dark colours.
+    QTRY_VERIFY(near(Screenshots::grab(tip).pixelColor(2, tip.height() / 2), QColor(42, 42, 45)));
+    Screenshots::save(QStringLiteral("xembed-tray-tooltip"),
+                      QRect(QPoint(panel.right() - 160, 0), QSize(160, tip.bottom() + 8)));
 
     QSignalSpy activated(&tray, &TrayIcon::activated);
     QSignalSpy menuRequested(&tray, &TrayIcon::menuRequested);
     const QPoint point = icon.center() + QPoint(1, 2);
     PointerInput::click(point, 1);
     QTRY_COMPARE(activated.count(), 1);
+    QVERIFY(!tray.toolTipWindow()->isVisible());
     QCOMPARE(activated.at(0).at(0).toPoint(), point);
     QCOMPARE(menuRequested.count(), 0);
-    PointerInput::click(point, 3);
+    const QPoint other = icon.center() + QPoint(2, 1);
+    PointerInput::click(other, 3);
     QTRY_COMPARE(menuRequested.count(), 1);
-    QCOMPARE(menuRequested.at(0).at(0).toPoint(), point);
+    QCOMPARE(menuRequested.at(0).at(0).toPoint(), other);
     QCOMPARE(activated.count(), 1);
 
     // Hidden, it leaves the tray.

@@ -2,14 +2,19 @@
 
 #include "Pelorin/Platform/Linux/StatusNotifierTrayIcon.h"
 #include "Pelorin/Platform/Linux/XEmbedTrayIcon.h"
+#include "Pelorin/Platform/SystemAppearance.h"
 
-LinuxTrayIcon::LinuxTrayIcon(QObject* parent)
-    : LinuxTrayIcon(QDBusConnection::sessionBus(), XConnection::shared(), parent)
+LinuxTrayIcon::LinuxTrayIcon(SystemAppearance* appearance, QObject* parent)
+    : LinuxTrayIcon(QDBusConnection::sessionBus(), XConnection::shared(), appearance, parent)
 {
 }
 
-LinuxTrayIcon::LinuxTrayIcon(const QDBusConnection& bus, XConnection* x, QObject* parent)
-    : TrayIcon(parent), m_statusNotifier(std::make_unique<StatusNotifierTrayIcon>(bus)), m_x(x)
+LinuxTrayIcon::LinuxTrayIcon(const QDBusConnection& bus, XConnection* x,
+                             SystemAppearance* appearance, QObject* parent)
+    : TrayIcon(parent),
+      m_statusNotifier(std::make_unique<StatusNotifierTrayIcon>(bus)),
+      m_x(x),
+      m_appearance(appearance)
 {
     adopt(*m_statusNotifier);
     connect(m_statusNotifier.get(), &StatusNotifierTrayIcon::watcherPresenceChanged, this,
@@ -38,7 +43,7 @@ void LinuxTrayIcon::choose()
         next = m_statusNotifier.get();
     } else if (watcher) {
         if (!m_xembed) {
-            m_xembed = std::make_unique<XEmbedTrayIcon>(m_x.data());
+            m_xembed = std::make_unique<XEmbedTrayIcon>(m_x.data(), m_appearance.data());
             adopt(*m_xembed);
         }
         next = m_xembed.get();

@@ -9,6 +9,7 @@
 #include <memory>
 
 class StatusNotifierTrayIcon;
+class SystemAppearance;
 class XEmbedTrayIcon;
 
 // The icon in whichever tray the desktop has: a status notifier item while a watcher is on the
@@ -17,9 +18,11 @@ class XEmbedTrayIcon;
 class LinuxTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
-    // On the session bus and the shared X connection.
-    explicit LinuxTrayIcon(QObject* parent = nullptr);
-    LinuxTrayIcon(const QDBusConnection& bus, XConnection* x, QObject* parent = nullptr);
+    // On the session bus and the shared X connection; the X11 tray's tool tip follows
+    // `appearance` (null: light).
+    explicit LinuxTrayIcon(SystemAppearance* appearance = nullptr, QObject* parent = nullptr);
+    LinuxTrayIcon(const QDBusConnection& bus, XConnection* x, SystemAppearance* appearance,
+                  QObject* parent = nullptr);
     ~LinuxTrayIcon() override;
 
     void setIcon(const QIcon& icon) override;
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<StatusNotifierTrayIcon> m_statusNotifier;
     std::unique_ptr<XEmbedTrayIcon> m_xembed;
     QPointer<XConnection> m_x;
+    QPointer<SystemAppearance> m_appearance;
     TrayIcon* m_current = nullptr;
     QIcon m_icon;
     QString m_toolTip;

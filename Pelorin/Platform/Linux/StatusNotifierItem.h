@@ -89,7 +89,8 @@ private:
 QDBusArgument& operator<<(QDBusArgument& argument, const StatusNotifierItem::Pixmap& pixmap);
 const QDBusArgument& operator>>(const QDBusArgument& argument, StatusNotifierItem::Pixmap& pixmap);
 QDBusArgument& operator<<(QDBusArgument& argument, const StatusNotifierItem::ToolTip& toolTip);
-const QDBusArgument& operator>>(const QDBusArgument& argument, StatusNotifierItem::ToolTip& toolTip);
+const QDBusArgument& operator>>(const QDBusArgument& argument,
+                                StatusNotifierItem::ToolTip& toolTip);
 
 Q_DECLARE_METATYPE(StatusNotifierItem::Pixmap)
 Q_DECLARE_METATYPE(StatusNotifierItem::ToolTip)

@@ -49,11 +49,11 @@ QString applicationID()
 } // namespace
 
 StatusNotifierTrayIcon::StatusNotifierTrayIcon(const QDBusConnection& bus, QObject* parent)
-    : TrayIcon(parent)
-    , m_bus(bus)
-    , m_item(std::make_unique<StatusNotifierItem>(applicationID(),
-                                                  QGuiApplication::applicationDisplayName()))
-    , m_serviceName(nextServiceName())
+    : TrayIcon(parent),
+      m_bus(bus),
+      m_item(std::make_unique<StatusNotifierItem>(applicationID(),
+                                                  QGuiApplication::applicationDisplayName())),
+      m_serviceName(nextServiceName())
 {
     m_item->onActivate = [this](int x, int y) { Q_EMIT activated(QPoint(x, y)); };
     m_item->onContextMenu = [this](int x, int y) { Q_EMIT menuRequested(QPoint(x, y)); };
@@ -70,9 +70,10 @@ StatusNotifierTrayIcon::StatusNotifierTrayIcon(const QDBusConnection& bus, QObje
             });
     // From any sender: each only makes us ask the watcher again. (Naming the watcher here would
     // make Qt look its owner up with a blocking call.)
-    for (const QString& signal :
-         {QStringLiteral("StatusNotifierHostRegistered"), QStringLiteral("StatusNotifierHostUnregistered")})
-        m_bus.connect(QString(), watcherPath, watcherInterface, signal, this, SLOT(onHostsChanged()));
+    for (const QString& signal : {QStringLiteral("StatusNotifierHostRegistered"),
+                                  QStringLiteral("StatusNotifierHostUnregistered")})
+        m_bus.connect(QString(), watcherPath, watcherInterface, signal, this,
+                      SLOT(onHostsChanged()));
     QDBusMessage hasOwner = busCall(QStringLiteral("NameHasOwner"));
     hasOwner << watcherService;
     whenAnswered(m_bus.asyncCall(hasOwner), [this](const QDBusMessage& reply) {
@@ -93,11 +94,10 @@ void StatusNotifierTrayIcon::whenAnswered(const QDBusPendingCall& call,
                                           std::function<void(const QDBusMessage&)> done)
 {
     auto* watcher = new QDBusPendingCallWatcher(call, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [watcher, done = std::move(done)] {
-                watcher->deleteLater();
-                done(watcher->reply());
-            });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->reply());
+    });
 }
 
 void StatusNotifierTrayIcon::setIcon(const QIcon& icon)
@@ -126,10 +126,10 @@ void StatusNotifierTrayIcon::show()
             return;
         const uint result = reply.arguments().value(0).toUInt();
         m_named = reply.type() == QDBusMessage::ReplyMessage
-                  && (result == primaryOwner || result == alreadyOwner);
+            && (result == primaryOwner || result == alreadyOwner);
         if (!m_named)
-            qCWarning(lcStatusNotifier) << "Could not take the bus name" << m_serviceName
-                                        << reply.errorMessage();
+            qCWarning(lcStatusNotifier)
+                << "Could not take the bus name" << m_serviceName << reply.errorMessage();
         registerWithWatcher();
     });
 }
@@ -154,16 +154,17 @@ void StatusNotifierTrayIcon::registerWithWatcher()
     if (!m_visible || !m_named || !m_watcherPresent.value_or(false))
         return;
     const quint64 generation = m_generation;
-    QDBusMessage call = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherInterface,
-                                                       QStringLiteral("RegisterStatusNotifierItem"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(watcherService, watcherPath, watcherInterface,
+                                       QStringLiteral("RegisterStatusNotifierItem"));
     call << m_serviceName;
     whenAnswered(m_bus.asyncCall(call), [this, generation](const QDBusMessage& reply) {
         if (generation != m_generation)
             return;
         const bool accepted = reply.type() == QDBusMessage::ReplyMessage;
         if (!accepted)
-            qCWarning(lcStatusNotifier) << "The status notifier watcher refused the icon"
-                                        << reply.errorName();
+            qCWarning(lcStatusNotifier)
+                << "The status notifier watcher refused the icon" << reply.errorName();
         setRegistered(accepted);
     });
 }
@@ -184,8 +185,8 @@ void StatusNotifierTrayIcon::readHostRegistered()
     whenAnswered(m_bus.asyncCall(get), [this](const QDBusMessage& reply) {
         const QVariant value = reply.arguments().value(0);
         const bool registered = reply.type() == QDBusMessage::ReplyMessage
-                                && value.canConvert<QDBusVariant>()
-                                && qvariant_cast<QDBusVariant>(value).variant().toBool();
+            && value.canConvert<QDBusVariant>()
+            && qvariant_cast<QDBusVariant>(value).variant().toBool();
         if (registered == m_hostRegistered)
             return;
         const bool existed = hostExists();

@@ -29,7 +29,10 @@ public:
     void show() override;
     void hide() override;
     bool isVisible() const override { return m_visible; }
-    bool hostExists() const override { return m_watcherPresent.value_or(false) && m_hostRegistered; }
+    bool hostExists() const override
+    {
+        return m_watcherPresent.value_or(false) && m_hostRegistered;
+    }
 
     // Whether a watcher is on the bus; nothing until the bus has answered.
     std::optional<bool> isWatcherPresent() const { return m_watcherPresent; }

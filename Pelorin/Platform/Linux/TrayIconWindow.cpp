@@ -20,6 +20,9 @@ TrayIconWindow::TrayIconWindow(bool translucent) : m_translucent(translucent)
     // their thickness; the tray has the last word.
     setMinimumSize(QSize(requestedSize, requestedSize));
     resize(requestedSize, requestedSize);
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(700);
+    connect(&m_rest, &QTimer::timeout, this, [this] { Q_EMIT hovered(QRect(m_origin, size())); });
 }
 
 void TrayIconWindow::setIcon(const QIcon& icon)
@@ -46,12 +49,37 @@ void TrayIconWindow::paintEvent(QPaintEvent* event)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     m_icon.paint(&painter, area, Qt::AlignCenter);
-    painter.end();
-    Q_EMIT painted(size());
+}
+
+bool TrayIconWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter: {
+        const auto* enter = static_cast<QEnterEvent*>(event);
+        m_origin = enter->globalPosition().toPoint() - enter->position().toPoint();
+        m_rest.start();
+        break;
+    }
+    case QEvent::Leave:
+        m_rest.stop();
+        Q_EMIT hoverEnded();
+        break;
+    default:
+        break;
+    }
+    return QRasterWindow::event(event);
+}
+
+void TrayIconWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    m_origin = event->globalPosition().toPoint() - event->position().toPoint();
+    event->accept();
 }
 
 void TrayIconWindow::mousePressEvent(QMouseEvent* event)
 {
+    m_rest.stop();
+    Q_EMIT hoverEnded();
     Q_EMIT pressed(event->button(), event->globalPosition().toPoint());
     event->accept();
 }

@@ -1,8 +1,10 @@
 #include "Pelorin/Platform/Linux/XEmbedTrayIcon.h"
 
 #include "Pelorin/Platform/Linux/TrayIconWindow.h"
+#include "Pelorin/Platform/Linux/TrayToolTip.h"
 #include "Pelorin/Platform/Linux/XcbReply.h"
 #include "Pelorin/Platform/Log.h"
+#include "Pelorin/Platform/SystemAppearance.h"
 
 #include <QGuiApplication>
 
@@ -46,7 +48,8 @@ bool isAlphaVisual(const xcb_screen_t* screen, xcb_visualid_t visual)
 
 } // namespace
 
-XEmbedTrayIcon::XEmbedTrayIcon(XConnection* x, QObject* parent) : TrayIcon(parent), m_x(x)
+XEmbedTrayIcon::XEmbedTrayIcon(XConnection* x, SystemAppearance* appearance, QObject* parent)
+    : TrayIcon(parent), m_x(x), m_appearance(appearance)
 {
     if (!m_x || !m_x->isConnected())
         return;
@@ -80,6 +83,39 @@ XEmbedTrayIcon::~XEmbedTrayIcon()
 QWindow* XEmbedTrayIcon::window() const
 {
     return m_window.get();
+}
+
+QWindow* XEmbedTrayIcon::toolTipWindow() const
+{
+    return m_toolTipWindow.get();
+}
+
+void XEmbedTrayIcon::setToolTip(const QString& text)
+{
+    if (text == m_toolTip)
+        return;
+    m_toolTip = text;
+    if (m_toolTipFor)
+        showToolTip(*m_toolTipFor);
+}
+
+void XEmbedTrayIcon::showToolTip(QRect icon)
+{
+    if (m_toolTip.isEmpty()) {
+        hideToolTip();
+        return;
+    }
+    if (!m_toolTipWindow)
+        m_toolTipWindow = std::make_unique<TrayToolTip>();
+    m_toolTipFor = icon;
+    m_toolTipWindow->showFor(m_toolTip, icon, m_appearance && m_appearance->isDark());
+}
+
+void XEmbedTrayIcon::hideToolTip()
+{
+    m_toolTipFor.reset();
+    if (m_toolTipWindow)
+        m_toolTipWindow->hide();
 }
 
 void XEmbedTrayIcon::setIcon(const QIcon& icon)
@@ -124,16 +160,16 @@ void XEmbedTrayIcon::setHost(xcb_window_t host)
         m_host = host;
         m_hostWatch.reset();
         if (host != XCB_WINDOW_NONE) {
-            m_hostWatch = m_x->watchEvents(
-                host, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                [this, host](const xcb_generic_event_t* event) {
-                    if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
-                        return;
-                    const auto* destroyed =
-                        reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-                    if (destroyed->window == host && m_host == host)
-                        setHost(currentOwner());
-                });
+            m_hostWatch =
+                m_x->watchEvents(host, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                                 [this, host](const xcb_generic_event_t* event) {
+                                     if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+                                         return;
+                                     const auto* destroyed =
+                                         reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+                                     if (destroyed->window == host && m_host == host)
+                                         setHost(currentOwner());
+                                 });
             host = currentOwner();
         }
         if (existed != hostExists())
@@ -160,6 +196,8 @@ void XEmbedTrayIcon::dock()
                 else if (button == Qt::RightButton)
                     Q_EMIT menuRequested(globalPosition);
             });
+    connect(m_window.get(), &TrayIconWindow::hovered, this, &XEmbedTrayIcon::showToolTip);
+    connect(m_window.get(), &TrayIconWindow::hoverEnded, this, &XEmbedTrayIcon::hideToolTip);
     const auto id = xcb_window_t(m_window->winId());
     syncQt();
     xcb_connection_t* connection = m_x->connection();
@@ -167,16 +205,14 @@ void XEmbedTrayIcon::dock()
     const uint32_t info[] = {xembedVersion, xembedMapped};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, m_xembedInfo, m_xembedInfo, 32, 2,
                         info);
-    m_windowWatch = m_x->watchEvents(id, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                                     [this, id](const xcb_generic_event_t* event) {
-                                         if ((event->response_type & 0x7f) != XCB_REPARENT_NOTIFY)
-                                             return;
-                                         const auto* reparent =
-                                             reinterpret_cast<const xcb_reparent_notify_event_t*>(
-                                                 event);
-                                         if (reparent->window == id)
-                                             reparented(reparent->parent);
-                                     });
+    m_windowWatch = m_x->watchEvents(
+        id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, [this, id](const xcb_generic_event_t* event) {
+            if ((event->response_type & 0x7f) != XCB_REPARENT_NOTIFY)
+                return;
+            const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            if (reparent->window == id)
+                reparented(reparent->parent);
+        });
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
@@ -194,6 +230,7 @@ void XEmbedTrayIcon::undock()
 {
     if (!m_window)
         return;
+    hideToolTip();
     // Destroying the window takes it out of the tray; hiding it would leave an empty slot.
     m_windowWatch.reset();
     m_window.reset();
@@ -237,11 +274,11 @@ QImage XEmbedTrayIcon::hostBackground(QSize size)
     const auto id = xcb_window_t(m_window->winId());
     xcb_clear_area(connection, 0, id, 0, 0, uint16_t(pixels.width()), uint16_t(pixels.height()));
     xcb_generic_error_t* error = nullptr;
-    const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-        connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, uint16_t(pixels.width()),
-                      uint16_t(pixels.height()), ~0u),
-        &error));
+    const XcbReply<xcb_get_image_reply_t> reply(
+        xcb_get_image_reply(connection,
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0,
+                                          uint16_t(pixels.width()), uint16_t(pixels.height()), ~0u),
+                            &error));
     // Not viewable (yet, or any more): no background to read.
     XcbReply<xcb_generic_error_t> failed(error);
     if (!reply || reply->depth != 24)

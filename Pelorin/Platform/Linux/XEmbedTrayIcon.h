@@ -6,8 +6,11 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
+class SystemAppearance;
 class TrayIconWindow;
+class TrayToolTip;
 class QWindow;
 
 // The icon in an X11 system tray: the tray host owns the selection _NET_SYSTEM_TRAY_S<screen>;
@@ -18,16 +21,17 @@ class QWindow;
 // host announces itself (MANAGER on the root window), the icon docks there; when the host goes,
 // the window goes with it, until the next host.
 //
-// The tool tip is kept for the caller; this tray shows none.
+// The tool tip shows, in the desktop's light or dark colours, when the pointer rests on the icon.
 class XEmbedTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
-    // Works on `x` (null: no host ever exists).
-    explicit XEmbedTrayIcon(XConnection* x = XConnection::shared(), QObject* parent = nullptr);
+    // Works on `x` (null: no host ever exists); the tool tip follows `appearance` (null: light).
+    explicit XEmbedTrayIcon(XConnection* x = XConnection::shared(),
+                            SystemAppearance* appearance = nullptr, QObject* parent = nullptr);
     ~XEmbedTrayIcon() override;
 
     void setIcon(const QIcon& icon) override;
-    void setToolTip(const QString& text) override { m_toolTip = text; }
+    void setToolTip(const QString& text) override;
     void show() override;
     void hide() override;
     bool isVisible() const override { return m_visible; }
@@ -38,6 +42,8 @@ public:
     QWindow* window() const;
     // Whether the host has taken the window in.
     bool isDocked() const { return m_docked; }
+    // The tool tip's window once it has first shown.
+    QWindow* toolTipWindow() const;
 
 Q_SIGNALS:
     // `isDocked` changed.
@@ -50,6 +56,8 @@ private:
     void undock();
     void reparented(xcb_window_t parent);
     QImage hostBackground(QSize size);
+    void showToolTip(QRect icon);
+    void hideToolTip();
 
     QPointer<XConnection> m_x;
     xcb_atom_t m_selection = XCB_ATOM_NONE;
@@ -61,7 +69,12 @@ private:
     XConnection::Handle m_rootWatch;
     XConnection::Handle m_hostWatch;
     XConnection::Handle m_windowWatch;
+    QPointer<SystemAppearance> m_appearance;
     std::unique_ptr<TrayIconWindow> m_window;
+    // Made when first shown, then kept hidden for the next time.
+    std::unique_ptr<TrayToolTip> m_toolTipWindow;
+    // Where the icon is while its tool tip shows.
+    std::optional<QRect> m_toolTipFor;
     QIcon m_icon;
     QString m_toolTip;
     bool m_visible = false;
