@@ -63,7 +63,7 @@ bool near(QColor a, QColor b)
 }
 
 // A tray host of the test's own on a connection of its own: it takes the tray selection and
-// hears the icons' requests to dock, but embeds nothing.
+// hears the icons' requests to dock, but embeds nothing. It offers icons a visual with alpha.
 class TrayHost {
 public:
     TrayHost() : m_connection(xcb_connect(nullptr, &m_screenNumber))
@@ -71,7 +71,8 @@ public:
         auto roots = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
         for (int i = 0; i < m_screenNumber; ++i)
             xcb_screen_next(&roots);
-        m_root = roots.data->root;
+        m_screen = roots.data;
+        m_root = m_screen->root;
         m_window = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, -1, -1, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -83,8 +84,19 @@ public:
         xcb_disconnect(m_connection);
     }
 
+    // Takes the selection, naming the screen's first visual with an alpha channel as the one
+    // for icons.
     bool take()
     {
+        xcb_visualid_t alpha = 0;
+        for (auto depths = xcb_screen_allowed_depths_iterator(m_screen); depths.rem && !alpha;
+             xcb_depth_next(&depths)) {
+            if (depths.data->depth == 32 && depths.data->visuals_len > 0)
+                alpha = xcb_depth_visuals(depths.data)->visual_id;
+        }
+        const xcb_atom_t visual = atom("_NET_SYSTEM_TRAY_VISUAL");
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, visual,
+                            XCB_ATOM_VISUALID, 32, 1, &alpha);
         const xcb_atom_t selection =
             atom("_NET_SYSTEM_TRAY_S" + QByteArray::number(m_screenNumber));
         xcb_set_selection_owner(m_connection, m_window, selection, XCB_CURRENT_TIME);
@@ -132,6 +144,7 @@ private:
 
     int m_screenNumber = 0;
     xcb_connection_t* m_connection;
+    xcb_screen_t* m_screen = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     std::optional<xcb_window_t> m_requested;
@@ -242,6 +255,10 @@ void XEmbedTrayIconTest::movesToATrayThatTakesOver()
     QCOMPARE(WId(*asked), tray.window()->winId());
     QVERIFY(*asked != first);
     QVERIFY(!tray.isDocked());
+    // The new tray blends icons: the window has an alpha channel.
+    QVERIFY(SessionWindows::run(QStringLiteral("xwininfo"),
+                                {QStringLiteral("-id"), QString::number(*asked)})
+                .contains(QRegularExpression(QStringLiteral("Depth: 32\\b"))));
 
     // That tray goes with nothing in its place: the icon waits without a window.
     host.reset();
