@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+// Pelorin's icon in the desktop's system tray (its status area): a picture with a tool tip that
+// tells a click on it and a request for its menu. The icon shows while it is shown and a tray
+// host is there to show it; when a host comes later, or another takes over, the icon goes to it.
+// Main thread only.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TrayIcon() override = default;
+
+    // The picture: the host draws it at the size it gives the icon, from the icon's pixmap that
+    // fits that size best, scaled down to fit and centred where its shape differs.
+    virtual void setIcon(const QIcon& icon) = 0;
+    // The text shown while the pointer rests on the icon; empty for none.
+    virtual void setToolTip(const QString& text) = 0;
+    // Puts the icon in the tray, now or when a host comes, and takes it out again.
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual bool isVisible() const = 0;
+    // Whether a tray host is there to show the icon.
+    virtual bool hostExists() const = 0;
+
+Q_SIGNALS:
+    // The icon was clicked (its primary action), at that point of the desktop.
+    void activated(QPoint globalPosition);
+    // The host asks for the icon's menu (a secondary click), to be shown at that point.
+    void menuRequested(QPoint globalPosition);
+    // `hostExists` may have changed.
+    void hostExistsChanged();
+};
