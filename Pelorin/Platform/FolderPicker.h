@@ -20,7 +20,8 @@ public:
 
     // Shows the chooser in front of everything and answers once, later, on `context`'s thread:
     // the chosen folder as a file URL, or none when the user cancelled. While a chooser is open,
-    // another request brings it to the front and is answered with nothing.
+    // another request brings it to the front (where the chooser can be raised) and is answered
+    // with nothing.
     virtual void pick(const Request& request, QObject* context,
                       std::function<void(std::optional<QUrl>)> done) = 0;
 };

@@ -21,13 +21,14 @@
 #include "Pelorin/Platform/Linux/LocaltimeZoneChange.h"
 #include "Pelorin/Platform/Linux/LogindSystemWake.h"
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
+#include "Pelorin/Platform/Linux/PortalFolderPicker.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
 #include "Pelorin/Platform/Linux/ProcSystemReadings.h"
 #include "Pelorin/Platform/Linux/ProcessGroupToolRunner.h"
 #include "Pelorin/Platform/Linux/QtScreenSource.h"
+#include "Pelorin/Platform/Linux/QuickFolderPicker.h"
 #include "Pelorin/Platform/Linux/ScreenSaverKeepAwake.h"
 #include "Pelorin/Platform/Linux/QtNetworkHttpClient.h"
-#include "Pelorin/Platform/Linux/QtFolderPicker.h"
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SigtermPipe.h"
 #include "Pelorin/Platform/Linux/SynthesizedSounds.h"
@@ -114,7 +115,9 @@ struct LinuxPlatform::Parts {
     UPowerDevices powerDevices;
     ScreenSaverKeepAwake keepAwake;
     GSettingsColorScheme colorScheme{appearance, interfaceSettings};
-    QtFolderPicker folderPicker;
+    // The desktop portal's chooser, else Qt Quick's.
+    QuickFolderPicker quickFolderPicker{appearance};
+    PortalFolderPicker folderPicker{quickFolderPicker};
     QtNetworkHttpClient http{LinuxPlatform::testHttpTimeout()};
     WebOrigins webOrigins{LinuxPlatform::testWebOrigins()};
     XcbClipboard clipboard;

@@ -1,0 +1,109 @@
+#include "Pelorin/Platform/Linux/QuickFolderPicker.h"
+#include "Support/FakeSystemAppearance.h"
+#include "Support/PointerInput.h"
+#include "Support/Screenshots.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The first item in `window` of Qt Quick type `type` for which `matches` holds.
+QQuickItem* findItem(QQuickWindow* window, const char* type,
+                     const std::function<bool(QQuickItem*)>& matches)
+{
+    QList<QQuickItem*> items{window->contentItem()};
+    while (!items.isEmpty()) {
+        QQuickItem* item = items.takeFirst();
+        if (item->inherits(type) && item->isVisible() && matches(item))
+            return item;
+        items += item->childItems();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Qt Quick's own folder dialog, as it shows under a plain QGuiApplication on a desktop whose
+// platform theme has no chooser of its own.
+class QuickFolderPickerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void answersWhatTheUserDid_data();
+    void answersWhatTheUserDid();
+};
+
+void QuickFolderPickerTest::answersWhatTheUserDid_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("chosen, light") << true << false;
+    QTest::newRow("window closed, dark") << false << true;
+}
+
+void QuickFolderPickerTest::answersWhatTheUserDid()
+{
+    QFETCH(bool, accept);
+    QFETCH(bool, dark);
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pictures/Holiday")));
+    const QUrl pictures = QUrl::fromLocalFile(home.filePath(QStringLiteral("Pictures")));
+
+    FakeSystemAppearance appearance(dark);
+    QuickFolderPicker picker(appearance);
+    QObject context;
+    QList<std::optional<QUrl>> answers;
+    picker.pick(
+        {QStringLiteral("Pick a folder of pictures"), QStringLiteral("Show These"), pictures},
+        &context, [&answers](std::optional<QUrl> folder) { answers.append(folder); });
+    QTRY_VERIFY(picker.window() && picker.window()->isExposed());
+    QQuickWindow* window = picker.window();
+    QCOMPARE(window->title(), QStringLiteral("Pick a folder of pictures"));
+
+    // The start folder's one folder is listed and current (the list shows the process's working
+    // folder for a moment first); the accepting button has its label.
+    QTRY_VERIFY(findItem(window, "QQuickAbstractButton", [](QQuickItem* item) {
+        return item->property("fileName").toString() == QLatin1String("Holiday")
+            && item->property("highlighted").toBool();
+    }));
+    QQuickItem* showThese = findItem(window, "QQuickAbstractButton", [](QQuickItem* item) {
+        return item->property("text").toString() == QLatin1String("Show These");
+    });
+    QVERIFY(showThese);
+    Screenshots::save(QStringLiteral("QuickFolderPicker-%1")
+                          .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")),
+                      window->frameGeometry());
+
+    // A second request brings the open chooser forward and is answered with nothing.
+    QList<std::optional<QUrl>> secondAnswers;
+    picker.pick({QStringLiteral("Another"), QStringLiteral("Choose"), pictures}, &context,
+                [&secondAnswers](std::optional<QUrl> folder) { secondAnswers.append(folder); });
+    QTRY_COMPARE(secondAnswers.size(), 1);
+    QCOMPARE(secondAnswers.first(), std::optional<QUrl>());
+    QCOMPARE(picker.window(), window);
+    QVERIFY(answers.isEmpty());
+
+    if (accept)
+        PointerInput::click(window->mapToGlobal(
+            showThese->mapToScene(showThese->boundingRect().center()).toPoint()));
+    else
+        window->close(); // as the window manager's close button does
+    QTRY_COMPARE(answers.size(), 1);
+    const std::optional<QUrl> expected = accept ? std::optional<QUrl>(QUrl::fromLocalFile(
+                                             home.filePath(QStringLiteral("Pictures/Holiday"))))
+                                                : std::nullopt;
+    QCOMPARE(answers.first(), expected);
+
+    // Nothing of the chooser stays behind: no window, no QML engine.
+    QVERIFY(!picker.window());
+    QTRY_VERIFY(picker.findChildren<QQmlEngine*>().isEmpty());
+    QTRY_VERIFY(!QGuiApplication::topLevelWindows().contains(window));
+}
+
+QTEST_MAIN(QuickFolderPickerTest)
+#include "QuickFolderPickerTest.moc"
