@@ -67,10 +67,10 @@
 #include "Pelorin/UI/Settings/SettingsSelection.h"
 #include "Pelorin/UI/Wallpaper/WallpaperWindow.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -2,6 +2,7 @@
 
 #include "Pelorin/UI/Widgets/DesktopAppearance.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
@@ -576,6 +577,14 @@ void AlertWindow::paintEvent(QPaintEvent*)
 
 void AlertWindow::keyPressEvent(QKeyEvent* event)
 {
+    // The texts can't be selected: Ctrl+C copies them whole.
+    if (event->matches(QKeySequence::Copy)) {
+        QStringList texts{m_text, m_informativeText};
+        texts.removeAll(QString());
+        QGuiApplication::clipboard()->setText(texts.join(QStringLiteral("\n\n")));
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -13,7 +13,7 @@ class QEventLoop;
 // to the window's width, an optional "Show Details…" text, and a row of buttons. It opens on
 // the screen the pointer is on, raised and focused. Return chooses the focused button (the
 // default one until Tab moves the focus), Escape and closing the window choose the cancel
-// button. The answer comes once: the number of the button chosen.
+// button, Ctrl+C copies the texts. The answer comes once: the number of the button chosen.
 class AlertWindow : public QRasterWindow {
     Q_OBJECT
 
