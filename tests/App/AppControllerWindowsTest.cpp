@@ -21,9 +21,9 @@
 #include "Support/FakePlatform.h"
 #include "Support/TempHome.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
