@@ -9,9 +9,9 @@
 
 #include "Support/FakePlatform.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     qputenv("HOME", QFile::encodeName(home()->path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home()->filePath(QStringLiteral("data"))));
     QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     AppControllerTrashTest test;
     return QTest::qExec(&test, argc, argv);
 }

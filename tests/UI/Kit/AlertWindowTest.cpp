@@ -217,11 +217,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    AlertWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(AlertWindowTest)
 
 #include "AlertWindowTest.moc"
