@@ -64,8 +64,8 @@ Colors colors(bool dark)
         return {QColor(42, 42, 45),       QColor(255, 255, 255, 224), QColor(255, 255, 255, 190),
                 QColor(58, 58, 62),       QColor(84, 84, 89),         QColor(0x3d, 0x85, 0xf7),
                 QColor(0xff, 0x5a, 0x52), QColor(255, 255, 255, 70)};
-    return {QColor(246, 246, 248),    QColor(0, 0, 0, 217),    QColor(0, 0, 0, 190),
-            QColor(255, 255, 255),    QColor(199, 199, 204),   QColor(0x3d, 0x85, 0xf7),
+    return {QColor(246, 246, 248),    QColor(0, 0, 0, 217),  QColor(0, 0, 0, 190),
+            QColor(255, 255, 255),    QColor(199, 199, 204), QColor(0x3d, 0x85, 0xf7),
             QColor(0xd9, 0x3a, 0x33), QColor(0, 0, 0, 60)};
 }
 
@@ -137,8 +137,9 @@ void drawIcon(QPainter& painter, AlertWindow::Icon icon, const QRectF& box, bool
         painter.drawEllipse(centre, r, r);
         painter.setBrush(Qt::white);
         painter.drawEllipse(QPointF(centre.x(), centre.y() - r * 0.42), r * 0.13, r * 0.13);
-        painter.drawRoundedRect(QRectF(centre.x() - r * 0.11, centre.y() - r * 0.16, r * 0.22, r * 0.66),
-                                r * 0.11, r * 0.11);
+        painter.drawRoundedRect(
+            QRectF(centre.x() - r * 0.11, centre.y() - r * 0.16, r * 0.22, r * 0.66), r * 0.11,
+            r * 0.11);
     } else {
         // A triangle with round corners: the path filled and stroked with round joins.
         const qreal inset = r * 0.14;
@@ -260,10 +261,19 @@ int AlertWindow::cancelButton() const
     return m_buttons.size() == 1 ? 0 : noButton;
 }
 
-QList<AlertWindow*> AlertWindow::openAlerts() { return openList(); }
+QList<AlertWindow*> AlertWindow::openAlerts()
+{
+    return openList();
+}
 
-QString AlertWindow::showDetailsText() { return QStringLiteral("Show Details…"); }
-QString AlertWindow::hideDetailsText() { return QStringLiteral("Hide Details…"); }
+QString AlertWindow::showDetailsText()
+{
+    return QStringLiteral("Show Details…");
+}
+QString AlertWindow::hideDetailsText()
+{
+    return QStringLiteral("Hide Details…");
+}
 
 void AlertWindow::open(std::function<void(int)> done)
 {
@@ -373,12 +383,11 @@ void AlertWindow::relayout()
     QList<int> widths(slotCount(), 0);
     int row = 0;
     for (int slot : std::as_const(m_order)) {
-        const int textWidth =
-            std::max(metrics.horizontalAdvance(slotText(slot)),
-                     slot == detailsButton()
-                         ? std::max(metrics.horizontalAdvance(showDetailsText()),
-                                    metrics.horizontalAdvance(hideDetailsText()))
-                         : 0);
+        const int textWidth = std::max(metrics.horizontalAdvance(slotText(slot)),
+                                       slot == detailsButton()
+                                           ? std::max(metrics.horizontalAdvance(showDetailsText()),
+                                                      metrics.horizontalAdvance(hideDetailsText()))
+                                           : 0);
         widths[slot] = std::max(minButtonWidth, textWidth + 2 * buttonPadding);
         row += widths[slot];
     }
@@ -423,8 +432,8 @@ void AlertWindow::relayout()
 
     // Too tall for the screen: the informative text, then the details, scroll in shorter boxes.
     if (height > heightLimit && layout.informativeText.height() > minScrolledHeight) {
-        const int cut = std::min(height - heightLimit,
-                                 layout.informativeText.height() - minScrolledHeight);
+        const int cut =
+            std::min(height - heightLimit, layout.informativeText.height() - minScrolledHeight);
         layout.informativeText.setHeight(layout.informativeText.height() - cut);
         layout.details.translate(0, -cut);
         height -= cut;
@@ -450,9 +459,9 @@ void AlertWindow::relayout()
         x -= buttonSpacing;
     }
     m_layout = layout;
-    m_informativeScroll = std::clamp(
-        m_informativeScroll, 0,
-        std::max(0, layout.informativeHeight - layout.informativeText.height()));
+    m_informativeScroll =
+        std::clamp(m_informativeScroll, 0,
+                   std::max(0, layout.informativeHeight - layout.informativeText.height()));
 
     setMinimumSize(layout.size);
     setMaximumSize(layout.size);
@@ -494,8 +503,8 @@ void AlertWindow::moveFocus(int step)
 void AlertWindow::scrollBy(int pixels, const QPoint& at)
 {
     if (m_layout.details.contains(at)) {
-        const int most = std::max(0, m_layout.detailsHeight + 2 * detailsPadding
-                                         - m_layout.details.height());
+        const int most =
+            std::max(0, m_layout.detailsHeight + 2 * detailsPadding - m_layout.details.height());
         m_detailsScroll = std::clamp(m_detailsScroll + pixels, 0, most);
     } else if (m_layout.informativeText.contains(at)) {
         const int most =
@@ -535,9 +544,9 @@ void AlertWindow::paintEvent(QPaintEvent*)
         const QRect inside = m_layout.details.adjusted(1, 1, -1, -1);
         painter.setClipRect(inside);
         painter.setPen(palette.text);
-        layText(m_details, detailsFont(), m_layout.details.width() - 2 * detailsPadding - 6,
-                &painter,
-                m_layout.details.topLeft() + QPoint(detailsPadding, detailsPadding - m_detailsScroll));
+        layText(
+            m_details, detailsFont(), m_layout.details.width() - 2 * detailsPadding - 6, &painter,
+            m_layout.details.topLeft() + QPoint(detailsPadding, detailsPadding - m_detailsScroll));
         painter.restore();
         drawScrollThumb(painter, m_layout.details.adjusted(0, 4, -3, -4),
                         m_layout.detailsHeight + 2 * detailsPadding, m_detailsScroll,
@@ -548,13 +557,15 @@ void AlertWindow::paintEvent(QPaintEvent*)
     const int yes = defaultButton();
     for (int slot = 0; slot < m_layout.buttons.size(); ++slot) {
         const QRectF box = QRectF(m_layout.buttons.at(slot)).adjusted(0.5, 0.5, -0.5, -0.5);
-        const bool destructive = slot < m_buttons.size() && m_buttons.at(slot).role == Role::destructive;
+        const bool destructive =
+            slot < m_buttons.size() && m_buttons.at(slot).role == Role::destructive;
         const bool filled = slot == yes;
         QColor fill = filled ? (destructive ? palette.destructive : palette.accent) : palette.field;
         if (slot == m_pressed && m_hovered == slot)
             fill = filled ? fill.darker(118) : fill.darker(dark ? 80 : 108);
         else if (slot == m_hovered)
-            fill = filled ? fill.lighter(108) : fill.lighter(dark ? 125 : 100).darker(dark ? 100 : 103);
+            fill = filled ? fill.lighter(108)
+                          : fill.lighter(dark ? 125 : 100).darker(dark ? 100 : 103);
         painter.setPen(filled ? QPen(Qt::NoPen) : QPen(palette.fieldStroke, 1));
         painter.setBrush(fill);
         painter.drawRoundedRect(box, 6, 6);
@@ -565,13 +576,15 @@ void AlertWindow::paintEvent(QPaintEvent*)
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box.adjusted(-2, -2, 2, 2), 8, 8);
         }
-        const QColor ink = filled ? QColor(Qt::white) : destructive ? palette.destructive : palette.text;
+        const QColor ink = filled ? QColor(Qt::white)
+            : destructive         ? palette.destructive
+                                  : palette.text;
         painter.setPen(ink);
         painter.setFont(QGuiApplication::font());
         const QRect label = m_layout.buttons.at(slot).adjusted(8, 0, -8, 0);
-        painter.drawText(label, Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(slotText(slot), Qt::ElideRight,
-                                                          label.width()));
+        painter.drawText(
+            label, Qt::AlignCenter,
+            painter.fontMetrics().elidedText(slotText(slot), Qt::ElideRight, label.width()));
     }
 }
 
@@ -653,9 +666,8 @@ void AlertWindow::mouseMoveEvent(QMouseEvent* event)
 
 void AlertWindow::wheelEvent(QWheelEvent* event)
 {
-    const int pixels = !event->pixelDelta().isNull()
-        ? -event->pixelDelta().y()
-        : -event->angleDelta().y() * scrollStep / 120;
+    const int pixels = !event->pixelDelta().isNull() ? -event->pixelDelta().y()
+                                                     : -event->angleDelta().y() * scrollStep / 120;
     scrollBy(pixels, event->position().toPoint());
 }
 

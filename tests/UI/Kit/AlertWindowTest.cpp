@@ -49,15 +49,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("Return") << "Return" << "Send";
-        QTest::newRow("Enter") << "Enter" << "Send";
-        QTest::newRow("Escape") << "Escape" << "Not Now";
-        QTest::newRow("closing the window") << "close" << "Not Now";
+        QTest::newRow("Return") << "Return"
+                                << "Send";
+        QTest::newRow("Enter") << "Enter"
+                               << "Send";
+        QTest::newRow("Escape") << "Escape"
+                                << "Not Now";
+        QTest::newRow("closing the window") << "close"
+                                            << "Not Now";
         // From the default button, the rightmost, Tab goes round to the leftmost.
-        QTest::newRow("Tab, Return") << "Tab" << "Copy";
-        QTest::newRow("Shift+Tab, Space") << "Backtab" << "Not Now";
-        QTest::newRow("a click") << "click" << "Copy";
-        QTest::newRow("a press that leaves the button") << "slip" << "Not Now";
+        QTest::newRow("Tab, Return") << "Tab"
+                                     << "Copy";
+        QTest::newRow("Shift+Tab, Space") << "Backtab"
+                                          << "Not Now";
+        QTest::newRow("a click") << "click"
+                                 << "Copy";
+        QTest::newRow("a press that leaves the button") << "slip"
+                                                        << "Not Now";
     }
 
     void answersOnce()
@@ -144,7 +152,8 @@ private Q_SLOTS:
         AlertWindow alert;
         alert.setText(QStringLiteral("Empty the Trash?"));
         alert.addButton(QStringLiteral("Cancel"), AlertWindow::Role::reject);
-        const int empty = alert.addButton(QStringLiteral("Empty Trash"), AlertWindow::Role::destructive);
+        const int empty =
+            alert.addButton(QStringLiteral("Empty Trash"), AlertWindow::Role::destructive);
         QTimer::singleShot(0, &alert, [&alert] { QTest::keyClick(&alert, Qt::Key_Return); });
         QCOMPARE(alert.exec(), empty);
         QCOMPARE(alert.modality(), Qt::ApplicationModal);
@@ -164,8 +173,8 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/home/someone/.local/share/Pelorin/")
             + QStringLiteral("very-long-folder-name-").repeated(12) + QStringLiteral("Modes.store");
         QTest::newRow("a path with no space")
-            << "Your modes couldn't be read" << "Pelorin couldn't read “" + path + "”."
-            << QStringList{"OK"};
+            << "Your modes couldn't be read"
+            << "Pelorin couldn't read “" + path + "”." << QStringList{"OK"};
         QTest::newRow("a heading of one long word")
             << QStringLiteral("x").repeated(300) << "" << QStringList{"OK"};
         QTest::newRow("more paragraphs than the screen holds")
@@ -175,7 +184,8 @@ private Q_SLOTS:
                    .repeated(60)
             << QStringList{"Continue", "Not Now"};
         QTest::newRow("labels wider than the widest window")
-            << "Gate websites too" << "Load the extension."
+            << "Gate websites too"
+            << "Load the extension."
             << QStringList{QStringLiteral("Show Extension Folder ").repeated(4),
                            QStringLiteral("Cancel ").repeated(12), "Copy"};
     }
@@ -199,8 +209,9 @@ private Q_SLOTS:
         const QRect window(QPoint(), layout.size);
         QCOMPARE(alert->size(), layout.size);
         const QRect screen = alert->screen()->availableGeometry();
-        QVERIFY2(layout.size.width() <= screen.width() && layout.size.height() <= screen.height(),
-                 qPrintable(QStringLiteral("%1x%2").arg(layout.size.width()).arg(layout.size.height())));
+        QVERIFY2(
+            layout.size.width() <= screen.width() && layout.size.height() <= screen.height(),
+            qPrintable(QStringLiteral("%1x%2").arg(layout.size.width()).arg(layout.size.height())));
         QVERIFY(layout.widestLine <= layout.text.width());
         QVERIFY(window.contains(layout.text));
         QVERIFY(informative.isEmpty() || window.contains(layout.informativeText));
