@@ -46,6 +46,9 @@
 #include "Pelorin/Platform/ScreenSource.h"
 #include "Pelorin/Platform/TerminationSignal.h"
 #include "Pelorin/Platform/UrlOpener.h"
+#include "Pelorin/CrashReportAlert.h"
+#include "Pelorin/ExplainAlert.h"
+#include "Pelorin/ModesNoticeAlert.h"
 #include "Pelorin/NoticeAlert.h"
 #include "Pelorin/TrashAlert.h"
 #include "Pelorin/UI/Kit/AppIconProvider.h"
@@ -64,12 +67,10 @@
 #include "Pelorin/UI/Settings/SettingsSelection.h"
 #include "Pelorin/UI/Wallpaper/WallpaperWindow.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -89,23 +90,6 @@ constexpr int modalPanelLevel = 8;
 
 const QString onboardingDoneKey = QStringLiteral("onboardingDone");
 
-// The offer of last time's crash report, with the report itself to read under "Show Details…".
-bool askToSendCrashReport(const QString& report)
-{
-    QMessageBox alert;
-    alert.setIcon(QMessageBox::Warning);
-    alert.setText(QStringLiteral("Pelorin quit unexpectedly last time"));
-    alert.setInformativeText(
-        QStringLiteral("Send the crash report to help fix it? Your mail app opens with it "
-                       "attached, so you can read it first. It has no documents or keystrokes, "
-                       "only what Pelorin was doing."));
-    alert.setDetailedText(report);
-    QPushButton* send = alert.addButton(QStringLiteral("Send Report…"), QMessageBox::AcceptRole);
-    alert.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
-    alert.setDefaultButton(send);
-    alert.exec();
-    return alert.clickedButton() == send;
-}
 constexpr double budgetUsedUpDelay = 30;
 constexpr double strictDelay = 30;
 constexpr double stayCountsFor = 30;
@@ -396,7 +380,7 @@ void AppController::applicationDidFinishLaunching(const QStringList& arguments)
 
     if (m_preferences->crashReports())
         Feedback::offerCrashReport(m_preferences->defaults(), Feedback::crashReportFolder(),
-                                   [](const QString& report) { return askToSendCrashReport(report); });
+                                   &CrashReportAlert::ask);
 
     start(arguments);
 }
@@ -406,13 +390,7 @@ void AppController::showModesNotice()
     const std::optional<ModesNotice::Text> notice = ModesNotice::atLaunch(*m_engine);
     if (!notice)
         return;
-    // Not modal: Pelorin goes on working with the built-in modes meanwhile.
-    auto* alert =
-        new QMessageBox(QMessageBox::Warning, notice->title, notice->message, QMessageBox::Ok);
-    alert->setObjectName(QStringLiteral("ModesNotice"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setModal(false);
-    alert->show();
+    ModesNoticeAlert::show(*notice);
 }
 
 void AppController::start(const QStringList& arguments)
@@ -1038,20 +1016,6 @@ QQuickWindow* AppController::modesWindow() const { return m_modesWindow->window(
 
 // MARK: - Explaining alerts
 
-bool AppController::explain(const QString& message, const QStringList& paragraphs,
-                            const QString& proceed, const QString& cancel)
-{
-    QMessageBox alert;
-    alert.setIcon(QMessageBox::Information);
-    alert.setText(message);
-    alert.setInformativeText(paragraphs.join(QStringLiteral("\n\n")));
-    QPushButton* first = alert.addButton(proceed, QMessageBox::AcceptRole);
-    alert.addButton(cancel, QMessageBox::RejectRole);
-    alert.setDefaultButton(first);
-    alert.exec();
-    return alert.clickedButton() == first;
-}
-
 void AppController::showWindowTitlesSetup()
 {
     askToReadWindows(
@@ -1083,11 +1047,15 @@ void AppController::askToReadWindows(const QString& message, const QStringList& 
     // X11 lets every client read window titles: there is nothing to ask for.
     if (m_windowTitles->isTrusted())
         return;
-    if (!explain(message, paragraphs, QStringLiteral("Continue"), QStringLiteral("Not Now")))
-        return;
-    m_windowTitles->requestPermission();
-    if (!m_windowTitles->isTrusted())
-        m_platform.urlOpener.open(WindowTitles::settingsURL());
+    const QPointer<AppController> self(this);
+    ExplainAlert::ask(message, paragraphs, QStringLiteral("Continue"), QStringLiteral("Not Now"),
+                      [self](bool proceed) {
+                          if (!self || !proceed)
+                              return;
+                          self->m_windowTitles->requestPermission();
+                          if (!self->m_windowTitles->isTrusted())
+                              self->m_platform.urlOpener.open(WindowTitles::settingsURL());
+                      });
 }
 
 void AppController::setReplacesDock(bool on)
@@ -1098,20 +1066,22 @@ void AppController::setReplacesDock(bool on)
         m_trash->setIsEnabled(false);
         return;
     }
-    const bool proceed = explain(
+    const QPointer<AppController> self(this);
+    ExplainAlert::ask(
         QStringLiteral("Replace the desktop's dock?"),
         {QStringLiteral("Pelorin hides the desktop's dock and takes its place at the bottom of the "
                         "screen."),
          QStringLiteral("Your dock settings are saved. The desktop's dock comes back when you turn "
                         "this off or quit Pelorin.")},
-        QStringLiteral("Replace Dock"), QStringLiteral("Cancel"));
-    if (!proceed)
-        return;
-    m_dockReplacement->set(true);
-    m_minimizedWindows->setIsEnabled(true);
-    m_trash->setIsEnabled(true);
-    if (!m_windowTitles->isTrusted())
-        showDockAccessibilitySetup();
+        QStringLiteral("Replace Dock"), QStringLiteral("Cancel"), [self](bool proceed) {
+            if (!self || !proceed)
+                return;
+            self->m_dockReplacement->set(true);
+            self->m_minimizedWindows->setIsEnabled(true);
+            self->m_trash->setIsEnabled(true);
+            if (!self->m_windowTitles->isTrusted())
+                self->showDockAccessibilitySetup();
+        });
 }
 
 void AppController::setWindowPreviews(bool on)
@@ -1120,7 +1090,8 @@ void AppController::setWindowPreviews(bool on)
         m_windowPreviews->set(on);
         return;
     }
-    const bool proceed = explain(
+    const QPointer<AppController> self(this);
+    ExplainAlert::ask(
         QStringLiteral("Show window previews"),
         {QStringLiteral("Rest the pointer on an app in the dock to see its open windows, and click "
                         "one to bring it to the front."),
@@ -1129,11 +1100,12 @@ void AppController::setWindowPreviews(bool on)
                         "preview, and nothing leaves your computer."),
          QStringLiteral("Next, your desktop asks or opens its settings. Turn on the switch next to "
                         "Pelorin; you may need to reopen Pelorin.")},
-        QStringLiteral("Continue"), QStringLiteral("Not Now"));
-    if (!proceed)
-        return;
-    m_windowPreviews->requestAccess();
-    m_windowPreviews->set(true);
+        QStringLiteral("Continue"), QStringLiteral("Not Now"), [self](bool proceed) {
+            if (!self || !proceed)
+                return;
+            self->m_windowPreviews->requestAccess();
+            self->m_windowPreviews->set(true);
+        });
 }
 
 void AppController::previewSound(int cue)
@@ -1172,17 +1144,13 @@ void AppController::showExtensionSetup()
     }
     m_extensionSetup->installManifest();
 
-    QMessageBox alert;
-    alert.setIcon(QMessageBox::Information);
-    alert.setText(QStringLiteral("Gate websites too"));
-    alert.setInformativeText(m_extensionSetup->steps());
-    QPushButton* show = alert.addButton(QStringLiteral("Show Extension Folder"), QMessageBox::AcceptRole);
-    alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    alert.setDefaultButton(show);
-    alert.exec();
-    if (alert.clickedButton() != show || !m_extensionSetup)
-        return;
-    m_extensionSetup->showExtensionFolder();
+    const QPointer<ExtensionSetup> setup(m_extensionSetup);
+    ExplainAlert::ask(QStringLiteral("Gate websites too"), {m_extensionSetup->steps()},
+                      QStringLiteral("Show Extension Folder"), QStringLiteral("Cancel"),
+                      [setup](bool show) {
+                          if (show && setup)
+                              setup->showExtensionFolder();
+                      });
 }
 
 void AppController::correctFront(const std::optional<QString>& modeID)

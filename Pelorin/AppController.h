@@ -230,9 +230,6 @@ private:
     void playCardCue();
     void ask(qint64 browser, qint64 tabID);
     QString appName(const QString& bundleID);
-    // A two-button alert that explains what comes next; true when the first button was chosen.
-    bool explain(const QString& message, const QStringList& paragraphs, const QString& proceed,
-                 const QString& cancel);
     // Explains, then asks for the right to read other apps' windows, and opens the desktop's
     // settings when it is still refused.
     void askToReadWindows(const QString& message, const QStringList& paragraphs);

@@ -1,26 +1,23 @@
 #include "Pelorin/TrashAlert.h"
 
 #include "Pelorin/Core/Trash.h"
+#include "Pelorin/UI/Kit/AlertWindow.h"
 
-#include <QMessageBox>
-#include <QPushButton>
-
-bool TrashAlert::confirmEmpty()
+void TrashAlert::confirmEmpty(const std::function<void(bool)>& answer)
 {
     const Trash::Alert& text = Trash::emptyAlert();
-    QMessageBox alert;
-    alert.setObjectName(QStringLiteral("emptyTrashAlert"));
-    alert.setIcon(QMessageBox::Warning);
-    alert.setText(text.message);
-    alert.setInformativeText(text.informativeText);
-    QPushButton* empty = alert.addButton(text.confirmButton, QMessageBox::DestructiveRole);
-    QPushButton* cancel = alert.addButton(text.cancelButton, QMessageBox::RejectRole);
-    alert.setDefaultButton(empty);
-    alert.setEscapeButton(cancel);
-    // Pelorin's dock never takes the focus: the alert brings Pelorin to the front.
-    alert.show();
-    alert.raise();
-    alert.activateWindow();
-    alert.exec();
-    return alert.clickedButton() == empty;
+    auto* alert = new AlertWindow;
+    alert->setObjectName(QStringLiteral("emptyTrashAlert"));
+    alert->setIcon(AlertWindow::Icon::warning);
+    alert->setText(text.message);
+    alert->setInformativeText(text.informativeText);
+    const int empty = alert->addButton(text.confirmButton, AlertWindow::Role::destructive);
+    alert->addButton(text.cancelButton, AlertWindow::Role::reject);
+    alert->setDefaultButton(empty);
+    // Nothing else takes a click while it asks, as the dock's menus would otherwise.
+    alert->setModality(Qt::ApplicationModal);
+    alert->open([answer, empty](int chosen) {
+        if (answer)
+            answer(chosen == empty);
+    });
 }

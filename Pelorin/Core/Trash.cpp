@@ -50,12 +50,16 @@ void Trash::setIsEnabled(bool enabled)
 
 void Trash::empty()
 {
-    if (!confirmEmpty || !confirmEmpty())
+    if (!confirmEmpty)
         return;
     QPointer<Trash> self(this);
-    m_folder.empty([self](bool) {
-        if (self && self->m_isEnabled)
-            self->refresh();
+    confirmEmpty([self](bool confirmed) {
+        if (!self || !confirmed)
+            return;
+        self->m_folder.empty([self](bool) {
+            if (self && self->m_isEnabled)
+                self->refresh();
+        });
     });
 }
 

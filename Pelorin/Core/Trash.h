@@ -41,7 +41,7 @@ public:
     // Turning it on counts at once; turning it off keeps `isFull` as it is.
     void setIsEnabled(bool enabled);
 
-    // Asks `confirmEmpty`, then empties the Trash and, while enabled, counts it again.
+    // Asks `confirmEmpty`; once it says yes, empties the Trash and, while enabled, counts it again.
     void empty();
     // Moves the files into the Trash; marks it full when anything was moved.
     void moveToTrash(const QList<QUrl>& files);
@@ -50,9 +50,9 @@ public:
     void open();
     static const Notice& cannotOpenNotice();
 
-    // Brings Pelorin to the front and asks the user with `emptyAlert()`; true to go on. Unset:
-    // nothing is emptied.
-    std::function<bool()> confirmEmpty;
+    // Brings Pelorin to the front and asks the user with `emptyAlert()`, then calls the answer
+    // it is given, true to go on. Unset: nothing is emptied.
+    std::function<void(const std::function<void(bool)>& answer)> confirmEmpty;
     // Shows the user a notice; unset: it is only logged.
     std::function<void(const Notice&)> tell;
 

@@ -5,18 +5,18 @@
 
 #include "Pelorin/Core/Trash.h"
 #include "Pelorin/Platform/Linux/GioTrashFolder.h"
+#include "Pelorin/UI/Kit/AlertWindow.h"
 
 #include "Support/FakePlatform.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,34 +42,7 @@ private Q_SLOTS:
     void emptyingAsksFirst_data();
     void emptyingAsksFirst();
 
-private:
-    // Answers the emptying alert with the button of that title once it shows; what it asked.
-    struct Answer {
-        QString message;
-        QMessageBox::ButtonRole role = QMessageBox::InvalidRole;
-    };
-    std::unique_ptr<QTimer> answer(const QString& button, Answer& seen);
 };
-
-std::unique_ptr<QTimer> AppControllerTrashTest::answer(const QString& button, Answer& seen)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(20);
-    connect(timer.get(), &QTimer::timeout, this, [button, &seen] {
-        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!alert)
-            return;
-        for (QAbstractButton* choice : alert->buttons()) {
-            if (choice->text() == button) {
-                seen = {alert->text(), alert->buttonRole(choice)};
-                choice->click();
-                return;
-            }
-        }
-    });
-    timer->start();
-    return timer;
-}
 
 void AppControllerTrashTest::emptyingAsksFirst_data()
 {
@@ -99,11 +72,20 @@ void AppControllerTrashTest::emptyingAsksFirst()
     QTRY_VERIFY(controller.trash().isFull());
     QCOMPARE(trashed(), QStringList{QStringLiteral("old-draft.txt")});
 
-    Answer seen;
-    const std::unique_ptr<QTimer> answering = answer(button, seen);
     controller.trash().empty();
-    QCOMPARE(seen.message, Trash::emptyAlert().message);
-    QCOMPARE(seen.role, emptied ? QMessageBox::DestructiveRole : QMessageBox::RejectRole);
+    QTRY_COMPARE(AlertWindow::openAlerts().size(), 1);
+    AlertWindow* alert = AlertWindow::openAlerts().first();
+    QCOMPARE(alert->text(), Trash::emptyAlert().message);
+    QCOMPARE(alert->modality(), Qt::ApplicationModal);
+    const QList<AlertWindow::Button>& buttons = alert->buttons();
+    const auto choice = std::find_if(buttons.cbegin(), buttons.cend(),
+                                     [&](const AlertWindow::Button& each) { return each.text == button; });
+    QVERIFY(choice != buttons.cend());
+    QCOMPARE(choice->role, emptied ? AlertWindow::Role::destructive : AlertWindow::Role::reject);
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+    QTest::mouseClick(alert, Qt::LeftButton, {},
+                      alert->layout().buttons.at(int(choice - buttons.cbegin())).center());
+    QVERIFY(AlertWindow::openAlerts().isEmpty());
 
     if (emptied) {
         QTRY_COMPARE(trashed(), QStringList{});

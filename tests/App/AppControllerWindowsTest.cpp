@@ -15,15 +15,15 @@
 #include "Pelorin/GateFlow.h"
 #include "Pelorin/Platform/PanelWindowing.h"
 #include "Pelorin/UI/Editor/ModeEditorModel.h"
+#include "Pelorin/UI/Kit/AlertWindow.h"
 #include "Pelorin/UI/Settings/SettingsSelection.h"
 
 #include "Support/FakePlatform.h"
 #include "Support/TempHome.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -185,11 +185,10 @@ void AppControllerWindowsTest::unreadableModesAreAnnouncedOnce()
     file.write(QByteArray(4096, '\x5a'));
     file.close();
     const auto notices = [] {
-        QList<QMessageBox*> found;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (box && box->objectName() == QLatin1String("ModesNotice") && box->isVisible())
-                found.append(box);
+        QList<AlertWindow*> found;
+        for (AlertWindow* alert : AlertWindow::openAlerts()) {
+            if (alert->objectName() == QLatin1String("ModesNotice") && alert->isVisible())
+                found.append(alert);
         }
         return found;
     };
@@ -198,11 +197,11 @@ void AppControllerWindowsTest::unreadableModesAreAnnouncedOnce()
         FakePlatform platform;
         AppController controller(platform.services);
         controller.applicationDidFinishLaunching({QStringLiteral("pelorin")});
-        const QList<QMessageBox*> shown = notices();
+        const QList<AlertWindow*> shown = notices();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first()->text().contains(QDir::toNativeSeparators(store)),
-                 qPrintable(shown.first()->text()));
-        QVERIFY(!shown.first()->isModal());
+        QVERIFY2(shown.first()->informativeText().contains(QDir::toNativeSeparators(store)),
+                 qPrintable(shown.first()->informativeText()));
+        QCOMPARE(shown.first()->modality(), Qt::NonModal);
         shown.first()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

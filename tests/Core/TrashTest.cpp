@@ -168,9 +168,9 @@ void TrashTest::emptiesOnlyAfterConfirmation()
         QVERIFY(folder.answerCount(5));
     int asked = 0;
     if (answer >= 0) {
-        trash.confirmEmpty = [&asked, answer] {
+        trash.confirmEmpty = [&asked, answer](const std::function<void(bool)>& done) {
             ++asked;
-            return answer == 1;
+            done(answer == 1);
         };
     }
     const int countsBefore = folder.countRequests;
@@ -221,11 +221,20 @@ void TrashTest::answersAfterTheTrashIsGoneAreDropped()
     FakeTrashFolder folder;
     SteppedClock clock;
     auto trash = std::make_unique<Trash>(folder, clock);
-    trash->confirmEmpty = [] { return true; };
+    std::function<void(bool)> laterYes;
+    trash->confirmEmpty = [&laterYes](const std::function<void(bool)>& done) {
+        if (laterYes)
+            done(true);
+        else
+            laterYes = done;
+    };
     trash->setIsEnabled(true);
+    trash->empty(); // still asking
     trash->empty();
     trash->moveToTrash({QUrl::fromLocalFile(QStringLiteral("/tmp/a"))});
     trash.reset();
+    laterYes(true);
+    QCOMPARE(folder.empties.size(), 1);
     QVERIFY(folder.answerCount(1));
     QVERIFY(folder.answerEmpty(true));
     QVERIFY(folder.answerMove(1));

@@ -85,7 +85,7 @@ void GioTrashFolderTest::countFollowsFilesMovedToTheTrash()
     GioTrashFolder folder;
     SteppedClock clock; // no timer ticks: only the folder's own notices trigger counts
     Trash trash(folder, clock);
-    trash.confirmEmpty = [] { return true; };
+    trash.confirmEmpty = [](const std::function<void(bool)>& done) { done(true); };
 
     // No Trash folder yet: empty, not unreadable.
     QCOMPARE(countNow(folder), qint64(0));

@@ -1,13 +1,11 @@
 #include "Pelorin/UI/Editor/ModeEditorModel.h"
 
 #include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/UI/Kit/AlertWindow.h"
 
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 
 ModeEditorModel::ModeEditorModel(ModeEngine& engine, Workspace& workspace, QObject* parent)
     : QObject(parent), m_engine(engine), m_workspace(workspace)
@@ -92,34 +90,38 @@ void ModeEditorModel::askToDelete()
     if (!canDelete() || m_confirmingDelete)
         return;
     setConfirmingDelete(true);
-    // Not inside the click that asked: the alert runs its own event loop.
-    QTimer::singleShot(0, this, [this] {
-        const bool confirmed = askUser(deleteTitle(), deleteMessage());
-        setConfirmingDelete(false);
+    const QPointer<ModeEditorModel> self(this);
+    const auto answer = [self](bool confirmed) {
+        if (!self)
+            return;
+        self->setConfirmingDelete(false);
         if (confirmed)
-            deleteSelected();
-    });
+            self->deleteSelected();
+    };
+    // Not inside the click that asked.
+    QTimer::singleShot(0, this,
+                       [this, answer] { askUser(deleteTitle(), deleteMessage(), answer); });
 }
 
-bool ModeEditorModel::askUser(const QString& title, const QString& message) const
+void ModeEditorModel::askUser(const QString& title, const QString& message,
+                              const std::function<void(bool)>& answer)
 {
-    if (confirm)
-        return confirm(title, message);
-    QMessageBox alert;
-    alert.setIcon(QMessageBox::Warning);
-    alert.setWindowTitle(QStringLiteral("Modes"));
-    alert.setText(title);
-    alert.setInformativeText(message);
-    alert.setTextFormat(Qt::PlainText);
-    QPushButton* remove = alert.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = alert.addButton(QMessageBox::Cancel);
-    alert.setDefaultButton(remove);
-    alert.setEscapeButton(cancel);
-    alert.winId();
-    if (QWindow* handle = alert.windowHandle())
-        handle->setTransientParent(QGuiApplication::focusWindow());
-    alert.exec();
-    return alert.clickedButton() == remove;
+    if (confirm) {
+        answer(confirm(title, message));
+        return;
+    }
+    auto* alert = new AlertWindow(QGuiApplication::focusWindow());
+    alert->setTitle(QStringLiteral("Modes"));
+    alert->setIcon(AlertWindow::Icon::warning);
+    alert->setText(title);
+    alert->setInformativeText(message);
+    const int remove = alert->addButton(QStringLiteral("Delete"), AlertWindow::Role::destructive);
+    alert->addButton(QStringLiteral("Cancel"), AlertWindow::Role::reject);
+    alert->setDefaultButton(remove);
+    alert->setModality(Qt::ApplicationModal);
+    // The editor's window closed meanwhile: so does the question about its mode.
+    connect(this, &QObject::destroyed, alert, &QWindow::close);
+    alert->open([answer, remove](int chosen) { answer(chosen == remove); });
 }
 
 void ModeEditorModel::deleteSelected()

@@ -51,7 +51,7 @@ public:
 
     // Opens the widget gallery for the mode with this id; unset: nothing.
     std::function<void(const QString& modeID)> onOpenGallery;
-    // Asks the user to confirm a deletion; true to delete. Unset: a modal alert.
+    // Asks the user to confirm a deletion; true to delete. Unset: an alert, answered later.
     std::function<bool(const QString& title, const QString& message)> confirm;
 
     // The window shows: with nothing selected, the current mode becomes the selection.
@@ -75,7 +75,8 @@ Q_SIGNALS:
 
 private:
     void setConfirmingDelete(bool confirming);
-    bool askUser(const QString& title, const QString& message) const;
+    void askUser(const QString& title, const QString& message,
+                 const std::function<void(bool)>& answer);
 
     ModeEngine& m_engine;
     Workspace& m_workspace;

@@ -7,6 +7,7 @@
 #include "Pelorin/Core/HeldMessages.h"
 #include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/Core/WindowPreviews.h"
+#include "Pelorin/UI/Kit/AlertWindow.h"
 
 #include "Support/FakePlatform.h"
 #include "Support/TempHome.h"
@@ -14,14 +15,10 @@
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Platform/Defaults.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
@@ -281,23 +278,15 @@ void PermissionsPageModelTest::windowPicturesNotNowChangesNothing()
     QCOMPARE(trailing(PermissionsPageModel::rows(page.facts())).at(1), allow);
     const bool previewsBefore = controller.windowPreviews().isOn();
 
-    QString seen;
-    QTimer answer;
-    answer.setInterval(20);
-    connect(&answer, &QTimer::timeout, this, [&seen] {
-        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!alert)
-            return;
-        for (QAbstractButton* choice : alert->buttons()) {
-            if (choice->text() == QLatin1String("Not Now")) {
-                seen = alert->text();
-                choice->click();
-            }
-        }
-    });
-    answer.start();
     page.act(1);
-    QCOMPARE(seen, QStringLiteral("Show window previews"));
+    QTRY_COMPARE(AlertWindow::openAlerts().size(), 1);
+    AlertWindow* alert = AlertWindow::openAlerts().first();
+    QCOMPARE(alert->text(), QStringLiteral("Show window previews"));
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+    const int notNow = alert->cancelButton();
+    QCOMPARE(alert->buttons().at(notNow).text, QStringLiteral("Not Now"));
+    QTest::mouseClick(alert, Qt::LeftButton, {}, alert->layout().buttons.at(notNow).center());
+    QVERIFY(AlertWindow::openAlerts().isEmpty());
     QCOMPARE(controller.windowPreviews().isOn(), previewsBefore);
     QCOMPARE(trailing(PermissionsPageModel::rows(page.facts())).at(1), allow);
 }
