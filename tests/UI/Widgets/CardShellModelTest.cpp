@@ -130,6 +130,35 @@ private Q_SLOTS:
         QVERIFY(rig.place.edits.isEmpty());
     }
 
+    // The menu window: the size picker marks the stored size, and a size chosen from it with the
+    // keys is given to the widget once the event loop turns; the menu goes once it closes.
+    void menuWindowPicksASize()
+    {
+        Rig rig;
+        rig.model.popupMenu(QPoint(10, 10));
+        PopupMenu* menu = rig.model.menu();
+        QVERIFY(menu && menu->isVisible());
+        const PopupMenuRow picker = menu->rows().at(1);
+        QCOMPARE(picker.kind, PopupMenuRow::Kind::submenu);
+        QStringList checked;
+        for (const PopupMenuRow& size : picker.children) {
+            if (size.checked)
+                checked.append(size.title);
+        }
+        QCOMPARE(checked, QStringList{"Large"});
+
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Right);
+        QVERIFY(menu->submenu());
+        QCOMPARE(menu->submenu()->highlighted(), 0);
+        QTest::keyClick(menu->submenu(), Qt::Key_Return);
+        QVERIFY(!menu->isVisible());
+        QTRY_COMPARE(rig.widgets("w"),
+                     (QList<WidgetItem>{{DockWidget::clock, WidgetSize::small}, weatherSmall}));
+        QTRY_VERIFY(!rig.model.menu());
+    }
+
     void removeChangesTheModeThroughTheEngine()
     {
         Rig rig;
