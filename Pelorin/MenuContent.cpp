@@ -204,6 +204,11 @@ PopupMenu* MenuContent::menu()
         m_menu = std::make_unique<PopupMenu>();
         m_menu->setTitle(QStringLiteral("Pelorin"));
         m_menu->onKeyPress = [this](const QKeyEvent& event) { return runShortcut(event); };
+        // Made again when it next opens: nothing of it is held while it is closed.
+        connect(m_menu.get(), &PopupMenu::aboutToHide, this, [this] {
+            if (m_menu)
+                m_menu.release()->deleteLater();
+        });
         sync();
     }
     return m_menu.get();
@@ -225,7 +230,8 @@ void MenuContent::scheduleSync()
     m_syncScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_syncScheduled = false;
-        sync();
+        if (m_menu)
+            sync();
     });
 }
 

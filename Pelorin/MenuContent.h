@@ -55,8 +55,8 @@ public:
     // `title` cut to its first `length` characters (whole characters, never half of one).
     static QString prefix(const QString& title, int length);
 
-    // The menu made from `rows()`, kept up to date; made when first asked for, owned by this
-    // object.
+    // The menu made from `rows()`, kept up to date; made when asked for, owned by this object,
+    // and gone once it has closed.
     PopupMenu* menu();
     // Opens the menu at `globalPos`.
     void popup(const QPoint& globalPos);

@@ -14,6 +14,7 @@
 #include "Support/SteppedClock.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -364,6 +365,9 @@ private Q_SLOTS:
         QCOMPARE(rig.engine->pending()->mode.id, QStringLiteral("b"));
         QVERIFY(!menu->isVisible());
         QCOMPARE(hidden.count(), 1);
+        // Closed, it goes; the next popup makes it again.
+        const QPointer<PopupMenu> closed(menu);
+        QTRY_VERIFY(!closed);
     }
 
     void keysTheRowsShowWorkWhileTheMenuIsOpen_data()

@@ -1,5 +1,6 @@
 #include "Pelorin/UI/Kit/PopupMenu.h"
 
+#include "Pelorin/UI/Kit/PopupMenuAccessible.h"
 #include "Pelorin/UI/Kit/SymbolGlyphs.h"
 
 #include <QCursor>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -65,9 +67,15 @@ QFont headingFont()
     return font;
 }
 
-int itemHeight(const QFontMetrics& metrics)
+int itemHeight(const QFontMetricsF& metrics)
 {
-    return std::max(22, metrics.height() + 6);
+    return std::max(22, qCeil(metrics.height()) + 6);
+}
+
+// Whole pixels that hold all of `text`.
+int advance(const QFontMetricsF& metrics, const QString& text)
+{
+    return qCeil(metrics.horizontalAdvance(text));
 }
 
 // Where a run of `length` starting at `at` fits between `low` and `high`: from `at` on, else
@@ -111,7 +119,11 @@ PopupMenu::PopupMenu() : PopupMenu(nullptr) {}
 PopupMenu::PopupMenu(PopupMenu* parentMenu) : m_parentMenu(parentMenu)
 {
     setFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    // Typed as a popup menu for the window manager and compositors: the X11 platform plugin
+    // reads this property when it makes the window (its value is the plugin's popup menu type).
+    setProperty("_q_xcb_wm_window_type", 0x000200);
     setTitle(QStringLiteral("Menu"));
+    PopupMenuAccessible::install();
     m_hoverTimer.setSingleShot(true);
     m_hoverTimer.setInterval(hoverDelay);
     connect(&m_hoverTimer, &QTimer::timeout, this, [this] {
@@ -251,15 +263,17 @@ void PopupMenu::setRows(QList<Row> rows)
         }
     }
     relayout();
-    if (m_open)
+    if (m_open) {
         place();
+        tellAccessibility(QAccessible::ObjectReorder);
+    }
     update();
 }
 
 void PopupMenu::relayout()
 {
-    const QFontMetrics metrics(QGuiApplication::font());
-    const QFontMetrics headingMetrics(headingFont());
+    const QFontMetricsF metrics(QGuiApplication::font());
+    const QFontMetricsF headingMetrics(headingFont());
     Layout layout;
     bool checks = false;
     bool symbols = false;
@@ -273,8 +287,8 @@ void PopupMenu::relayout()
             height = separatorHeight;
             break;
         case Row::Kind::heading:
-            height = std::max(20, headingMetrics.height() + 6);
-            titleWidth = std::max(titleWidth, headingMetrics.horizontalAdvance(row.title));
+            height = std::max(20, qCeil(headingMetrics.height()) + 6);
+            titleWidth = std::max(titleWidth, advance(headingMetrics, row.title));
             break;
         case Row::Kind::submenu:
             arrows = true;
@@ -282,11 +296,11 @@ void PopupMenu::relayout()
         case Row::Kind::item:
             checks = checks || row.checked;
             symbols = symbols || !row.symbol.isEmpty();
-            titleWidth = std::max({titleWidth, metrics.horizontalAdvance(row.title),
-                                   metrics.horizontalAdvance(row.alternateTitle)});
+            titleWidth = std::max({titleWidth, advance(metrics, row.title),
+                                   advance(metrics, row.alternateTitle)});
             if (!row.shortcut.isEmpty())
                 layout.shortcutWidth =
-                    std::max(layout.shortcutWidth, metrics.horizontalAdvance(row.shortcut));
+                    std::max(layout.shortcutWidth, advance(metrics, row.shortcut));
             break;
         }
         layout.tops.append(top);
@@ -371,6 +385,7 @@ void PopupMenu::popup(const QPoint& globalPos)
     } else {
         qApp->installEventFilter(this);
         show();
+        tellAccessibility(QAccessible::PopupMenuStart);
     }
     m_grabTries = 0;
     grabInput();
@@ -408,6 +423,8 @@ void PopupMenu::exposeEvent(QExposeEvent* event)
 
 void PopupMenu::hideEvent(QHideEvent* event)
 {
+    if (m_open)
+        tellAccessibility(QAccessible::PopupMenuEnd);
     m_open = false;
     closeSubmenu();
     m_hoverTimer.stop();
@@ -431,6 +448,19 @@ void PopupMenu::setHighlighted(int index)
         return;
     m_highlighted = index;
     update();
+    if (index >= 0 && QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(index);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void PopupMenu::tellAccessibility(QAccessible::Event kind)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, kind);
+    QAccessible::updateAccessibility(&event);
 }
 
 void PopupMenu::moveHighlight(int step)
@@ -469,6 +499,7 @@ void PopupMenu::openSubmenu(int index, bool highlightFirst)
     sub.m_open = true;
     sub.place();
     sub.show();
+    sub.tellAccessibility(QAccessible::PopupMenuStart);
     if (highlightFirst)
         sub.moveHighlight(1);
     sub.m_grabTries = 0;

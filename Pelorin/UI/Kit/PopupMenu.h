@@ -2,6 +2,7 @@
 
 #include "Pelorin/UI/Kit/PopupMenuRow.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QList>
 #include <QPoint>
@@ -19,7 +20,8 @@ class QKeyEvent;
 // wholly on it, takes the pointer and the keyboard while it is open (Up, Down, Left, Right,
 // Return, Enter, Space, Escape; a click outside closes it), opens submenus to the side, and
 // follows new rows while it is open. Choosing a row closes every level, then runs the row's
-// action. Needs no widgets: a plain QGuiApplication will do. Main thread only.
+// action. Assistive technologies read it as a popup menu named by its title (`setTitle`), with
+// its rows. Needs no widgets: a plain QGuiApplication will do. Main thread only.
 class PopupMenu : public QRasterWindow {
     Q_OBJECT
 
@@ -117,6 +119,7 @@ private:
     void handleMouse(QEvent::Type type, const QPoint& globalPos);
     void hoverRow(int index);
     void setAlternates(bool shown);
+    void tellAccessibility(QAccessible::Event kind);
 
     PopupMenu* m_parentMenu = nullptr;
     std::unique_ptr<PopupMenu> m_submenu;

@@ -1,5 +1,6 @@
 #include "Pelorin/UI/Kit/PopupMenu.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -323,6 +324,43 @@ private Q_SLOTS:
         QFETCH(QRect, row);
         QFETCH(QRect, expected);
         QCOMPARE(PopupMenu::submenuPlacement(QSize(150, 100), row, QRect(0, 0, 800, 600)), expected);
+    }
+
+    // Assistive technologies read the menu's name and each row as it is now.
+    void accessibleNamesAndStates()
+    {
+        PopupMenu menu;
+        menu.setTitle("Writing");
+        QList<Row> rows = nestedRows();
+        rows[0].shortcut = "Ctrl+O";
+        rows[2].checked = true;
+        rows.append(Row::separator());
+        rows.append(item("Off", false));
+        menu.setRows(rows);
+        menu.popup(QPoint(20, 20));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&menu);
+        QVERIFY(shown);
+        QCOMPARE(shown->role(), QAccessible::PopupMenu);
+        QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Writing"));
+        QCOMPARE(shown->childCount(), 5);
+        const auto row = [shown](int index) { return shown->child(index); };
+        QCOMPARE(row(0)->text(QAccessible::Name), QStringLiteral("Open"));
+        QCOMPARE(row(0)->text(QAccessible::Accelerator), QStringLiteral("Ctrl+O"));
+        QCOMPARE(row(0)->role(), QAccessible::MenuItem);
+        QVERIFY(row(1)->state().hasPopup);
+        QVERIFY(row(2)->state().checked);
+        QCOMPARE(row(3)->role(), QAccessible::Separator);
+        QVERIFY(row(4)->state().disabled);
+        QCOMPARE(shown->indexOfChild(row(4)), 4);
+
+        press(&menu, "Down");
+        QVERIFY(row(0)->state().focused);
+        // New rows: the same interfaces read them.
+        menu.setRows({item("Close")});
+        QCOMPARE(shown->childCount(), 1);
+        QCOMPARE(row(0)->text(QAccessible::Name), QStringLiteral("Close"));
+        QVERIFY(row(0)->state().focused); // the highlight stays in its place
     }
 
     // A real menu at each corner of the real screen stays wholly on it.
