@@ -79,12 +79,13 @@ int advance(const QFontMetricsF& metrics, const QString& text)
 }
 
 // Where a run of `length` starting at `at` fits between `low` and `high`: from `at` on, else
-// ending at `at`, else against `high` (and never before `low`).
+// ending at `at`, else against `high` (and never before `low`). `at` may lie outside, in a
+// panel's strip at the screen's edge.
 int fit(int at, int length, int low, int high)
 {
     if (at + length <= high)
         return std::max(at, low);
-    if (at - length >= low)
+    if (at - length >= low && at <= high)
         return at - length;
     return std::max(low, high - length);
 }
@@ -353,7 +354,8 @@ void PopupMenu::place()
         screen = QGuiApplication::primaryScreen();
     if (screen && screen != this->screen())
         setScreen(screen);
-    const QRect area = screen ? screen->geometry() : QRect(probe, size);
+    // The part of the screen that panels leave free: a menu opened from the dock stands above it.
+    const QRect area = screen ? screen->availableGeometry() : QRect(probe, size);
     setGeometry(m_parentMenu ? submenuPlacement(size, m_anchorRow, area)
                              : placement(size, m_anchor, area));
     if (PopupMenu* sub = submenu()) {

@@ -37,7 +37,7 @@ public:
     void setRows(QList<Row> rows);
 
     // Shows the menu with its top left corner at `globalPos`, or above and left of it where it
-    // would leave the screen. An open menu moves there.
+    // would leave the screen or cover a panel. An open menu moves there.
     void popup(const QPoint& globalPos);
     // Closes every level of the menu.
     void dismiss();
@@ -61,8 +61,8 @@ public:
     // Runs first with every key pressed while the menu is open; true: the key is taken.
     std::function<bool(const QKeyEvent&)> onKeyPress;
 
-    // Where a menu of `size` opening at `at` stands on `screen`: right of and below `at` where
-    // it fits, else on the other side, else against the screen's edge.
+    // Where a menu of `size` opening at `at` stands on `screen` (the part panels leave free):
+    // right of and below `at` where it fits, else on the other side, else against the edge.
     static QRect placement(const QSize& size, const QPoint& at, const QRect& screen);
     // Where a submenu of `size` stands beside its row (`row`, as wide as the menu it is in):
     // to the right where it fits, else to the left; moved up where it would leave the bottom.

@@ -293,6 +293,12 @@ private Q_SLOTS:
         QTest::newRow("top left corner") << menu << QPoint(0, 0) << QRect(0, 0, 200, 300);
         QTest::newRow("fits on neither side: against the edge")
             << QSize(500, 300) << QPoint(400, 100) << QRect(300, 100, 500, 300);
+        QTest::newRow("opened in a panel's strip below: above the strip")
+            << menu << QPoint(100, 650) << QRect(100, 300, 200, 300);
+        QTest::newRow("opened in a panel's strip on the right: left of the strip")
+            << menu << QPoint(850, 100) << QRect(600, 100, 200, 300);
+        QTest::newRow("opened in a panel's strip above: below the strip")
+            << menu << QPoint(100, -20) << QRect(100, 0, 200, 300);
         QTest::newRow("taller than the screen: from its top")
             << QSize(200, 700) << QPoint(100, 100) << QRect(100, 0, 200, 700);
     }
@@ -366,7 +372,7 @@ private Q_SLOTS:
     // A real menu at each corner of the real screen stays wholly on it.
     void popupUsesTheScreen()
     {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         PopupMenu menu;
         menu.setRows(nestedRows());
         for (const QPoint& corner :
