@@ -360,13 +360,14 @@ private Q_SLOTS:
         QVERIFY(menu->isVisible());
         QCOMPARE(menu->highlighted(), 1);
 
-        // The rows still do what they say: Return chooses the highlighted one and closes.
+        // The rows still do what they say: Return chooses the highlighted one and closes. Closed,
+        // the menu goes (the key's own delivery may already have let it go); the next popup
+        // makes it again.
+        const QPointer<PopupMenu> closed(menu);
         QTest::keyClick(menu, Qt::Key_Return);
         QCOMPARE(rig.engine->pending()->mode.id, QStringLiteral("b"));
-        QVERIFY(!menu->isVisible());
+        QVERIFY(!closed || !closed->isVisible());
         QCOMPARE(hidden.count(), 1);
-        // Closed, it goes; the next popup makes it again.
-        const QPointer<PopupMenu> closed(menu);
         QTRY_VERIFY(!closed);
     }
 
@@ -403,6 +404,7 @@ private Q_SLOTS:
         rig.menu->popup(QPoint(100, 100));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
 
+        const QPointer<PopupMenu> shown(menu);
         QTest::keyClick(menu, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
         QStringList happened;
@@ -416,8 +418,9 @@ private Q_SLOTS:
             happened.append("focus off");
         QCOMPARE(happened.join(", "), done == "nothing" ? QString() : done);
         // A key that does a row's work closes the menu, as choosing the row would.
-        QCOMPARE(menu->isVisible(), done == "nothing");
-        menu->dismiss();
+        QCOMPARE(shown && shown->isVisible(), done == "nothing");
+        if (shown)
+            shown->dismiss();
     }
 };
 

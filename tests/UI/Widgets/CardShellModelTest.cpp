@@ -6,6 +6,7 @@
 
 #include "Support/DockRig.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -152,8 +153,9 @@ private Q_SLOTS:
         QTest::keyClick(menu, Qt::Key_Right);
         QVERIFY(menu->submenu());
         QCOMPARE(menu->submenu()->highlighted(), 0);
+        const QPointer<PopupMenu> closed(menu);
         QTest::keyClick(menu->submenu(), Qt::Key_Return);
-        QVERIFY(!menu->isVisible());
+        QVERIFY(!closed || !closed->isVisible());
         QTRY_COMPARE(rig.widgets("w"),
                      (QList<WidgetItem>{{DockWidget::clock, WidgetSize::small}, weatherSmall}));
         QTRY_VERIFY(!rig.model.menu());
