@@ -6,14 +6,9 @@
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Updater.h"
 #include "Pelorin/Core/WindowTitles.h"
-#include "Pelorin/UI/Kit/SymbolGlyphs.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QPalette>
-#include <QPixmap>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 
@@ -38,42 +33,36 @@ Row button(const QString& title, std::function<void()> action,
     return row;
 }
 
-// Whether `action` is the kind of entry `row` makes.
-bool sameKind(const QAction& action, const Row& row)
+// The menu window's rows for `rows`.
+QList<PopupMenuRow> menuRows(const QList<Row>& rows)
 {
-    switch (row.kind) {
-    case Row::Kind::separator:
-        return action.isSeparator();
-    case Row::Kind::submenu:
-        return action.menu() != nullptr;
-    case Row::Kind::button:
-    case Row::Kind::disabledText:
-        return !action.isSeparator() && !action.menu();
+    QList<PopupMenuRow> shown;
+    shown.reserve(rows.size());
+    for (const Row& row : rows) {
+        PopupMenuRow entry;
+        switch (row.kind) {
+        case Row::Kind::separator:
+            entry.kind = PopupMenuRow::Kind::separator;
+            break;
+        case Row::Kind::submenu:
+            entry.kind = PopupMenuRow::Kind::submenu;
+            entry.children = menuRows(row.children);
+            break;
+        case Row::Kind::button:
+        case Row::Kind::disabledText:
+            entry.kind = PopupMenuRow::Kind::item;
+            entry.action = row.action;
+            break;
+        }
+        // The current mode's title carries its mark already.
+        entry.title = row.title;
+        entry.shortcut = row.shortcut ? row.shortcut->text() : QString();
+        entry.symbol = row.symbol;
+        entry.enabled = row.enabled && row.kind != Row::Kind::disabledText;
+        shown.append(std::move(entry));
     }
-    return false;
+    return shown;
 }
-
-QString entryText(const Row& row)
-{
-    QString text = row.title;
-    text.replace(QLatin1Char('&'), QLatin1String("&&"));
-    // A tab puts the shortcut text in the menu's shortcut column.
-    if (row.shortcut)
-        text += QLatin1Char('\t') + row.shortcut->text();
-    return text;
-}
-
-// Removes an entry from `menu` for good; a sub-menu's entry goes with its menu.
-void discard(QMenu& menu, QAction* entry)
-{
-    menu.removeAction(entry);
-    if (QMenu* sub = entry->menu())
-        delete sub;
-    else
-        delete entry;
-}
-
-const char* const symbolProperty = "pelorinSymbol";
 
 } // namespace
 
@@ -95,13 +84,10 @@ MenuContent::MenuContent(ModeEngine& engine, FocusSession& focus, WindowTitles& 
     connect(&m_preferences, &Preferences::modeModifiersChanged, this, &MenuContent::rowsChanged);
     connect(&m_preferences, &Preferences::focusShortcutChanged, this, &MenuContent::rowsChanged);
     connect(this, &MenuContent::rowsChanged, this, &MenuContent::scheduleSync);
+    connect(&m_preferences, &Preferences::systemIsDarkChanged, this, &MenuContent::scheduleSync);
 }
 
-MenuContent::~MenuContent()
-{
-    // The menu's entries go while the table of what they do is still here.
-    m_menu.reset();
-}
+MenuContent::~MenuContent() = default;
 
 QString MenuContent::prefix(const QString& title, int length)
 {
@@ -212,122 +198,47 @@ QList<Row> MenuContent::rows() const
     return rows;
 }
 
-QMenu* MenuContent::menu()
+PopupMenu* MenuContent::menu()
 {
     if (!m_menu) {
-        m_menu = std::make_unique<QMenu>();
-        m_menu->installEventFilter(this);
-        sync(*m_menu, rows());
+        m_menu = std::make_unique<PopupMenu>();
+        m_menu->setTitle(QStringLiteral("Pelorin"));
+        m_menu->onKeyPress = [this](const QKeyEvent& event) { return runShortcut(event); };
+        // Made again when it next opens: nothing of it is held while it is closed.
+        connect(m_menu.get(), &PopupMenu::aboutToHide, this, [this] {
+            if (m_menu)
+                m_menu.release()->deleteLater();
+        });
+        sync();
     }
     return m_menu.get();
 }
 
+void MenuContent::popup(const QPoint& globalPos)
+{
+    PopupMenu* shown = menu();
+    // The style as it is now; it may have changed while the menu was closed.
+    shown->setDark(m_preferences.systemIsDark());
+    shown->popup(globalPos);
+}
+
 void MenuContent::scheduleSync()
 {
-    // Later, not now: the change may come from an item's own action, which must not be deleted
-    // while it runs; changes in a row are made into one update.
+    // Later, not now: changes in a row are made into one update.
     if (!m_menu || m_syncScheduled)
         return;
     m_syncScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_syncScheduled = false;
-        sync(*m_menu, rows());
+        if (m_menu)
+            sync();
     });
 }
 
-void MenuContent::sync(QMenu& menu, const QList<Row>& rows)
+void MenuContent::sync()
 {
-    // Rows meet the entries in place; an entry of another kind is replaced, the new one going in
-    // before the old one leaves: a menu that becomes empty while it is open closes.
-    for (int i = 0; i < rows.size(); ++i) {
-        const Row& row = rows.at(i);
-        const QList<QAction*> entries = menu.actions();
-        QAction* entry = i < entries.size() ? entries.at(i) : nullptr;
-        if (entry && sameKind(*entry, row)) {
-            update(*entry, row);
-            continue;
-        }
-        make(menu, row, entry);
-        if (entry)
-            discard(menu, entry);
-    }
-    const QList<QAction*> entries = menu.actions();
-    for (qsizetype i = entries.size() - 1; i >= rows.size(); --i)
-        discard(menu, entries.at(i));
-}
-
-QAction* MenuContent::make(QMenu& menu, const Row& row, QAction* before)
-{
-    QAction* action = nullptr;
-    switch (row.kind) {
-    case Row::Kind::separator:
-        return menu.insertSeparator(before);
-    case Row::Kind::submenu: {
-        auto* sub = new QMenu(row.title, &menu);
-        sub->installEventFilter(this);
-        action = menu.insertMenu(before, sub);
-        break;
-    }
-    case Row::Kind::button:
-    case Row::Kind::disabledText:
-        action = new QAction(&menu);
-        menu.insertAction(before, action);
-        connect(action, &QAction::triggered, this, [this, action] { run(action); });
-        connect(action, &QObject::destroyed, this, [this, action] { m_actions.remove(action); });
-        break;
-    }
-    update(*action, row);
-    return action;
-}
-
-void MenuContent::update(QAction& action, const Row& row)
-{
-    switch (row.kind) {
-    case Row::Kind::separator:
-        return;
-    case Row::Kind::submenu:
-        action.setText(row.title);
-        action.setEnabled(row.enabled);
-        sync(*action.menu(), row.children);
-        return;
-    case Row::Kind::button:
-    case Row::Kind::disabledText:
-        break;
-    }
-    action.setText(entryText(row));
-    action.setEnabled(row.enabled && row.kind == Row::Kind::button);
-    // Drawn again only when the symbol changes.
-    if (action.property(symbolProperty).toString() != row.symbol) {
-        action.setProperty(symbolProperty, row.symbol);
-        QIcon icon;
-        if (!row.symbol.isEmpty()) {
-            const QColor color = m_menu->palette().color(QPalette::Text);
-            for (int size : {16, 24, 32})
-                icon.addPixmap(QPixmap::fromImage(SymbolGlyphs::image(row.symbol, size, color)));
-        }
-        action.setIcon(icon);
-    }
-    m_actions.insert(&action, row.action);
-}
-
-void MenuContent::run(QAction* action)
-{
-    // A copy: the work may change the rows, and so what is stored for the entry.
-    const std::function<void()> work = m_actions.value(action);
-    if (work)
-        work();
-}
-
-bool MenuContent::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched)) {
-        const auto& press = *static_cast<QKeyEvent*>(event);
-        // Alt on its own would close the menu (as it leaves a menu bar), so Super+Alt+1 would
-        // never reach its row; Escape still closes it.
-        if (press.key() == Qt::Key_Alt || runShortcut(press))
-            return true;
-    }
-    return QObject::eventFilter(watched, event);
+    m_menu->setRows(menuRows(rows()));
+    m_menu->setDark(m_preferences.systemIsDark());
 }
 
 bool MenuContent::runShortcut(const QKeyEvent& event)
@@ -341,9 +252,7 @@ bool MenuContent::runShortcut(const QKeyEvent& event)
             || row.shortcut->modifiers != pressed->modifiers)
             continue;
         // As a click would: the menu closes, then the row's work runs.
-        for (QMenu* sub : m_menu->findChildren<QMenu*>())
-            sub->hide();
-        m_menu->hide();
+        m_menu->dismiss();
         row.action();
         return true;
     }

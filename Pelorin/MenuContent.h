@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Pelorin/Core/Shortcut.h"
+#include "Pelorin/UI/Kit/PopupMenu.h"
 #include "Pelorin/UI/Kit/SettingsPane.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -15,16 +16,14 @@
 class FocusSession;
 class ModeEngine;
 class Preferences;
-class QAction;
 class QKeyEvent;
-class QMenu;
 class WindowTitles;
 
 // The tray icon's menu: the modes to switch to, focus sessions, the waiting switch, what is in
 // front, and the ways into the mode editor, settings, updates, feedback and quitting. `rows()`
-// describes it as plain records; `menu()` is the QMenu made from them, brought up to date in
-// place whenever a value the rows read changes, so an open menu stays open. While it is open,
-// the keys its rows show do what the rows do. Main thread only.
+// describes it as plain records; `menu()` is the menu window made from them, brought up to date
+// whenever a value the rows read changes, so an open menu stays open. While it is open, the keys
+// its rows show do what the rows do. Main thread only.
 class MenuContent final : public QObject {
     Q_OBJECT
 public:
@@ -56,23 +55,19 @@ public:
     // `title` cut to its first `length` characters (whole characters, never half of one).
     static QString prefix(const QString& title, int length);
 
-    // The menu made from `rows()`, kept up to date; owned by this object.
-    QMenu* menu();
+    // The menu made from `rows()`, kept up to date; made when asked for, owned by this object,
+    // and gone once it has closed.
+    PopupMenu* menu();
+    // Opens the menu at `globalPos`.
+    void popup(const QPoint& globalPos);
 
 Q_SIGNALS:
     // A value the rows read has changed.
     void rowsChanged();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void scheduleSync();
-    // Makes `menu` show `rows`, keeping the entries that are already there.
-    void sync(QMenu& menu, const QList<Row>& rows);
-    QAction* make(QMenu& menu, const Row& row, QAction* before);
-    void update(QAction& action, const Row& row);
-    void run(QAction* action);
+    void sync();
     // Runs the enabled row whose shortcut the key press makes, after closing the menu.
     bool runShortcut(const QKeyEvent& event);
 
@@ -81,8 +76,6 @@ private:
     WindowTitles& m_windowTitles;
     Preferences& m_preferences;
     std::function<void(SettingsPane)> m_onShowSettings;
-    // What each entry of the menu does now.
-    QHash<QAction*, std::function<void()>> m_actions;
-    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<PopupMenu> m_menu;
     bool m_syncScheduled = false;
 };

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QMenu>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -94,11 +93,10 @@ PelorinApp::PelorinApp(AppController& controller, QObject* parent)
             guarded->quit();
     };
     connect(m_label.get(), &MenuBarLabel::changed, this, &PelorinApp::refreshIcon);
-    m_tray->setContextMenu(m_content->menu());
-    // A left click opens the same menu.
+    // A left or a right click opens the menu.
     connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            m_content->menu()->popup(QCursor::pos());
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
+            m_content->popup(QCursor::pos());
     });
     refreshIcon();
     controller.showModeEditor = [guarded] {

@@ -13,12 +13,13 @@
 #include "Support/FakeSystemAppearance.h"
 #include "Support/SteppedClock.h"
 
-#include <QAction>
 #include <QGuiApplication>
-#include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <algorithm>
 
 using Row = MenuContent::Row;
 
@@ -135,23 +136,15 @@ QStringList render(const QList<Row>& rows)
     return lines;
 }
 
-// The texts of a menu's entries, separators left out.
-QStringList entryTexts(const QMenu* menu)
+// The texts of a menu's rows, separators left out: the title, a tab and the shortcut.
+QStringList entryTexts(const PopupMenu* menu)
 {
     QStringList texts;
-    for (const QAction* action : menu->actions()) {
-        if (!action->isSeparator())
-            texts.append(action->text());
+    for (const PopupMenuRow& row : menu->rows()) {
+        if (row.kind != PopupMenuRow::Kind::separator)
+            texts.append(row.title + (row.shortcut.isEmpty() ? QString() : '\t' + row.shortcut));
     }
     return texts;
-}
-
-// On X11 a popup that lost its entries closes a moment later, not at once: give it that moment.
-// Offscreen it stays, so nothing to wait for.
-void settle()
-{
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        QTest::qWait(300);
 }
 
 // The rows every menu ends with.
@@ -307,26 +300,25 @@ private Q_SLOTS:
     void menuFollowsTheRows()
     {
         Rig rig(Setup{.modes = numberedModes(2), .modifiers = 0});
-        QMenu* menu = rig.menu->menu();
-        const auto texts = [menu] {
-            QStringList texts;
-            for (QAction* action : menu->actions())
-                if (!action->isSeparator())
-                    texts.append(action->text());
-            return texts;
-        };
-        QCOMPARE(texts().mid(0, 3), QStringList({"Mode 1 ✓", "Mode 2", "Start Focus"}));
+        PopupMenu* menu = rig.menu->menu();
+        QCOMPARE(entryTexts(menu).mid(0, 3), QStringList({"Mode 1 ✓", "Mode 2", "Start Focus"}));
 
-        const QList<QAction*> actions = menu->actions();
-        actions.at(1)->trigger(); // "Mode 2", rebuilt from within its own action
+        menu->choose(1); // "Mode 2", which rebuilds the rows
         QCOMPARE(rig.engine->current().id, QStringLiteral("m2"));
-        QTRY_COMPARE(texts().mid(0, 2), QStringList({"Mode 1", "Mode 2 ✓"}));
-        QCOMPARE(menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1);
-        QCOMPARE(texts().at(texts().size() - 1), QStringLiteral("Quit Pelorin\tCtrl+Q"));
-        QVERIFY(!menu->actions().at(menu->actions().size() - 3)->isEnabled()); // Check for Updates…
+        QTRY_COMPARE(entryTexts(menu).mid(0, 2), QStringList({"Mode 1", "Mode 2 ✓"}));
+        const QList<PopupMenuRow>& rows = menu->rows();
+        QCOMPARE(std::count_if(rows.cbegin(), rows.cend(),
+                               [](const PopupMenuRow& row) {
+                                   return row.kind == PopupMenuRow::Kind::submenu;
+                               }),
+                 1);
+        QCOMPARE(rows.at(3).children.size(), FocusSession::lengths().size()); // Start Focus
+        QCOMPARE(entryTexts(menu).last(), QStringLiteral("Quit Pelorin\tCtrl+Q"));
+        QVERIFY(!rows.at(rows.size() - 3).enabled); // Check for Updates…
     }
 
-    // A tray menu that is open stays open while what it shows changes, and shows the change.
+    // A tray menu that is open stays open while what it shows changes, shows the change, and
+    // keeps its highlighted row.
     void anOpenMenuStaysOpenAndCurrent()
     {
         Setup setup{.modes = {makeMode("a", "Write"), makeMode("b", "Play", 30)},
@@ -335,19 +327,18 @@ private Q_SLOTS:
                     .hasFront = true,
                     .title = QStringLiteral("first.txt")};
         Rig rig(setup);
-        QMenu* menu = rig.menu->menu();
-        menu->popup(QPoint(100, 100));
+        PopupMenu* menu = rig.menu->menu();
+        rig.menu->popup(QPoint(100, 100));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QVERIFY(entryTexts(menu).contains("Now: Text Editor · first.txt"));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->highlighted(), 1); // "Play"
 
-        QSignalSpy hidden(menu, &QMenu::aboutToHide);
-        const QList<QAction*> entries = menu->actions();
+        QSignalSpy hidden(menu, &PopupMenu::aboutToHide);
         rig.windows.retitle(0x100, QStringLiteral("second.txt"));
         QTRY_VERIFY(entryTexts(menu).contains("Now: Text Editor · second.txt"));
-        // Changed in place: a menu whose entries all go, even for a moment, closes.
-        QCOMPARE(menu->actions(), entries);
-        settle();
-        QCOMPARE(hidden.count(), 0);
+        QCOMPARE(menu->highlighted(), 1);
 
         // Rows that come and go: the pending switch, the focus row turning from a sub-menu into
         // a button.
@@ -357,24 +348,27 @@ private Q_SLOTS:
         QCOMPARE(
             entryTexts(menu).mid(0, 3),
             QStringList({"Write ✓\tSuper+Alt+1", "Play\tSuper+Alt+2", "Stop Focus\tSuper+Alt+F"}));
-        QCOMPARE(menu->findChildren<QMenu*>().size(), 0);
-        settle();
-        QCOMPARE(hidden.count(), 0);
+        QCOMPARE(menu->rows().at(3).kind, PopupMenuRow::Kind::item); // Stop Focus
 
         rig.engine->cancelSwitch();
         rig.focus->stop();
         rig.preferences->setModeModifiers(0);
         QTRY_VERIFY(!entryTexts(menu).contains("Stay in Write (cancel switch to Play)"));
         QCOMPARE(entryTexts(menu).mid(0, 3), QStringList({"Write ✓", "Play", "Start Focus"}));
-        QCOMPARE(render(rig.menu->rows()).size(), menu->actions().size());
-        settle();
+        QCOMPARE(render(rig.menu->rows()).size(), menu->rows().size());
         QCOMPARE(hidden.count(), 0);
         QVERIFY(menu->isVisible());
+        QCOMPARE(menu->highlighted(), 1);
 
-        // The entries still do what their rows say.
-        menu->actions().at(1)->trigger();
+        // The rows still do what they say: Return chooses the highlighted one and closes. Closed,
+        // the menu goes (the key's own delivery may already have let it go); the next popup
+        // makes it again.
+        const QPointer<PopupMenu> closed(menu);
+        QTest::keyClick(menu, Qt::Key_Return);
         QCOMPARE(rig.engine->pending()->mode.id, QStringLiteral("b"));
-        menu->hide();
+        QVERIFY(!closed || !closed->isVisible());
+        QCOMPARE(hidden.count(), 1);
+        QTRY_VERIFY(!closed);
     }
 
     void keysTheRowsShowWorkWhileTheMenuIsOpen_data()
@@ -405,11 +399,12 @@ private Q_SLOTS:
 
         Rig rig(Setup{.modes = numberedModes(10)});
         rig.focus->start(std::nullopt);
-        QMenu* menu = rig.menu->menu();
+        PopupMenu* menu = rig.menu->menu();
         QTRY_VERIFY(entryTexts(menu).contains("Stop Focus\tSuper+Alt+F"));
-        menu->popup(QPoint(100, 100));
+        rig.menu->popup(QPoint(100, 100));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
 
+        const QPointer<PopupMenu> shown(menu);
         QTest::keyClick(menu, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
         QStringList happened;
@@ -423,8 +418,9 @@ private Q_SLOTS:
             happened.append("focus off");
         QCOMPARE(happened.join(", "), done == "nothing" ? QString() : done);
         // A key that does a row's work closes the menu, as choosing the row would.
-        QCOMPARE(menu->isVisible(), done == "nothing");
-        menu->hide();
+        QCOMPARE(shown && shown->isVisible(), done == "nothing");
+        if (shown)
+            shown->dismiss();
     }
 };
 

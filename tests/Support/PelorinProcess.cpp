@@ -150,7 +150,8 @@ std::optional<QRect> PelorinProcess::openCardMenu(const QPoint& card, int msecs)
     std::optional<QRect> menu;
     const auto menuShown = [&] {
         for (const SessionWindows::Window& window : windows()) {
-            if (!before.contains(window.id) && window.name.isEmpty()
+            if (!before.contains(window.id)
+                && (window.name.isEmpty() || window.type.endsWith(QLatin1String("_POPUP_MENU")))
                 && window.geometry.height() > 24)
                 menu = window.geometry;
         }

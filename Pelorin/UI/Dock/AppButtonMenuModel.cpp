@@ -2,21 +2,16 @@
 
 #include "Pelorin/Core/DockUndo.h"
 #include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Platform/AppDirectory.h"
 #include "Pelorin/Platform/AppWindows.h"
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/Platform/RunningApps.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
-#include "Pelorin/UI/Kit/SymbolGlyphs.h"
 
-#include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
-#include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QPixmap>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,14 +19,6 @@
 namespace {
 
 using Row = AppButtonMenuModel::Row;
-
-// Entries wider than this are shortened in the middle, so a long window title keeps the menu
-// narrow.
-constexpr int widestEntry = 420; // pixels
-
-const char* const titleProperty = "pelorinTitle";
-const char* const alternateTitleProperty = "pelorinAlternateTitle";
-const char* const showsAlternateProperty = "pelorinShowsAlternate";
 
 Row separator()
 {
@@ -72,9 +59,40 @@ QString plain(const QString& title)
     return text;
 }
 
-QString escaped(QString text)
+// Later, from the event loop: the work may end the menu or the button it belongs to.
+std::function<void()> later(const std::function<void()>& work)
 {
-    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    if (!work)
+        return {};
+    return [work] { QTimer::singleShot(0, qApp, work); };
+}
+
+QList<PopupMenuRow> menuRows(const QList<Row>& rows)
+{
+    QList<PopupMenuRow> shown;
+    shown.reserve(rows.size());
+    for (const Row& row : rows) {
+        PopupMenuRow entry;
+        switch (row.kind) {
+        case Row::Kind::separator:
+            entry.kind = PopupMenuRow::Kind::separator;
+            break;
+        case Row::Kind::submenu:
+            entry.kind = PopupMenuRow::Kind::submenu;
+            entry.children = menuRows(row.children);
+            break;
+        case Row::Kind::button:
+            entry.action = later(row.action);
+            entry.alternateAction = later(row.alternateAction);
+            break;
+        }
+        entry.title = plain(row.title);
+        entry.alternateTitle = plain(row.alternateTitle);
+        entry.symbol = row.symbol;
+        entry.enabled = row.enabled;
+        shown.append(std::move(entry));
+    }
+    return shown;
 }
 
 } // namespace
@@ -213,7 +231,7 @@ QList<Row> AppButtonMenuModel::rows() const
 
 QString AppButtonMenuModel::entryText(const QString& title)
 {
-    return escaped(plain(title));
+    return plain(title);
 }
 
 void AppButtonMenuModel::popup()
@@ -224,99 +242,18 @@ void AppButtonMenuModel::popup()
 void AppButtonMenuModel::popup(const QPoint& at)
 {
     if (m_menu) {
-        m_menu->hide();
+        m_menu->dismiss();
         m_menu->deleteLater();
     }
     const QList<Row> content = rows();
     if (content.isEmpty())
         return;
-    auto* menu = new QMenu;
-    // Gone once it closes, whichever way: a chosen entry only hides it. Its entries' signals
-    // have been delivered by then.
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->installEventFilter(this);
+    auto* menu = new PopupMenu;
+    // Gone once it closes, whichever way; a chosen row's work has been handed on by then.
+    connect(menu, &PopupMenu::aboutToHide, menu, &QObject::deleteLater);
     m_menu = menu;
-    fill(*menu, content);
-    showAlternates(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+    menu->setTitle(displayName());
+    menu->setDark(m_parts && m_parts->preferences.systemIsDark());
+    menu->setRows(menuRows(content));
     menu->popup(at);
-}
-
-void AppButtonMenuModel::fill(QMenu& menu, const QList<Row>& rows)
-{
-    const QFontMetrics metrics(menu.font());
-    const QColor ink = menu.palette().color(QPalette::Text);
-    const auto text = [&metrics](const QString& title) {
-        return escaped(metrics.elidedText(plain(title), Qt::ElideMiddle, widestEntry));
-    };
-    const auto icon = [&ink](const QString& symbol) {
-        QIcon icon;
-        if (!symbol.isEmpty()) {
-            for (int size : {16, 24, 32})
-                icon.addPixmap(QPixmap::fromImage(SymbolGlyphs::image(symbol, size, ink)));
-        }
-        return icon;
-    };
-    for (const Row& row : rows) {
-        switch (row.kind) {
-        case Row::Kind::separator:
-            menu.addSeparator();
-            break;
-        case Row::Kind::submenu: {
-            QMenu* sub = menu.addMenu(icon(row.symbol), text(row.title));
-            sub->installEventFilter(this);
-            fill(*sub, row.children);
-            sub->menuAction()->setEnabled(row.enabled);
-            break;
-        }
-        case Row::Kind::button: {
-            QAction* action = menu.addAction(icon(row.symbol), text(row.title));
-            action->setEnabled(row.enabled);
-            if (!row.alternateTitle.isEmpty()) {
-                action->setProperty(titleProperty, action->text());
-                action->setProperty(alternateTitleProperty, text(row.alternateTitle));
-            }
-            // Later, from the event loop: the work may end this menu or the button it belongs to.
-            connect(action, &QAction::triggered, action,
-                    [action, work = row.action, alternate = row.alternateAction] {
-                        const bool alternative =
-                            action->property(showsAlternateProperty).toBool() && alternate;
-                        const std::function<void()> chosen = alternative ? alternate : work;
-                        if (chosen)
-                            QTimer::singleShot(0, qApp, chosen);
-                    });
-            break;
-        }
-        }
-    }
-}
-
-void AppButtonMenuModel::showAlternates(bool shown)
-{
-    if (!m_menu)
-        return;
-    QList<QAction*> actions = m_menu->actions();
-    for (const QMenu* sub : m_menu->findChildren<QMenu*>())
-        actions += sub->actions();
-    for (QAction* action : std::as_const(actions)) {
-        const QVariant alternate = action->property(alternateTitleProperty);
-        if (!alternate.isValid())
-            continue;
-        action->setProperty(showsAlternateProperty, shown);
-        action->setText(shown ? alternate.toString() : action->property(titleProperty).toString());
-    }
-}
-
-bool AppButtonMenuModel::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        && qobject_cast<QMenu*>(watched)) {
-        const auto& key = *static_cast<QKeyEvent*>(event);
-        // Alt shows the alternates while it is held; on its own it would close the menu.
-        if (key.key() == Qt::Key_Alt) {
-            showAlternates(event->type() == QEvent::KeyPress);
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }

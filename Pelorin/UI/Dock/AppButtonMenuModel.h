@@ -2,10 +2,10 @@
 
 #include "Pelorin/UI/Dock/AppButtonPart.h"
 #include "Pelorin/UI/Kit/DockParts.h"
+#include "Pelorin/UI/Kit/PopupMenu.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
 
 #include <QList>
-#include <QMenu>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -54,19 +54,11 @@ public:
     Q_INVOKABLE void popup();
     void popup(const QPoint& at);
     // The open menu; none while it is closed.
-    QMenu* menu() const { return m_menu; }
+    PopupMenu* menu() const { return m_menu; }
 
-    // A row title as a menu entry shows it literally: "&" is not a mnemonic, tabs and line
-    // breaks are spaces.
+    // A row title as a menu entry shows it: on one line, tabs and line breaks as spaces.
     static QString entryText(const QString& title);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void fill(QMenu& menu, const QList<Row>& rows);
-    // Shows every row's Alt alternate, or takes them back.
-    void showAlternates(bool shown);
-
-    QPointer<QMenu> m_menu;
+    QPointer<PopupMenu> m_menu;
 };

@@ -2,11 +2,10 @@
 
 #include "Pelorin/Core/CountdownText.h"
 #include "Pelorin/Core/FocusSession.h"
+#include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Platform/PlatformServices.h"
 
-#include <QAction>
 #include <QCursor>
-#include <QMenu>
 #include <QTimer>
 
 namespace {
@@ -153,21 +152,27 @@ void FocusButtonModel::popup()
     }
     if (!m_focus)
         return;
-    auto* menu = new QMenu;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    auto* menu = new PopupMenu;
+    connect(menu, &PopupMenu::aboutToHide, menu, &QObject::deleteLater);
     m_menu = menu;
     const QStringList titles = menuTitles();
+    QList<PopupMenuRow> rows;
     for (int i = 0; i < titles.size(); ++i) {
-        QAction* action = menu->addAction(titles.at(i));
+        PopupMenuRow row;
+        row.title = titles.at(i);
         if (!isOn() && i == 0) {
-            action->setEnabled(false); // a line of text, not a command
-            continue;
+            row.kind = PopupMenuRow::Kind::heading; // a line of text, not a command
+        } else {
+            // Later, from the event loop: the choice may rebuild the button this menu belongs to.
+            row.action = [self = QPointer<FocusButtonModel>(this), title = titles.at(i)] {
+                if (self)
+                    QTimer::singleShot(0, self.data(), [self, title] { self->choose(title); });
+            };
         }
-        // Later, from the event loop: the choice may rebuild the button this menu belongs to.
-        connect(action, &QAction::triggered, this, [this, title = titles.at(i)] {
-            QTimer::singleShot(0, this, [this, title] { choose(title); });
-        });
+        rows.append(row);
     }
+    menu->setTitle(QStringLiteral("Focus"));
+    menu->setDark(m_dock && m_dock->parts().preferences.systemIsDark());
+    menu->setRows(rows);
     menu->popup(QCursor::pos());
 }

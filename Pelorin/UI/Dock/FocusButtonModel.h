@@ -2,9 +2,9 @@
 
 #include "Pelorin/Platform/Clock.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Kit/PopupMenu.h"
 
 #include <QDateTime>
-#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -58,7 +58,7 @@ public:
     void choose(const QString& title);
     // Shows the menu below the pointer, as its own window.
     Q_INVOKABLE void popup();
-    QMenu* menu() const { return m_menu; }
+    PopupMenu* menu() const { return m_menu; }
 
 Q_SIGNALS:
     void dockChanged();
@@ -74,5 +74,5 @@ private:
     Clock* m_clock = nullptr;
     Clock::Handle m_tick;
     QString m_timeLeft;
-    QPointer<QMenu> m_menu;
+    QPointer<PopupMenu> m_menu;
 };

@@ -1,28 +1,9 @@
 #include "Pelorin/UI/Dock/StackTilePart.h"
 
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/UI/Dock/AppButtonMenuModel.h"
+
 #include <QCursor>
-#include <QFontMetrics>
-#include <QMenu>
-
-namespace {
-
-// Entries wider than this are shortened in the middle, so a long title keeps the menu narrow.
-constexpr int widestEntry = 420; // pixels
-
-// Shown literally: "&" is no mnemonic, and control characters would break the line.
-QString entryText(const QFontMetrics& metrics, const QString& title)
-{
-    QString text = title;
-    for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
-            || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    }
-    return metrics.elidedText(text, Qt::ElideMiddle, widestEntry)
-        .replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
-} // namespace
 
 StackTilePart::StackTilePart(QObject* parent) : QObject(parent) {}
 
@@ -52,25 +33,30 @@ void StackTilePart::setDock(DockViewModel* dock)
 void StackTilePart::popupMenu()
 {
     if (m_menu) {
-        m_menu->hide();
+        m_menu->dismiss();
         m_menu->deleteLater();
     }
     const QList<MenuRow> rows = menuRows();
     if (rows.isEmpty())
         return;
-    auto* menu = new QMenu;
-    // Gone once it closes, whichever way; a chosen entry's signal has been delivered by then.
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    auto* menu = new PopupMenu;
+    // Gone once it closes, whichever way; a chosen row's work has run by then.
+    connect(menu, &PopupMenu::aboutToHide, menu, &QObject::deleteLater);
     m_menu = menu;
-    const QFontMetrics metrics(menu->font());
+    QList<PopupMenuRow> shown;
     for (const MenuRow& row : rows) {
-        QAction* action = menu->addAction(entryText(metrics, row.title));
-        if (!row.action) {
-            action->setEnabled(false);
-            continue;
+        PopupMenuRow entry;
+        entry.title = AppButtonMenuModel::entryText(row.title);
+        entry.enabled = bool(row.action);
+        if (row.action) {
+            entry.action = [self = QPointer<StackTilePart>(this), run = row.action] {
+                if (self)
+                    run();
+            };
         }
-        connect(action, &QAction::triggered, this, [run = row.action] { run(); });
+        shown.append(entry);
     }
+    menu->setDark(m_parts && m_parts->preferences.systemIsDark());
+    menu->setRows(shown);
     menu->popup(QCursor::pos());
 }

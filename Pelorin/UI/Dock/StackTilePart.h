@@ -2,6 +2,7 @@
 
 #include "Pelorin/UI/Kit/DockParts.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Kit/PopupMenu.h"
 
 #include <QList>
 #include <QObject>
@@ -12,8 +13,6 @@
 
 #include <functional>
 #include <optional>
-
-#include <QMenu>
 
 // What the objects behind the dock's stack tiles (Downloads, a minimized window, the Trash)
 // share: the dock they stand in, whose parts they read and act on, and a context menu shown as
@@ -43,7 +42,7 @@ public:
     virtual QList<MenuRow> menuRows() const = 0;
     // Shows the context menu at the pointer, replacing one that is open.
     Q_INVOKABLE void popupMenu();
-    QMenu* menu() const { return m_menu; }
+    PopupMenu* menu() const { return m_menu; }
 
 Q_SIGNALS:
     void dockChanged();
@@ -56,5 +55,5 @@ protected:
     std::optional<DockParts> m_parts;
 
 private:
-    QPointer<QMenu> m_menu;
+    QPointer<PopupMenu> m_menu;
 };

@@ -1,13 +1,10 @@
 #include "Pelorin/UI/Dock/VerdictChipModel.h"
 
 #include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/Preferences.h"
 #include "Pelorin/UI/Dock/AppButtonMenuModel.h"
-#include "Pelorin/UI/Kit/SymbolGlyphs.h"
 
-#include <QAction>
 #include <QCursor>
-#include <QMenu>
-#include <QPixmap>
 #include <QTimer>
 
 namespace {
@@ -180,35 +177,39 @@ void VerdictChipModel::choose(int index)
 void VerdictChipModel::popup()
 {
     if (m_menu) {
-        m_menu->hide();
+        m_menu->dismiss();
         m_menu->deleteLater();
     }
     const QList<Row> all = rows();
     if (all.isEmpty())
         return;
-    auto* menu = new QMenu;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    auto* menu = new PopupMenu;
+    connect(menu, &PopupMenu::aboutToHide, menu, &QObject::deleteLater);
     m_menu = menu;
-    const QColor ink = menu->palette().color(QPalette::Text);
+    QList<PopupMenuRow> shown;
     for (const Row& entry : all) {
-        if (entry.kind == Row::Kind::separator) {
-            menu->addSeparator();
-            continue;
+        PopupMenuRow row;
+        switch (entry.kind) {
+        case Row::Kind::separator:
+            row.kind = PopupMenuRow::Kind::separator;
+            break;
+        case Row::Kind::title:
+            row.kind = PopupMenuRow::Kind::heading; // the subject's name, not a command
+            break;
+        case Row::Kind::button:
+            // Later, from the event loop: the correction replaces the chip this menu belongs to.
+            row.action = [self = QPointer<VerdictChipModel>(this), entry] {
+                if (self)
+                    QTimer::singleShot(0, self.data(), [self, entry] { self->correct(entry); });
+            };
+            break;
         }
-        QIcon icon;
-        if (!entry.symbol.isEmpty()) {
-            for (int size : {16, 24, 32})
-                icon.addPixmap(QPixmap::fromImage(SymbolGlyphs::image(entry.symbol, size, ink)));
-        }
-        QAction* action = menu->addAction(icon, AppButtonMenuModel::entryText(entry.title));
-        if (entry.kind == Row::Kind::title) {
-            action->setEnabled(false); // the subject's name, not a command
-            continue;
-        }
-        // Later, from the event loop: the correction replaces the chip this menu belongs to.
-        connect(action, &QAction::triggered, this,
-                [this, entry] { QTimer::singleShot(0, this, [this, entry] { correct(entry); }); });
+        row.title = AppButtonMenuModel::entryText(entry.title);
+        row.symbol = entry.symbol;
+        shown.append(row);
     }
+    menu->setTitle(QStringLiteral("Corrections"));
+    menu->setDark(m_dock && m_dock->parts().preferences.systemIsDark());
+    menu->setRows(shown);
     menu->popup(QCursor::pos());
 }

@@ -2,10 +2,10 @@
 
 #include "Pelorin/Core/Classifier.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Kit/PopupMenu.h"
 
 #include <QColor>
 #include <QList>
-#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -89,7 +89,7 @@ public:
     void choose(int index);
     // Shows the corrections below the pointer, as a menu window of its own.
     Q_INVOKABLE void popup();
-    QMenu* menu() const { return m_menu; }
+    PopupMenu* menu() const { return m_menu; }
 
 Q_SIGNALS:
     void dockChanged();
@@ -101,5 +101,5 @@ private:
 
     QPointer<DockViewModel> m_dock;
     Label m_label;
-    QPointer<QMenu> m_menu;
+    QPointer<PopupMenu> m_menu;
 };

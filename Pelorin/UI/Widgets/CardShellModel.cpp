@@ -6,9 +6,7 @@
 #include "Pelorin/UI/Widgets/CardMeasures.h"
 #include "Pelorin/UI/Windowing/PopoverFocus.h"
 
-#include <QAction>
-#include <QActionGroup>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QTimer>
 
@@ -24,6 +22,32 @@ Row button(const QString& title, std::function<void()> action)
     row.title = title;
     row.action = std::move(action);
     return row;
+}
+
+QList<PopupMenuRow> menuRows(const QList<Row>& rows)
+{
+    QList<PopupMenuRow> shown;
+    for (const Row& row : rows) {
+        PopupMenuRow entry;
+        switch (row.kind) {
+        case Row::Kind::separator:
+            entry.kind = PopupMenuRow::Kind::separator;
+            break;
+        case Row::Kind::submenu:
+            entry.kind = PopupMenuRow::Kind::submenu;
+            entry.children = menuRows(row.children);
+            break;
+        case Row::Kind::button:
+            // Later, from the event loop: the edit may end this card and its menu.
+            if (row.action)
+                entry.action = [work = row.action] { QTimer::singleShot(0, qApp, work); };
+            break;
+        }
+        entry.title = AppButtonMenuModel::entryText(row.title);
+        entry.checked = row.checked;
+        shown.append(std::move(entry));
+    }
+    return shown;
 }
 
 QString capitalized(const QString& name)
@@ -203,45 +227,14 @@ void CardShellModel::popupMenu(const QPoint& at)
     if (m_context && m_context->isPreview())
         return;
     if (m_menu) {
-        m_menu->hide();
+        m_menu->dismiss();
         m_menu->deleteLater();
     }
-    auto* menu = new QMenu;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    auto* menu = new PopupMenu;
+    connect(menu, &PopupMenu::aboutToHide, menu, &QObject::deleteLater);
     m_menu = menu;
-    fill(*menu, rows());
+    menu->setTitle(title());
+    menu->setDark(m_context && m_context->systemDark());
+    menu->setRows(menuRows(rows()));
     menu->popup(at);
-}
-
-void CardShellModel::fill(QMenu& menu, const QList<Row>& rows)
-{
-    for (const Row& row : rows) {
-        switch (row.kind) {
-        case Row::Kind::separator:
-            menu.addSeparator();
-            break;
-        case Row::Kind::submenu: {
-            QMenu* sub = menu.addMenu(AppButtonMenuModel::entryText(row.title));
-            auto* group = new QActionGroup(sub);
-            fill(*sub, row.children);
-            const QList<QAction*> choices = sub->actions();
-            for (qsizetype i = 0; i < choices.size() && i < row.children.size(); ++i) {
-                choices[i]->setCheckable(true);
-                choices[i]->setChecked(row.children[i].checked);
-                group->addAction(choices[i]);
-            }
-            break;
-        }
-        case Row::Kind::button: {
-            QAction* action = menu.addAction(AppButtonMenuModel::entryText(row.title));
-            // Later, from the event loop: the edit may end this card and its menu.
-            connect(action, &QAction::triggered, action, [work = row.action] {
-                if (work)
-                    QTimer::singleShot(0, qApp, work);
-            });
-            break;
-        }
-        }
-    }
 }

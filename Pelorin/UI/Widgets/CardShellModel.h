@@ -2,11 +2,11 @@
 
 #include "Pelorin/Models/DockWidget.h"
 #include "Pelorin/Models/WidgetSize.h"
+#include "Pelorin/UI/Kit/PopupMenu.h"
 #include "Pelorin/UI/Widgets/WidgetContext.h"
 
 #include <QColor>
 #include <QList>
-#include <QMenu>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -73,7 +73,7 @@ public:
     // Shows the context menu at the pointer (or at `at`), replacing one that is open.
     Q_INVOKABLE void popupMenu();
     void popupMenu(const QPoint& at);
-    QMenu* menu() const { return m_menu; }
+    PopupMenu* menu() const { return m_menu; }
 
     // Gives the widget another size: in the mode's dock list, or in the desktop list. A kind the
     // list no longer holds changes nothing.
@@ -92,10 +92,9 @@ Q_SIGNALS:
 
 private:
     void resize(WidgetSize size);
-    void fill(QMenu& menu, const QList<Row>& rows);
 
     QPointer<WidgetContext> m_context;
     DockWidget m_kind;
     WidgetSize m_size;
-    QPointer<QMenu> m_menu;
+    QPointer<PopupMenu> m_menu;
 };

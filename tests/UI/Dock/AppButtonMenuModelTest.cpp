@@ -2,8 +2,6 @@
 
 #include "Support/DockRig.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -246,8 +244,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("ampersand") << "Tom & Jerry"
-                                   << "Tom && Jerry";
+        QTest::newRow("ampersand, no mnemonic") << "Tom & Jerry"
+                                                << "Tom & Jerry";
         QTest::newRow("tab") << "a\tb"
                              << "a b";
         QTest::newRow("line break") << "a\nb\r\u2028c"
@@ -268,38 +266,42 @@ private Q_SLOTS:
             40, {AppWindows::Window{7, QStringLiteral("R&D notes"), false, {}}});
         AppButtonMenuModel model(rig.parts(), "editor", true);
         model.popup(QPoint(100, 100));
-        QMenu* menu = model.menu();
+        PopupMenu* menu = model.menu();
         QVERIFY(menu);
-        QStringList texts;
-        for (QAction* action : menu->actions())
-            texts.append(action->text());
-        QCOMPARE(texts.mid(0, 5),
-                 (QStringList{"R&&D notes", QString(), "Show All Windows", "Hide", "Quit"}));
-        QAction* quit = menu->actions().at(4);
+        const auto shown = [&model] {
+            QStringList texts;
+            for (int i = 0; i < model.menu()->rows().size(); ++i)
+                texts.append(model.menu()->shownTitle(i));
+            return texts;
+        };
+        QCOMPARE(shown().mid(0, 5),
+                 (QStringList{"R&D notes", QString(), "Show All Windows", "Hide", "Quit"}));
 
+        // Held, Alt shows Force Quit; let go, Quit again.
         QTest::keyPress(menu, Qt::Key_Alt, Qt::AltModifier);
         QVERIFY(menu->isVisible());
-        QCOMPARE(quit->text(), QStringLiteral("Force Quit"));
-        quit->trigger();
+        QCOMPARE(shown().at(4), QStringLiteral("Force Quit"));
+        QTest::keyRelease(menu, Qt::Key_Alt);
+        QCOMPARE(shown().at(4), QStringLiteral("Quit"));
+        QTest::keyPress(menu, Qt::Key_Alt, Qt::AltModifier);
+        menu->choose(4);
+        QVERIFY(!menu->isVisible());
+        QTest::keyRelease(menu, Qt::Key_Alt); // the closed menu is still there until the loop turns
         QTRY_COMPARE(rig.platform.runningApps.requests(),
                      (QList<FakeRunningApps::Request>{{"forceTerminate", 40}}));
-        QTest::keyRelease(menu, Qt::Key_Alt);
-        QCOMPARE(quit->text(), QStringLiteral("Quit"));
+        // A menu goes once it closes.
+        QTRY_VERIFY(!model.menu());
 
         // A menu that opens while Alt is up shows Quit, also after Alt went down and up again.
         model.popup(QPoint(100, 100));
-        quit = model.menu()->actions().at(4);
-        QCOMPARE(quit->text(), QStringLiteral("Quit"));
+        QCOMPARE(shown().at(4), QStringLiteral("Quit"));
         QTest::keyPress(model.menu(), Qt::Key_Alt, Qt::AltModifier);
         QTest::keyRelease(model.menu(), Qt::Key_Alt);
-        QCOMPARE(quit->text(), QStringLiteral("Quit"));
+        QCOMPARE(shown().at(4), QStringLiteral("Quit"));
         rig.platform.runningApps.clearRequests();
-        quit->trigger();
+        model.menu()->choose(4);
         QTRY_COMPARE(rig.platform.runningApps.requests(),
                      (QList<FakeRunningApps::Request>{{"terminate", 40}}));
-
-        // A menu goes once it closes, also when a chosen entry only hid it.
-        model.menu()->hide();
         QTRY_VERIFY(!model.menu());
     }
 };

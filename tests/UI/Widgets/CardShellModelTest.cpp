@@ -6,6 +6,7 @@
 
 #include "Support/DockRig.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -128,6 +129,36 @@ private Q_SLOTS:
                  (QList<WidgetItem>{{DockWidget::clock, WidgetSize::small}, weatherSmall}));
         QCOMPARE(rig.engine.current().widgets.first().size, WidgetSize::small);
         QVERIFY(rig.place.edits.isEmpty());
+    }
+
+    // The menu window: the size picker marks the stored size, and a size chosen from it with the
+    // keys is given to the widget once the event loop turns; the menu goes once it closes.
+    void menuWindowPicksASize()
+    {
+        Rig rig;
+        rig.model.popupMenu(QPoint(10, 10));
+        PopupMenu* menu = rig.model.menu();
+        QVERIFY(menu && menu->isVisible());
+        const PopupMenuRow picker = menu->rows().at(1);
+        QCOMPARE(picker.kind, PopupMenuRow::Kind::submenu);
+        QStringList checked;
+        for (const PopupMenuRow& size : picker.children) {
+            if (size.checked)
+                checked.append(size.title);
+        }
+        QCOMPARE(checked, QStringList{"Large"});
+
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Right);
+        QVERIFY(menu->submenu());
+        QCOMPARE(menu->submenu()->highlighted(), 0);
+        const QPointer<PopupMenu> closed(menu);
+        QTest::keyClick(menu->submenu(), Qt::Key_Return);
+        QVERIFY(!closed || !closed->isVisible());
+        QTRY_COMPARE(rig.widgets("w"),
+                     (QList<WidgetItem>{{DockWidget::clock, WidgetSize::small}, weatherSmall}));
+        QTRY_VERIFY(!rig.model.menu());
     }
 
     void removeChangesTheModeThroughTheEngine()

@@ -1,10 +1,10 @@
 #include "Pelorin/UI/Widgets/Everyday/ShelfFace.h"
 
 #include "Pelorin/Core/Widgets/FileShelf.h"
+#include "Pelorin/UI/Kit/PopupMenu.h"
 
 #include <QCursor>
 #include <QFileInfo>
-#include <QMenu>
 #include <QMimeDatabase>
 #include <QVariantMap>
 
@@ -180,19 +180,25 @@ void ShelfFace::prune()
         m_shelf->prune();
 }
 
-void ShelfFace::popupMenu(const QUrl& url)
+void ShelfFace::popupMenu(const QUrl& url, bool dark)
 {
-    auto* menu = new QMenu;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    auto* menu = new PopupMenu;
+    connect(menu, &PopupMenu::aboutToHide, menu, &QObject::deleteLater);
     const QPointer<ShelfFace> self(this);
-    menu->addAction(QStringLiteral("Open"), menu, [self, url] {
+    PopupMenuRow open;
+    open.title = QStringLiteral("Open");
+    open.action = [self, url] {
         if (self)
             self->open(url);
-    });
-    menu->addAction(QStringLiteral("Show in File Manager"), menu, [self, url] {
+    };
+    PopupMenuRow reveal;
+    reveal.title = QStringLiteral("Show in File Manager");
+    reveal.action = [self, url] {
         if (self)
             self->reveal(url);
-    });
+    };
+    menu->setTitle(QStringLiteral("Shelf"));
+    menu->setDark(dark);
+    menu->setRows({open, reveal});
     menu->popup(QCursor::pos());
 }

@@ -78,8 +78,9 @@ public:
     Q_INVOKABLE void remove(const QUrl& url);
     Q_INVOKABLE void clear();
     Q_INVOKABLE void prune();
-    // A row's menu under the pointer: "Open", "Show in File Manager".
-    Q_INVOKABLE void popupMenu(const QUrl& url);
+    // A row's menu under the pointer: "Open", "Show in File Manager"; in the dark style when
+    // `dark`.
+    Q_INVOKABLE void popupMenu(const QUrl& url, bool dark = false);
 
 Q_SIGNALS:
     void shelfChanged();

@@ -149,7 +149,7 @@ Column {
                         drag.threshold: 6
                         onClicked: mouse => {
                             if (mouse.button === Qt.RightButton)
-                                root.face.popupMenu(row.modelData.url)
+                                root.face.popupMenu(row.modelData.url, root.dark)
                             else
                                 root.face.open(row.modelData.url)
                         }
