@@ -7,17 +7,16 @@
 #include "Pelorin/MenuContent.h"
 #include "Pelorin/Platform/Linux/CrashMarker.h"
 #include "Pelorin/Platform/Linux/LinuxPlatform.h"
+#include "Pelorin/Platform/Linux/LinuxTrayIcon.h"
 #include "Pelorin/Platform/Linux/ProcessHeap.h"
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/UI/Windowing/DockPanel.h"
 #include "Pelorin/UI/Windowing/FirstFrame.h"
 
-#include <QApplication>
-#include <QCursor>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QSystemTrayIcon>
 #include <QThreadPool>
 
 int PelorinApp::run(int& argc, char** argv, const std::function<void(AppController&)>& launched)
@@ -29,11 +28,11 @@ int PelorinApp::run(int& argc, char** argv, const std::function<void(AppControll
     // server a fifth less. Set before the connection opens.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pelorin"));
-    QApplication::setOrganizationDomain(QStringLiteral("pelorin.app"));
-    QApplication::setDesktopFileName(QStringLiteral("app.pelorin.Pelorin"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Pelorin"));
+    QGuiApplication::setOrganizationDomain(QStringLiteral("pelorin.app"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.pelorin.Pelorin"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // A fatal signal leaves a report that the next start offers to send.
     CrashMarker::install(Feedback::crashReportFolder());
     // Qt's painter splits large fills and image conversions over the global thread pool, whose
@@ -61,18 +60,20 @@ int PelorinApp::run(int& argc, char** argv, const std::function<void(AppControll
         for (DockPanel* panel : controller.dockPanels())
             docks.append(dynamic_cast<QQuickWindow*>(panel));
         FirstFrame::after(platform.services().clock, docks,
-                          [&controller, &pelorin, launched, rest = std::move(rest)] {
-                              pelorin = std::make_unique<PelorinApp>(controller);
+                          [&controller, &pelorin, &platform, launched, rest = std::move(rest)] {
+                              pelorin = std::make_unique<PelorinApp>(
+                                  controller, std::make_unique<LinuxTrayIcon>(
+                                                  &platform.services().systemAppearance));
                               rest();
                               if (launched)
                                   launched(controller);
                           });
     };
     controller.applicationDidFinishLaunching(QCoreApplication::arguments());
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }
 
-PelorinApp::PelorinApp(AppController& controller, QObject* parent)
+PelorinApp::PelorinApp(AppController& controller, std::unique_ptr<TrayIcon> tray, QObject* parent)
     : QObject(parent)
     , m_label(std::make_unique<MenuBarLabel>(controller.engine(), controller.widgets().timer()))
     , m_content(std::make_unique<MenuContent>(
@@ -81,7 +82,7 @@ PelorinApp::PelorinApp(AppController& controller, QObject* parent)
               if (controller)
                   controller->showSettings(pane);
           }))
-    , m_tray(std::make_unique<QSystemTrayIcon>())
+    , m_tray(std::move(tray))
 {
     const QPointer<AppController> guarded(&controller);
     m_content->onEditModes = [guarded] {
@@ -94,10 +95,8 @@ PelorinApp::PelorinApp(AppController& controller, QObject* parent)
     };
     connect(m_label.get(), &MenuBarLabel::changed, this, &PelorinApp::refreshIcon);
     // A left or a right click opens the menu.
-    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
-            m_content->popup(QCursor::pos());
-    });
+    connect(m_tray.get(), &TrayIcon::activated, m_content.get(), &MenuContent::popup);
+    connect(m_tray.get(), &TrayIcon::menuRequested, m_content.get(), &MenuContent::popup);
     refreshIcon();
     controller.showModeEditor = [guarded] {
         if (guarded)

@@ -8,15 +8,15 @@
 class AppController;
 class MenuBarLabel;
 class MenuContent;
-class QSystemTrayIcon;
+class TrayIcon;
 
 // Pelorin's presence on the desktop: the tray icon, drawn by `MenuBarLabel`, with the menu of
 // `MenuContent`; a left click opens the menu too. Pelorin has no main window. Main thread only.
 class PelorinApp final : public QObject {
     Q_OBJECT
 public:
-    // Shows the tray icon and installs the controller's `showModeEditor`.
-    explicit PelorinApp(AppController& controller, QObject* parent = nullptr);
+    // Shows `tray` and installs the controller's `showModeEditor`.
+    PelorinApp(AppController& controller, std::unique_ptr<TrayIcon> tray, QObject* parent = nullptr);
     ~PelorinApp() override;
 
     // The program: the application object, the platform, the controller and the tray, launched
@@ -24,7 +24,7 @@ public:
     // set, is handed the controller once it has finished launching (a benchmark's way in).
     static int run(int& argc, char** argv, const std::function<void(AppController&)>& launched = {});
 
-    QSystemTrayIcon& trayIcon() { return *m_tray; }
+    TrayIcon& trayIcon() { return *m_tray; }
     MenuBarLabel& label() { return *m_label; }
     MenuContent& menuContent() { return *m_content; }
 
@@ -33,5 +33,5 @@ private:
 
     std::unique_ptr<MenuBarLabel> m_label;
     std::unique_ptr<MenuContent> m_content;
-    std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<TrayIcon> m_tray;
 };

@@ -9,7 +9,7 @@
 
 #include "Support/FakePlatform.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     qputenv("HOME", QFile::encodeName(home()->path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home()->filePath(QStringLiteral("data"))));
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     AppControllerTrashTest test;
     return QTest::qExec(&test, argc, argv);
 }
