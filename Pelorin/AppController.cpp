@@ -61,6 +61,7 @@
 #include "Pelorin/UI/Windowing/FloatingPanel.h"
 #include "Pelorin/UI/Windowing/OnDemandWindow.h"
 #include "Pelorin/UI/Widgets/GalleryPlace.h"
+#include "Pelorin/UI/Gate/GateView.h"
 #include "Pelorin/UI/Gate/GateViewModel.h"
 #include "Pelorin/UI/Editor/ModeEditorModel.h"
 #include "Pelorin/UI/Onboarding/OnboardingModel.h"
@@ -762,12 +763,8 @@ void AppController::buildGatePanel()
             if (self)
                 self->addBlockedToCurrentMode();
         };
-        QQuickItem* item = self->createView(QStringLiteral("GateView"),
-                                            {{QStringLiteral("gate"), QVariant::fromValue<QObject*>(model)}});
-        if (item)
-            model->setParent(item);
-        else
-            delete model;
+        auto* item = new GateView(*model, *self->m_workspace);
+        model->setParent(item);
         return item;
     };
     auto panel = std::make_unique<FloatingPanel>(modalPanelLevel,

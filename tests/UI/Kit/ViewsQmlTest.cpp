@@ -2,7 +2,6 @@
 #include "Pelorin/Core/DockReplacement.h"
 #include "Pelorin/Core/DriftBudget.h"
 #include "Pelorin/Core/ExtensionSetup.h"
-#include "Pelorin/Core/Gate.h"
 #include "Pelorin/Core/LoginItem.h"
 #include "Pelorin/Core/ModeContext.h"
 #include "Pelorin/Core/ModeEngine.h"
@@ -17,7 +16,6 @@
 #include "Pelorin/UI/Widgets/DesktopWidgetsModel.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
-#include "Pelorin/UI/Gate/GateViewModel.h"
 #include "Pelorin/UI/Editor/ModeEditorModel.h"
 #include "Pelorin/UI/Onboarding/OnboardingModel.h"
 #include "Pelorin/UI/Settings/SettingsSelection.h"
@@ -98,7 +96,6 @@ struct Models : DockRig {
     Defaults& defaults = platform.defaults;
     FakeAppDirectory& directory = platform.appDirectory;
     DockReplacement& replacement = dockReplacement;
-    Gate gate;
     LoginItem loginItem{platform.launchAtLogin};
     DockEdge edge{Preferences::DockPosition::bottom};
     SettingsSelection selection;
@@ -706,63 +703,6 @@ private Q_SLOTS:
         QCOMPARE(models.platform.runningApps.requests(),
                  QList<FakeRunningApps::Request>({{QStringLiteral("activate"), 40}}));
         QTRY_VERIFY(!m_qml->find(view, "card:ping"));
-    }
-
-    void gateView()
-    {
-        Models& models = *m_models;
-        models.preferences.setStrictness(Preferences::Strictness::strict);
-        auto& gate = m_qml->keep(new GateViewModel(models.gate, models.engine, models.preferences,
-                                                   models.budget, models.clock));
-        int stays = 0;
-        int switches = 0;
-        gate.onStay = [&] { ++stays; };
-        gate.onSwitch = [&] { ++switches; };
-        Gate::Blocked blocked;
-        blocked.kind = Gate::Blocked::Kind::site;
-        blocked.host = QStringLiteral("example.org");
-        blocked.name = QStringLiteral("example.org");
-        blocked.owner = models.engine.modes().at(1);
-        blocked.note = QStringLiteral("<i>note</i>");
-        models.gate.setBlocked(blocked);
-        QQuickItem* view = show("GateView.qml", {{"gate", QVariant::fromValue(&gate)}});
-
-        QCOMPARE(m_qml->child(view, "ownerLine")->property("text").toString(),
-                 QStringLiteral("belongs to Building · <i>note</i>"));
-        auto* reason = m_qml->child(view, "reason");
-        QVERIFY(reason->isVisible());
-        auto* switchButton = m_qml->child(view, "switch");
-        QVERIFY(!switchButton->isEnabled());
-        const double disabledContrast = contrast(switchButton);
-        // Typing goes to the reason field; Return there asks for the switch even while the
-        // button is off (the controller refuses), and is not Stay.
-        QVERIFY(reason->hasActiveFocus());
-        for (const char key : {'d', 'o', 'c', 's'})
-            QTest::keyClick(m_qml->window(), key);
-        QCOMPARE(models.gate.reason(), QStringLiteral("docs"));
-        QTest::keyClick(m_qml->window(), Qt::Key_Return);
-        QCOMPARE(switches, 1);
-        QCOMPARE(stays, 0);
-        models.gate.setReason(QStringLiteral("a good reason"));
-        QCOMPARE(reason->property("text").toString(), QStringLiteral("a good reason"));
-        QVERIFY(switchButton->isEnabled());
-        // The button looked off while it was: its label faded, not only its background.
-        QVERIFY2(looksOff(disabledContrast, contrast(switchButton)),
-                 qPrintable(QStringLiteral("disabled %1, enabled %2")
-                                .arg(disabledContrast)
-                                .arg(contrast(switchButton))));
-        m_qml->click(m_qml->child(view, "stay"));
-        QCOMPARE(stays, 1);
-
-        // No reason asked for: the field goes and Return is Stay.
-        models.preferences.setStrictness(Preferences::Strictness::gentle);
-        QVERIFY(!reason->isVisible());
-        QTest::keyClick(m_qml->window(), Qt::Key_Return);
-        QCOMPARE(stays, 2);
-        QCOMPARE(switches, 1);
-
-        models.gate.setBlocked(std::nullopt);
-        QVERIFY(!view->isVisible());
     }
 
     void settingsView()
