@@ -2,7 +2,6 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
@@ -120,8 +119,8 @@ void RoundedLayers::paint(QPainter& painter, const Layer& layer, QSizeF size)
     const bool filled = gradient || layer.color.alpha() > 0;
     QBrush brush(layer.color);
     if (gradient) {
-        // Over the layer's height, from the item's top.
-        QLinearGradient linear(QPointF(0, 0), QPointF(0, rect.height()));
+        // Over the layer's own height.
+        QLinearGradient linear(QPointF(0, rect.top()), QPointF(0, rect.top() + rect.height()));
         linear.setStops(layer.gradient);
         brush = QBrush(linear);
     }
@@ -175,31 +174,39 @@ void RoundedLayers::paint(QPainter& painter, const Layer& layer, QSizeF size)
         painter.drawRoundedRect(inner, innerRadius, innerRadius);
     }
 
-    // The corners, antialiased.
+    // The corners, antialiased: a disc of the border's colour with the fill's disc set into
+    // it (replacing, not blending, so that a thin border fades out toward the inside rather
+    // than piling up), its four quarters put at the four corners.
     if (radius > 0 && (border > 0 || roundCore)) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QPainterPath ring;
-        if (border > 0) {
-            ring.addRoundedRect(QRectF(rect), radius, radius);
-            ring.addRoundedRect(inner, innerRadius, innerRadius);
+        const double scale = std::max(painter.transform().m11(), 1e-3);
+        const int side = std::max(1, int(std::lround(2 * radius * scale)));
+        QImage discs(side, side, QImage::Format_ARGB32_Premultiplied);
+        discs.fill(Qt::transparent);
+        {
+            QPainter disc(&discs);
+            disc.setRenderHint(QPainter::Antialiasing);
+            disc.setCompositionMode(QPainter::CompositionMode_Source);
+            disc.setPen(Qt::NoPen);
+            disc.scale(side / (2.0 * radius), side / (2.0 * radius));
+            const QRectF whole(0, 0, 2 * radius, 2 * radius);
+            if (border > 0) {
+                disc.setBrush(layer.borderColor);
+                disc.drawRoundedRect(whole, radius, radius);
+            }
+            if (radius > border) {
+                disc.setBrush(roundCore ? layer.color : QColor(Qt::transparent));
+                disc.drawRoundedRect(
+                    whole.marginsRemoved(QMarginsF(border, border, border, border)), innerRadius,
+                    innerRadius);
+            }
         }
-        QPainterPath core;
-        if (roundCore)
-            core.addRoundedRect(inner, innerRadius, innerRadius);
-        const QRect corners[] = {
-            QRect(rect.x(), rect.y(), radius, radius),
-            QRect(rect.x() + rect.width() - radius, rect.y(), radius, radius),
-            QRect(rect.x(), rect.y() + rect.height() - radius, radius, radius),
-            QRect(rect.x() + rect.width() - radius, rect.y() + rect.height() - radius, radius,
-                  radius),
-        };
-        for (const QRect& corner : corners) {
-            painter.setClipRect(corner);
-            if (border > 0)
-                painter.fillPath(ring, layer.borderColor);
-            if (roundCore)
-                painter.fillPath(core, layer.color);
-        }
+        const double half = side / 2.0;
+        const double r = radius;
+        painter.drawImage(QRectF(left, top, r, r), discs, QRectF(0, 0, half, half));
+        painter.drawImage(QRectF(right - r, top, r, r), discs, QRectF(half, 0, half, half));
+        painter.drawImage(QRectF(left, bottom - r, r, r), discs, QRectF(0, half, half, half));
+        painter.drawImage(QRectF(right - r, bottom - r, r, r), discs,
+                          QRectF(half, half, half, half));
     }
     painter.restore();
 }

@@ -10,6 +10,7 @@
 #include "Support/QmlViewRig.h"
 
 #include <QPainter>
+#include <QQmlComponent>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -241,6 +242,61 @@ private Q_SLOTS:
         QVERIFY(largestDifference(grown, painted(), area.adjusted(0, 0, 60, 0)) <= 2);
         if (size.width() > 60 && size.width() > size.height())
             QCOMPARE(item->pictures(), pictures);
+    }
+
+    // Each layer shows the pixels of the Qt Quick Rectangle it stands for, drawn beside it.
+    void layerAsRectangle_data()
+    {
+        QTest::addColumn<Layer>("layer");
+        QTest::addColumn<QString>("rectangle");
+        const QColor glass = QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.55f);
+        QTest::newRow("plain") << layer(0, 22, glass) << "radius: 22; color: '#8c3366cc'";
+        QTest::newRow("beyond the bounds")
+            << layer(1, 23, glass) << "anchors.margins: -1; radius: 23; color: '#8c3366cc'";
+        QTest::newRow("light")
+            << layer(0, 22, Qt::transparent,
+                     {{0, QColor::fromRgbF(1, 1, 1, 0.4f)}, {0.55, Qt::transparent}})
+            << "radius: 22; gradient: Gradient { GradientStop { position: 0; color: "
+               "Qt.rgba(1, 1, 1, 0.4) } GradientStop { position: 0.55; color: 'transparent' } }";
+        QTest::newRow("solid beyond the bounds")
+            << layer(1, 17, Qt::transparent, {{0, QColor(60, 60, 70)}, {1, QColor(20, 20, 30)}})
+            << "anchors.margins: -1; radius: 17; gradient: Gradient { GradientStop { position: 0; "
+               "color: '#3c3c46' } GradientStop { position: 1; color: '#14141e' } }";
+        QTest::newRow("edge") << layer(0, 22, Qt::transparent, {}, 1, QColor(255, 255, 255, 128))
+                              << "radius: 22; color: 'transparent'; border.width: 1; "
+                                 "border.color: '#80ffffff'";
+        QTest::newRow("hairline") << layer(0, 16, Qt::transparent, {}, 0.5, QColor(0, 0, 0, 77))
+                                  << "radius: 16; color: 'transparent'; border.width: 0.5; "
+                                     "border.color: '#4d000000'";
+        QTest::newRow("rim") << layer(0, 20, Qt::transparent, {}, 1.25, QColor(255, 200, 120))
+                             << "radius: 20; color: 'transparent'; border.width: 1.25; "
+                                "border.color: '#ffc878'";
+    }
+
+    void layerAsRectangle()
+    {
+        QFETCH(Layer, layer);
+        QFETCH(QString, rectangle);
+        QQmlComponent component(&m_qml->engine());
+        component.setData(QStringLiteral("import QtQuick\n"
+                                         "Item { x: 40; y: 30; width: 300.4; height: 64\n"
+                                         "    Rectangle { anchors.fill: parent; %1 } }")
+                              .arg(rectangle)
+                              .toUtf8(),
+                          QUrl());
+        auto* root = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        m_qml->show(root, QSize(400, 240));
+        auto* layers = new RoundedLayers(m_qml->window()->contentItem());
+        layers->setPosition(QPointF(40, 130));
+        layers->setSize(root->size());
+        layers->setLayers({layer});
+        const QImage drawn = m_qml->draw();
+        const QRect area(38, 28, 306, 68);
+        const QImage quick = drawn.copy(area);
+        const QImage ours = drawn.copy(area.translated(0, 100));
+        const int largest = largestDifference(quick, ours, quick.rect());
+        QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
     }
 
     // The rim lies over the content beside the background: in the item it is told, at the
