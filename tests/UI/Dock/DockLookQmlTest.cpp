@@ -1,10 +1,16 @@
-#include "Pelorin/UI/Windowing/DockEdge.h"
+#include "Pelorin/UI/Dock/DockBackground.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Dock/ModeRipple.h"
+#include "Pelorin/UI/Kit/FocusGlowRim.h"
+#include "Pelorin/UI/Kit/RoundedLayers.h"
 #include "Pelorin/UI/Kit/SoftShape.h"
+#include "Pelorin/UI/Windowing/DockEdge.h"
 
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
+#include <QPainter>
+#include <QQmlComponent>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -24,6 +30,30 @@ Mode makeMode(const QString& id, const QString& name, double delay = 0, double b
     mode.entryDelay = delay;
     mode.dailyBudget = budget;
     return mode;
+}
+
+using Layer = RoundedLayers::Layer;
+using Layers = QList<Layer>;
+
+Layer layer(double outset, double radius, QColor color, QGradientStops gradient = {},
+            double borderWidth = 0, QColor borderColor = Qt::transparent)
+{
+    return Layer{outset, radius, color, gradient, borderWidth, borderColor};
+}
+
+// The largest difference of one channel between the two pictures within `area`.
+int largestDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    int largest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
 }
 
 struct Rig : DockRig {
@@ -119,8 +149,10 @@ private Q_SLOTS:
     void glowPicturesAreMadeOnce()
     {
         m_rig->preferences.setFocusGlow(true);
-        QQuickItem* background = show(
-            "DockBackground.qml", {{"dock", QVariant::fromValue(m_dock.get())}}, QSize(400, 200));
+        auto* background = new DockBackground;
+        background->setDock(m_dock.get());
+        m_qml->show(background, QSize(400, 200));
+        m_qml->draw();
         background->setPosition(QPointF(60, 60));
         background->setSize(QSizeF(280, 60));
         auto* outer = m_qml->child<SoftShape>(background, "outerGlow");
@@ -150,6 +182,207 @@ private Q_SLOTS:
         m_qml->draw();
         QVERIFY(!outer->holdsPicture());
         QCOMPARE(m_qml->child(background, "glass")->property("color").value<QColor>().alpha(), 255);
+    }
+
+    // The layers drawn as one picture, a wide item's as its two ends and a stretched column,
+    // show the same pixels as the layers painted over the whole item; a wide item that grows
+    // along keeps its picture.
+    void layersAsPainted_data()
+    {
+        QTest::addColumn<Layers>("layers");
+        QTest::addColumn<QSizeF>("size");
+        const QColor glass = QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.55f);
+        const QColor edge = QColor::fromRgbF(1, 1, 1, 0.5f);
+        const Layers glassStack{
+            layer(1, 23, glass),
+            layer(0, 22, Qt::transparent,
+                  {{0, QColor::fromRgbF(1, 1, 1, 0.4f)}, {0.55, Qt::transparent}}),
+            layer(0, 22, QColor::fromRgbF(0.9f, 0.1f, 0.1f, 0.2f)),
+            layer(0, 22, Qt::transparent, {}, 1, edge),
+        };
+        const Layers solidStack{
+            layer(0, 16, Qt::transparent, {{0, QColor(60, 60, 70)}, {1, QColor(20, 20, 30)}}),
+            layer(0, 16, Qt::transparent, {}, 0.5, QColor::fromRgbF(0, 0, 0, 0.3f)),
+        };
+        const Layers rim{layer(0, 20, Qt::transparent, {}, 1.25, QColor(255, 200, 120))};
+        QTest::newRow("glass, wide bar") << glassStack << QSizeF(300.4, 64);
+        QTest::newRow("glass, side bar") << glassStack << QSizeF(64, 300);
+        QTest::newRow("glass, narrower than its ends") << glassStack << QSizeF(40, 40);
+        QTest::newRow("solid, wide bar") << solidStack << QSizeF(280, 48);
+        QTest::newRow("rim, wide card") << rim << QSizeF(380, 70);
+        QTest::newRow("square corners")
+            << Layers{layer(0, 0, glass, {}, 1, edge)} << QSizeF(120, 30);
+    }
+
+    void layersAsPainted()
+    {
+        QFETCH(Layers, layers);
+        QFETCH(QSizeF, size);
+        auto* item = new RoundedLayers;
+        item->setLayers(layers);
+        m_qml->show(item, QSize(640, 400));
+        const QPointF at(40, 30);
+        item->setPosition(at);
+        item->setSize(size);
+        const auto painted = [&] {
+            QImage expected(m_qml->window()->size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(m_qml->window()->color());
+            QPainter painter(&expected);
+            painter.translate(at);
+            for (const Layer& each : std::as_const(layers))
+                RoundedLayers::paint(painter, each, item->size());
+            return expected;
+        };
+        const QRect area = QRectF(at, item->size()).adjusted(-2, -2, 2, 2).toAlignedRect();
+        QVERIFY(largestDifference(m_qml->draw(), painted(), area) <= 2);
+        const int pictures = item->pictures();
+
+        item->setSize(size + QSizeF(size.width() > size.height() ? 60 : 0, 0));
+        const QImage grown = m_qml->draw();
+        QVERIFY(largestDifference(grown, painted(), area.adjusted(0, 0, 60, 0)) <= 2);
+        if (size.width() > 60 && size.width() > size.height())
+            QCOMPARE(item->pictures(), pictures);
+    }
+
+    // Each layer shows the pixels of the Qt Quick Rectangle it stands for, drawn beside it.
+    void layerAsRectangle_data()
+    {
+        QTest::addColumn<Layer>("layer");
+        QTest::addColumn<QString>("rectangle");
+        const QColor glass = QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.55f);
+        QTest::newRow("plain") << layer(0, 22, glass) << "radius: 22; color: '#8c3366cc'";
+        QTest::newRow("beyond the bounds")
+            << layer(1, 23, glass) << "anchors.margins: -1; radius: 23; color: '#8c3366cc'";
+        QTest::newRow("light")
+            << layer(0, 22, Qt::transparent,
+                     {{0, QColor::fromRgbF(1, 1, 1, 0.4f)}, {0.55, Qt::transparent}})
+            << "radius: 22; gradient: Gradient { GradientStop { position: 0; color: "
+               "Qt.rgba(1, 1, 1, 0.4) } GradientStop { position: 0.55; color: 'transparent' } }";
+        QTest::newRow("solid beyond the bounds")
+            << layer(1, 17, Qt::transparent, {{0, QColor(60, 60, 70)}, {1, QColor(20, 20, 30)}})
+            << "anchors.margins: -1; radius: 17; gradient: Gradient { GradientStop { position: 0; "
+               "color: '#3c3c46' } GradientStop { position: 1; color: '#14141e' } }";
+        QTest::newRow("edge") << layer(0, 22, Qt::transparent, {}, 1, QColor(255, 255, 255, 128))
+                              << "radius: 22; color: 'transparent'; border.width: 1; "
+                                 "border.color: '#80ffffff'";
+        QTest::newRow("hairline") << layer(0, 16, Qt::transparent, {}, 0.5, QColor(0, 0, 0, 77))
+                                  << "radius: 16; color: 'transparent'; border.width: 0.5; "
+                                     "border.color: '#4d000000'";
+        QTest::newRow("rim") << layer(0, 20, Qt::transparent, {}, 1.25, QColor(255, 200, 120))
+                             << "radius: 20; color: 'transparent'; border.width: 1.25; "
+                                "border.color: '#ffc878'";
+    }
+
+    void layerAsRectangle()
+    {
+        QFETCH(Layer, layer);
+        QFETCH(QString, rectangle);
+        QQmlComponent component(&m_qml->engine());
+        component.setData(QStringLiteral("import QtQuick\n"
+                                         "Item { x: 40; y: 30; width: 300.4; height: 64\n"
+                                         "    Rectangle { anchors.fill: parent; %1 } }")
+                              .arg(rectangle)
+                              .toUtf8(),
+                          QUrl());
+        auto* root = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        m_qml->show(root, QSize(400, 240));
+        auto* layers = new RoundedLayers(m_qml->window()->contentItem());
+        layers->setPosition(QPointF(40, 130));
+        layers->setSize(root->size());
+        layers->setLayers({layer});
+        const QImage drawn = m_qml->draw();
+        const QRect area(38, 28, 306, 68);
+        const QImage quick = drawn.copy(area);
+        const QImage ours = drawn.copy(area.translated(0, 100));
+        const int largest = largestDifference(quick, ours, quick.rect());
+        QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
+    }
+
+    // The rim lies over the content beside the background: in the item it is told, at the
+    // background's place there, also when the background sits in an item of its own.
+    void rimLiesOverTheContent()
+    {
+        auto* root = new QQuickItem;
+        m_qml->show(root, QSize(300, 200));
+        auto* holder = new QQuickItem(root);
+        holder->setPosition(QPointF(10, 20));
+        auto* background = new DockBackground(holder);
+        background->setDock(m_dock.get());
+        background->setPosition(QPointF(5, 6));
+        background->setSize(QSizeF(200, 60));
+        background->setRimParent(root);
+        const auto rim = [&]() -> FocusGlowRim* {
+            for (QQuickItem* item : root->childItems()) {
+                if (auto* found = qobject_cast<FocusGlowRim*>(item))
+                    return found;
+            }
+            return nullptr;
+        };
+        QVERIFY(rim());
+        QCOMPARE(rim()->position(), QPointF(15, 26));
+        QCOMPARE(rim()->size(), QSizeF(200, 60));
+        QVERIFY(!rim()->isEnabled());
+        QVERIFY(rim()->z() > 0);
+        holder->setPosition(QPointF(30, 40));
+        background->setY(0);
+        QCOMPARE(rim()->position(), QPointF(35, 40));
+
+        // Unset, the rim goes beside the background in its parent; it goes with it.
+        background->setRimParent(nullptr);
+        QVERIFY(!rim());
+        QCOMPARE(background->rimParent(), holder);
+        QPointer<FocusGlowRim> beside;
+        for (QQuickItem* item : holder->childItems()) {
+            if (auto* found = qobject_cast<FocusGlowRim*>(item))
+                beside = found;
+        }
+        QVERIFY(beside);
+        QCOMPARE(beside->position(), background->position());
+        delete background;
+        QVERIFY(!beside);
+    }
+
+    // The ripple's band lies where the style's functions put it along the bar, fading as it
+    // goes; a change of the trigger sweeps it once, and at the end of the sweep it is gone.
+    void rippleSweepsOnce_data()
+    {
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("bottom bar") << false;
+        QTest::newRow("side bar") << true;
+    }
+
+    void rippleSweepsOnce()
+    {
+        QFETCH(bool, vertical);
+        auto* ripple = new ModeRipple;
+        ripple->setColor(QColor(0, 90, 255));
+        ripple->setVertical(vertical);
+        ripple->setRadius(20);
+        m_qml->show(ripple, QSize(640, 640));
+        ripple->setSize(vertical ? QSizeF(60, 600) : QSizeF(600, 60));
+        QVERIFY(!ripple->isVisible());
+
+        // Half way: the band (180 long) covers 210 to 390 along the bar.
+        ripple->setProgress(0.5);
+        QVERIFY(ripple->isVisible());
+        QCOMPARE(ripple->opacity(), 0.75);
+        const QImage drawn = m_qml->draw();
+        const auto at = [&](int along) {
+            return drawn.pixel(vertical ? QPoint(30, along) : QPoint(along, 30));
+        };
+        const QRgb clear = m_qml->window()->color().rgb();
+        QCOMPARE(at(200), clear);
+        QVERIFY(qBlue(at(300)) > qRed(at(300)) + 40);
+        QVERIFY(at(360) != clear);
+        QCOMPARE(at(400), clear);
+
+        ripple->setTrigger(1);
+        QVERIFY(ripple->isSweeping());
+        QVERIFY(ripple->progress() < 0.5);
+        QTRY_VERIFY(!ripple->isVisible());
+        QCOMPARE(ripple->progress(), 1.0);
+        QVERIFY(!ripple->isSweeping());
     }
 };
 
