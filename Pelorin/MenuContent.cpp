@@ -36,32 +36,15 @@ Row button(const QString& title, std::function<void()> action,
 // The menu window's rows for `rows`.
 QList<PopupMenuRow> menuRows(const QList<Row>& rows)
 {
-    QList<PopupMenuRow> shown;
-    shown.reserve(rows.size());
-    for (const Row& row : rows) {
-        PopupMenuRow entry;
-        switch (row.kind) {
-        case Row::Kind::separator:
-            entry.kind = PopupMenuRow::Kind::separator;
-            break;
-        case Row::Kind::submenu:
-            entry.kind = PopupMenuRow::Kind::submenu;
-            entry.children = menuRows(row.children);
-            break;
-        case Row::Kind::button:
-        case Row::Kind::disabledText:
-            entry.kind = PopupMenuRow::Kind::item;
+    return PopupMenuRow::from(rows, [](const Row& row, PopupMenuRow& entry) {
+        if (row.kind == Row::Kind::button || row.kind == Row::Kind::disabledText)
             entry.action = row.action;
-            break;
-        }
         // The current mode's title carries its mark already.
         entry.title = row.title;
         entry.shortcut = row.shortcut ? row.shortcut->text() : QString();
         entry.symbol = row.symbol;
         entry.enabled = row.enabled && row.kind != Row::Kind::disabledText;
-        shown.append(std::move(entry));
-    }
-    return shown;
+    });
 }
 
 } // namespace

@@ -69,30 +69,16 @@ std::function<void()> later(const std::function<void()>& work)
 
 QList<PopupMenuRow> menuRows(const QList<Row>& rows)
 {
-    QList<PopupMenuRow> shown;
-    shown.reserve(rows.size());
-    for (const Row& row : rows) {
-        PopupMenuRow entry;
-        switch (row.kind) {
-        case Row::Kind::separator:
-            entry.kind = PopupMenuRow::Kind::separator;
-            break;
-        case Row::Kind::submenu:
-            entry.kind = PopupMenuRow::Kind::submenu;
-            entry.children = menuRows(row.children);
-            break;
-        case Row::Kind::button:
+    return PopupMenuRow::from(rows, [](const Row& row, PopupMenuRow& entry) {
+        if (row.kind == Row::Kind::button) {
             entry.action = later(row.action);
             entry.alternateAction = later(row.alternateAction);
-            break;
         }
         entry.title = plain(row.title);
         entry.alternateTitle = plain(row.alternateTitle);
         entry.symbol = row.symbol;
         entry.enabled = row.enabled;
-        shown.append(std::move(entry));
-    }
-    return shown;
+    });
 }
 
 } // namespace

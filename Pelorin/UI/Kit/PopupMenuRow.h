@@ -29,4 +29,26 @@ struct PopupMenuRow {
         row.kind = Kind::separator;
         return row;
     }
+
+    // The menu's rows for a menu model's own rows, whose kinds include `separator` and `submenu`
+    // (with `children`): each row's entry has its kind (an item unless a separator or a submenu)
+    // and a submenu's rows, nested ones too; `fill(row, entry)` then sets the rest.
+    template <typename Row, typename Fill>
+    static QList<PopupMenuRow> from(const QList<Row>& rows, const Fill& fill)
+    {
+        QList<PopupMenuRow> shown;
+        shown.reserve(rows.size());
+        for (const Row& row : rows) {
+            PopupMenuRow entry;
+            if (row.kind == Row::Kind::separator) {
+                entry.kind = Kind::separator;
+            } else if (row.kind == Row::Kind::submenu) {
+                entry.kind = Kind::submenu;
+                entry.children = from(row.children, fill);
+            }
+            fill(row, entry);
+            shown.append(std::move(entry));
+        }
+        return shown;
+    }
 };

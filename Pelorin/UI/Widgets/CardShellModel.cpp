@@ -26,28 +26,13 @@ Row button(const QString& title, std::function<void()> action)
 
 QList<PopupMenuRow> menuRows(const QList<Row>& rows)
 {
-    QList<PopupMenuRow> shown;
-    for (const Row& row : rows) {
-        PopupMenuRow entry;
-        switch (row.kind) {
-        case Row::Kind::separator:
-            entry.kind = PopupMenuRow::Kind::separator;
-            break;
-        case Row::Kind::submenu:
-            entry.kind = PopupMenuRow::Kind::submenu;
-            entry.children = menuRows(row.children);
-            break;
-        case Row::Kind::button:
-            // Later, from the event loop: the edit may end this card and its menu.
-            if (row.action)
-                entry.action = [work = row.action] { QTimer::singleShot(0, qApp, work); };
-            break;
-        }
+    return PopupMenuRow::from(rows, [](const Row& row, PopupMenuRow& entry) {
+        // Later, from the event loop: the edit may end this card and its menu.
+        if (row.kind == Row::Kind::button && row.action)
+            entry.action = [work = row.action] { QTimer::singleShot(0, qApp, work); };
         entry.title = AppButtonMenuModel::entryText(row.title);
         entry.checked = row.checked;
-        shown.append(std::move(entry));
-    }
-    return shown;
+    });
 }
 
 QString capitalized(const QString& name)
