@@ -56,6 +56,26 @@ QImage QmlViewRig::draw()
     return image;
 }
 
+double QmlViewRig::contrast(QQuickItem* item)
+{
+    const QImage image = draw();
+    const qreal ratio = image.width() / qreal(m_window->width());
+    const QRectF scene = item->mapRectToScene(item->boundingRect());
+    const QRect area = QRectF(scene.topLeft() * ratio, scene.size() * ratio)
+                           .toAlignedRect()
+                           .intersected(image.rect());
+    int lightest = 0;
+    int darkest = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            lightest = qMax(lightest, grey);
+            darkest = qMin(darkest, grey);
+        }
+    }
+    return (lightest - darkest) / 255.0;
+}
+
 QQuickItem* QmlViewRig::find(QQuickItem* root, const QString& name)
 {
     for (QQuickItem* item : root->childItems()) {

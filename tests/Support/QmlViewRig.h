@@ -36,6 +36,9 @@ public:
     void close();
     // Draws the window and gives its picture.
     QImage draw();
+    // How far apart the lightest and darkest grey drawn over `item` are (0 to 1): a disabled
+    // control shows much less of it than the same control enabled.
+    double contrast(QQuickItem* item);
 
     // The item named `name` in the visual tree under `root` (delegates are not QObject children
     // of their views); null when there is none.

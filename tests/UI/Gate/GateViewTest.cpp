@@ -67,27 +67,7 @@ struct Card : DockRig {
     QQuickItem* child(const char* name) { return QmlViewRig::child(view, QLatin1String(name)); }
     QString text(const char* name) { return child(name)->property("text").toString(); }
 
-    // How far apart the lightest and darkest grey drawn over `item` are (0 to 1): a disabled
-    // control shows much less of it than the same control enabled.
-    double contrast(QQuickItem* item)
-    {
-        const QImage image = rig.draw();
-        const qreal ratio = image.width() / qreal(rig.window()->width());
-        const QRectF scene = item->mapRectToScene(item->boundingRect());
-        const QRect area = QRectF(scene.topLeft() * ratio, scene.size() * ratio)
-                               .toAlignedRect()
-                               .intersected(image.rect());
-        int lightest = 0;
-        int darkest = 255;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const int grey = qGray(image.pixel(x, y));
-                lightest = qMax(lightest, grey);
-                darkest = qMin(darkest, grey);
-            }
-        }
-        return (lightest - darkest) / 255.0;
-    }
+    double contrast(QQuickItem* item) { return rig.contrast(item); }
 
     Gate gate;
     GateViewModel model{gate, engine, preferences, budget, platform.clock};

@@ -117,27 +117,7 @@ private:
         return item;
     }
 
-    // How far apart the lightest and darkest grey drawn over `item` are (0 to 1): a disabled
-    // control shows much less of it than the same control enabled.
-    double contrast(QQuickItem* item)
-    {
-        const QImage image = m_qml->draw();
-        const qreal ratio = image.devicePixelRatio();
-        const QRect area = QRectF(item->mapRectToScene(item->boundingRect()).topLeft() * ratio,
-                                  item->size() * ratio)
-                               .toAlignedRect()
-                               .intersected(image.rect());
-        int lightest = 0;
-        int darkest = 255;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const int grey = qGray(image.pixel(x, y));
-                lightest = qMax(lightest, grey);
-                darkest = qMin(darkest, grey);
-            }
-        }
-        return (lightest - darkest) / 255.0;
-    }
+    double contrast(QQuickItem* item) { return m_qml->contrast(item); }
 
     // Whether a control with `contrast` looks clearly fainter than one with `enabledContrast`.
     static bool looksOff(double contrast, double enabledContrast)
