@@ -63,6 +63,12 @@ void TextLabel::setPixelSize(int pixelSize)
     relayout();
 }
 
+void TextLabel::setPointSize(qreal pointSize)
+{
+    m_font.setPointSizeF(pointSize);
+    relayout();
+}
+
 void TextLabel::setWeight(QFont::Weight weight)
 {
     m_font.setWeight(weight);

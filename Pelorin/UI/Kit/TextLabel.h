@@ -20,6 +20,7 @@ public:
     void setText(const QString& text);
     // In pixels; 0 keeps the application font's size.
     void setPixelSize(int pixelSize);
+    void setPointSize(qreal pointSize);
     void setWeight(QFont::Weight weight);
     QFont font() const { return m_font; }
     void setColor(const QColor& color);

@@ -2,6 +2,7 @@
 #include "Pelorin/UI/Dock/AppButtonModel.h"
 #include "Pelorin/UI/Kit/AppIconPicture.h"
 #include "Pelorin/UI/Kit/AppIconProvider.h"
+#include "Pelorin/UI/Kit/TextLabel.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
 
@@ -161,9 +162,10 @@ private Q_SLOTS:
         button.rig.platform.clock.advance(0.09);
         QQuickWindow* label = button.shownWindow(QStringLiteral("<b>Mail</b>"));
         QVERIFY(label);
-        auto* text = label->findChild<QQuickItem*>(QStringLiteral("nameText"));
+        // Drawn as it stands: a text label draws plain text only.
+        auto* text = label->findChild<TextLabel*>(QStringLiteral("nameText"));
         QVERIFY(text);
-        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(text->text(), QStringLiteral("<b>Mail</b>"));
         // Above the button.
         QVERIFY(label->y() + label->height() <= button.item->mapToGlobal(QPointF()).y());
         // Without a compositor it shows only its capsule, and it takes no clicks.
