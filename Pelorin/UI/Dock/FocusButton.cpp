@@ -170,7 +170,8 @@ void FocusButton::relayout()
     const bool isCompact = compact();
     const bool isOn = on();
     const bool showsTime = m_timeLeft->isVisible();
-    const QSizeF text(m_timeLeft->implicitWidth(), m_timeLeft->implicitHeight());
+    // Whole pixels wide, as a Text item measures itself.
+    const QSizeF text(std::ceil(m_timeLeft->implicitWidth()), m_timeLeft->implicitHeight());
     const qreal spacing = isCompact ? 1 : 5;
     // The content: the symbol, then the time left beside it, or below it on a side dock.
     QSizeF content(symbolSize, symbolSize);

@@ -337,7 +337,8 @@ void ModePillItem::relayout()
 {
     const bool tinted = isCurrent() || isPending();
     const bool showsText = m_text->isVisible();
-    const QSizeF text(m_text->implicitWidth(), m_text->implicitHeight());
+    // Whole pixels wide, as a Text item measures itself.
+    const QSizeF text(std::ceil(m_text->implicitWidth()), m_text->implicitHeight());
     const QSizeF content(symbolSize + (showsText ? contentSpacing + text.width() : 0),
                          std::max(symbolSize, showsText ? text.height() : 0));
     setImplicitWidth(m_compact ? itemHeight : content.width() + 2 * (tinted ? 11 : 8));
@@ -353,10 +354,10 @@ void ModePillItem::relayout()
     m_text->setSize(text);
     m_text->setPosition({symbolSize + contentSpacing, std::round((content.height() - text.height()) / 2)});
 
-    const qreal badgeWidth = std::max<qreal>(13, m_heldText->implicitWidth() + 7);
+    const qreal badgeWidth = std::max<qreal>(13, std::ceil(m_heldText->implicitWidth()) + 7);
     m_heldBadge->setWidth(badgeWidth);
     m_heldBadge->setX(symbolSize + 8 - badgeWidth);
-    const QSizeF held(m_heldText->implicitWidth(), m_heldText->implicitHeight());
+    const QSizeF held(std::ceil(m_heldText->implicitWidth()), m_heldText->implicitHeight());
     m_heldText->setSize(held);
     m_heldText->setPosition({std::round((badgeWidth - held.width()) / 2), std::round((13 - held.height()) / 2)});
 }

@@ -36,9 +36,13 @@ void ToolTipHook::follow()
     if (!m_tip) {
         if (!m_hovering || m_text.isEmpty() || !m_dock)
             return;
-        QQmlEngine* engine = qmlEngine(&m_target);
-        if (!engine)
+        // The engine of the nearest item a QML view made (items made in C++ have none).
+        QQuickItem* made = &m_target;
+        while (made && !qmlEngine(made))
+            made = made->parentItem();
+        if (!made)
             return;
+        QQmlEngine* engine = qmlEngine(made);
         QQmlComponent component(engine);
         component.setData("import Pelorin.UI\nDockToolTip {}\n",
                           QUrl(QStringLiteral("qrc:/Pelorin/UI/ToolTipHook.qml")));
@@ -46,16 +50,16 @@ void ToolTipHook::follow()
             qWarning("the tool tip could not be made: %s", qPrintable(component.errorString()));
             return;
         }
-        QObject* made = component.createWithInitialProperties(
+        QObject* tip = component.createWithInitialProperties(
             {{QStringLiteral("dock"), QVariant::fromValue(m_dock.data())},
              {QStringLiteral("target"), QVariant::fromValue(&m_target)},
              {QStringLiteral("text"), m_text},
              {QStringLiteral("enabled"), false}},
-            qmlContext(&m_target));
-        m_tip = qobject_cast<QQuickItem*>(made);
+            qmlContext(made));
+        m_tip = qobject_cast<QQuickItem*>(tip);
         if (!m_tip) {
             qWarning("the tool tip could not be made: %s", qPrintable(component.errorString()));
-            delete made;
+            delete tip;
             return;
         }
         m_tip->setParent(&m_target);

@@ -8,9 +8,9 @@ class DockViewModel;
 class QQuickItem;
 
 // The help text of a dock item drawn in C++, shown after a rest of the pointer. The tip itself is
-// still a QML DockToolTip: it is made through the engine that made the item, the first time the
-// pointer rests on an item with a text, and only where there is such an engine. When the tip is
-// an item of its own, it takes this hook's place.
+// still a QML DockToolTip: it is made the first time the pointer rests on the item with a text,
+// through the engine of the nearest item around it that a QML view made, and only where there is
+// one. When the tip is an item of its own, it takes this hook's place.
 class ToolTipHook final : public QObject {
     Q_OBJECT
 public:

@@ -219,7 +219,7 @@ private Q_SLOTS:
             QCOMPARE(time->color(), QColor(Qt::white));
         }
         if (size.width() == 0)
-            size.setWidth(15 + 5 + time->implicitWidth() + 22);
+            size.setWidth(15 + 5 + std::ceil(time->implicitWidth()) + 22);
         QCOMPARE(button->size(), size);
         auto* ground = m_qml->child<RoundedBox>(button, "focusBackground");
         QCOMPARE(ground->size(), size);
