@@ -1,9 +1,14 @@
 #include "Pelorin/UI/Dock/DockBackground.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Dock/FocusButton.h"
+#include "Pelorin/UI/Dock/ModePill.h"
+#include "Pelorin/UI/Dock/ModePillItem.h"
 #include "Pelorin/UI/Dock/ModeRipple.h"
 #include "Pelorin/UI/Kit/FocusGlowRim.h"
+#include "Pelorin/UI/Kit/RoundedBox.h"
 #include "Pelorin/UI/Kit/RoundedLayers.h"
 #include "Pelorin/UI/Kit/SoftShape.h"
+#include "Pelorin/UI/Kit/TextLabel.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 
 #include "Support/DockRig.h"
@@ -81,6 +86,16 @@ private:
         return item;
     }
 
+    // Shows the mode pill at its own size, at least 100 by 100, and draws it once.
+    QQuickItem* showPill()
+    {
+        auto* pill = new ModePill;
+        pill->setDock(m_dock.get());
+        m_qml->show(pill, QSize(qMax(100, int(pill->width())), qMax(100, int(pill->height()))));
+        m_qml->draw();
+        return pill;
+    }
+
     static bool shows(QQuickItem* item) { return item->isVisible() && item->opacity() > 0; }
 
     std::unique_ptr<Rig> m_rig;
@@ -107,14 +122,14 @@ private Q_SLOTS:
 
     void pillItems()
     {
-        QQuickItem* pill = show("ModePill.qml", {{"dock", QVariant::fromValue(m_dock.get())}});
+        QQuickItem* pill = showPill();
         auto* write = m_qml->child(pill, "mode:write");
         auto* build = m_qml->child(pill, "mode:build");
         // The current item: its name verbatim, white on its tint.
-        auto* name = m_qml->child(write, "modeText");
-        QCOMPARE(name->property("text").toString(), QStringLiteral("Writing <b>"));
-        QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
-        QCOMPARE(name->property("color").value<QColor>(), QColor(Qt::white));
+        // (a TextLabel draws its text as plain text)
+        auto* name = m_qml->child<TextLabel>(write, "modeText");
+        QCOMPARE(name->text(), QStringLiteral("Writing <b>"));
+        QCOMPARE(name->color(), QColor(Qt::white));
         QVERIFY(!shows(m_qml->child(build, "modeText")));
         QCOMPARE(write->height(), 30.0);
 
@@ -126,24 +141,95 @@ private Q_SLOTS:
 
         // Clicked: the switch waits, with its countdown on the item, white on the tint.
         m_qml->click(build, QPointF(build->width() / 2, 15));
-        auto* waiting = m_qml->child(build, "modeText");
+        auto* waiting = m_qml->child<TextLabel>(build, "modeText");
         QVERIFY(shows(waiting));
-        QCOMPARE(waiting->property("text").toString(), QStringLiteral("Building 0:10"));
-        QCOMPARE(waiting->property("color").value<QColor>(), QColor(Qt::white));
+        QCOMPARE(waiting->text(), QStringLiteral("Building 0:10"));
+        QCOMPARE(waiting->color(), QColor(Qt::white));
         m_rig->platform.clock.advance(1);
-        QCOMPARE(waiting->property("text").toString(), QStringLiteral("Building 0:09"));
+        QCOMPARE(waiting->text(), QStringLiteral("Building 0:09"));
     }
 
     void sideDockPillIsSquares()
     {
         m_rig->edge.setPosition(Preferences::DockPosition::left);
-        QQuickItem* pill = show("ModePill.qml", {{"dock", QVariant::fromValue(m_dock.get())}});
+        QQuickItem* pill = showPill();
         for (const QString& id : {QStringLiteral("write"), QStringLiteral("build")}) {
             auto* item = m_qml->child(pill, "mode:" + id);
             QCOMPARE(item->size(), QSizeF(30, 30));
             QVERIFY(!shows(m_qml->child(item, "modeText")));
         }
         QVERIFY(pill->height() > pill->width());
+    }
+
+    // The highlight stands on the current item; when the current mode changes it glides to the
+    // new one and comes to rest on it, its colours the new mode's.
+    void pillHighlightGlides()
+    {
+        auto* pill = static_cast<ModePill*>(showPill());
+        auto* highlight = m_qml->child<RoundedLayers>(pill, "highlight");
+        auto* write = m_qml->child(pill, "mode:write");
+        auto* build = m_qml->child<ModePillItem>(pill, "mode:build");
+        const auto rectOf = [&](QQuickItem* item) {
+            return item->mapRectToItem(pill, item->boundingRect());
+        };
+        QVERIFY(highlight->isVisible());
+        QCOMPARE(QRectF(highlight->position(), highlight->size()), rectOf(write));
+        QVERIFY(!pill->glides());
+
+        m_qml->click(build);
+        QVERIFY(build->isPending());
+        QCOMPARE(QRectF(highlight->position(), highlight->size()), rectOf(write));
+        m_rig->platform.clock.advance(10);
+        QTRY_VERIFY(build->isCurrent());
+        QVERIFY(pill->glides());
+        QTRY_VERIFY(!pill->glides());
+        QCOMPARE(QRectF(highlight->position(), highlight->size()), rectOf(build));
+        const QGradientStops stops = highlight->layers().value(0).gradient;
+        QCOMPARE(stops.value(1).second, build->tint());
+        QCOMPARE(stops.value(0).second, build->highlightTop());
+    }
+
+    // The focus button's size and ground, off and during a session, on each edge.
+    void focusButtonLook_data()
+    {
+        QTest::addColumn<Preferences::DockPosition>("position");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QSizeF>("size"); // an empty width: the content's and the padding
+        QTest::newRow("bottom, off") << Preferences::DockPosition::bottom << false << QSizeF(31, 30);
+        QTest::newRow("bottom, on") << Preferences::DockPosition::bottom << true << QSizeF(0, 30);
+        QTest::newRow("left, off") << Preferences::DockPosition::left << false << QSizeF(30, 30);
+        QTest::newRow("left, on") << Preferences::DockPosition::left << true << QSizeF(40, 40);
+    }
+
+    void focusButtonLook()
+    {
+        QFETCH(Preferences::DockPosition, position);
+        QFETCH(bool, on);
+        QFETCH(QSizeF, size);
+        m_rig->edge.setPosition(position);
+        auto* button = new FocusButton;
+        button->setDock(m_dock.get());
+        m_qml->show(button);
+        if (on)
+            m_rig->focus.start(1500);
+        auto* time = m_qml->child<TextLabel>(button, "timeLeft");
+        QCOMPARE(time->isVisible(), on);
+        if (on) {
+            QCOMPARE(time->text(), QStringLiteral("25:00"));
+            QCOMPARE(time->color(), QColor(Qt::white));
+        }
+        if (size.width() == 0)
+            size.setWidth(15 + 5 + std::ceil(time->implicitWidth()) + 22);
+        QCOMPARE(button->size(), size);
+        auto* ground = m_qml->child<RoundedBox>(button, "focusBackground");
+        QCOMPARE(ground->size(), size);
+        QCOMPARE(ground->color(), on ? m_dock->modeColor() : QColor::fromRgbF(0, 0, 0, 0.06f));
+        // The content stays inside the button.
+        for (QQuickItem* part : {m_qml->child(button, "focusSymbol"), static_cast<QQuickItem*>(time)}) {
+            if (part->isVisible())
+                QVERIFY(button->boundingRect().contains(part->mapRectToItem(button, part->boundingRect())));
+        }
+        m_qml->draw();
     }
 
     void glowPicturesAreMadeOnce()

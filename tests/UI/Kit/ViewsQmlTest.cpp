@@ -330,6 +330,36 @@ private Q_SLOTS:
         QVERIFY(chip->width() <= 260);
     }
 
+    // The help texts of the mode pill's items and of the focus button, drawn in C++, show once
+    // the pointer rests on them, made through the dock view's engine.
+    void dockControlToolTips_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mode") << QStringLiteral("mode:build");
+        QTest::newRow("focus") << QStringLiteral("focusButton");
+    }
+
+    void dockControlToolTips()
+    {
+        QFETCH(QString, name);
+        Models& models = *m_models;
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        const auto shownTip = []() -> QWindow* {
+            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                if (window->objectName() == QLatin1String("toolTip") && window->property("shown").toBool())
+                    return window;
+            }
+            return nullptr;
+        };
+        QQuickItem* item = m_qml->child(view, name);
+        m_qml->moveTo(item, QPointF(item->width() / 2, item->height() / 2));
+        QTRY_VERIFY(shownTip());
+        QVERIFY(!shownTip()->property("text").toString().isEmpty());
+        m_qml->moveTo(view, QPointF(1, 1));
+        QTRY_VERIFY(!shownTip());
+    }
+
     // A mode switch replaces the mode's buttons (also one both modes hold), clips the sinking
     // ones for 0.45 s and sweeps the ripple once; then the dock is at rest.
     void dockViewSwitch()
