@@ -1,7 +1,7 @@
 #include "Pelorin/UI/Dock/FocusButton.h"
 
 #include "Pelorin/UI/Dock/FocusButtonModel.h"
-#include "Pelorin/UI/Dock/ToolTipHook.h"
+#include "Pelorin/UI/Kit/DockToolTip.h"
 #include "Pelorin/UI/Kit/ItemAccessible.h"
 #include "Pelorin/UI/Kit/RoundedBox.h"
 #include "Pelorin/UI/Kit/SymbolLabel.h"
@@ -63,7 +63,7 @@ FocusButton::FocusButton(QQuickItem* parent)
     , m_background(new RoundedBox(this))
     , m_symbol(new SymbolLabel(this))
     , m_timeLeft(new TextLabel(this))
-    , m_toolTip(new ToolTipHook(*this))
+    , m_toolTip(new DockToolTip(this))
 {
     static const bool accessible = (QAccessible::installFactory(&focusButtonAccessible), true);
     Q_UNUSED(accessible)

@@ -11,7 +11,7 @@ class FocusButtonModel;
 class RoundedBox;
 class SymbolLabel;
 class TextLabel;
-class ToolTipHook;
+class DockToolTip;
 
 // The focus button beside the mode pill: a moon while no focus session runs; while one runs, a
 // filled moon and the time left on the current mode's colour. A click opens its menu, which
@@ -63,5 +63,5 @@ private:
     RoundedBox* m_background = nullptr;
     SymbolLabel* m_symbol = nullptr;
     TextLabel* m_timeLeft = nullptr;
-    ToolTipHook* m_toolTip = nullptr;
+    DockToolTip* m_toolTip = nullptr;
 };

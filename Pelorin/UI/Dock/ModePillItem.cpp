@@ -1,7 +1,7 @@
 #include "Pelorin/UI/Dock/ModePillItem.h"
 
 #include "Pelorin/UI/Dock/ModePillModel.h"
-#include "Pelorin/UI/Dock/ToolTipHook.h"
+#include "Pelorin/UI/Kit/DockToolTip.h"
 #include "Pelorin/UI/Kit/ItemAccessible.h"
 #include "Pelorin/UI/Kit/RoundedBox.h"
 #include "Pelorin/UI/Kit/SymbolLabel.h"
@@ -223,7 +223,7 @@ ModePillItem::ModePillItem(ModePillModel& model, int row, QQuickItem* parent)
     m_enter->addAnimation(grow);
     m_enter->addAnimation(appear);
 
-    m_toolTip = new ToolTipHook(*this);
+    m_toolTip = new DockToolTip(this);
 
     connect(this, &QQuickItem::widthChanged, this, &ModePillItem::relayout);
     connect(m_text, &QQuickItem::implicitWidthChanged, this, &ModePillItem::relayout);

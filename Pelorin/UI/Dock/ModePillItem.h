@@ -12,7 +12,7 @@ class QParallelAnimationGroup;
 class RoundedBox;
 class SymbolLabel;
 class TextLabel;
-class ToolTipHook;
+class DockToolTip;
 
 // One mode in the mode pill: its symbol, with the budget meter, the lock of a spent budget and
 // the badge of held messages on it; its name beside it while current, with the countdown while a
@@ -91,5 +91,5 @@ private:
     QPropertyAnimation* m_heldFade = nullptr;
     QSequentialAnimationGroup* m_hop = nullptr;
     QParallelAnimationGroup* m_enter = nullptr;
-    ToolTipHook* m_toolTip = nullptr;
+    DockToolTip* m_toolTip = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/UI/Windowing/NameLabelWindow.h"
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
@@ -7,7 +9,6 @@
 #include <QtQml/qqmlregistration.h>
 
 class DockViewModel;
-class NameLabelWindow;
 
 // A help text beside a dock item, toward the inside of the screen, once the pointer has rested
 // on the item for a moment; in a window of its own, so the dock panel does not cut it off. It
@@ -17,7 +18,6 @@ class DockToolTip : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("Pelorin/UI/Dock/DockViewModel.h")
-    Q_MOC_INCLUDE("Pelorin/UI/Windowing/NameLabelWindow.h")
     Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged)
     Q_PROPERTY(QQuickItem* target READ target WRITE setTarget NOTIFY targetChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
