@@ -2,21 +2,22 @@
 
 #include "Pelorin/UI/Dock/MinimizedTileModel.h"
 #include "Pelorin/UI/Dock/TileLabel.h"
-#include "Pelorin/UI/Kit/RoundedBox.h"
+#include "Pelorin/UI/Kit/RoundedLayers.h"
 #include "Pelorin/UI/Kit/SymbolLabel.h"
+
+#include <cmath>
 
 MinimizedTile::MinimizedTile(QQuickItem* parent)
     : StackTile(parent),
       m_model(new MinimizedTileModel(this)),
       m_label(new TileLabel(holder())),
       m_badgeLayer(new QQuickItem(holder())),
-      m_badge(new RoundedBox(m_badgeLayer)),
+      m_badge(new RoundedLayers(m_badgeLayer)),
       m_glyph(new SymbolLabel(m_badge))
 {
     setObjectName(QStringLiteral("minimizedTile:"));
     setPart(m_model);
     m_badge->setObjectName(QStringLiteral("windowBadge"));
-    m_badge->setColor(QColor::fromRgbF(0, 0, 0, 0.55));
     m_glyph->setName(QStringLiteral("macwindow"));
     m_glyph->setColor(Qt::white);
 
@@ -63,11 +64,18 @@ void MinimizedTile::layoutBadge()
     const qreal glyph = 0.26 * iconSize();
     const qreal side = glyph + 6;
     m_badge->setSize({side, side});
-    m_badge->setRadius(side / 2);
+    // A disc, drawn as a rounded rectangle of its size is.
+    RoundedLayers::Layer disc;
+    disc.radius = side / 2;
+    disc.color = QColor::fromRgbF(0, 0, 0, 0.55);
+    m_badge->setLayers({disc});
     // In the label's bottom-trailing corner, then 2 right and 4 up.
     m_badge->setPosition({m_label->width() - side + 2, m_label->height() - side - 4});
     m_glyph->setPixelSize(glyph);
     m_glyph->setSize({glyph, glyph});
+    // Centred, on the whole pixel a text there would be drawn on.
     const qreal offset = qRound((side - glyph) / 2);
-    m_glyph->setPosition({offset, offset});
+    const QPointF badge = m_badge->position();
+    m_glyph->setPosition(
+        {std::floor(badge.x() + offset) - badge.x(), std::round(badge.y() + offset) - badge.y()});
 }

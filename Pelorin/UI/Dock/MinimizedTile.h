@@ -3,7 +3,7 @@
 #include "Pelorin/UI/Dock/StackTile.h"
 
 class MinimizedTileModel;
-class RoundedBox;
+class RoundedLayers;
 class SymbolLabel;
 class TileLabel;
 
@@ -34,6 +34,6 @@ private:
     TileLabel* m_label = nullptr;
     // The badge's layer, lifted with the picture about the same edge but without a spring.
     QQuickItem* m_badgeLayer = nullptr;
-    RoundedBox* m_badge = nullptr;
+    RoundedLayers* m_badge = nullptr;
     SymbolLabel* m_glyph = nullptr;
 };
