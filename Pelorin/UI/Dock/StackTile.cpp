@@ -1,7 +1,7 @@
 #include "Pelorin/UI/Dock/StackTile.h"
 
 #include "Pelorin/UI/Dock/DockViewModel.h"
-#include "Pelorin/UI/Kit/ItemAccessible.h"
+#include "Pelorin/UI/Kit/ButtonAccessible.h"
 
 #include <QAccessible>
 #include <QDebug>
@@ -19,44 +19,16 @@ namespace {
 // How long the pointer rests on a tile before its tooltip shows.
 constexpr int tipDelayMsecs = 700;
 
-// What assistive tools see of a tile: a button named by its label, with the press action.
-class TileAccessible final : public ItemAccessible, public QAccessibleActionInterface {
-public:
-    explicit TileAccessible(StackTile* tile) : ItemAccessible(tile) {}
-
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Name ? tile()->accessibleName() : QString();
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = ItemAccessible::state();
-        state.pressed = tile()->isPressed();
-        return state;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return ItemAccessible::interface_cast(type);
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            tile()->click();
-    }
-
-private:
-    StackTile* tile() const { return static_cast<StackTile*>(object()); }
-};
-
 QAccessibleInterface* tileAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(StackTile::staticMetaObject.className()))
-        return new TileAccessible(static_cast<StackTile*>(object));
+    if (className == QLatin1String(StackTile::staticMetaObject.className())) {
+        // A button named by its label.
+        auto* tile = static_cast<StackTile*>(object);
+        return new ButtonAccessible(tile,
+                                    {[tile] { return tile->accessibleName(); },
+                                     [tile] { return tile->isPressed(); },
+                                     [tile] { tile->click(); }});
+    }
     return nullptr;
 }
 

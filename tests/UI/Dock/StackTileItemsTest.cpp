@@ -12,6 +12,8 @@
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QMimeData>
 #include <QQmlComponent>
 #include <QStandardPaths>
@@ -85,7 +87,8 @@ private Q_SLOTS:
         QTRY_COMPARE(label.scale(), 1.0);
     }
 
-    // A left click does the tile's deed; a right press opens its menu and clicks nothing.
+    // A left click does the tile's deed, as does the press of its accessible button; a right
+    // press opens its menu and clicks nothing.
     void clicksAndMenu()
     {
         Dock dock;
@@ -97,13 +100,21 @@ private Q_SLOTS:
         view.click(tile);
         QCOMPARE(dock.rig.platform.trashFolder.opens, 1);
 
+        // Assistive tools see a button named by the Trash's state that presses as a click.
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(tile);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Trash, empty"));
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(dock.rig.platform.trashFolder.opens, 2);
+
         const QPoint centre = tile->mapToScene(QPointF(22, 25)).toPoint();
         QTest::mousePress(view.window(), Qt::RightButton, {}, centre);
         QTRY_VERIFY(tile->model()->menu() && tile->model()->menu()->isVisible());
-        QCOMPARE(dock.rig.platform.trashFolder.opens, 1);
+        QCOMPARE(dock.rig.platform.trashFolder.opens, 2);
         tile->model()->menu()->close();
         QTest::mouseRelease(view.window(), Qt::RightButton, {}, centre);
-        QCOMPARE(dock.rig.platform.trashFolder.opens, 1);
+        QCOMPARE(dock.rig.platform.trashFolder.opens, 2);
     }
 
     // Files dragged over the Trash lift it and are taken as a copy where the source allows;
