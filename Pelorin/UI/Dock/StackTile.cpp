@@ -2,6 +2,7 @@
 
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Kit/ButtonAccessible.h"
+#include "Pelorin/UI/Windowing/NameLabelWindow.h"
 
 #include <QAccessible>
 #include <QDebug>
@@ -113,7 +114,7 @@ void StackTile::setToolTip(const QString& toolTip)
         return;
     m_toolTip = toolTip;
     if (m_tipWindow)
-        m_tipWindow->setProperty("text", toolTip);
+        m_tipWindow->setText(toolTip);
     Q_EMIT toolTipChanged();
 }
 
@@ -218,45 +219,35 @@ void StackTile::followTip()
     } else {
         m_tipDelay.stop();
         if (m_tipWindow)
-            m_tipWindow->setProperty("shown", false);
+            m_tipWindow->setShown(false);
     }
 }
 
 void StackTile::showTip()
 {
     if (!m_tipWindow) {
-        // HOOK: the tooltip window is still a QML view, made through the engine that made the
-        // tile; a tile made without one shows no tooltip.
-        QObject* made =
-            makeViewWindow("NameLabelWindow",
-                           {{QStringLiteral("dock"), QVariant::fromValue(m_dock.data())},
-                            {QStringLiteral("text"), m_toolTip},
-                            {QStringLiteral("dark"), dark()}});
-        m_tipWindow = qobject_cast<QWindow*>(made);
-        if (!m_tipWindow) {
-            delete made;
-            return;
-        }
+        m_tipWindow = new NameLabelWindow(window());
+        static_cast<QObject*>(m_tipWindow)->setParent(this);
         m_tipWindow->setObjectName(QStringLiteral("toolTip"));
+        m_tipWindow->setDock(m_dock);
+        m_tipWindow->setText(m_toolTip);
+        m_tipWindow->setDark(dark());
         connect(this, &StackTile::darkChanged, m_tipWindow,
-                [this] { m_tipWindow->setProperty("dark", dark()); });
-        connect(m_tipWindow, SIGNAL(aboutToShow()), this, SLOT(placeTip()));
-        connect(m_tipWindow, &QWindow::widthChanged, this, &StackTile::tipWidthChanged);
+                [this] { m_tipWindow->setDark(dark()); });
+        connect(m_tipWindow, &NameLabelWindow::aboutToShow, this, &StackTile::placeTip);
+        connect(m_tipWindow, &QWindow::widthChanged, this, [this] {
+            if (m_tipWindow->shown())
+                placeTip();
+        });
         Q_EMIT tipWindowChanged();
     }
-    m_tipWindow->setProperty("shown", true);
+    m_tipWindow->setShown(true);
 }
 
 void StackTile::placeTip()
 {
     if (m_tipWindow)
         placeBeside(m_tipWindow, iconSize() * 0.12 + 8, false);
-}
-
-void StackTile::tipWidthChanged()
-{
-    if (m_tipWindow && m_tipWindow->property("shown").toBool())
-        placeTip();
 }
 
 QObject* StackTile::makeViewWindow(const char* type, const QVariantMap& properties)
@@ -277,6 +268,11 @@ QObject* StackTile::makeViewWindow(const char* type, const QVariantMap& properti
     if (auto* madeWindow = qobject_cast<QWindow*>(made); madeWindow && window())
         madeWindow->setTransientParent(window());
     return made;
+}
+
+NameLabelWindow* StackTile::tipWindow() const
+{
+    return m_tipWindow;
 }
 
 QRectF StackTile::globalRect() const

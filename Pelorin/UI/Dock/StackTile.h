@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class DockViewModel;
+class NameLabelWindow;
 
 // What every stack tile of the dock shares: a plain button around its picture, the hover flag,
 // a tooltip beside the tile toward the inside of the screen, an accessibility label and the
@@ -17,6 +18,7 @@ class StackTile : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("Pelorin/UI/Dock/DockViewModel.h")
+    Q_MOC_INCLUDE("Pelorin/UI/Windowing/NameLabelWindow.h")
     Q_PROPERTY(DockViewModel* dock READ dock WRITE setDock NOTIFY dockChanged REQUIRED)
     // The object behind the tile, whose menu a right click opens (it has `popupMenu()`).
     Q_PROPERTY(QObject* part READ part WRITE setPart NOTIFY partChanged)
@@ -28,7 +30,7 @@ class StackTile : public QQuickItem {
     Q_PROPERTY(qreal iconSize READ iconSize NOTIFY iconSizeChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
     // The tooltip's window, made the first time it shows and kept; null until then.
-    Q_PROPERTY(QWindow* tipWindow READ tipWindow NOTIFY tipWindowChanged)
+    Q_PROPERTY(NameLabelWindow* tipWindow READ tipWindow NOTIFY tipWindowChanged)
     Q_PROPERTY(QQmlListProperty<QObject> content READ content)
     Q_CLASSINFO("DefaultProperty", "content")
 
@@ -48,7 +50,7 @@ public:
     QString position() const;
     qreal iconSize() const;
     bool dark() const;
-    QWindow* tipWindow() const { return m_tipWindow; }
+    NameLabelWindow* tipWindow() const;
     QQmlListProperty<QObject> content();
 
     // What the tile's content lies in: the tile's whole area.
@@ -91,11 +93,8 @@ protected:
     // tile's window. Null when the tile was not made by QML.
     QObject* makeViewWindow(const char* type, const QVariantMap& properties);
 
-private Q_SLOTS:
-    void placeTip();
-    void tipWidthChanged();
-
 private:
+    void placeTip();
     void setHovering(bool hovering);
     void setPressed(bool pressed);
     void relayout();
@@ -111,5 +110,5 @@ private:
     bool m_wantsTip = false;
     QQuickItem* m_holder = nullptr;
     QTimer m_tipDelay;
-    QPointer<QWindow> m_tipWindow;
+    QPointer<NameLabelWindow> m_tipWindow;
 };

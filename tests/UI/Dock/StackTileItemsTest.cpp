@@ -8,6 +8,7 @@
 #include "Pelorin/UI/Dock/TrashTileModel.h"
 #include "Pelorin/UI/Kit/PopupMenu.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
+#include "Pelorin/UI/Windowing/NameLabelWindow.h"
 
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
@@ -170,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(dock.rig.platform.trashFolder.moved.size(), taken ? 1 : 0);
     }
 
-    // A tile made by a view shows its tooltip above itself after a rest, and a press takes it
+    // A tile made in a view shows its tooltip above itself after a rest, and a press takes it
     // away.
     void toolTipAfterARest()
     {
@@ -185,15 +186,15 @@ private Q_SLOTS:
         view.moveTo(tile, QPointF(80, 80));
         view.moveTo(tile, QPointF(22, 25));
         QTRY_VERIFY(tile->hovering());
-        QTRY_VERIFY(tile->tipWindow() && tile->tipWindow()->property("shown").toBool());
-        QWindow* tip = tile->tipWindow();
+        QTRY_VERIFY(tile->tipWindow() && tile->tipWindow()->shown());
+        NameLabelWindow* tip = tile->tipWindow();
         QCOMPARE(tip->objectName(), QStringLiteral("toolTip"));
-        QCOMPARE(tip->property("text").toString(), QStringLiteral("Trash"));
+        QCOMPARE(tip->text(), QStringLiteral("Trash"));
         QTRY_VERIFY(tip->y() + tip->height() < tile->mapToGlobal(QPointF(0, 0)).y());
 
         QTest::mousePress(view.window(), Qt::LeftButton, {},
                           tile->mapToScene(QPointF(22, 25)).toPoint());
-        QVERIFY(!tip->property("shown").toBool());
+        QVERIFY(!tip->shown());
         QTest::mouseRelease(view.window(), Qt::LeftButton, {},
                             tile->mapToScene(QPointF(22, 25)).toPoint());
     }
