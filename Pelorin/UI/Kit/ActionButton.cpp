@@ -1,6 +1,6 @@
 #include "Pelorin/UI/Kit/ActionButton.h"
 
-#include "Pelorin/UI/Kit/ItemAccessible.h"
+#include "Pelorin/UI/Kit/ButtonAccessible.h"
 #include "Pelorin/UI/Kit/RoundedBox.h"
 #include "Pelorin/UI/Kit/TextLabel.h"
 
@@ -23,44 +23,15 @@ constexpr qreal groundHeight = 34;
 constexpr qreal labelInset = 4;
 constexpr qreal textPadding = 2;
 
-// What assistive tools see of a button: its text as its name, and the press action.
-class ButtonAccessible final : public ItemAccessible, public QAccessibleActionInterface {
-public:
-    explicit ButtonAccessible(ActionButton* button) : ItemAccessible(button) {}
-
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Name ? button()->text() : QString();
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = ItemAccessible::state();
-        state.pressed = button()->isDown();
-        return state;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return ItemAccessible::interface_cast(type);
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            button()->press();
-    }
-
-private:
-    ActionButton* button() const { return static_cast<ActionButton*>(object()); }
-};
-
 QAccessibleInterface* buttonAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(ActionButton::staticMetaObject.className()))
-        return new ButtonAccessible(static_cast<ActionButton*>(object));
+    if (className == QLatin1String(ActionButton::staticMetaObject.className())) {
+        auto* button = static_cast<ActionButton*>(object);
+        return new ButtonAccessible(button,
+                                    {[button] { return button->text(); },
+                                     [button] { return button->isDown(); },
+                                     [button] { button->press(); }});
+    }
     return nullptr;
 }
 

@@ -1,0 +1,72 @@
+#include "Pelorin/UI/Dock/DownloadsTile.h"
+
+#include "Pelorin/UI/Dock/DownloadsTileModel.h"
+#include "Pelorin/UI/Dock/TileLabel.h"
+
+#include <QWindow>
+
+DownloadsTile::DownloadsTile(QQuickItem* parent)
+    : StackTile(parent), m_model(new DownloadsTileModel(this)), m_label(new TileLabel(holder()))
+{
+    setObjectName(QStringLiteral("downloadsTile"));
+    setPart(m_model);
+    setToolTip(m_model->toolTip());
+    setAccessibleName(m_model->toolTip());
+    m_label->setIcon(QVariant::fromValue(DownloadsTileModel::folderIcon()));
+    m_label->setHasIcon(DownloadsTileModel::hasFolderIcon());
+    m_label->setSymbol(QStringLiteral("folder.download"));
+
+    connect(this, &StackTile::dockChanged, m_model, [this] { m_model->setDock(dock()); });
+    connect(this, &StackTile::darkChanged, this, &DownloadsTile::restyle);
+    connect(this, &StackTile::iconSizeChanged, this, &DownloadsTile::restyle);
+    connect(this, &StackTile::positionChanged, this, &DownloadsTile::restyle);
+    connect(this, &StackTile::hoveringChanged, this, &DownloadsTile::restyle);
+    connect(this, &StackTile::clicked, m_model, &DownloadsTileModel::click);
+    connect(m_model, &DownloadsTileModel::showingChanged, this, [this] {
+        if (m_model->showing() && !m_list)
+            makeList();
+    });
+    restyle();
+}
+
+DownloadsTile::~DownloadsTile() = default;
+
+void DownloadsTile::restyle()
+{
+    m_label->setDark(dark());
+    m_label->setIconSize(iconSize());
+    m_label->setPosition(position());
+    m_label->setLifted(hovering());
+}
+
+void DownloadsTile::makeList()
+{
+    // HOOK: the list is still a QML view, made through the engine that made the tile, the first
+    // time it opens: it is the only part of the dock that uses the controls library, which then
+    // loads only when needed. A tile made without an engine shows no list.
+    QObject* made = makeViewWindow("DownloadsList", {});
+    m_list = qobject_cast<QWindow*>(made);
+    if (!m_list) {
+        delete made;
+        return;
+    }
+    connect(m_list, SIGNAL(aboutToShow()), this, SLOT(placeList()));
+    connect(m_list, &QWindow::heightChanged, this, &DownloadsTile::listHeightChanged);
+    // Handed over once it is ready and placed on showing, as the list then shows at once.
+    m_list->setProperty("dock", QVariant::fromValue(dock()));
+    m_list->setProperty("tile", QVariant::fromValue(m_model));
+    Q_EMIT listWindowChanged();
+}
+
+void DownloadsTile::placeList()
+{
+    // The list's side of the tile: away from the screen edge.
+    if (m_list)
+        placeBeside(m_list, iconSize() * 0.12 + 8, true);
+}
+
+void DownloadsTile::listHeightChanged()
+{
+    if (m_list && m_list->property("shown").toBool())
+        placeList();
+}

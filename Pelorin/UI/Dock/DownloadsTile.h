@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Pelorin/UI/Dock/StackTile.h"
+
+class DownloadsTileModel;
+class TileLabel;
+
+// The dock's Downloads tile: the folder's icon; a click opens the list of its newest entries
+// beside the tile (read afresh each time) or closes it; its menu opens the folder. Nothing
+// dropped on it is taken.
+class DownloadsTile : public StackTile {
+    Q_OBJECT
+    QML_ELEMENT
+    // The list's window, made the first time the list opens; null until then.
+    Q_PROPERTY(QWindow* listWindow READ listWindow NOTIFY listWindowChanged)
+
+public:
+    explicit DownloadsTile(QQuickItem* parent = nullptr);
+    ~DownloadsTile() override;
+
+    QWindow* listWindow() const { return m_list; }
+
+Q_SIGNALS:
+    void listWindowChanged();
+
+private Q_SLOTS:
+    void placeList();
+    void listHeightChanged();
+
+private:
+    void restyle();
+    void makeList();
+
+    DownloadsTileModel* m_model = nullptr;
+    TileLabel* m_label = nullptr;
+    QPointer<QWindow> m_list;
+};
