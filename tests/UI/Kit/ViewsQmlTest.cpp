@@ -16,6 +16,7 @@
 #include "Pelorin/UI/Widgets/DesktopWidgetsModel.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Dock/VerdictChip.h"
 #include "Pelorin/UI/Editor/ModeEditorModel.h"
 #include "Pelorin/UI/Onboarding/OnboardingModel.h"
 #include "Pelorin/UI/Settings/SettingsSelection.h"
@@ -335,9 +336,12 @@ private Q_SLOTS:
 
         models.classifier.setFront(Classifier::Judgement{
             Classifier::Subject::site(QStringLiteral("news.test")), std::nullopt});
-        auto* chip = m_qml->child(view, "verdictChip");
+        auto* chip = qobject_cast<VerdictChip*>(m_qml->child(view, "verdictChip"));
+        QVERIFY(chip);
         QTRY_VERIFY(chip->isVisible());
         QVERIFY(m_qml->child(view, "classifyingText")->isVisible());
+        // The spinner turns while the model judges, and stops with the verdict.
+        QVERIFY(chip->isSpinning());
         models.classifier.setFront(Classifier::Judgement{
             Classifier::Subject::site(QStringLiteral("news.test")),
             Classifier::Verdict{QStringLiteral("write"), Classifier::Verdict::Certainty::certain,
@@ -345,8 +349,10 @@ private Q_SLOTS:
                                 Classifier::Verdict::Source::model}});
         QCOMPARE(m_qml->child(view, "verdictText")->property("text").toString(),
                  QStringLiteral("Fits Writing <b>"));
-        QCOMPARE(m_qml->child(view, "verdictWhat")->property("textFormat").toInt(),
-                 int(Qt::PlainText));
+        // What the page shows is plain text, markup and all.
+        QCOMPARE(m_qml->child(view, "verdictWhat")->property("text").toString(),
+                 QStringLiteral("· <i>API</i> docs"));
+        QVERIFY(!chip->isSpinning());
         QVERIFY(chip->width() <= 260);
     }
 
