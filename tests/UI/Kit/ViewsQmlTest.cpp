@@ -356,6 +356,36 @@ private Q_SLOTS:
         QVERIFY(chip->width() <= 260);
     }
 
+    // A new verdict fades the chip out and in again where a compositor blends the dock; without
+    // one the chip stands at full strength at once. Either way it ends shown and at rest.
+    void verdictChipFade_data()
+    {
+        QTest::addColumn<bool>("compositing");
+        QTest::newRow("compositor") << true;
+        QTest::newRow("none") << false;
+    }
+    void verdictChipFade()
+    {
+        QFETCH(bool, compositing);
+        Models& models = *m_models;
+        models.platform.panelWindowing.setCompositing(compositing);
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        const auto subject = Classifier::Subject::site(QStringLiteral("news.test"));
+        models.classifier.setFront(Classifier::Judgement{subject, std::nullopt});
+        auto* chip = qobject_cast<VerdictChip*>(m_qml->child(view, "verdictChip"));
+        QVERIFY(chip);
+        QTRY_VERIFY(chip->isVisible() && !chip->isFading());
+
+        models.classifier.setFront(Classifier::Judgement{
+            subject, Classifier::Verdict{QStringLiteral("write"),
+                                         Classifier::Verdict::Certainty::certain,
+                                         QStringLiteral("docs"), Classifier::Verdict::Source::rule}});
+        QCOMPARE(chip->isFading(), compositing);
+        QTRY_VERIFY(!chip->isFading());
+        QCOMPARE(chip->opacity(), 1.0);
+    }
+
     // A mode switch replaces the mode's buttons (also one both modes hold), clips the sinking
     // ones for 0.45 s and sweeps the ripple once; then the dock is at rest.
     void dockViewSwitch()
