@@ -120,13 +120,14 @@ QAccessibleInterface* chipAccessible(const QString& className, QObject* object)
 
 } // namespace
 
-// Three quarters of a ring, from the top round to the left, in the secondary colour.
+// Three quarters of a ring, from the top round to the left, in the secondary colour, turned by
+// its angle. The turn is drawn into the ring's own pixels, without smoothing, as a path item is
+// drawn turned; a turned picture of the ring would blur it.
 class VerdictChip::Spinner final : public QQuickPaintedItem {
 public:
     explicit Spinner(QQuickItem* parent) : QQuickPaintedItem(parent)
     {
         setSize({spinnerSize, spinnerSize});
-        setAntialiasing(true);
     }
 
     void setColor(const QColor& color)
@@ -136,14 +137,25 @@ public:
         m_color = color;
         update();
     }
+    qreal angle() const { return m_angle; }
+    void setAngle(qreal angle)
+    {
+        if (angle == m_angle)
+            return;
+        m_angle = angle;
+        update();
+    }
 
     void paint(QPainter* painter) override
     {
-        painter->setRenderHint(QPainter::Antialiasing);
         QPen pen(m_color, 2);
         pen.setCapStyle(Qt::RoundCap);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
+        const QPointF centre(spinnerSize / 2, spinnerSize / 2);
+        painter->translate(centre);
+        painter->rotate(m_angle);
+        painter->translate(-centre);
         const QRectF ring(1, 1, 14, 14);
         QPainterPath arc;
         arc.arcMoveTo(ring, 90);
@@ -153,6 +165,7 @@ public:
 
 private:
     QColor m_color;
+    qreal m_angle = 0;
 };
 
 VerdictChip::VerdictChip(QQuickItem* parent)
@@ -207,7 +220,7 @@ VerdictChip::VerdictChip(QQuickItem* parent)
     m_spin->setDuration(1000);
     m_spin->setLoopCount(-1);
     connect(m_spin, &QVariantAnimation::valueChanged, m_spinner,
-            [this](const QVariant& angle) { m_spinner->setRotation(angle.toReal()); });
+            [this](const QVariant& angle) { m_spinner->setAngle(angle.toReal()); });
 
     // A new key fades the chip out quickly and in again; each step starts from where it stands.
     auto* out = new QPropertyAnimation(this, "opacity", m_fade);
