@@ -16,6 +16,7 @@
 #include "Pelorin/UI/Widgets/DesktopWidgetsModel.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Dock/VerdictChip.h"
 #include "Pelorin/UI/Editor/ModeEditorModel.h"
 #include "Pelorin/UI/Onboarding/OnboardingModel.h"
 #include "Pelorin/UI/Settings/SettingsSelection.h"
@@ -315,9 +316,12 @@ private Q_SLOTS:
 
         models.classifier.setFront(Classifier::Judgement{
             Classifier::Subject::site(QStringLiteral("news.test")), std::nullopt});
-        auto* chip = m_qml->child(view, "verdictChip");
+        auto* chip = qobject_cast<VerdictChip*>(m_qml->child(view, "verdictChip"));
+        QVERIFY(chip);
         QTRY_VERIFY(chip->isVisible());
         QVERIFY(m_qml->child(view, "classifyingText")->isVisible());
+        // The spinner turns while the model judges, and stops with the verdict.
+        QVERIFY(chip->isSpinning());
         models.classifier.setFront(Classifier::Judgement{
             Classifier::Subject::site(QStringLiteral("news.test")),
             Classifier::Verdict{QStringLiteral("write"), Classifier::Verdict::Certainty::certain,
@@ -325,13 +329,15 @@ private Q_SLOTS:
                                 Classifier::Verdict::Source::model}});
         QCOMPARE(m_qml->child(view, "verdictText")->property("text").toString(),
                  QStringLiteral("Fits Writing <b>"));
-        QCOMPARE(m_qml->child(view, "verdictWhat")->property("textFormat").toInt(),
-                 int(Qt::PlainText));
+        // What the page shows is plain text, markup and all.
+        QCOMPARE(m_qml->child(view, "verdictWhat")->property("text").toString(),
+                 QStringLiteral("· <i>API</i> docs"));
+        QVERIFY(!chip->isSpinning());
         QVERIFY(chip->width() <= 260);
     }
 
     // The help texts of the mode pill's items and of the focus button, drawn in C++, show once
-    // the pointer rests on them, made through the dock view's engine.
+    // the pointer rests on them.
     void dockControlToolTips_data()
     {
         QTest::addColumn<QString>("name");
@@ -358,6 +364,36 @@ private Q_SLOTS:
         QVERIFY(!shownTip()->property("text").toString().isEmpty());
         m_qml->moveTo(view, QPointF(1, 1));
         QTRY_VERIFY(!shownTip());
+    }
+
+    // A new verdict fades the chip out and in again where a compositor blends the dock; without
+    // one the chip stands at full strength at once. Either way it ends shown and at rest.
+    void verdictChipFade_data()
+    {
+        QTest::addColumn<bool>("compositing");
+        QTest::newRow("compositor") << true;
+        QTest::newRow("none") << false;
+    }
+    void verdictChipFade()
+    {
+        QFETCH(bool, compositing);
+        Models& models = *m_models;
+        models.platform.panelWindowing.setCompositing(compositing);
+        auto& dock = m_qml->keep(new DockViewModel(models.parts(), models.edge));
+        QQuickItem* view = show("DockView.qml", {{"dock", QVariant::fromValue(&dock)}});
+        const auto subject = Classifier::Subject::site(QStringLiteral("news.test"));
+        models.classifier.setFront(Classifier::Judgement{subject, std::nullopt});
+        auto* chip = qobject_cast<VerdictChip*>(m_qml->child(view, "verdictChip"));
+        QVERIFY(chip);
+        QTRY_VERIFY(chip->isVisible() && !chip->isFading());
+
+        models.classifier.setFront(Classifier::Judgement{
+            subject, Classifier::Verdict{QStringLiteral("write"),
+                                         Classifier::Verdict::Certainty::certain,
+                                         QStringLiteral("docs"), Classifier::Verdict::Source::rule}});
+        QCOMPARE(chip->isFading(), compositing);
+        QTRY_VERIFY(!chip->isFading());
+        QCOMPARE(chip->opacity(), 1.0);
     }
 
     // A mode switch replaces the mode's buttons (also one both modes hold), clips the sinking
