@@ -182,12 +182,16 @@ void OnboardingEndToEndTest::firstRunSetsUpModesAndTheBrowser()
         if (!dock)
             return false;
         const QImage image = grab(dock->geometry);
-        const QRgb wanted = colour.rgb() & 0xFFFFFF;
+        // The colour as drawn, give or take the rounding of a gradient's last steps.
+        const auto near = [&colour](QRgb pixel) {
+            return qAbs(qRed(pixel) - colour.red()) <= 2 && qAbs(qGreen(pixel) - colour.green()) <= 2
+                && qAbs(qBlue(pixel) - colour.blue()) <= 2;
+        };
         int pixels = 0;
         for (int y = 0; y < image.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             for (int x = 0; x < image.width(); ++x)
-                pixels += (line[x] & 0xFFFFFF) == wanted;
+                pixels += near(line[x]);
         }
         return pixels >= 10;
     };
