@@ -2,13 +2,15 @@
 
 #include "Pelorin/UI/Dock/FocusButtonModel.h"
 #include "Pelorin/UI/Kit/DockToolTip.h"
-#include "Pelorin/UI/Kit/ItemAccessible.h"
+#include "Pelorin/UI/Kit/ButtonAccessible.h"
 #include "Pelorin/UI/Kit/RoundedBox.h"
 #include "Pelorin/UI/Kit/SymbolLabel.h"
 #include "Pelorin/UI/Kit/TextLabel.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
+
+#include <utility>
 
 namespace {
 
@@ -17,42 +19,17 @@ constexpr qreal rowHeight = 30;
 
 // What assistive tools see of the button: a button with a menu, "Focus", whose description is
 // the session's state; pressing it opens the menu.
-class FocusButtonAccessible final : public ItemAccessible, public QAccessibleActionInterface {
-public:
-    explicit FocusButtonAccessible(FocusButton* button) : ItemAccessible(button) {}
-
-    QAccessible::Role role() const override { return QAccessible::ButtonMenu; }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return FocusButton::tr("Focus");
-        if (kind == QAccessible::Description)
-            return button()->model().accessibilityValue();
-        return {};
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return ItemAccessible::interface_cast(type);
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            button()->press();
-    }
-
-private:
-    FocusButton* button() const { return static_cast<FocusButton*>(object()); }
-};
-
 QAccessibleInterface* focusButtonAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(FocusButton::staticMetaObject.className()))
-        return new FocusButtonAccessible(static_cast<FocusButton*>(object));
-    return nullptr;
+    if (className != QLatin1String(FocusButton::staticMetaObject.className()))
+        return nullptr;
+    auto* button = static_cast<FocusButton*>(object);
+    ButtonAccessible::Button described;
+    described.name = [] { return FocusButton::tr("Focus"); };
+    described.description = [button] { return button->model().accessibilityValue(); };
+    described.press = [button] { button->press(); };
+    described.role = QAccessible::ButtonMenu;
+    return new ButtonAccessible(button, std::move(described));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "Pelorin/UI/Dock/ModePillItem.h"
 
 #include "Pelorin/UI/Dock/ModePillModel.h"
+#include "Pelorin/UI/Kit/ButtonAccessible.h"
 #include "Pelorin/UI/Kit/DockToolTip.h"
-#include "Pelorin/UI/Kit/ItemAccessible.h"
 #include "Pelorin/UI/Kit/RoundedBox.h"
 #include "Pelorin/UI/Kit/SymbolLabel.h"
 #include "Pelorin/UI/Kit/TextLabel.h"
@@ -12,6 +12,8 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
+
+#include <utility>
 
 namespace {
 
@@ -67,49 +69,17 @@ void showWhileOpaque(QQuickItem* item)
 
 // What assistive tools see of a mode: a button named after it, selected while current; its
 // description is its state and what pressing it does.
-class ModePillItemAccessible final : public ItemAccessible, public QAccessibleActionInterface {
-public:
-    explicit ModePillItemAccessible(ModePillItem* item) : ItemAccessible(item) {}
-
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return modeItem()->name();
-        if (kind == QAccessible::Description)
-            return modeItem()->description();
-        return {};
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = ItemAccessible::state();
-        state.selectable = true;
-        state.selected = modeItem()->isCurrent();
-        return state;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return ItemAccessible::interface_cast(type);
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            modeItem()->press();
-    }
-
-private:
-    ModePillItem* modeItem() const { return static_cast<ModePillItem*>(object()); }
-};
-
 QAccessibleInterface* modePillItemAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(ModePillItem::staticMetaObject.className()))
-        return new ModePillItemAccessible(static_cast<ModePillItem*>(object));
-    return nullptr;
+    if (className != QLatin1String(ModePillItem::staticMetaObject.className()))
+        return nullptr;
+    auto* item = static_cast<ModePillItem*>(object);
+    ButtonAccessible::Button described;
+    described.name = [item] { return item->name(); };
+    described.description = [item] { return item->description(); };
+    described.isSelected = [item] { return item->isCurrent(); };
+    described.press = [item] { item->press(); };
+    return new ButtonAccessible(item, std::move(described));
 }
 
 } // namespace

@@ -28,7 +28,9 @@ QAccessibleInterface* tileAccessible(const QString& className, QObject* object)
         return new ButtonAccessible(tile,
                                     {[tile] { return tile->accessibleName(); },
                                      [tile] { return tile->isPressed(); },
-                                     [tile] { tile->click(); }});
+                                     [tile] { tile->click(); },
+                                     {},
+                                     {}});
     }
     return nullptr;
 }

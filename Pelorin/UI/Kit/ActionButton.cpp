@@ -30,7 +30,9 @@ QAccessibleInterface* buttonAccessible(const QString& className, QObject* object
         return new ButtonAccessible(button,
                                     {[button] { return button->text(); },
                                      [button] { return button->isDown(); },
-                                     [button] { button->press(); }});
+                                     [button] { button->press(); },
+                                     {},
+                                     {}});
     }
     return nullptr;
 }

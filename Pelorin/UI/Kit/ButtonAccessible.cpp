@@ -9,13 +9,21 @@ ButtonAccessible::ButtonAccessible(QQuickItem* item, Button button)
 
 QString ButtonAccessible::text(QAccessible::Text kind) const
 {
-    return kind == QAccessible::Name ? m_button.name() : QString();
+    if (kind == QAccessible::Name)
+        return m_button.name();
+    if (kind == QAccessible::Description && m_button.description)
+        return m_button.description();
+    return {};
 }
 
 QAccessible::State ButtonAccessible::state() const
 {
     QAccessible::State state = ItemAccessible::state();
-    state.pressed = m_button.isDown();
+    state.pressed = m_button.isDown && m_button.isDown();
+    if (m_button.isSelected) {
+        state.selectable = true;
+        state.selected = m_button.isSelected();
+    }
     return state;
 }
 
