@@ -696,6 +696,9 @@ DockParts AppController::dockParts()
                      [self] {
                          if (self)
                              self->showWindowTitlesSetup();
+                     },
+                     [self](const QString& view, const QVariantMap& properties) -> QObject* {
+                         return self ? self->createObject(view, properties) : nullptr;
                      }};
 }
 
@@ -722,17 +725,21 @@ std::unique_ptr<DockPanel> AppController::makeDockPanel(bool joinsAllSpaces)
     return panel;
 }
 
-QQuickItem* AppController::createView(const QString& view, const QVariantMap& properties)
+QObject* AppController::createObject(const QString& view, const QVariantMap& properties)
 {
     QQmlComponent component(&qmlEngine(), viewURL(view));
-    if (component.isError()) {
-        qCWarning(lcController) << "cannot load" << view << component.errorString();
-        return nullptr;
-    }
-    QObject* object = component.createWithInitialProperties(properties);
+    QObject* object = component.isError() ? nullptr : component.createWithInitialProperties(properties);
+    if (!object)
+        qCWarning(lcController) << "cannot make" << view << component.errorString();
+    return object;
+}
+
+QQuickItem* AppController::createView(const QString& view, const QVariantMap& properties)
+{
+    QObject* object = createObject(view, properties);
     auto item = qobject_cast<QQuickItem*>(object);
-    if (!item) {
-        qCWarning(lcController) << view << "is not an item" << component.errorString();
+    if (object && !item) {
+        qCWarning(lcController) << view << "is not an item";
         delete object;
     }
     return item;

@@ -238,6 +238,7 @@ private:
     QQuickView* makeSettingsWindow();
     QQuickView* makeOnboardingWindow();
     QQuickView* makeModesWindow();
+    QObject* createObject(const QString& view, const QVariantMap& properties);
     QQuickItem* createView(const QString& view, const QVariantMap& properties);
     static QUrl viewURL(const QString& view);
     static QString extensionFolder();

@@ -86,7 +86,8 @@ struct DockRig : DockRigPlatform {
                              corrections.append(modeID.value_or(QStringLiteral("-")));
                          },
                          [this](const QString& pane) { settingsShown.append(pane); },
-                         [this] { ++accessibilityAsked; }};
+                         [this] { ++accessibilityAsked; },
+                         nullptr};
     }
 
     ModeEngine engine{store, platform.defaults, platform.clock};

@@ -19,6 +19,11 @@ public:
 
     virtual const DockParts& parts() const = 0;
 
+    // Makes a QML view by its type name for `near`, parented to it: through the engine
+    // that made `near` where one did (its context then reaches the view too), else through the
+    // parts' `makeView`. Null, with a warning, where neither can.
+    QObject* makeView(QObject* near, const QString& view, const QVariantMap& properties) const;
+
     // A card on the desktop changes the desktop list of its mode through these; a place that
     // shows no desktop cards keeps them doing nothing.
     virtual void resizeOnDesktop(DockWidget kind, WidgetSize size, const QString& modeID)

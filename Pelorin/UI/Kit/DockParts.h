@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
 
 class AgentPings;
+class QObject;
 class AppBadges;
 class Classifier;
 class DockReplacement;
@@ -57,4 +59,8 @@ struct DockParts {
     std::function<void(const QString& pane)> showSettings;
     // Asks for the permission to read window titles, explaining it first.
     std::function<void()> askAccessibility;
+    // Makes a QML view by its type name ("UndoCard", "WidgetCard")
+    // with these properties set, through a QML engine made the first time one is wanted: the
+    // views the bar shows only now and then are QML, the bar itself is not. Null on failure.
+    std::function<QObject*(const QString& view, const QVariantMap& properties)> makeView;
 };

@@ -1,0 +1,26 @@
+#include "Pelorin/UI/Kit/CardPlace.h"
+
+#include <QDebug>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QUrl>
+
+QObject* CardPlace::makeView(QObject* near, const QString& view, const QVariantMap& properties) const
+{
+    QObject* made = nullptr;
+    if (QQmlEngine* engine = near ? qmlEngine(near) : nullptr) {
+        QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/%1.qml").arg(view)));
+        made = component.isReady() ? component.createWithInitialProperties(properties, qmlContext(near))
+                                   : nullptr;
+        if (!made)
+            qWarning().noquote() << "cannot make" << view << component.errorString();
+    } else if (parts().makeView) {
+        made = parts().makeView(view, properties);
+    } else {
+        qWarning().noquote() << "cannot make" << view << "without a QML engine";
+    }
+    if (made && near)
+        made->setParent(near);
+    return made;
+}
