@@ -5,10 +5,7 @@
 #include "Pelorin/UI/Windowing/NameLabelWindow.h"
 
 #include <QAccessible>
-#include <QDebug>
 #include <QMouseEvent>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -254,19 +251,9 @@ void StackTile::placeTip()
 
 QObject* StackTile::makeViewWindow(const char* type, const QVariantMap& properties)
 {
-    QQmlEngine* engine = qmlEngine(this);
-    if (!engine)
+    QObject* made = m_dock ? m_dock->makeView(this, QString::fromLatin1(type), properties) : nullptr;
+    if (!made)
         return nullptr;
-    QQmlComponent component(engine);
-    component.loadUrl(QUrl(QStringLiteral("qrc:/Pelorin/UI/%1.qml").arg(QLatin1String(type))));
-    QObject* made = component.isReady()
-        ? component.createWithInitialProperties(properties, qmlContext(this))
-        : nullptr;
-    if (!made) {
-        qWarning().noquote() << component.errorString();
-        return nullptr;
-    }
-    made->setParent(this);
     if (auto* madeWindow = qobject_cast<QWindow*>(made); madeWindow && window())
         madeWindow->setTransientParent(window());
     return made;

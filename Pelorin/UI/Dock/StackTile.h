@@ -89,8 +89,9 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
     // A window of the QML view `type` (of this program's views), made through the engine that
-    // made this tile, and parented to the tile as a window made in a view is: transient for the
-    // tile's window. Null when the tile was not made by QML.
+    // made this tile or else the one the dock's parts make when first wanted, and parented to
+    // the tile as a window made in a view is: transient for the tile's window. Null when neither
+    // can make it.
     QObject* makeViewWindow(const char* type, const QVariantMap& properties);
 
 private:
