@@ -61,13 +61,38 @@ private Q_SLOTS:
     }
 
     // While no card shows, the slot holds nothing and takes no room; a card's view is made when
-    // its card shows, the others' not at all.
+    // its card shows, the others' not at all. A slot made without QML asks the dock's parts for
+    // the view, and only then.
+    void viewsOnlyForShownCards_data()
+    {
+        QTest::addColumn<bool>("byQml");
+        QTest::newRow("made by QML") << true;
+        QTest::newRow("made in C++") << false;
+    }
     void viewsOnlyForShownCards()
     {
-        CardSlot* slot = show();
+        QFETCH(bool, byQml);
+        QStringList asked;
+        CardSlot* slot = nullptr;
+        if (byQml) {
+            slot = show();
+        } else {
+            DockParts parts = m_rig->parts();
+            parts.makeView = [&](const QString& view, const QVariantMap& properties) {
+                asked.append(view);
+                QQmlComponent component(&m_qml->engine(),
+                                        QUrl(QStringLiteral("qrc:/Pelorin/UI/%1.qml").arg(view)));
+                return component.createWithInitialProperties(properties);
+            };
+            auto& dock = m_qml->keep(new DockViewModel(parts, *m_edge));
+            slot = new CardSlot;
+            slot->setDock(&dock);
+            m_qml->show(slot, QSize(600, 200));
+        }
         QVERIFY(!slot->present());
         QVERIFY(slot->childItems().isEmpty());
         QCOMPARE(QSizeF(slot->implicitWidth(), slot->implicitHeight()), QSizeF(0, 0));
+        QVERIFY(asked.isEmpty());
 
         m_rig->undo.show(QStringLiteral("Removed Editor"), Qt::red, {});
         QVERIFY(slot->present());
@@ -76,8 +101,10 @@ private Q_SLOTS:
         QCOMPARE(place->objectName(), QStringLiteral("card:undo"));
         QQuickItem* card = view(place);
         QVERIFY(card);
-        QCOMPARE(card->property("cardKey").toString(), m_rig->undo.offer()->id.toString(QUuid::WithoutBraces));
+        QCOMPARE(card->property("cardKey").toString(),
+                 m_rig->undo.offer()->id.toString(QUuid::WithoutBraces));
         QVERIFY(card->property("shown").toBool());
+        QCOMPARE(asked, byQml ? QStringList() : QStringList{QStringLiteral("UndoCard")});
     }
 
     // The pointer on a card, on its button too, holds the card's source; leaving lets it go.
