@@ -49,11 +49,10 @@ public:
         QObject::connect(&m_x, &SpringValue::valueChanged, this, [this] { setX(m_x.value()); });
         QObject::connect(&m_y, &SpringValue::valueChanged, this, [this] { setY(m_y.value()); });
 
-        QObject* made = slot.m_dock ? slot.m_dock->makeView(&slot, card.view,
-                                                            {{QStringLiteral("dock"),
-                                                              QVariant::fromValue(slot.m_dock.data())},
-                                                             {QStringLiteral("cardKey"), card.key}})
-                                    : nullptr;
+        // Made by the engine that made the slot, if any; the place holds it.
+        const QVariantMap properties{{QStringLiteral("dock"), QVariant::fromValue(slot.dock())},
+                                     {QStringLiteral("cardKey"), card.key}};
+        QObject* made = slot.dock() ? slot.dock()->makeView(&slot, card.view, properties) : nullptr;
         m_card = qobject_cast<QQuickItem*>(made);
         if (made && !m_card)
             delete made;
@@ -79,8 +78,6 @@ public:
     const QString& key() const { return m_key; }
     bool leaving() const { return m_leaving; }
     QQuickItem* card() const { return m_card; }
-    double arrival() const { return m_arrival.value(); }
-    double departure() const { return m_departure; }
 
     void setLeaving(bool leaving)
     {
@@ -141,7 +138,8 @@ public:
         m_card->setOpacity(std::clamp(arrival, 0.0, 1.0) * (1 - m_departure));
         const QString position = m_slot.position();
         const QPointF anchor = DockArrival::anchor(position);
-        const double grow = (CardSlotModel::arrivalScale + (1 - CardSlotModel::arrivalScale) * arrival)
+        const double grow =
+            (CardSlotModel::arrivalScale + (1 - CardSlotModel::arrivalScale) * arrival)
             * (1 - (1 - CardSlotModel::departureScale) * m_departure);
         const double shift = CardSlotModel::arrivalOffset * (1 - arrival)
             + CardSlotModel::departureOffset * m_departure;
@@ -249,8 +247,7 @@ private:
     bool m_cardHovered = false;
 };
 
-CardSlot::CardSlot(QQuickItem* parent)
-    : QQuickItem(parent), m_look(new DockBackgroundModel(this))
+CardSlot::CardSlot(QQuickItem* parent) : QQuickItem(parent), m_look(new DockBackgroundModel(this))
 {
     m_kinds = {
         {"recap", "RecapCard", new RecapCardModel(this)},
@@ -367,8 +364,8 @@ void CardSlot::layout()
     double cross = 0;
     for (const Place* place : std::as_const(m_places)) {
         if (place->card() && (!place->leaving() || cross == 0))
-            cross = std::max(cross, column ? place->card()->implicitWidth()
-                                           : place->card()->implicitHeight());
+            cross = std::max(
+                cross, column ? place->card()->implicitWidth() : place->card()->implicitHeight());
     }
     double offset = 0;
     QVariantList found;
@@ -420,4 +417,3 @@ void CardSlot::updateAnimated()
     }
     Q_EMIT animatedChanged();
 }
-

@@ -21,7 +21,7 @@ class DockViewModel;
 // The kinds, in the order they stand: recap, suggestion, held alert, ping, context, digest,
 // undo. For each the slot holds a model of its kind without a key, which follows the source and
 // says when the card is wanted; a card's view (QML) is made only once its card shows. To add a
-// card, add its view (with the properties below), its model and its line in `kinds`.
+// card, add its view (with the properties below), its model and its line in the constructor.
 //
 // The contract of a card view (UndoCard.qml is one):
 // - `property DockViewModel dock`: given by the slot; the card reads its source through it.
