@@ -173,6 +173,36 @@ private Q_SLOTS:
         }
         QCOMPARE(QSizeF(slot->implicitWidth(), slot->implicitHeight()), QSizeF(0, 0));
     }
+
+    // A card whose source holds it again before it has left stays, whole, where it was.
+    void comingBackBeforeItHasLeft_data() { arriveAndLeave_data(); }
+    void comingBackBeforeItHasLeft()
+    {
+        QFETCH(bool, compositing);
+        QFETCH(bool, reduceMotion);
+        QFETCH(bool, animated);
+        m_rig->platform.panelWindowing.setCompositing(compositing);
+        m_rig->platform.screens.setReduceMotion(reduceMotion);
+        CardSlot* slot = show();
+        m_rig->undo.show(QStringLiteral("Removed Editor"), Qt::red, {});
+        QQuickItem* place = QmlViewRig::find(slot, QStringLiteral("card:undo"));
+        QQuickItem* card = view(place);
+        QTRY_COMPARE(card->opacity(), 1.0);
+        const QVariantList rects = slot->rects();
+
+        const DockUndo::Offer offer = *m_rig->undo.offer();
+        m_rig->undo.dismiss();
+        QCOMPARE(place->objectName(), QString());
+        if (animated)
+            QTRY_VERIFY(card->opacity() < 1); // on its way out
+        m_rig->undo.setOffer(offer);
+        QCOMPARE(place->objectName(), QStringLiteral("card:undo"));
+        QCOMPARE(slot->rects(), rects);
+        QCOMPARE(card->opacity(), 1.0);
+        QCoreApplication::processEvents();
+        QCOMPARE(QmlViewRig::find(slot, QStringLiteral("card:undo")), place);
+        QCOMPARE(view(place), card);
+    }
 };
 
 QTEST_MAIN(CardSlotTest)
