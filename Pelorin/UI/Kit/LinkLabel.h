@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Pelorin/UI/Kit/TextLabel.h"
+
+// A text that acts as a link: underlined while the pointer is on it, with the pointing hand, and
+// clicked with the first button. Assistive tools see a button named by its text.
+class LinkLabel : public TextLabel {
+    Q_OBJECT
+    Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
+
+public:
+    explicit LinkLabel(QQuickItem* parent = nullptr);
+
+    bool hovered() const { return m_hovered; }
+    bool isDown() const { return m_pressed; }
+    // Does what a click does.
+    void press() { Q_EMIT clicked(); }
+
+Q_SIGNALS:
+    void clicked();
+    void hoveredChanged();
+
+protected:
+    void hoverEnterEvent(QHoverEvent* event) override;
+    void hoverLeaveEvent(QHoverEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseUngrabEvent() override;
+
+private:
+    void setHovered(bool hovered);
+
+    bool m_hovered = false;
+    bool m_pressed = false;
+};
