@@ -189,12 +189,13 @@ void DownloadRow::mouseUngrabEvent()
 
 void DownloadRow::drag()
 {
-    // What the drag carries: the file, as a copy.
+    // What the drag carries: the file, as a copy. Held by the window, as the list may be made
+    // anew while the drag runs.
     setPressed(false);
     auto* data = new QMimeData;
     data->setData(QStringLiteral("text/uri-list"),
                   (m_url.toString() + QStringLiteral("\r\n")).toUtf8());
-    QPointer<QDrag> drag = new QDrag(this);
+    QPointer<QDrag> drag = new QDrag(window() ? static_cast<QObject*>(window()) : this);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
     if (drag)
