@@ -210,8 +210,10 @@ void DownloadsList::relayout()
     const qreal header = std::max(m_heading->implicitHeight(), m_openButton->implicitHeight());
     m_heading->setSize(QSizeF(m_heading->implicitWidth(), m_heading->implicitHeight()));
     m_heading->setPosition(QPointF(margin, margin + (header - m_heading->implicitHeight()) / 2));
-    m_openButton->setSize(QSizeF(m_openButton->implicitWidth(), m_openButton->implicitHeight()));
-    m_openButton->setPosition(QPointF(margin + inner - std::ceil(m_openButton->implicitWidth()),
+    // Whole pixels wide, as Qt Quick measures a text's width.
+    const qreal linkWidth = std::ceil(m_openButton->implicitWidth());
+    m_openButton->setSize(QSizeF(linkWidth, m_openButton->implicitHeight()));
+    m_openButton->setPosition(QPointF(margin + inner - linkWidth,
                                       margin + (header - m_openButton->implicitHeight()) / 2));
     qreal y = margin + header;
 

@@ -4,7 +4,11 @@
 
 #include <QAccessible>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -50,8 +54,19 @@ void LinkLabel::setHovered(bool hovered)
     if (hovered == m_hovered)
         return;
     m_hovered = hovered;
-    setUnderline(hovered);
+    update();
     Q_EMIT hoveredChanged();
+}
+
+void LinkLabel::paint(QPainter* painter)
+{
+    TextLabel::paint(painter);
+    if (!m_hovered || text().isEmpty())
+        return;
+    const QFontMetricsF metrics(font());
+    const qreal y = std::floor(metrics.ascent() + metrics.underlinePos());
+    const qreal length = std::min<qreal>(std::ceil(implicitWidth()), width());
+    painter->fillRect(QRectF(0, y, length, std::max<qreal>(1, metrics.lineWidth())), color());
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* event)

@@ -3,7 +3,9 @@
 #include "Pelorin/UI/Kit/TextLabel.h"
 
 // A text that acts as a link: underlined while the pointer is on it, with the pointing hand, and
-// clicked with the first button. Assistive tools see a button named by its text.
+// clicked with the first button. The underline lies where Qt Quick's text items draw theirs: on
+// the whole pixel row under the baseline, as long as the text's width in whole pixels. Assistive
+// tools see a button named by its text.
 class LinkLabel : public TextLabel {
     Q_OBJECT
     Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
@@ -15,6 +17,8 @@ public:
     bool isDown() const { return m_pressed; }
     // Does what a click does.
     void press() { Q_EMIT clicked(); }
+
+    void paint(QPainter* painter) override;
 
 Q_SIGNALS:
     void clicked();

@@ -75,14 +75,6 @@ void TextLabel::setWeight(QFont::Weight weight)
     relayout();
 }
 
-void TextLabel::setUnderline(bool underline)
-{
-    if (underline == m_font.underline())
-        return;
-    m_font.setUnderline(underline);
-    update();
-}
-
 void TextLabel::setColor(const QColor& color)
 {
     if (color == m_color)

@@ -22,7 +22,6 @@ public:
     void setPixelSize(int pixelSize);
     void setPointSize(qreal pointSize);
     void setWeight(QFont::Weight weight);
-    void setUnderline(bool underline);
     QFont font() const { return m_font; }
     void setColor(const QColor& color);
     QColor color() const { return m_color; }
