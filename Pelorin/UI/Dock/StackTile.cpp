@@ -5,10 +5,7 @@
 #include "Pelorin/UI/Windowing/NameLabelWindow.h"
 
 #include <QAccessible>
-#include <QDebug>
 #include <QMouseEvent>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -250,26 +247,6 @@ void StackTile::placeTip()
 {
     if (m_tipWindow)
         placeBeside(m_tipWindow, iconSize() * 0.12 + 8, false);
-}
-
-QObject* StackTile::makeViewWindow(const char* type, const QVariantMap& properties)
-{
-    QQmlEngine* engine = qmlEngine(this);
-    if (!engine)
-        return nullptr;
-    QQmlComponent component(engine);
-    component.loadUrl(QUrl(QStringLiteral("qrc:/Pelorin/UI/%1.qml").arg(QLatin1String(type))));
-    QObject* made = component.isReady()
-        ? component.createWithInitialProperties(properties, qmlContext(this))
-        : nullptr;
-    if (!made) {
-        qWarning().noquote() << component.errorString();
-        return nullptr;
-    }
-    made->setParent(this);
-    if (auto* madeWindow = qobject_cast<QWindow*>(made); madeWindow && window())
-        madeWindow->setTransientParent(window());
-    return made;
 }
 
 NameLabelWindow* StackTile::tipWindow() const

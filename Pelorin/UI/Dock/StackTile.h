@@ -88,11 +88,6 @@ protected:
     void mouseUngrabEvent() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
-    // A window of the QML view `type` (of this program's views), made through the engine that
-    // made this tile, and parented to the tile as a window made in a view is: transient for the
-    // tile's window. Null when the tile was not made by QML.
-    QObject* makeViewWindow(const char* type, const QVariantMap& properties);
-
 private:
     void placeTip();
     void setHovering(bool hovering);
