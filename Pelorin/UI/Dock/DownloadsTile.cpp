@@ -26,6 +26,7 @@ DownloadsTile::DownloadsTile(QQuickItem* parent)
     connect(m_model, &DownloadsTileModel::showingChanged, this, [this] {
         if (m_model->showing() && !m_list)
             makeList();
+        setHoldsWindow(m_model->showing());
     });
     restyle();
 }

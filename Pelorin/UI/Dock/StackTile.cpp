@@ -206,10 +206,19 @@ void StackTile::setPressed(bool pressed)
     followTip();
 }
 
+void StackTile::setHoldsWindow(bool holds)
+{
+    if (holds == m_holdsWindow)
+        return;
+    m_holdsWindow = holds;
+    followTip();
+}
+
 void StackTile::followTip()
 {
-    // The tooltip after a rest on the tile; it goes with the pointer or a press.
-    const bool wants = m_hovering && !m_toolTip.isEmpty() && !m_pressed;
+    // The tooltip after a rest on the tile; it goes with the pointer, a press or a window the
+    // tile opened.
+    const bool wants = m_hovering && !m_toolTip.isEmpty() && !m_pressed && !m_holdsWindow;
     if (wants == m_wantsTip)
         return;
     m_wantsTip = wants;

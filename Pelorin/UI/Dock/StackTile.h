@@ -87,6 +87,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseUngrabEvent() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    // A window the tile opened stands beside it (the Downloads list): no tooltip comes over it.
+    void setHoldsWindow(bool holds);
 
 private:
     void placeTip();
@@ -103,6 +105,7 @@ private:
     bool m_hovering = false;
     bool m_pressed = false;
     bool m_wantsTip = false;
+    bool m_holdsWindow = false;
     QQuickItem* m_holder = nullptr;
     QTimer m_tipDelay;
     QPointer<NameLabelWindow> m_tipWindow;

@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QCursor>
 #include <QMimeData>
 #include <QQmlComponent>
 #include <QStandardPaths>
@@ -202,7 +203,7 @@ private Q_SLOTS:
     }
 
     // A Downloads tile made without a QML engine opens its list above itself on a click, keeps
-    // the window, and closes it on the next click.
+    // the window, and closes it on the next click; its tooltip stays away while the list shows.
     void downloadsListWithoutAnEngine()
     {
         Dock dock;
@@ -218,6 +219,12 @@ private Q_SLOTS:
         QVERIFY(list->shown() && list->isVisible());
         QCOMPARE(list->transientParent(), view.window());
         QTRY_VERIFY(list->y() + list->height() < tile->mapToGlobal(QPointF(0, 0)).y());
+        // The pointer rests on the tile past the tooltip's delay: no tooltip comes over the list.
+        // (The real pointer: the list's window coming up ends a hover that was only sent.)
+        QCursor::setPos(tile->mapToGlobal(QPointF(22, 25)).toPoint());
+        QTRY_VERIFY(tile->hovering());
+        QTest::qWait(1000);
+        QVERIFY(!tile->tipWindow() || !tile->tipWindow()->shown());
         view.click(tile);
         QVERIFY(!list->isVisible());
         view.click(tile);
