@@ -2,13 +2,11 @@
 
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Kit/ButtonAccessible.h"
+#include "Pelorin/UI/Kit/ViewWindow.h"
 #include "Pelorin/UI/Windowing/NameLabelWindow.h"
 
 #include <QAccessible>
-#include <QDebug>
 #include <QMouseEvent>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -254,22 +252,7 @@ void StackTile::placeTip()
 
 QObject* StackTile::makeViewWindow(const char* type, const QVariantMap& properties)
 {
-    QQmlEngine* engine = qmlEngine(this);
-    if (!engine)
-        return nullptr;
-    QQmlComponent component(engine);
-    component.loadUrl(QUrl(QStringLiteral("qrc:/Pelorin/UI/%1.qml").arg(QLatin1String(type))));
-    QObject* made = component.isReady()
-        ? component.createWithInitialProperties(properties, qmlContext(this))
-        : nullptr;
-    if (!made) {
-        qWarning().noquote() << component.errorString();
-        return nullptr;
-    }
-    made->setParent(this);
-    if (auto* madeWindow = qobject_cast<QWindow*>(made); madeWindow && window())
-        madeWindow->setTransientParent(window());
-    return made;
+    return ViewWindow::make(this, type, properties);
 }
 
 NameLabelWindow* StackTile::tipWindow() const
