@@ -216,6 +216,37 @@ private Q_SLOTS:
         QTRY_VERIFY(!button.shownWindow(button.model->toolTip()));
     }
 
+    // What the view sets while it builds the button stands at once: the running dot and the
+    // badge of a button made for a running app with a badge show without fading in.
+    void firstValuesStandAtOnce()
+    {
+        DockRig rig({writing()}, {QStringLiteral("mail")},
+                    {makeRunningApp(20, QStringLiteral("mail"))});
+        DockEdge edge(Preferences::DockPosition::bottom);
+        DockViewModel dock(rig.parts(), edge);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import Pelorin.UI\nAppButton {}", QUrl());
+        std::unique_ptr<QObject> made(component.createWithInitialProperties(
+            {{QStringLiteral("dock"), QVariant::fromValue(&dock)},
+             {QStringLiteral("bundleID"), QStringLiteral("mail")},
+             {QStringLiteral("badge"), QStringLiteral("3")}}));
+        auto* button = qobject_cast<AppButton*>(made.get());
+        QVERIFY2(button, qPrintable(component.errorString()));
+        auto* dot = button->findChild<QQuickItem*>(QStringLiteral("runningDot"));
+        auto* badge = button->findChild<QQuickItem*>(QStringLiteral("badge"));
+        QVERIFY(dot && badge);
+        QCOMPARE(dot->opacity(), 1.0);
+        QCOMPARE(dot->scale(), 1.0);
+        QCOMPARE(badge->opacity(), 1.0);
+        QCOMPARE(badge->scale(), 1.0);
+        QVERIFY(badge->isVisible());
+        // Later changes spring.
+        button->setBadge(QString());
+        QCOMPARE(badge->opacity(), 1.0);
+        QTRY_VERIFY(!badge->isVisible());
+    }
+
     // A magnified icon grows away from the screen edge: the middle of the button's side that
     // faces the edge stays where it was.
     void growsAwayFromTheEdge_data()
