@@ -1,5 +1,7 @@
 #include "Pelorin/UI/Dock/DockView.h"
 
+#include "Pelorin/UI/Dock/AppButton.h"
+#include "Pelorin/UI/Dock/Cards/CardSlot.h"
 #include "Pelorin/UI/Dock/DockAppList.h"
 #include "Pelorin/UI/Dock/DockAppRow.h"
 #include "Pelorin/UI/Dock/DockBackground.h"
@@ -17,8 +19,8 @@
 #include "Pelorin/UI/Kit/TextLabel.h"
 #include "Pelorin/UI/Widgets/WidgetContext.h"
 
-#include <QJSValue>
-#include <QMetaMethod>
+#include <QQmlContext>
+#include <QQmlEngine>
 
 #include <algorithm>
 #include <limits>
@@ -529,8 +531,8 @@ void DockView::place()
 
     const QSizeF slot =
         m_cardSlot ? QSizeF(m_cardSlot->implicitWidth(), m_cardSlot->implicitHeight()) : QSizeF();
-    const bool present = m_cardSlot && m_cardSlot->property("present").toBool();
-    const bool cardsFirst = m_cardSlot && m_cardSlot->property("cardsFirst").toBool();
+    const bool present = m_cardSlot && m_cardSlot->present();
+    const bool cardsFirst = m_cardSlot && m_cardSlot->cardsFirst();
     const double cardsExtent = present ? (vertical ? slot.width() : slot.height()) + cardsGap : 0;
     if (cardsFirst != m_cardsFirst || cardsExtent != m_cardsExtent) {
         m_cardsFirst = cardsFirst;
@@ -578,11 +580,8 @@ void DockView::place()
                  + (vertical ? (cardsFirst ? 0 : barWidth + cardsGap)
                              : (innerWidth - slot.width()) / 2),
              dock.marginTop() + (vertical ? (innerHeight - slot.height()) / 2 : 0)});
-        QVariant rects = m_cardSlot->property("rects");
-        if (rects.metaType() == QMetaType::fromType<QJSValue>())
-            rects = rects.value<QJSValue>().toVariant();
-        for (const QVariant& rect : rects.toList())
-            cardRects.append(rect.toRectF().translated(m_cardSlot->position()));
+        for (const QVariant& rect : m_cardSlot->rects())
+            cardRects.append(rect.toRectF().translated(m_cardSlot->QQuickItem::position()));
     }
     const QRectF barRect(m_bar->position(), m_bar->size());
     if (barRect != m_barRect) {
@@ -609,11 +608,6 @@ void DockView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeomet
     // Where the view stands in the panel moves where a held section starts.
     if (newGeometry.topLeft() != oldGeometry.topLeft())
         refresh();
-}
-
-void DockView::cardSlotChanged()
-{
-    refresh();
 }
 
 void DockView::measureSoon()
@@ -713,7 +707,17 @@ QQuickItem* DockView::adopt(QObject* made, QQuickItem* parent)
 
 QQuickItem* DockView::makeAppButton(QQuickItem* parent, const QVariantMap& properties)
 {
-    return adopt(m_dock->makeView(this, QStringLiteral("AppButton"), properties), parent);
+    // Made as a view makes it: its properties, then complete.
+    auto* button = new AppButton(parent);
+    QQmlParserStatus& making = *button;
+    making.classBegin();
+    button->setDock(m_dock);
+    for (auto property = properties.cbegin(); property != properties.cend(); ++property) {
+        if (property.key() != QLatin1String("dock"))
+            button->setProperty(property.key().toUtf8(), property.value());
+    }
+    making.componentComplete();
+    return button;
 }
 
 QQuickItem* DockView::makeWidgetCard(QQuickItem* parent, const QVariantMap& properties)
@@ -721,23 +725,18 @@ QQuickItem* DockView::makeWidgetCard(QQuickItem* parent, const QVariantMap& prop
     return adopt(m_dock->makeView(this, QStringLiteral("WidgetCard"), properties), parent);
 }
 
-QQuickItem* DockView::makeCardSlot()
+CardSlot* DockView::makeCardSlot()
 {
-    QQuickItem* slot = adopt(
-        m_dock->makeView(this, QStringLiteral("CardSlot"),
-                         {{QStringLiteral("dock"), QVariant::fromValue<QObject*>(m_dock.data())}}),
-        this);
-    if (!slot)
-        return nullptr;
+    auto* slot = new CardSlot(this);
     slot->setObjectName(QStringLiteral("cardSlot"));
-    const QMetaMethod changed =
-        metaObject()->method(metaObject()->indexOfSlot("cardSlotChanged()"));
-    const QMetaObject* meta = slot->metaObject();
-    for (const char* signal : {"cardsFirstChanged()", "presentChanged()", "rectsChanged()",
-                               "implicitWidthChanged()", "implicitHeightChanged()"}) {
-        const int index = meta->indexOfSignal(signal);
-        if (index >= 0)
-            connect(slot, meta->method(index), this, changed);
-    }
+    // Where an engine made this view (tests), the cards come from the same engine.
+    if (QQmlContext* context = qmlContext(this))
+        QQmlEngine::setContextForObject(slot, context);
+    slot->setDock(m_dock);
+    for (const auto changed :
+         {&CardSlot::positionChanged, &CardSlot::presentChanged, &CardSlot::rectsChanged})
+        connect(slot, changed, this, &DockView::refresh);
+    connect(slot, &QQuickItem::implicitWidthChanged, this, &DockView::refresh);
+    connect(slot, &QQuickItem::implicitHeightChanged, this, &DockView::refresh);
     return slot;
 }

@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+class CardSlot;
 class DockAppRow;
 class DockBackground;
 class DockRow;
@@ -139,10 +140,6 @@ protected:
     void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
-private Q_SLOTS:
-    // Something of the card slot changed: its size, its side, its cards.
-    void cardSlotChanged();
-
 private:
     class Bar;
 
@@ -160,10 +157,10 @@ private:
     // The fixed lengths once the changes of this round have settled, once for all three.
     void measureSoon();
 
-    // The views this bar holds that are still made from QML, each in one place.
     QQuickItem* makeAppButton(QQuickItem* parent, const QVariantMap& properties);
+    // A widget card is still a QML view: made through the dock, only while a mode has widgets.
     QQuickItem* makeWidgetCard(QQuickItem* parent, const QVariantMap& properties);
-    QQuickItem* makeCardSlot();
+    CardSlot* makeCardSlot();
     // Puts a made view in `parent`; null, deleting it, when it is no item.
     static QQuickItem* adopt(QObject* made, QQuickItem* parent);
 
@@ -183,7 +180,7 @@ private:
     QQuickItem* m_emptyText = nullptr;
     TextLabel* m_emptyLabel = nullptr;
     DockAppRow* m_appRow = nullptr;
-    QQuickItem* m_cardSlot = nullptr;
+    CardSlot* m_cardSlot = nullptr;
 
     QStringList m_widgetKinds;
     // One of the mode's widgets: its entrance, which holds the card and the card's context.

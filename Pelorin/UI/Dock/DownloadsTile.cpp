@@ -1,5 +1,6 @@
 #include "Pelorin/UI/Dock/DownloadsTile.h"
 
+#include "Pelorin/UI/Dock/DownloadsList.h"
 #include "Pelorin/UI/Dock/DownloadsTileModel.h"
 #include "Pelorin/UI/Dock/TileLabel.h"
 
@@ -25,6 +26,7 @@ DownloadsTile::DownloadsTile(QQuickItem* parent)
     connect(m_model, &DownloadsTileModel::showingChanged, this, [this] {
         if (m_model->showing() && !m_list)
             makeList();
+        setHoldsWindow(m_model->showing());
     });
     restyle();
 }
@@ -41,21 +43,21 @@ void DownloadsTile::restyle()
 
 void DownloadsTile::makeList()
 {
-    // HOOK: the list is still a QML view, made through the engine that made the tile, the first
-    // time it opens: it is the only part of the dock that uses the controls library, which then
-    // loads only when needed. A tile made without an engine shows no list.
-    QObject* made = makeViewWindow("DownloadsList", {});
-    m_list = qobject_cast<QWindow*>(made);
-    if (!m_list) {
-        delete made;
-        return;
-    }
-    connect(m_list, SIGNAL(aboutToShow()), this, SLOT(placeList()));
-    connect(m_list, &QWindow::heightChanged, this, &DownloadsTile::listHeightChanged);
+    // Made the first time the list opens, and kept; transient for the tile's window.
+    auto* list = new DownloadsList(window());
+    static_cast<QObject*>(list)->setParent(this);
+    m_list = list;
+    connect(list, &DownloadsList::aboutToShow, this, &DownloadsTile::placeList);
+    connect(list, &QWindow::heightChanged, this, &DownloadsTile::listHeightChanged);
     // Handed over once it is ready and placed on showing, as the list then shows at once.
-    m_list->setProperty("dock", QVariant::fromValue(dock()));
-    m_list->setProperty("tile", QVariant::fromValue(m_model));
+    list->setDock(dock());
+    list->setTile(m_model);
     Q_EMIT listWindowChanged();
+}
+
+DownloadsList* DownloadsTile::listWindow() const
+{
+    return m_list;
 }
 
 void DownloadsTile::placeList()
@@ -67,6 +69,6 @@ void DownloadsTile::placeList()
 
 void DownloadsTile::listHeightChanged()
 {
-    if (m_list && m_list->property("shown").toBool())
+    if (m_list && m_list->shown())
         placeList();
 }

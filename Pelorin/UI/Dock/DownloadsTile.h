@@ -2,6 +2,7 @@
 
 #include "Pelorin/UI/Dock/StackTile.h"
 
+class DownloadsList;
 class DownloadsTileModel;
 class TileLabel;
 
@@ -12,13 +13,14 @@ class DownloadsTile : public StackTile {
     Q_OBJECT
     QML_ELEMENT
     // The list's window, made the first time the list opens; null until then.
-    Q_PROPERTY(QWindow* listWindow READ listWindow NOTIFY listWindowChanged)
+    Q_MOC_INCLUDE("Pelorin/UI/Dock/DownloadsList.h")
+    Q_PROPERTY(DownloadsList* listWindow READ listWindow NOTIFY listWindowChanged)
 
 public:
     explicit DownloadsTile(QQuickItem* parent = nullptr);
     ~DownloadsTile() override;
 
-    QWindow* listWindow() const { return m_list; }
+    DownloadsList* listWindow() const;
 
 Q_SIGNALS:
     void listWindowChanged();
@@ -33,5 +35,5 @@ private:
 
     DownloadsTileModel* m_model = nullptr;
     TileLabel* m_label = nullptr;
-    QPointer<QWindow> m_list;
+    QPointer<DownloadsList> m_list;
 };

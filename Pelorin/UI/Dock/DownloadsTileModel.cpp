@@ -37,6 +37,8 @@ DownloadsTileModel::DownloadsTileModel(QObject* parent)
 DownloadsTileModel::DownloadsTileModel(const DockParts& parts, Lister lister, QObject* parent)
     : StackTilePart(parts, parent), m_lister(std::move(lister))
 {
+    // The desktop's style followed from the start, as once a dock hands its parts over.
+    partsChanged();
 }
 
 DownloadsTileModel::~DownloadsTileModel() = default;

@@ -1,50 +1,17 @@
 #include "Pelorin/UI/Dock/Entrance.h"
 
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Kit/ScaleShift.h"
 
-#include <QMatrix4x4>
 #include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
 
-// The entrance's scale about its anchor, then its offset toward the screen edge. It only draws:
-// the item's geometry stays as it is.
-class Entrance::Motion final : public QQuickTransform {
-public:
-    explicit Motion(Entrance& entrance) : QQuickTransform(&entrance) { appendToItem(&entrance); }
-
-    void set(QPointF origin, double scale, QPointF offset)
-    {
-        if (origin == m_origin && scale == m_scale && offset == m_offset)
-            return;
-        m_origin = origin;
-        m_scale = scale;
-        m_offset = offset;
-        update();
-    }
-
-    void applyTo(QMatrix4x4* matrix) const override
-    {
-        if (!m_offset.isNull())
-            matrix->translate(float(m_offset.x()), float(m_offset.y()));
-        if (m_scale != 1) {
-            matrix->translate(float(m_origin.x()), float(m_origin.y()));
-            matrix->scale(float(m_scale), float(m_scale));
-            matrix->translate(float(-m_origin.x()), float(-m_origin.y()));
-        }
-    }
-
-private:
-    QPointF m_origin;
-    double m_scale = 1;
-    QPointF m_offset;
-};
-
 Entrance::Entrance(QQuickItem* parent)
     : WrapperItem(parent),
       m_arrival(0, {DockArrival::springResponse, DockArrival::springDamping, 0.002}),
-      m_motion(new Motion(*this))
+      m_motion(new ScaleShift(*this))
 {
     connect(&m_arrival, &SpringValue::valueChanged, this, [this] {
         Q_EMIT arrivalChanged();

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class DockViewModel;
+class ScaleShift;
 
 // A dock item of the mode section that rises out of the screen edge when it first shows, after
 // its place in the arrival order, and sinks back into it when its list removes it (the list's
@@ -54,8 +55,6 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    class Motion;
-
     bool reduced() const;
     DockArrival::Item item() const
     {
@@ -71,5 +70,5 @@ private:
     int m_arrivalIndex = 0;
     SpringValue m_arrival;
     double m_departure = 0;
-    Motion* m_motion = nullptr;
+    ScaleShift* m_motion = nullptr;
 };

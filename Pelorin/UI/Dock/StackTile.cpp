@@ -206,10 +206,19 @@ void StackTile::setPressed(bool pressed)
     followTip();
 }
 
+void StackTile::setHoldsWindow(bool holds)
+{
+    if (holds == m_holdsWindow)
+        return;
+    m_holdsWindow = holds;
+    followTip();
+}
+
 void StackTile::followTip()
 {
-    // The tooltip after a rest on the tile; it goes with the pointer or a press.
-    const bool wants = m_hovering && !m_toolTip.isEmpty() && !m_pressed;
+    // The tooltip after a rest on the tile; it goes with the pointer, a press or a window the
+    // tile opened.
+    const bool wants = m_hovering && !m_toolTip.isEmpty() && !m_pressed && !m_holdsWindow;
     if (wants == m_wantsTip)
         return;
     m_wantsTip = wants;
@@ -247,16 +256,6 @@ void StackTile::placeTip()
 {
     if (m_tipWindow)
         placeBeside(m_tipWindow, iconSize() * 0.12 + 8, false);
-}
-
-QObject* StackTile::makeViewWindow(const char* type, const QVariantMap& properties)
-{
-    QObject* made = m_dock ? m_dock->makeView(this, QString::fromLatin1(type), properties) : nullptr;
-    if (!made)
-        return nullptr;
-    if (auto* madeWindow = qobject_cast<QWindow*>(made); madeWindow && window())
-        madeWindow->setTransientParent(window());
-    return made;
 }
 
 NameLabelWindow* StackTile::tipWindow() const

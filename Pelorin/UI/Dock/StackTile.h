@@ -87,12 +87,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseUngrabEvent() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-
-    // A window of the QML view `type` (of this program's views), made through the engine that
-    // made this tile or else the one the dock's parts make when first wanted, and parented to
-    // the tile as a window made in a view is: transient for the tile's window. Null when neither
-    // can make it.
-    QObject* makeViewWindow(const char* type, const QVariantMap& properties);
+    // A window the tile opened stands beside it (the Downloads list): no tooltip comes over it.
+    void setHoldsWindow(bool holds);
 
 private:
     void placeTip();
@@ -109,6 +105,7 @@ private:
     bool m_hovering = false;
     bool m_pressed = false;
     bool m_wantsTip = false;
+    bool m_holdsWindow = false;
     QQuickItem* m_holder = nullptr;
     QTimer m_tipDelay;
     QPointer<NameLabelWindow> m_tipWindow;

@@ -34,8 +34,22 @@ void* ButtonAccessible::interface_cast(QAccessible::InterfaceType type)
     return ItemAccessible::interface_cast(type);
 }
 
+QStringList ButtonAccessible::actionNames() const
+{
+    QStringList names{pressAction()};
+    if (m_button.scrollUp)
+        names.append(scrollUpAction());
+    if (m_button.scrollDown)
+        names.append(scrollDownAction());
+    return names;
+}
+
 void ButtonAccessible::doAction(const QString& action)
 {
     if (action == pressAction())
         m_button.press();
+    else if (action == scrollUpAction() && m_button.scrollUp)
+        m_button.scrollUp();
+    else if (action == scrollDownAction() && m_button.scrollDown)
+        m_button.scrollDown();
 }

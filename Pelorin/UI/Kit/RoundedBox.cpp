@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QSGImageNode>
 #include <QSGNinePatchNode>
 #include <QSGRectangleNode>
 #include <QSGRendererInterface>
@@ -131,14 +132,43 @@ QSGNode* RoundedBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 
     // The corners can't be larger than half the box.
     const qreal radius = std::min({m_radius, width() / 2, height() / 2});
+    const qreal corner = cornerSide(m_borderWidth, radius);
+    // The software renderer's nine-patch takes its margins in the picture's pixels: its
+    // picture stays at one pixel a pixel and is scaled up with the box.
+    const bool software = shown->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    const qreal ratio = software ? 1.0 : shown->effectiveDevicePixelRatio();
+
+    // A box narrower than two corners (a disc, a capsule) has no middle to stretch: a nine-patch
+    // would lay its corners over each other. It is small, so it is one picture of its own size.
+    if (width() < 2 * corner + 1 || height() < 2 * corner + 1) {
+        auto* node = dynamic_cast<QSGImageNode*>(old);
+        if (!node || m_stale || radius != m_madeRadius || size() != m_madeSize) {
+            delete old;
+            const QSize side(int(std::ceil(width())), int(std::ceil(height())));
+            QImage picture(side * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            {
+                QPainter painter(&picture);
+                paint(painter, boundingRect(), m_color, m_borderColor, m_borderWidth, radius);
+            }
+            QSGTexture* texture = shown->createTextureFromImage(picture);
+            if (!texture)
+                return nullptr;
+            node = shown->createImageNode();
+            node->setTexture(texture);
+            node->setOwnsTexture(true);
+            node->setRect(QRectF(QPointF(0, 0), QSizeF(side)));
+            m_stale = false;
+            m_madeRadius = radius;
+            m_madeSize = size();
+        }
+        return node;
+    }
+
     auto* node = dynamic_cast<QSGNinePatchNode*>(old);
     if (!node || m_stale || radius != m_madeRadius) {
         delete old;
-        // The software renderer's nine-patch takes its margins in the picture's pixels: its
-        // picture stays at one pixel a pixel and is scaled up with the box.
-        const bool software =
-            shown->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-        const qreal ratio = software ? 1.0 : shown->effectiveDevicePixelRatio();
         const QImage picture = patch(m_color, m_borderColor, m_borderWidth, radius, ratio);
         QSGTexture* texture = shown->createTextureFromImage(picture);
         if (!texture)
@@ -146,7 +176,6 @@ QSGNode* RoundedBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         node = shown->createNinePatchNode();
         node->setTexture(texture);
         node->setDevicePixelRatio(ratio);
-        const qreal corner = cornerSide(m_borderWidth, radius);
         node->setPadding(corner, corner, corner, corner);
         m_stale = false;
         m_madeRadius = radius;

@@ -9,7 +9,7 @@ class QPainter;
 // of one small picture (its corners, stretched between them), never as a picture of its whole
 // size: under the software renderer a painted box keeps a picture as large as itself for as
 // long as it shows, the nine-patch one of its corners. A square box without a border is a plain
-// rectangle node.
+// rectangle node; a box too small to stretch (a disc, a capsule) is one picture of its size.
 class RoundedBox : public QQuickItem {
     Q_OBJECT
 
@@ -50,4 +50,6 @@ private:
     bool m_stale = true;
     // The corner radius of the picture the node holds.
     qreal m_madeRadius = -1;
+    // The size of the whole-box picture the node holds, for boxes too small for a nine-patch.
+    QSizeF m_madeSize;
 };

@@ -1,8 +1,10 @@
 // The dock's stack tiles as items: the lifted picture, the pointer on a tile, files dragged onto
-// the Trash and the tooltip's window.
+// the Trash, the tooltip's window and the Downloads list's.
 
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Dock/DownloadsList.h"
+#include "Pelorin/UI/Dock/DownloadsTile.h"
 #include "Pelorin/UI/Dock/TileLabel.h"
 #include "Pelorin/UI/Dock/TrashTile.h"
 #include "Pelorin/UI/Dock/TrashTileModel.h"
@@ -15,6 +17,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QCursor>
 #include <QMimeData>
 #include <QQmlComponent>
 #include <QStandardPaths>
@@ -197,6 +200,36 @@ private Q_SLOTS:
         QVERIFY(!tip->shown());
         QTest::mouseRelease(view.window(), Qt::LeftButton, {},
                             tile->mapToScene(QPointF(22, 25)).toPoint());
+    }
+
+    // A Downloads tile made without a QML engine opens its list above itself on a click, keeps
+    // the window, and closes it on the next click; its tooltip stays away while the list shows.
+    void downloadsListWithoutAnEngine()
+    {
+        Dock dock;
+        QmlViewRig view;
+        auto* tile = new DownloadsTile;
+        tile->setDock(&dock.dock);
+        view.show(tile, QSize(100, 100));
+        QVERIFY(!qmlEngine(tile));
+        QVERIFY(!tile->listWindow());
+        view.click(tile);
+        DownloadsList* list = tile->listWindow();
+        QVERIFY(list);
+        QVERIFY(list->shown() && list->isVisible());
+        QCOMPARE(list->transientParent(), view.window());
+        QTRY_VERIFY(list->y() + list->height() < tile->mapToGlobal(QPointF(0, 0)).y());
+        // The pointer rests on the tile past the tooltip's delay: no tooltip comes over the list.
+        // (The real pointer: the list's window coming up ends a hover that was only sent.)
+        QCursor::setPos(tile->mapToGlobal(QPointF(22, 25)).toPoint());
+        QTRY_VERIFY(tile->hovering());
+        QTest::qWait(1000);
+        QVERIFY(!tile->tipWindow() || !tile->tipWindow()->shown());
+        view.click(tile);
+        QVERIFY(!list->isVisible());
+        view.click(tile);
+        QCOMPARE(tile->listWindow(), list);
+        QVERIFY(list->isVisible());
     }
 };
 

@@ -134,7 +134,10 @@ private Q_SLOTS:
 
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        // Every warning fails, but Qt's own: its animation clock complains when the last QML
+        // animation left stops while only pauses ran (Qt 6.4), after whichever test ran before.
+        QTest::failOnWarning(QRegularExpression(
+            QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running$).*")));
         m_models = std::make_unique<Models>();
         m_qml = std::make_unique<QmlViewRig>();
         AppIconProvider::install(m_qml->engine(), m_models->workspace);

@@ -10,7 +10,7 @@ Item {
     id: root
     objectName: "digestCard"
 
-    // Given by the card slot (see CardSlot.qml).
+    // Given by the card slot (see CardSlot.h).
     property DockViewModel dock
     property string cardKey
     property bool hovered: false

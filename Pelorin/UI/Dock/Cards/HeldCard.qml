@@ -9,7 +9,7 @@ Item {
     id: root
     objectName: "heldCard"
 
-    // Given by the card slot (see CardSlot.qml).
+    // Given by the card slot (see CardSlot.h).
     property DockViewModel dock
     property string cardKey
     property bool hovered: false

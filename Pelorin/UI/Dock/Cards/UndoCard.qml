@@ -6,7 +6,7 @@ import Pelorin.UI
 Item {
     id: root
 
-    // Given by the card slot (see CardSlot.qml).
+    // Given by the card slot (see CardSlot.h).
     property DockViewModel dock
     property string cardKey
     property bool hovered: false
