@@ -1,23 +1,11 @@
 #include "Pelorin/UI/Dock/AppButtonDropArea.h"
 
 #include "Pelorin/UI/Dock/AppButtonDropTarget.h"
+#include "Pelorin/UI/Kit/TakeAsCopy.h"
 
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
-
-namespace {
-
-// What is dropped is taken as a copy where the source allows it, so that a source that offers
-// to move never deletes what it gave.
-void take(QDropEvent* event)
-{
-    event->setDropAction(event->possibleActions() & Qt::CopyAction ? Qt::CopyAction
-                                                                   : event->proposedAction());
-    event->accept();
-}
-
-} // namespace
 
 AppButtonDropArea::AppButtonDropArea(QQuickItem* parent)
     : QQuickItem(parent), m_target(new AppButtonDropTarget(this))
@@ -74,7 +62,7 @@ void AppButtonDropArea::dragEnterEvent(QDragEnterEvent* event)
     if (m_dropTarget || !data)
         return;
     if (m_target->accepts(data->formats(), data->urls())) {
-        take(event);
+        takeAsCopy(event);
         setDropTarget(true);
     } else {
         event->ignore();
@@ -84,7 +72,7 @@ void AppButtonDropArea::dragEnterEvent(QDragEnterEvent* event)
 void AppButtonDropArea::dragMoveEvent(QDragMoveEvent* event)
 {
     if (m_dropTarget)
-        take(event);
+        takeAsCopy(event);
 }
 
 void AppButtonDropArea::dragLeaveEvent(QDragLeaveEvent* event)
@@ -108,7 +96,7 @@ void AppButtonDropArea::dropEvent(QDropEvent* event)
     const bool taken =
         m_target->drop(formats, data ? data->urls() : QList<QUrl>(), app, at.x(), at.y());
     if (taken)
-        take(event);
+        takeAsCopy(event);
     else
         event->ignore();
     if (self)

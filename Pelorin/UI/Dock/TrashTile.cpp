@@ -2,22 +2,10 @@
 
 #include "Pelorin/UI/Dock/TileLabel.h"
 #include "Pelorin/UI/Dock/TrashTileModel.h"
+#include "Pelorin/UI/Kit/TakeAsCopy.h"
 
 #include <QDropEvent>
 #include <QMimeData>
-
-namespace {
-
-// Taken as a copy where the source allows it, so that a source offering to move never deletes
-// anything itself: the Trash keeps what it was given.
-void take(QDropEvent* event)
-{
-    event->setDropAction(event->possibleActions() & Qt::CopyAction ? Qt::CopyAction
-                                                                   : event->proposedAction());
-    event->accept();
-}
-
-} // namespace
 
 TrashTile::TrashTile(QQuickItem* parent)
     : StackTile(parent), m_model(new TrashTileModel(this)), m_label(new TileLabel(holder()))
@@ -63,7 +51,7 @@ void TrashTile::setContainsDrag(bool contains)
 void TrashTile::dragEnterEvent(QDragEnterEvent* event)
 {
     if (m_model->accepts(event->mimeData()->urls())) {
-        take(event);
+        takeAsCopy(event);
         setContainsDrag(true);
     } else {
         event->ignore();
@@ -72,7 +60,7 @@ void TrashTile::dragEnterEvent(QDragEnterEvent* event)
 
 void TrashTile::dragMoveEvent(QDragMoveEvent* event)
 {
-    take(event);
+    takeAsCopy(event);
 }
 
 void TrashTile::dragLeaveEvent(QDragLeaveEvent* event)
@@ -85,7 +73,7 @@ void TrashTile::dropEvent(QDropEvent* event)
 {
     setContainsDrag(false);
     if (m_model->drop(event->mimeData()->urls()))
-        take(event);
+        takeAsCopy(event);
     else
         event->ignore();
 }
