@@ -57,6 +57,7 @@
 #include "Pelorin/UI/Widgets/DesktopWidgetsPanel.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Kit/DockParts.h"
+#include "Pelorin/UI/Dock/DockView.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Windowing/FloatingPanel.h"
 #include "Pelorin/UI/Windowing/OnDemandWindow.h"
@@ -710,13 +711,9 @@ std::unique_ptr<DockPanel> AppController::makeDockPanel(bool joinsAllSpaces)
         if (!self)
             return nullptr;
         auto model = new DockViewModel(self->dockParts(), edge);
-        QQuickItem* item = self->createView(QStringLiteral("DockView"),
-                                            {{QStringLiteral("dock"), QVariant::fromValue<QObject*>(model)}});
-        if (item)
-            model->setParent(item);
-        else
-            delete model;
-        return item;
+        auto* view = new DockView(*model);
+        model->setParent(view);
+        return view;
     };
     auto panel = std::make_unique<FloatingPanel>(floatingLevel, FloatingPanel::Placement::dock,
                                                  false, joinsAllSpaces, *edge, std::move(content),

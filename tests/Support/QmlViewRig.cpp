@@ -1,6 +1,10 @@
 #include "QmlViewRig.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaType>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QTest>
 
 QmlViewRig::QmlViewRig() = default;
@@ -14,12 +18,37 @@ QmlViewRig::~QmlViewRig()
 
 QQuickItem* QmlViewRig::make(const QString& file, const QVariantMap& properties)
 {
-    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/") + file));
+    const QString path = QStringLiteral(":/Pelorin/UI/") + file;
+    if (!QFile::exists(path))
+        return makeItem(QFileInfo(file).completeBaseName(), properties);
+    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc") + path));
     if (!component.isReady())
         qFatal("%s", qPrintable(component.errorString()));
     auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties));
     if (!item)
         qFatal("%s", qPrintable(component.errorString()));
+    return item;
+}
+
+QQuickItem* QmlViewRig::makeItem(const QString& type, const QVariantMap& properties)
+{
+    // Made from C++ as QML makes it, not from a component whose root is the C++ type: in Qt 6.4
+    // that hands the item's grouped properties the version of our module, which hides their
+    // newer members (a palette's placeholderText) from every view the engine makes after it.
+    QQmlComponent module(&m_engine);
+    module.setData("import QtQml\nimport Pelorin.UI\nQtObject {}\n", QUrl());
+    delete module.create();
+    const QMetaObject* meta = QMetaType::fromName(type.toUtf8() + '*').metaObject();
+    auto* item = meta ? qobject_cast<QQuickItem*>(meta->newInstance()) : nullptr;
+    if (!item)
+        qFatal("no view %s", qPrintable(type));
+    // In the engine's context, so that what it makes from QML comes from this engine.
+    QQmlEngine::setContextForObject(item, m_engine.rootContext());
+    QQmlParserStatus& making = *item;
+    making.classBegin();
+    for (auto property = properties.cbegin(); property != properties.cend(); ++property)
+        item->setProperty(property.key().toUtf8(), property.value());
+    making.componentComplete();
     return item;
 }
 

@@ -26,8 +26,11 @@ public:
     // The window shown last; null before `show` and after `close`.
     QQuickWindow* window() const { return m_window.get(); }
 
-    // Makes the view from qrc:/Pelorin/UI/`file` with `properties`, not shown yet.
+    // Makes the view from qrc:/Pelorin/UI/`file` with `properties`, not shown yet; a view that is
+    // a C++ item ("DockView.qml" where there is no such file) is made by its type's name.
     QQuickItem* make(const QString& file, const QVariantMap& properties = {});
+    // Makes the C++ view item of the type named `type` with `properties`, not shown yet.
+    QQuickItem* makeItem(const QString& type, const QVariantMap& properties = {});
     // Puts `item` in a new window of `size` (by default its implicit size, at least 100 by 100),
     // which owns it; shows the window and waits until it is exposed. Ends the window shown before.
     QQuickItem* show(QQuickItem* item, QSize size = {});

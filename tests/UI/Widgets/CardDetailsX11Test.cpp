@@ -2,13 +2,13 @@
 #include "Pelorin/UI/Kit/AppIconProvider.h"
 #include "Pelorin/UI/Widgets/CardShellModel.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
+#include "Pelorin/UI/Dock/DockView.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Windowing/OnDemandPopup.h"
 #include "Pelorin/UI/Windowing/PopupWindowing.h"
 
 #include "Support/DockRig.h"
 
-#include <QQmlComponent>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -67,13 +67,10 @@ struct DockedClock {
     {
         rig.platform.runningApps.bringToFront(editor());
         AppIconProvider::install(engine, rig.workspace);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/DockView.qml")));
-        auto* view = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}));
-        if (!view) {
-            qWarning() << component.errorString();
-            return false;
-        }
+        // In the engine's context, so that the cards it makes from QML come from this engine.
+        auto* view = new DockView;
+        QQmlEngine::setContextForObject(view, engine.rootContext());
+        view->setDock(&dock);
         window.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         window.setGeometry(100, 500, 1000, 250);
         view->setParentItem(window.contentItem());
