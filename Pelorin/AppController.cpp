@@ -51,6 +51,7 @@
 #include "Pelorin/ModesNoticeAlert.h"
 #include "Pelorin/NoticeAlert.h"
 #include "Pelorin/TrashAlert.h"
+#include "Pelorin/UI/Kit/AccessibleQuickTypes.h"
 #include "Pelorin/UI/Kit/AppIconProvider.h"
 #include "Pelorin/UI/Widgets/DesktopAppearance.h"
 #include "Pelorin/UI/Widgets/DesktopWidgetsModel.h"
@@ -401,6 +402,15 @@ void AppController::start(const QStringList& arguments)
 
     if (isFirstRun())
         showOnboarding();
+
+    // With assistive tools on, the QML views' names need the QtQuick module known before the bar
+    // is first asked about.
+    m_accessibleQuickTypes = std::make_unique<AccessibleQuickTypes>([this] {
+        QQmlComponent component(&qmlEngine());
+        component.setData("import QtQuick\nQtObject {}\n", QUrl());
+        if (component.isError())
+            qCWarning(lcController) << "cannot import QtQuick" << component.errorString();
+    });
 
     m_docks = std::make_unique<DockPanels>(
         *m_preferences, *m_dockReplacement, *m_spaces, *m_engine, m_platform.screens,

@@ -20,6 +20,7 @@ class AgentPings;
 class AppBadges;
 class Classifier;
 class DayChange;
+class AccessibleQuickTypes;
 class DockPanel;
 class DockPanels;
 class DockReplacement;
@@ -288,6 +289,7 @@ private:
     std::unique_ptr<SettingsSelection> m_settingsSelection;
     QPointer<QObject> m_galleryPlace;
     std::unique_ptr<QQmlEngine> m_qmlEngine;
+    std::unique_ptr<AccessibleQuickTypes> m_accessibleQuickTypes;
 
     bool m_started = false;
     std::unique_ptr<DockPanels> m_docks;
