@@ -137,7 +137,9 @@ FloatingPanel::FloatingPanel(int level, Placement placement, bool keyable,
     connect(m_popIn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         const double progress = value.toDouble();
         setAlpha(m_popInFades ? progress : 1);
-        setY(m_popInY + qRound(PanelGeometry::popInDrop * (1 - progress)));
+        // The whole place each frame: a move the window manager made of the window while it was
+        // mapped (to the screen's edge, under load) must not stay.
+        setPosition(m_popInOrigin + QPoint(0, qRound(PanelGeometry::popInDrop * (1 - progress))));
     });
     connect(m_popIn, &QVariantAnimation::finished, this, [this] {
         if (!m_contentSize.isEmpty() && !m_movingEdge)
@@ -724,7 +726,7 @@ void FloatingPanel::popIn()
     setPosition(resting + QPoint(0, qRound(PanelGeometry::popInDrop)));
     orderFrontRegardless();
 
-    m_popInY = resting.y();
+    m_popInOrigin = resting;
     m_popIn->stop();
     m_popIn->start();
 }

@@ -170,7 +170,7 @@ private:
     QVariantAnimation* m_tuck = nullptr;
     QVariantAnimation* m_popIn = nullptr;
     QVariantAnimation* m_shake = nullptr;
-    int m_popInY = 0;
+    QPoint m_popInOrigin;
     bool m_popInFades = true;
     int m_shakeX = 0;
     Clock::Handle m_moveTimer;
