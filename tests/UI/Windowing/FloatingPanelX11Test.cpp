@@ -93,6 +93,7 @@ private Q_SLOTS:
     void dockStandsOnTheBottomAndPassesClicksBesideItsGlass();
     void aPanelThatDoesNotJoinAllDesktopsStaysOnItsOwn();
     void theGateTakesKeyboardFocus();
+    void aPanelPoppingInComesToRestAtItsPlace();
     void withoutACompositorAPanelShowsOnlyWhatItDraws();
     void aShownDockGrowsAroundItsGlassWithoutBlinking();
     void aCompositorBlendsThePanelsAndTheirShapesFollowIt();
@@ -377,6 +378,17 @@ void FloatingPanelX11Test::theGateTakesKeyboardFocus()
     QTRY_COMPARE(QGuiApplication::focusWindow(), gate.get());
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     QTRY_COMPARE(cancels, 1);
+}
+
+void FloatingPanelX11Test::aPanelPoppingInComesToRestAtItsPlace()
+{
+    auto gate = makePanel(Edge::bottom, FloatingPanel::Placement::center, true, {400, 300});
+    QVERIFY(gate->restingOrigin());
+    const QPoint resting = gate->restingOrigin()->toPoint();
+    gate->popIn();
+    // Moved aside while it rises, as a window manager may do with a window it is mapping.
+    gate->setX(0);
+    QTRY_COMPARE(rootGeometry(xcb_window_t(gate->winId())).topLeft(), resting);
 }
 
 int FloatingPanelX11Test::mostlyDarkWhile(const QImage& before, const QRect& area, double seconds)
