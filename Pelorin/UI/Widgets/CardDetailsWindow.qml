@@ -43,19 +43,8 @@ Window {
             aboutToShow()
         }
         windowing.setShown(shown)
-        if (!shown) {
-            wasActive = false
+        if (!shown)
             filled = false
-        }
-    }
-    property bool wasActive: false
-    onActiveChanged: {
-        if (active) {
-            wasActive = true
-        } else if (shown && wasActive) {
-            dismissedAt = Date.now()
-            dismissed()
-        }
     }
 
     PopupWindowing {
@@ -68,6 +57,10 @@ Window {
         // The body without the arrow, which shows only where the desktop blends.
         shape: Qt.rect(body.x, body.y, body.width, body.height)
         shapeOnlyWithoutCompositor: true
+        onFocusLost: {
+            root.dismissedAt = Date.now()
+            root.dismissed()
+        }
     }
 
     // Opaque even with a compositor: without a blur behind it, text below would read through.

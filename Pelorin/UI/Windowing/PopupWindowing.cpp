@@ -77,6 +77,7 @@ void PopupWindowing::setWindow(QQuickWindow* window)
     if (window) {
         connect(window, &QWindow::widthChanged, this, &PopupWindowing::reshape);
         connect(window, &QWindow::heightChanged, this, &PopupWindowing::reshape);
+        connect(window, &QWindow::activeChanged, this, &PopupWindowing::activeChanged);
     }
     Q_EMIT changed();
 }
@@ -172,6 +173,8 @@ void PopupWindowing::setShown(bool shown)
     if (!m_window || (m_takesFocus && shown == m_shown))
         return;
     m_shown = shown;
+    m_hadFocus = false;
+    m_grace.reset();
     if (!shown) {
         const QWindow* key = std::exchange(m_shownKey, nullptr);
         if (key)
@@ -182,6 +185,8 @@ void PopupWindowing::setShown(bool shown)
         return;
     }
     if (m_takesFocus) {
+        if (m_place)
+            m_shownAt = m_place->parts().platform.clock.uptime();
         m_shownKey = m_window.data();
         focusTakersShown().insert(m_shownKey);
         if (m_place)
@@ -197,4 +202,29 @@ void PopupWindowing::setShown(bool shown)
         m_place->parts().platform.panelWindowing.orderFront(*m_window);
     if (m_takesFocus)
         m_window->requestActivate();
+}
+
+void PopupWindowing::activeChanged()
+{
+    if (!m_window || !m_shown || !m_takesFocus)
+        return;
+    if (m_window->isActive()) {
+        m_hadFocus = true;
+        m_grace.reset();
+        return;
+    }
+    if (!m_hadFocus || m_grace)
+        return;
+    Clock* clock = m_place ? &m_place->parts().platform.clock : nullptr;
+    const bool settling = clock && QGuiApplication::focusWindow() == nullptr
+        && clock->uptime() - m_shownAt < settlingSeconds;
+    if (!settling) {
+        Q_EMIT focusLost();
+        return;
+    }
+    m_grace = clock->after(graceSeconds, [this] {
+        const Clock::Handle done = std::move(m_grace);
+        if (m_window && m_shown && !m_window->isActive())
+            Q_EMIT focusLost();
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelorin/Platform/Clock.h"
 #include "Pelorin/UI/Kit/CardPlace.h"
 
 #include <QObject>
@@ -22,7 +23,8 @@ class PopupWindowing : public QObject {
     Q_PROPERTY(bool takesClicks READ takesClicks WRITE setTakesClicks NOTIFY changed)
     // A window that may take keyboard focus (a list the user works in); set before it shows.
     Q_PROPERTY(bool keyable READ keyable WRITE setKeyable NOTIFY changed)
-    // A window that takes the focus as it shows and lets it go back as it hides.
+    // A window that takes the focus as it shows and lets it go back as it hides. It reports
+    // `focusLost` when the focus it took goes elsewhere while it is shown.
     Q_PROPERTY(bool takesFocus READ takesFocus WRITE setTakesFocus NOTIFY changed)
     // Where the window draws, in its own coordinates; empty for all of it.
     Q_PROPERTY(QRectF shape READ shape WRITE setShape NOTIFY changed)
@@ -65,11 +67,21 @@ public:
     // Whether a window that takes the focus is on screen now.
     static bool anyFocusTakerShown();
 
+    // Right after a window takes the focus, the focus may drop to no window for a moment and come
+    // back (the window manager's hand-over, another window's grab ending). A drop to no window
+    // within `settlingSeconds` of showing is a loss only if the focus is still away
+    // `graceSeconds` later.
+    static constexpr double settlingSeconds = 1.0;
+    static constexpr double graceSeconds = 0.25;
+
 Q_SIGNALS:
     void changed();
     void compositingChanged();
+    // The focus the window took went to another window, or away from Pelorin, while shown.
+    void focusLost();
 
 private:
+    void activeChanged();
     void readCompositing();
     void prepare();
     void reshape();
@@ -88,4 +100,8 @@ private:
     bool m_shown = false;
     // Kept by address while a focus-taking window is shown: the window may go before this does.
     const QWindow* m_shownKey = nullptr;
+    // Since the window last took the focus it has had it; when it showed; a drop being waited out.
+    bool m_hadFocus = false;
+    double m_shownAt = 0;
+    Clock::Handle m_grace;
 };

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <xcb/xcb.h>
+
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
@@ -95,6 +97,46 @@ struct DockedClock {
     }
 };
 
+// A window of another client, to give the keyboard focus to: not Pelorin's, and left alone by the
+// window manager (override-redirect), which would otherwise hand the focus on by itself.
+struct ForeignWindow {
+    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection{
+        xcb_connect(nullptr, nullptr), xcb_disconnect};
+    xcb_window_t id = 0;
+
+    ForeignWindow()
+    {
+        xcb_connection_t* c = connection.get();
+        if (xcb_connection_has_error(c))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        id = xcb_generate_id(c);
+        const uint32_t overrideRedirect = 1;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, 0, 0, 4, 4, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        xcb_map_window(c, id);
+        sync();
+    }
+
+    // Gives the focus to `window` (0: to this one), as the X server does for any client.
+    void focus(xcb_window_t window = 0)
+    {
+        xcb_connection_t* c = connection.get();
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window ? window : id,
+                            XCB_CURRENT_TIME);
+        sync();
+    }
+
+private:
+    // A round trip: everything asked before it is done.
+    void sync()
+    {
+        xcb_connection_t* c = connection.get();
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+};
+
 // The card's details window while it exists.
 QQuickWindow* details(QQuickItem* shell)
 {
@@ -166,6 +208,47 @@ private Q_SLOTS:
         QVERIFY(close(again));
         clock.advance(delay + 1);
         QTRY_VERIFY(!details(docked.shell));
+    }
+
+    // Just after it opens, the focus may leave for no window of Pelorin's for a moment (the window
+    // manager handing it over, a menu's grab ending) and come back: the popover stays. Later, or
+    // when the focus stays away, the same closes it.
+    void staysOpenThroughAMomentWithoutTheFocus()
+    {
+        DockedClock& docked = *m_docked;
+        SteppedClock& clock = docked.rig.platform.clock;
+        ForeignWindow elsewhere;
+        QVERIFY(elsewhere.id);
+
+        docked.card->openDetails();
+        QQuickWindow* popover = details(docked.shell);
+        QVERIFY(popover);
+        QTRY_VERIFY(popover->isActive());
+
+        elsewhere.focus();
+        QTRY_VERIFY(!popover->isActive());
+        QVERIFY(popover->isVisible());
+        elsewhere.focus(popover->winId());
+        QTRY_VERIFY(popover->isActive());
+        clock.advance(PopupWindowing::graceSeconds + 0.1);
+        QVERIFY(popover->isVisible());
+        QVERIFY(docked.shell->property("showing").toBool());
+
+        // The focus leaves again and stays away: the popover closes once the grace is over.
+        elsewhere.focus();
+        QTRY_VERIFY(!popover->isActive());
+        QVERIFY(popover->isVisible());
+        clock.advance(PopupWindowing::graceSeconds + 0.1);
+        QTRY_VERIFY(!popover->isVisible());
+        QVERIFY(!docked.shell->property("showing").toBool());
+
+        // Long after it opened, a loss of the focus closes it at once.
+        docked.card->openDetails();
+        QTRY_VERIFY(popover->isActive());
+        clock.advance(PopupWindowing::settlingSeconds + 0.1);
+        elsewhere.focus();
+        QTRY_VERIFY(!popover->isVisible());
+        QVERIFY(!docked.shell->property("showing").toBool());
     }
 
     // Last: it takes the card away.
