@@ -75,7 +75,9 @@ Item {
         id: tile
         objectName: "cardTile"
         anchors.fill: parent
-        scale: shell.preview ? 1 : shell.pressed ? 0.975 : shell.hovering ? 1.025 : 1
+        // The scale the card springs toward.
+        readonly property real lift: shell.preview ? 1 : shell.pressed ? 0.975 : shell.hovering ? 1.025 : 1
+        scale: lift
         transformOrigin: shell.position === "left" ? Item.Left
                        : shell.position === "right" ? Item.Right : Item.Bottom
 
@@ -103,124 +105,135 @@ Item {
             }
         }
 
-        Rectangle {
-            id: surface
-            objectName: "cardSurface"
-            anchors.fill: parent
-            radius: model.radius
-            gradient: Gradient {
-                GradientStop { position: 0; color: shell.look ? shell.look.backgroundTop : "transparent" }
-                GradientStop { position: 1; color: shell.look ? shell.look.backgroundBottom : "transparent" }
-            }
-        }
-
-        Loader {
-            objectName: "backdrop"
-            anchors.fill: parent
-            active: shell.backdrop !== null
-            sourceComponent: shell.backdrop
-        }
-
-        // The aura: the mode's colour from the top-trailing corner, the kind's accent from the
-        // bottom-leading one, and on larger cards the kind's symbol as a watermark. Drawn as
-        // paths, so a card keeps no picture of it.
-        Shape {
-            id: aura
-            objectName: "aura"
-            anchors.fill: parent
-            visible: shell.backdrop === null && shell.look !== undefined && shell.look.frosted
-            // Fades across a switch of mode.
-            property color modeColor: shell.context ? shell.context.modeColor : "grey"
-            Behavior on modeColor { ColorAnimation { duration: 500; easing.type: Easing.InOutQuad } }
-            readonly property color accent: model.accent
-            readonly property bool watermark: model.layoutSize !== "small"
-            readonly property color ink: shell.look ? shell.look.ink : "black"
-            readonly property string tilePath: CardKit.roundedRectPath(0, 0, width, height, model.radius)
-
-            ShapePath {
-                strokeColor: "transparent"
-                fillGradient: RadialGradient {
-                    centerX: aura.width
-                    centerY: 0
-                    centerRadius: 0.75 * aura.width
-                    focalX: aura.width
-                    focalY: 0
-                    GradientStop { position: 0; color: Qt.rgba(aura.modeColor.r, aura.modeColor.g, aura.modeColor.b, 0.24) }
-                    GradientStop { position: 1; color: Qt.rgba(aura.modeColor.r, aura.modeColor.g, aura.modeColor.b, 0) }
-                }
-                PathSvg { path: aura.tilePath }
-            }
-            ShapePath {
-                strokeColor: "transparent"
-                fillGradient: RadialGradient {
-                    centerX: 0
-                    centerY: aura.height
-                    centerRadius: 0.6 * aura.width
-                    focalX: 0
-                    focalY: aura.height
-                    GradientStop { position: 0; color: Qt.rgba(aura.accent.r, aura.accent.g, aura.accent.b, 0.12) }
-                    GradientStop { position: 1; color: Qt.rgba(aura.accent.r, aura.accent.g, aura.accent.b, 0) }
-                }
-                PathSvg { path: aura.tilePath }
-            }
-            ShapePath {
-                strokeColor: "transparent"
-                fillColor: Qt.rgba(aura.ink.r, aura.ink.g, aura.ink.b, 0.045)
-                PathSvg {
-                    path: aura.watermark
-                          ? CardKit.watermarkPath(SymbolGlyphs.glyph(model.symbol), SymbolGlyphs.fontFamily,
-                                                  0.95 * model.height, aura.width - 0.28 * model.height,
-                                                  aura.height / 2 + 0.24 * model.height, -12,
-                                                  aura.width, aura.height, model.radius)
-                          : ""
-                }
-            }
-        }
-
+        // What the card shows, under the details button. While the card springs to another
+        // scale it is drawn once into a picture that then only scales: each step of the motion
+        // paints no gradient, path or text again. At rest it draws itself, sharp at any scale.
         Item {
-            id: faceHolder
-            objectName: "cardFace"
+            id: body
+            objectName: "cardBody"
             anchors.fill: parent
-            anchors.margins: model.padding
-        }
+            layer.enabled: tile.scale !== tile.lift
+            layer.smooth: true
 
-        // The border inside the edge, a little heavier under the pointer: a ring filled with the
-        // border's gradient, over a faint outline on frosted looks.
-        Shape {
-            id: border
-            anchors.fill: parent
-            readonly property color topColor: shell.look ? shell.look.borderTop : "transparent"
-            readonly property color bottomColor: shell.look ? shell.look.borderBottom : "transparent"
-            readonly property real lineWidth: shell.hovering ? 1 : 0.75
-            readonly property bool outline: shell.look ? shell.look.frosted : false
-
-            ShapePath {
-                strokeColor: border.outline ? Qt.rgba(0, 0, 0, 0.06) : "transparent"
-                strokeWidth: 0.5
-                fillColor: "transparent"
-                PathSvg {
-                    path: border.outline ? CardKit.roundedRectPath(0.25, 0.25, border.width - 0.5,
-                                                                    border.height - 0.5, model.radius)
-                                         : ""
+            Rectangle {
+                id: surface
+                objectName: "cardSurface"
+                anchors.fill: parent
+                radius: model.radius
+                gradient: Gradient {
+                    GradientStop { position: 0; color: shell.look ? shell.look.backgroundTop : "transparent" }
+                    GradientStop { position: 1; color: shell.look ? shell.look.backgroundBottom : "transparent" }
                 }
             }
-            ShapePath {
-                strokeColor: "transparent"
-                fillRule: ShapePath.OddEvenFill
-                fillGradient: LinearGradient {
-                    x1: 0
-                    y1: 0
-                    x2: 0
-                    y2: border.height
-                    GradientStop { position: 0; color: border.topColor }
-                    GradientStop { position: 1; color: border.bottomColor }
+
+            Loader {
+                objectName: "backdrop"
+                anchors.fill: parent
+                active: shell.backdrop !== null
+                sourceComponent: shell.backdrop
+            }
+
+            // The aura: the mode's colour from the top-trailing corner, the kind's accent from the
+            // bottom-leading one, and on larger cards the kind's symbol as a watermark. Drawn as
+            // paths, so a card keeps no picture of it.
+            Shape {
+                id: aura
+                objectName: "aura"
+                anchors.fill: parent
+                visible: shell.backdrop === null && shell.look !== undefined && shell.look.frosted
+                // Fades across a switch of mode.
+                property color modeColor: shell.context ? shell.context.modeColor : "grey"
+                Behavior on modeColor { ColorAnimation { duration: 500; easing.type: Easing.InOutQuad } }
+                readonly property color accent: model.accent
+                readonly property bool watermark: model.layoutSize !== "small"
+                readonly property color ink: shell.look ? shell.look.ink : "black"
+                readonly property string tilePath: CardKit.roundedRectPath(0, 0, width, height, model.radius)
+
+                ShapePath {
+                    strokeColor: "transparent"
+                    fillGradient: RadialGradient {
+                        centerX: aura.width
+                        centerY: 0
+                        centerRadius: 0.75 * aura.width
+                        focalX: aura.width
+                        focalY: 0
+                        GradientStop { position: 0; color: Qt.rgba(aura.modeColor.r, aura.modeColor.g, aura.modeColor.b, 0.24) }
+                        GradientStop { position: 1; color: Qt.rgba(aura.modeColor.r, aura.modeColor.g, aura.modeColor.b, 0) }
+                    }
+                    PathSvg { path: aura.tilePath }
                 }
-                PathSvg {
-                    path: CardKit.roundedRectPath(0, 0, border.width, border.height, model.radius) + " "
-                          + CardKit.roundedRectPath(border.lineWidth, border.lineWidth,
-                                                    border.width - 2 * border.lineWidth,
-                                                    border.height - 2 * border.lineWidth,
-                                                    Math.max(0, model.radius - border.lineWidth))
+                ShapePath {
+                    strokeColor: "transparent"
+                    fillGradient: RadialGradient {
+                        centerX: 0
+                        centerY: aura.height
+                        centerRadius: 0.6 * aura.width
+                        focalX: 0
+                        focalY: aura.height
+                        GradientStop { position: 0; color: Qt.rgba(aura.accent.r, aura.accent.g, aura.accent.b, 0.12) }
+                        GradientStop { position: 1; color: Qt.rgba(aura.accent.r, aura.accent.g, aura.accent.b, 0) }
+                    }
+                    PathSvg { path: aura.tilePath }
+                }
+                ShapePath {
+                    strokeColor: "transparent"
+                    fillColor: Qt.rgba(aura.ink.r, aura.ink.g, aura.ink.b, 0.045)
+                    PathSvg {
+                        path: aura.watermark
+                              ? CardKit.watermarkPath(SymbolGlyphs.glyph(model.symbol), SymbolGlyphs.fontFamily,
+                                                      0.95 * model.height, aura.width - 0.28 * model.height,
+                                                      aura.height / 2 + 0.24 * model.height, -12,
+                                                      aura.width, aura.height, model.radius)
+                              : ""
+                    }
+                }
+            }
+
+            Item {
+                id: faceHolder
+                objectName: "cardFace"
+                anchors.fill: parent
+                anchors.margins: model.padding
+            }
+
+            // The border inside the edge, a little heavier under the pointer: a ring filled with the
+            // border's gradient, over a faint outline on frosted looks.
+            Shape {
+                id: border
+                anchors.fill: parent
+                readonly property color topColor: shell.look ? shell.look.borderTop : "transparent"
+                readonly property color bottomColor: shell.look ? shell.look.borderBottom : "transparent"
+                readonly property real lineWidth: shell.hovering ? 1 : 0.75
+                readonly property bool outline: shell.look ? shell.look.frosted : false
+
+                ShapePath {
+                    strokeColor: border.outline ? Qt.rgba(0, 0, 0, 0.06) : "transparent"
+                    strokeWidth: 0.5
+                    fillColor: "transparent"
+                    PathSvg {
+                        path: border.outline ? CardKit.roundedRectPath(0.25, 0.25, border.width - 0.5,
+                                                                        border.height - 0.5, model.radius)
+                                             : ""
+                    }
+                }
+                ShapePath {
+                    strokeColor: "transparent"
+                    fillRule: ShapePath.OddEvenFill
+                    fillGradient: LinearGradient {
+                        x1: 0
+                        y1: 0
+                        x2: 0
+                        y2: border.height
+                        GradientStop { position: 0; color: border.topColor }
+                        GradientStop { position: 1; color: border.bottomColor }
+                    }
+                    PathSvg {
+                        path: CardKit.roundedRectPath(0, 0, border.width, border.height, model.radius) + " "
+                              + CardKit.roundedRectPath(border.lineWidth, border.lineWidth,
+                                                        border.width - 2 * border.lineWidth,
+                                                        border.height - 2 * border.lineWidth,
+                                                        Math.max(0, model.radius - border.lineWidth))
+                    }
                 }
             }
         }

@@ -62,6 +62,43 @@ private Q_SLOTS:
         QCOMPARE(toggles.keepAwake.released.size(), 1);
     }
 
+    // While the card springs under the pointer it scales one picture of itself; at rest it draws
+    // itself again, sharp at its lifted scale.
+    void aCardSpringsAsOnePictureAndRestsDrawnAnew()
+    {
+        Toggles toggles;
+        WidgetContext context;
+        context.setCardHeight(64);
+        QmlViewRig rig;
+        QQuickItem* card = rig.show(QStringLiteral("TogglesCard.qml"),
+                                    {{"model", QVariant::fromValue<QObject*>(&toggles.model)},
+                                     {"item", widget("toggles", "small")},
+                                     {"size", "small"},
+                                     {"context", QVariant::fromValue(&context)}});
+        QQuickItem* tile = QmlViewRig::find(card, QStringLiteral("cardTile"));
+        QQuickItem* body = QmlViewRig::find(card, QStringLiteral("cardBody"));
+        const auto picture = [body] {
+            return body->property("layer").value<QObject*>()->property("enabled").toBool();
+        };
+        // The window's far corner, off the card.
+        const QSize window = rig.window()->size();
+        const QPointF away = card->mapFromScene(QPointF(window.width() - 1, window.height() - 1));
+        QVERIFY(!card->contains(away));
+        rig.moveTo(card, away);
+        QTRY_COMPARE(tile->scale(), 1.0);
+        QVERIFY(!picture());
+        rig.moveTo(card, QPointF(card->width() / 2, card->height() / 2));
+        QTRY_VERIFY(tile->scale() > 1);
+        QVERIFY(picture());
+        QTRY_COMPARE(tile->scale(), 1.025);
+        QVERIFY(!picture());
+        rig.moveTo(card, away);
+        QTRY_VERIFY(tile->scale() < 1.025);
+        QVERIFY(picture());
+        QTRY_COMPARE(tile->scale(), 1.0);
+        QVERIFY(!picture());
+    }
+
     void aButtonOnALargerCardFlipsOnlyItsSwitch_data()
     {
         QTest::addColumn<QString>("size");
