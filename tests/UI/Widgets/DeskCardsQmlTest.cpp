@@ -21,12 +21,30 @@ QVariantMap widget(const QString& kind, const QString& size)
     return {{"kind", kind}, {"size", size}};
 }
 
+// The toggles card shown on its own, its model live.
 struct Toggles {
     FakeKeepAwake keepAwake;
     FakeColorScheme colorScheme;
     FakeSoundServer sound;
     SteppedClock clock;
     QuickToggles model{keepAwake, colorScheme, sound, clock};
+    WidgetContext context;
+    QmlViewRig rig;
+
+    Toggles()
+    {
+        model.setIsActive(true);
+        context.setCardHeight(64);
+    }
+
+    QQuickItem* show(const QString& size)
+    {
+        return rig.show(QStringLiteral("TogglesCard.qml"),
+                        {{"model", QVariant::fromValue<QObject*>(&model)},
+                         {"item", widget("toggles", size)},
+                         {"size", size},
+                         {"context", QVariant::fromValue(&context)}});
+    }
 };
 
 } // namespace
@@ -40,15 +58,8 @@ private Q_SLOTS:
     void aSmallTogglesCardFlipsKeepAwake()
     {
         Toggles toggles;
-        toggles.model.setIsActive(true);
-        WidgetContext context;
-        context.setCardHeight(64);
-        QmlViewRig rig;
-        QQuickItem* card = rig.show(QStringLiteral("TogglesCard.qml"),
-                                    {{"model", QVariant::fromValue<QObject*>(&toggles.model)},
-                                     {"item", widget("toggles", "small")},
-                                     {"size", "small"},
-                                     {"context", QVariant::fromValue(&context)}});
+        QmlViewRig& rig = toggles.rig;
+        QQuickItem* card = toggles.show(QStringLiteral("small"));
         auto* label = QmlViewRig::child<QQuickItem>(card, QStringLiteral("awakeLabel"));
         QCOMPARE(label->property("text").toString(), QStringLiteral("SLEEP OK"));
         rig.click(card);
@@ -67,14 +78,8 @@ private Q_SLOTS:
     void aCardSpringsAsOnePictureAndRestsDrawnAnew()
     {
         Toggles toggles;
-        WidgetContext context;
-        context.setCardHeight(64);
-        QmlViewRig rig;
-        QQuickItem* card = rig.show(QStringLiteral("TogglesCard.qml"),
-                                    {{"model", QVariant::fromValue<QObject*>(&toggles.model)},
-                                     {"item", widget("toggles", "small")},
-                                     {"size", "small"},
-                                     {"context", QVariant::fromValue(&context)}});
+        QmlViewRig& rig = toggles.rig;
+        QQuickItem* card = toggles.show(QStringLiteral("small"));
         QQuickItem* tile = QmlViewRig::find(card, QStringLiteral("cardTile"));
         QQuickItem* body = QmlViewRig::find(card, QStringLiteral("cardBody"));
         const auto picture = [body] {
@@ -109,15 +114,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, size);
         Toggles toggles;
-        toggles.model.setIsActive(true);
-        WidgetContext context;
-        context.setCardHeight(64);
-        QmlViewRig rig;
-        QQuickItem* card = rig.show(QStringLiteral("TogglesCard.qml"),
-                                    {{"model", QVariant::fromValue<QObject*>(&toggles.model)},
-                                     {"item", widget("toggles", size)},
-                                     {"size", size},
-                                     {"context", QVariant::fromValue(&context)}});
+        QmlViewRig& rig = toggles.rig;
+        QQuickItem* card = toggles.show(size);
         QQuickItem* shell = QmlViewRig::find(card, QStringLiteral("cardTile"))->parentItem();
         rig.click(QmlViewRig::child(card, QStringLiteral("toggle:dark")));
         QVERIFY(toggles.model.isOn(QuickToggles::Switch::dark));
