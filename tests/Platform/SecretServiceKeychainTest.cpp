@@ -7,6 +7,7 @@
 #include <QLocalServer>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void dataThatIsNotTextReadsAsNoKey();
     void writeWithoutASecretServiceFails();
     void silentSecretServiceTimesOut();
+    void withoutItsModuleEveryCallIsUnavailable();
 
 private:
     static bool runInChild(const char* function);
@@ -227,6 +229,31 @@ void SecretServiceKeychainTest::silentSecretServiceTimesOut()
     clock.advance(0.1);
     QCOMPARE(saved, Status::unavailable);
     QCOMPARE(read, Status::unavailable);
+}
+
+void SecretServiceKeychainTest::withoutItsModuleEveryCallIsUnavailable()
+{
+    QTemporaryDir nowhere;
+    QVERIFY(nowhere.isValid());
+    SecretServiceKeychain keychain(SystemClock::shared(), 20.0,
+                                   {nowhere.filePath(QStringLiteral("pelorin-keychain.so"))});
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^The keyring can't be reached")));
+    // Asked while the module is still being looked for: answered in the order asked.
+    QStringList answered;
+    keychain.save(QStringLiteral("k"), QStringLiteral("pelorin-test-none"), [&](Status status) {
+        QCOMPARE(status, Status::unavailable);
+        answered.append(QStringLiteral("save"));
+    });
+    keychain.read(QStringLiteral("pelorin-test-none"), [&](Status status, const QString& key) {
+        QCOMPARE(status, Status::unavailable);
+        QVERIFY(key.isEmpty());
+        answered.append(QStringLiteral("read"));
+    });
+    QVERIFY(answered.isEmpty());
+    QTRY_COMPARE(answered, QStringList({QStringLiteral("save"), QStringLiteral("read")}));
+    // Once found missing, at once.
+    QCOMPARE(remove(keychain, QStringLiteral("pelorin-test-none")), Status::unavailable);
 }
 
 QTEST_GUILESS_MAIN(SecretServiceKeychainTest)
