@@ -14,6 +14,7 @@ struct Accounts {
     explicit Accounts(FakeKeychain& keychain) : accounts(keychain)
     {
         accounts.onChange = [this](Service service) { changes.append(service); };
+        accounts.connected();
         keychain.answerAll();
     }
     WidgetAccounts accounts;
@@ -94,6 +95,8 @@ void WidgetAccountsTest::connectedComesFromTheKeychain()
                       {QStringLiteral("someoneElse"), QStringLiteral("x")}};
     WidgetAccounts accounts(keychain);
     QSignalSpy changed(&accounts, &WidgetAccounts::connectedChanged);
+    // Nothing is read until asked for.
+    QCOMPARE(keychain.pendingCount(), 0);
     QVERIFY(accounts.connected().isEmpty());
     QCOMPARE(keychain.pendingCount(), WidgetAccounts::allCases().size());
 

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 using Service = WidgetAccounts::Service;
@@ -97,9 +99,16 @@ QUrl WidgetAccounts::keyURL(Service service)
 WidgetAccounts::WidgetAccounts(Keychain& keychain, QObject* parent)
     : QObject(parent), m_keychain(keychain)
 {
+}
+
+void WidgetAccounts::readConnected() const
+{
+    if (std::exchange(m_reading, true))
+        return;
+    auto* self = const_cast<WidgetAccounts*>(this);
     for (Service service : allCases()) {
         m_keychain.read(rawValue(service),
-                        [self = QPointer(this), service](Keychain::Status status, const QString&) {
+                        [self = QPointer(self), service](Keychain::Status status, const QString&) {
                             // Any text counts, an empty one too. The keychain answers in order, so
                             // a save or removal asked for meanwhile is told after this.
                             if (self && status == Keychain::Status::ok)
@@ -108,11 +117,24 @@ WidgetAccounts::WidgetAccounts(Keychain& keychain, QObject* parent)
     }
 }
 
+QSet<WidgetAccounts::Service> WidgetAccounts::connected() const
+{
+    readConnected();
+    return m_connected;
+}
+
+bool WidgetAccounts::isConnected(Service service) const
+{
+    readConnected();
+    return m_connected.contains(service);
+}
+
 void WidgetAccounts::save(const QString& key, Service service)
 {
     const QString trimmed = key.trimmed();
     if (trimmed.isEmpty())
         return;
+    readConnected();
     m_keychain.save(trimmed, rawValue(service),
                     [self = QPointer(this), service](Keychain::Status status) {
                         if (!self)
@@ -129,6 +151,7 @@ void WidgetAccounts::save(const QString& key, Service service)
 
 void WidgetAccounts::remove(Service service)
 {
+    readConnected();
     m_keychain.remove(rawValue(service), [self = QPointer(this), service](Keychain::Status status) {
         if (!self)
             return;
@@ -145,6 +168,7 @@ void WidgetAccounts::remove(Service service)
 void WidgetAccounts::readKey(Service service,
                              std::function<void(const std::optional<QString>& key)> reply)
 {
+    readConnected();
     m_keychain.read(rawValue(service), [self = QPointer(this), reply = std::move(reply)](
                                            Keychain::Status status, const QString& key) {
         if (!self)

@@ -40,14 +40,12 @@ public:
     // The page of the service's web dashboard where a key is made.
     static QUrl keyURL(Service service);
 
-    // Starts reading which services have a key.
+    // Reads nothing yet: which services have a key is read when first asked for (by any call
+    // below), so that a dock without a web card or the accounts page asks the keyring nothing.
     explicit WidgetAccounts(Keychain& keychain, QObject* parent = nullptr);
 
-    QSet<Service> connected() const { return m_connected; }
-    Q_INVOKABLE bool isConnected(WidgetAccounts::Service service) const
-    {
-        return m_connected.contains(service);
-    }
+    QSet<Service> connected() const;
+    Q_INVOKABLE bool isConnected(WidgetAccounts::Service service) const;
 
     // Stores `key` without the white space and line breaks at its ends. A key with nothing else
     // in it is ignored: the stored key, if any, stays.
@@ -70,8 +68,12 @@ Q_SIGNALS:
     void removeFailed(WidgetAccounts::Service service);
 
 private:
+    // Starts reading which services have a key, once.
+    void readConnected() const;
     void setConnected(Service service, bool connected);
 
     Keychain& m_keychain;
     QSet<Service> m_connected;
+    // The services' keys have been asked for.
+    mutable bool m_reading = false;
 };

@@ -15,6 +15,8 @@ struct Page {
         platform.keychain.items.insert(QStringLiteral("github"), QStringLiteral("ghp_old"));
         controller.setProperty("widgets", QVariant::fromValue<QObject*>(&widgets));
         model.setController(&controller);
+        // The keys are read when the page first asks which services have one.
+        model.connected();
         platform.keychain.answerAll();
     }
 

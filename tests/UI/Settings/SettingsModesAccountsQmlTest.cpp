@@ -130,10 +130,12 @@ private Q_SLOTS:
         FakePlatform platform;
         platform.keychain.items.insert(QStringLiteral("github"), QStringLiteral("ghp_old"));
         Widgets widgets(platform.services);
-        platform.keychain.answerAll();
         m_controller.setProperty("widgets", QVariant::fromValue<QObject*>(&widgets));
 
+        // The page asks which services have a key; the keyring answers.
         QQuickItem* page = show(QStringLiteral("AccountsPage.qml"));
+        QCOMPARE(platform.keychain.pendingCount(), WidgetAccounts::allCases().size());
+        platform.keychain.answerAll();
         QQuickItem* focus = m_qml->child(page, "timer:workMinutes");
         click(m_qml->child(focus, "up"));
         QCOMPARE(widgets.timer().workMinutes(), 30);

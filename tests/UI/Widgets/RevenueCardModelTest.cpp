@@ -45,6 +45,7 @@ struct Rig {
         for (const Service service : services)
             keychain.items.insert(WidgetAccounts::rawValue(service), QStringLiteral("k"));
         accounts = std::make_unique<WidgetAccounts>(keychain);
+        accounts->connected();
         keychain.answerAll();
         feed = std::make_unique<RevenueFeed>(
             *accounts, clock,
