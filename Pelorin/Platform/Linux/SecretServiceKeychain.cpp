@@ -6,11 +6,11 @@
 #include "Pelorin/Platform/Log.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringDecoder>
 
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
