@@ -35,8 +35,13 @@ int PelorinApp::run(int& argc, char** argv, const std::function<void(AppControll
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // A fatal signal leaves a report that the next start offers to send.
     CrashMarker::install(Feedback::crashReportFolder());
-    // Qt's painter splits large fills and image conversions over the global thread pool, whose
-    // threads otherwise stay half a minute after each burst of drawing.
+    // Qt's painter hands every fill taller than about 96 lines, and large image conversions, to
+    // the global thread pool in slices and waits for them (our own background work has a pool of
+    // its own). The docks' fills are small: waking one thread per slice and waiting for each costs
+    // more than the pixels, and a pointer sweep along the dock spent a fifth of its CPU that way.
+    // One thread takes the slices in turn, and goes a couple of seconds after the last one
+    // (otherwise it would stay half a minute).
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(2000);
 
     // The dock and the panels draw flat shapes, text and icons and use no shader effects, which
