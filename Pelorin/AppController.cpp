@@ -721,7 +721,8 @@ std::unique_ptr<DockPanel> AppController::makeDockPanel(bool joinsAllSpaces)
         if (!self)
             return nullptr;
         auto model = new DockViewModel(self->dockParts(), edge);
-        auto* view = new DockView(*model);
+        // The bar shows first; the cards, QML views, come right after its first frame.
+        auto* view = new DockView(*model, DockView::Cards::afterFirstFrame);
         model->setParent(view);
         return view;
     };

@@ -17,6 +17,7 @@
 #include "Pelorin/UI/Dock/TrashTile.h"
 #include "Pelorin/UI/Dock/VerdictChip.h"
 #include "Pelorin/UI/Kit/TextLabel.h"
+#include "Pelorin/UI/Widgets/CardMeasures.h"
 #include "Pelorin/UI/Widgets/WidgetContext.h"
 
 #include <QQmlContext>
@@ -74,6 +75,21 @@ DockView::DockView(QQuickItem* parent)
 DockView::DockView(DockViewModel& dock, QQuickItem* parent) : DockView(parent)
 {
     setDock(&dock);
+}
+
+DockView::DockView(DockViewModel& dock, Cards cards, QQuickItem* parent) : DockView(parent)
+{
+    setCards(cards);
+    setDock(&dock);
+}
+
+void DockView::setCards(Cards cards)
+{
+    m_cardsWait = cards == Cards::afterFirstFrame;
+    if (m_cardsWait)
+        waitForFirstFrame(window());
+    else
+        makeWaitingCards();
 }
 
 DockView::~DockView()
@@ -307,7 +323,10 @@ void DockView::followWidgets()
             WidgetEntry& entry = m_widgetEntries[index];
             describe(*entry.context);
             const QVariantMap now = item(kinds.at(index));
-            if (entry.card && now != entry.item) {
+            if (entry.waiting) {
+                entry.item = now;
+                sizeWaiting(entry);
+            } else if (entry.card && now != entry.item) {
                 entry.item = now;
                 entry.card->setProperty("item", now);
             }
@@ -333,14 +352,13 @@ void DockView::followWidgets()
         entry.context = new WidgetContext(entry.entrance);
         describe(*entry.context);
         entry.item = item(kind);
-        entry.card = makeWidgetCard(
-            entry.entrance,
-            {{QStringLiteral("item"), entry.item},
-             {QStringLiteral("context"), QVariant::fromValue<QObject*>(entry.context)}});
-        // The card's own: it goes after what the card made, whose goodbyes may still read it
-        // (a details popover gives the focus back through the card's place).
-        if (entry.card)
-            entry.context->setParent(entry.card);
+        if (m_cardsWait) {
+            entry.waiting = new QQuickItem(entry.entrance);
+            entry.waiting->setObjectName(QStringLiteral("waitingCard"));
+            sizeWaiting(entry);
+        } else {
+            makeCard(entry);
+        }
         making.componentComplete();
         m_widgetEntries.append(entry);
     }
@@ -723,6 +741,59 @@ QQuickItem* DockView::makeAppButton(QQuickItem* parent, const QVariantMap& prope
 QQuickItem* DockView::makeWidgetCard(QQuickItem* parent, const QVariantMap& properties)
 {
     return adopt(m_dock->makeView(this, QStringLiteral("WidgetCard"), properties), parent);
+}
+
+void DockView::makeCard(WidgetEntry& entry)
+{
+    entry.card = makeWidgetCard(
+        entry.entrance,
+        {{QStringLiteral("item"), entry.item},
+         {QStringLiteral("context"), QVariant::fromValue<QObject*>(entry.context)}});
+    // The card's own: it goes after what the card made, whose goodbyes may still read it (a
+    // details popover gives the focus back through the card's place).
+    if (entry.card)
+        entry.context->setParent(entry.card);
+}
+
+void DockView::sizeWaiting(WidgetEntry& entry) const
+{
+    const double side = m_dock->cardHeight();
+    const WidgetSize placed =
+        WidgetSize::fromRawValue(entry.item.value(QStringLiteral("size")).toString())
+            .value_or(WidgetSize::medium);
+    const WidgetSize shown = CardMeasures::layoutSize(placed, m_dock->vertical());
+    entry.waiting->setSize(QSizeF(CardMeasures::width(shown, side), side));
+}
+
+void DockView::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange && m_cardsWait)
+        waitForFirstFrame(value.window);
+}
+
+void DockView::waitForFirstFrame(QQuickWindow* window)
+{
+    disconnect(m_firstFrame);
+    if (!window)
+        return;
+    // Queued: the cards are made once the frame is done, not while the scene graph finishes it.
+    m_firstFrame = connect(window, &QQuickWindow::frameSwapped, this, &DockView::makeWaitingCards,
+                           Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+void DockView::makeWaitingCards()
+{
+    m_cardsWait = false;
+    disconnect(m_firstFrame);
+    // By index: a card being made may change the list.
+    for (qsizetype index = 0; index < m_widgetEntries.size(); ++index) {
+        WidgetEntry& entry = m_widgetEntries[index];
+        if (!entry.waiting)
+            continue;
+        delete entry.waiting.data();
+        makeCard(m_widgetEntries[index]);
+    }
 }
 
 CardSlot* DockView::makeCardSlot()

@@ -79,12 +79,20 @@ public:
     static constexpr double barPrecision = 0.25;
     static constexpr int releaseMilliseconds = 350;
 
+    // When the cards of the mode's widgets are made: at once, or once the view's window has drawn
+    // its first frame. Meanwhile each card's place keeps the card's size, so that the bar shows
+    // whole and in its place before the cards' views (and the QML engine that makes them) are made.
+    enum class Cards { atOnce, afterFirstFrame };
+
     Q_INVOKABLE explicit DockView(QQuickItem* parent = nullptr);
     explicit DockView(DockViewModel& dock, QQuickItem* parent = nullptr);
+    DockView(DockViewModel& dock, Cards cards, QQuickItem* parent = nullptr);
     ~DockView() override;
 
     DockViewModel* dock() const { return m_dock; }
     void setDock(DockViewModel* dock);
+    // Before the dock is set; see `Cards`.
+    void setCards(Cards cards);
     DockSectionStyle style() const { return m_style; }
     bool vertical() const { return m_style.vertical; }
     bool islands() const { return m_style.islands; }
@@ -139,6 +147,7 @@ Q_SIGNALS:
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     class Bar;
@@ -149,6 +158,9 @@ private:
     void restyle();
     void followEmptyText();
     void followWidgets();
+    // While cards wait for the first frame: until `window` draws it.
+    void waitForFirstFrame(QQuickWindow* window);
+    void makeWaitingCards();
     void followOtherApps();
     void followStackTiles();
     // Works out the sizes and places from what changed, and tells what did.
@@ -189,8 +201,15 @@ private:
         WidgetContext* context = nullptr;
         QPointer<QQuickItem> card;
         QVariantMap item; // the kind and size the card was given
+        // The card's place while the card waits to be made.
+        QPointer<QQuickItem> waiting;
     };
+    void makeCard(WidgetEntry& entry);
+    // Sizes a waiting card's place as the card will be.
+    void sizeWaiting(WidgetEntry& entry) const;
     QList<WidgetEntry> m_widgetEntries;
+    bool m_cardsWait = false;
+    QMetaObject::Connection m_firstFrame;
     bool m_otherAppsMade = false;
     QList<QPointer<QQuickItem>> m_otherButtons;
     QQuickItem* m_downloadsTile = nullptr;

@@ -2,11 +2,14 @@
 #include "Pelorin/UI/Kit/AppIconProvider.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Dock/DockFit.h"
+#include "Pelorin/UI/Dock/DockView.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
 
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -182,6 +185,50 @@ private Q_SLOTS:
         }
         QVERIFY(QmlViewRig::find(view, QStringLiteral("section:widgets"))->isVisible());
         QVERIFY(QmlViewRig::find(view, QStringLiteral("section:modeApps"))->isVisible());
+    }
+
+    // A bar that makes its cards after its window's first frame keeps each card's place at the
+    // card's size until then, so the bar neither grows nor moves when the cards come.
+    void cardsComeAfterTheFirstFrameInPlacesOfTheirSize()
+    {
+        Rig rig(3);
+        rig.edge.setRoom(1280);
+        DockViewModel dock(rig.parts(), rig.edge);
+        QmlViewRig qml;
+        AppIconProvider::install(qml.engine(), rig.workspace);
+        auto* view = new DockView;
+        QQmlEngine::setContextForObject(view, qml.engine().rootContext());
+        view->setCards(DockView::Cards::afterFirstFrame);
+        view->setDock(&dock);
+
+        const QStringList kinds{QStringLiteral("timer"), QStringLiteral("wordCount"),
+                                QStringLiteral("note")};
+        QList<QSizeF> places;
+        for (const QString& kind : kinds) {
+            QQuickItem* entrance = QmlViewRig::find(view, QStringLiteral("widget:") + kind);
+            QVERIFY2(entrance, qPrintable(kind));
+            QCOMPARE(entrance->childItems().size(), 1);
+            QQuickItem* waiting = entrance->childItems().constFirst();
+            QCOMPARE(waiting->objectName(), QStringLiteral("waitingCard"));
+            QVERIFY(!waiting->size().isEmpty());
+            places.append(waiting->size());
+        }
+        // Medium, small, medium: the small place is the card height square.
+        QCOMPARE(places.at(1).width(), places.at(1).height());
+        QVERIFY(places.at(0).width() > places.at(1).width());
+        const double length = view->property("length").toDouble();
+
+        qml.show(view, QSize(1280, 300));
+        for (int index = 0; index < kinds.size(); ++index) {
+            QQuickItem* entrance = QmlViewRig::find(view, QStringLiteral("widget:") + kinds.at(index));
+            QTRY_VERIFY(entrance->childItems().size() == 1
+                        && entrance->childItems().constFirst()->objectName()
+                            != QLatin1String("waitingCard"));
+            QCOMPARE(entrance->childItems().constFirst()->size(), places.at(index));
+        }
+        QCOMPARE(view->property("length").toDouble(), length);
+        QString wrong;
+        QTRY_VERIFY2((wrong = misplaced(view)).isEmpty(), qPrintable(wrong));
     }
 
     // The bar grows while the pointer rests on it: what is under the pointer stays put, whether
