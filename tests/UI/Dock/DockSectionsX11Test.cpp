@@ -63,6 +63,22 @@ struct Rig : DockRig {
     DockEdge edge{Preferences::DockPosition::bottom};
 };
 
+// The dock of a rig along an edge `room` long, and a QML engine that draws its icons.
+struct Scene {
+    explicit Scene(Rig& rig, double room = 1280) : dock(withRoom(rig, room), rig.edge)
+    {
+        AppIconProvider::install(qml.engine(), rig.workspace);
+    }
+    static DockParts withRoom(Rig& rig, double room)
+    {
+        rig.edge.setRoom(room);
+        return rig.parts();
+    }
+
+    DockViewModel dock;
+    QmlViewRig qml;
+};
+
 } // namespace
 
 // The dock bar in a real window of the session: its sections stand in order, each apart from
@@ -167,10 +183,8 @@ private Q_SLOTS:
         QFETCH(bool, tiles);
         Rig rig(3);
         rig.dockReplacement.set(tiles);
-        rig.edge.setRoom(1280);
-        DockViewModel dock(rig.parts(), rig.edge);
-        QmlViewRig qml;
-        AppIconProvider::install(qml.engine(), rig.workspace);
+        Scene scene(rig);
+        auto& [dock, qml] = scene;
         QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
                                     {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
                                     QSize(1280, 300));
@@ -192,10 +206,8 @@ private Q_SLOTS:
     void cardsComeAfterTheFirstFrameInPlacesOfTheirSize()
     {
         Rig rig(3);
-        rig.edge.setRoom(1280);
-        DockViewModel dock(rig.parts(), rig.edge);
-        QmlViewRig qml;
-        AppIconProvider::install(qml.engine(), rig.workspace);
+        Scene scene(rig);
+        auto& [dock, qml] = scene;
         auto* view = new DockView;
         QQmlEngine::setContextForObject(view, qml.engine().rootContext());
         view->setCards(DockView::Cards::afterFirstFrame);
@@ -247,10 +259,8 @@ private Q_SLOTS:
         Rig rig(3);
         rig.platform.appDirectory.add(QStringLiteral("app9"), QStringLiteral("app9"));
         rig.dockReplacement.set(tilesFirst);
-        rig.edge.setRoom(1280);
-        DockViewModel dock(rig.parts(), rig.edge);
-        QmlViewRig qml;
-        AppIconProvider::install(qml.engine(), rig.workspace);
+        Scene scene(rig);
+        auto& [dock, qml] = scene;
         QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
                                     {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
                                     QSize(1280, 300));
@@ -292,10 +302,8 @@ private Q_SLOTS:
     void dropsBetweenIconsLandOnOne()
     {
         Rig rig(3);
-        rig.edge.setRoom(1280);
-        DockViewModel dock(rig.parts(), rig.edge);
-        QmlViewRig qml;
-        AppIconProvider::install(qml.engine(), rig.workspace);
+        Scene scene(rig);
+        auto& [dock, qml] = scene;
         QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
                                     {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
                                     QSize(1280, 300));
@@ -340,10 +348,8 @@ private Q_SLOTS:
         appearance.islands = islands;
         rig.preferences.setAppearance(appearance);
         rig.edge.setPosition(position);
-        rig.edge.setRoom(room);
-        DockViewModel dock(rig.parts(), rig.edge);
-        QmlViewRig qml;
-        AppIconProvider::install(qml.engine(), rig.workspace);
+        Scene scene(rig, room);
+        auto& [dock, qml] = scene;
         QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
                                     {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
                                     QSize(1920, 1000));
