@@ -4,6 +4,7 @@
 #include "Pelorin/UI/Dock/DownloadRow.h"
 #include "Pelorin/UI/Dock/DownloadsTileModel.h"
 #include "Pelorin/UI/Kit/LinkLabel.h"
+#include "Pelorin/UI/Kit/QuickWindowAccessible.h"
 #include "Pelorin/UI/Kit/RoundedLayers.h"
 #include "Pelorin/UI/Kit/ScrollArea.h"
 #include "Pelorin/UI/Kit/TextLabel.h"
@@ -35,6 +36,8 @@ DownloadsList::DownloadsList(QWindow* transientParent)
       m_scroller(new ScrollArea(contentItem())),
       m_note(new TextLabel(contentItem()))
 {
+    static const bool accessible = (QuickWindowAccessible::install(staticMetaObject), true);
+    Q_UNUSED(accessible)
     setTransientParent(transientParent);
     setFlags(Qt::Tool | Qt::FramelessWindowHint);
     setTitle(tr("Downloads"));

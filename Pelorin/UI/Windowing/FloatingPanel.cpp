@@ -3,6 +3,7 @@
 #include "Pelorin/Platform/DisplayID.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/PanelWindowing.h"
+#include "Pelorin/UI/Kit/QuickWindowAccessible.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Windowing/EdgeAligned.h"
 
@@ -66,6 +67,8 @@ FloatingPanel::FloatingPanel(int level, Placement placement, bool keyable,
     , m_dockEdge(edge.position())
     , m_edge(edge)
 {
+    static const bool accessible = (QuickWindowAccessible::install(staticMetaObject), true);
+    Q_UNUSED(accessible)
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     if (!m_keyable)
         flags |= Qt::WindowDoesNotAcceptFocus;

@@ -13,6 +13,7 @@
 
 #include "Support/DockRig.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -144,6 +145,31 @@ private Q_SLOTS:
         rig.tile.close();
         QVERIFY(!rig.list.shown() && !rig.list.isVisible());
         QCOMPARE(placings.size(), 1);
+    }
+
+    // Assistive tools see the window by its title, holding the folder's button and then a button
+    // for each row, newest first, each with the window for its parent.
+    void accessible()
+    {
+        ListRig rig;
+        rig.folder = entries(3);
+        QVERIFY(rig.open());
+        QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(&rig.list);
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Downloads"));
+        QStringList expected{QStringLiteral("Open in File Manager")};
+        for (const DownloadRow* row : rig.list.rows())
+            expected.append(row->name());
+        QCOMPARE(expected.size(), 4);
+        QStringList names;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface* const child = window->child(i);
+            QCOMPARE(child->role(), QAccessible::Button);
+            QCOMPARE(child->parent(), window);
+            names.append(child->text(QAccessible::Name));
+        }
+        QCOMPARE(names, expected);
     }
 
     // Beyond 360 pixels of rows the rows scroll, with their bar; the wheel moves them and stops
