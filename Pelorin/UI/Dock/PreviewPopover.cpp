@@ -4,6 +4,7 @@
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Dock/PreviewStrip.h"
 #include "Pelorin/UI/Dock/ShownPreviews.h"
+#include "Pelorin/UI/Kit/QuickWindowAccessible.h"
 #include "Pelorin/UI/Kit/RoundedLayers.h"
 #include "Pelorin/UI/Windowing/PopupWindowing.h"
 
@@ -13,6 +14,8 @@ PreviewPopover::PreviewPopover(QWindow* transientParent)
       // Over the frame and in it: the pointer on a tile is on the frame too.
       m_strip(new PreviewStrip(m_frame))
 {
+    static const bool accessible = (QuickWindowAccessible::install(staticMetaObject), true);
+    Q_UNUSED(accessible)
     setTransientParent(transientParent);
     setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setColor(Qt::transparent);

@@ -1,18 +1,32 @@
 #include "Pelorin/UI/Dock/PreviewTile.h"
 
 #include "Pelorin/UI/Dock/PreviewPicture.h"
+#include "Pelorin/UI/Kit/ButtonAccessible.h"
 #include "Pelorin/UI/Kit/RoundedLayers.h"
 #include "Pelorin/UI/Kit/TextLabel.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QMouseEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr qreal highlightRadius = 10;
 constexpr qreal pictureRadius = 6;
+
+QAccessibleInterface* tileAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String(PreviewTile::staticMetaObject.className()))
+        return nullptr;
+    auto* tile = static_cast<PreviewTile*>(object);
+    ButtonAccessible::Button described;
+    described.name = [tile] { return tile->preview().value(QStringLiteral("title")).toString(); };
+    described.press = [tile] { tile->pick(); };
+    return new ButtonAccessible(tile, std::move(described));
+}
 
 } // namespace
 
@@ -24,6 +38,8 @@ PreviewTile::PreviewTile(QQuickItem* parent)
       m_hairline(new RoundedLayers(this)),
       m_title(new TextLabel(this))
 {
+    static const bool accessible = (QAccessible::installFactory(&tileAccessible), true);
+    Q_UNUSED(accessible)
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton);
     m_title->setPixelSize(11);
@@ -140,7 +156,12 @@ void PreviewTile::mouseReleaseEvent(QMouseEvent* event)
     const bool inside = m_pressed && contains(event->position());
     m_pressed = false;
     if (inside)
-        Q_EMIT clicked(m_preview.value(QStringLiteral("id")));
+        pick();
+}
+
+void PreviewTile::pick()
+{
+    Q_EMIT clicked(m_preview.value(QStringLiteral("id")));
 }
 
 void PreviewTile::mouseUngrabEvent()

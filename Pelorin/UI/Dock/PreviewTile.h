@@ -11,6 +11,7 @@ class TextLabel;
 // One window in the preview popover: its picture with a soft shadow and a hairline, its title
 // below, elided in the middle, and a highlight under the pointer. A click reports the preview's
 // id. The pointer is only noted, never taken, so that the popover around it still sees it.
+// Assistive tools see a button named by the window's title, pressed to pick the window.
 class PreviewTile : public QQuickItem {
     Q_OBJECT
 
@@ -37,6 +38,9 @@ public:
     bool dark() const { return m_dark; }
     void setDark(bool dark);
     bool hovered() const { return m_hovered; }
+
+    // Picks the window, as a click does.
+    void pick();
 
 Q_SIGNALS:
     void clicked(const QVariant& previewID);

@@ -1,6 +1,7 @@
 // The preview popover made without a QML engine, on the offscreen platform: its size follows
 // the pictures it shows, in a row or stacked; the pointer on a tile is on the popover too; a
-// click on a tile brings that window forward and closes the popover.
+// click on a tile brings that window forward and closes the popover. Assistive tools see a button
+// for each window.
 
 #include "Pelorin/UI/Dock/PreviewPopover.h"
 #include "Pelorin/UI/Dock/AppButtonModel.h"
@@ -12,6 +13,8 @@
 
 #include "Support/DockRig.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -142,6 +145,29 @@ private Q_SLOTS:
         QCOMPARE(picked.at(0).at(0).toUInt(), 2u);
         QCOMPARE(popover.rig.platform.windowCapture.raised, QList<quint32>{2});
         QVERIFY(!popover.button.hoveringPreviews());
+    }
+
+    // Assistive tools see the popover as a window named for the app, holding a button for each
+    // of the app's windows by its title; pressing one picks that window, as a click does.
+    void accessible()
+    {
+        Popover popover;
+        popover.button.shown()->setPreviews(previews({QSize(640, 400), QSize(640, 400)}));
+        popover.window.setShown(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&popover.window));
+        QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(&popover.window);
+        QVERIFY(window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Mail windows"));
+        QCOMPARE(window->childCount(), 2);
+        QAccessibleInterface* const second = window->child(1);
+        QCOMPARE(second->role(), QAccessible::Button);
+        QCOMPARE(second->text(QAccessible::Name), QStringLiteral("Window 2"));
+        QCOMPARE(second->parent(), window);
+
+        QSignalSpy picked(popover.window.strip(), &PreviewStrip::picked);
+        second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked.at(0).at(0).toUInt(), 2u);
     }
 };
 
