@@ -119,10 +119,17 @@ void UsageScannerTest::linesBecomeRecords_data()
     QTest::newRow("a made-up reply") << reply("m1", t, 1, 1, "<synthetic>") << QStringList();
     QTest::newRow("not JSON") << QByteArray(R"("usage" "assistant" {)" "\n") << QStringList();
     QTest::newRow("not an object") << QByteArray(R"(["usage", "assistant"])" "\n") << QStringList();
+    // The same minute before noon as `t`, written other ways.
+    const QDateTime minuteBefore = noon.addSecs(-60);
     QTest::newRow("whole seconds")
-        << reply("m1", "2026-12-14T10:59:00Z", 1, 1) << QStringList{"m1/req 2/1 opus"};
-    QTest::newRow("an offset") << reply("m1", "2026-12-14T11:59:00.5+01:00", 1, 1)
-                               << QStringList{"m1/req 2/1 opus"};
+        << reply("m1", minuteBefore.toUTC().toString(Qt::ISODate), 1, 1)
+        << QStringList{"m1/req 2/1 opus"};
+    QTest::newRow("an offset")
+        << reply("m1",
+                 minuteBefore.toOffsetFromUtc(3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                     + QStringLiteral(".5+01:00"),
+                 1, 1)
+        << QStringList{"m1/req 2/1 opus"};
     for (const char* bad : {"2026-12-14 10:00:00Z", "2026-12-14T10:00:00", "2026-12-14T10:00:00+0100",
                             "2026-13-14T10:00:00Z", "yesterday"})
         QTest::newRow(bad) << reply("m1", bad, 1, 1) << QStringList();
