@@ -126,10 +126,7 @@ void CalendarEndToEndTest::cleanup()
 
 QByteArray CalendarEndToEndTest::failure(const QString& what) const
 {
-    QString report = what;
-    if (m_tree && m_pelorin->isRunning())
-        report += QStringLiteral("\nshowing: ") + m_tree->showing(application);
-    return m_pelorin->failureReport(report);
+    return m_pelorin->failureReport(what, m_tree.get(), application);
 }
 
 bool CalendarEndToEndTest::add(const QString& ics, QString* error)

@@ -245,11 +245,7 @@ bool DeskStateEndToEndTest::startMock(QProcess& mock, const QStringList& argumen
 
 QByteArray DeskStateEndToEndTest::failure(const QString& what) const
 {
-    QString report = what;
-    if (m_tree && m_pelorin->isRunning()) {
-        report += QStringLiteral("\nshowing: ") + m_tree->showing(application);
-    }
-    return m_pelorin->failureReport(report);
+    return m_pelorin->failureReport(what, m_tree.get(), application);
 }
 
 std::optional<AtspiTree::Node> DeskStateEndToEndTest::node(const QString& name)

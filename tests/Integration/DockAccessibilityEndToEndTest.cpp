@@ -55,10 +55,7 @@ void DockAccessibilityEndToEndTest::cleanup()
 
 QByteArray DockAccessibilityEndToEndTest::failure(const QString& what) const
 {
-    QString report = what;
-    if (m_tree && m_pelorin->isRunning())
-        report += QStringLiteral("\nshowing: ") + m_tree->showing(application);
-    return m_pelorin->failureReport(report);
+    return m_pelorin->failureReport(what, m_tree.get(), application);
 }
 
 void DockAccessibilityEndToEndTest::theBarsButtonsAreInTheTree()

@@ -178,10 +178,7 @@ void RemindersEndToEndTest::cleanup()
 
 QByteArray RemindersEndToEndTest::failure(const QString& what) const
 {
-    QString report = what;
-    if (m_tree && m_pelorin->isRunning())
-        report += QStringLiteral("\nshowing: ") + m_tree->showing(application);
-    return m_pelorin->failureReport(report);
+    return m_pelorin->failureReport(what, m_tree.get(), application);
 }
 
 std::optional<AtspiTree::Node> RemindersEndToEndTest::node(const QString& name)

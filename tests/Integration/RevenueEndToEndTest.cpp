@@ -206,11 +206,7 @@ void RevenueEndToEndTest::openDetails()
 
 QByteArray RevenueEndToEndTest::failure(const QString& what)
 {
-    QString report = what;
-    if (m_tree && m_pelorin && m_pelorin->isRunning()) {
-        report += QStringLiteral("\nshowing: ") + m_tree->showing(application);
-    }
-    return m_pelorin->failureReport(report);
+    return m_pelorin->failureReport(what, m_tree.get(), application);
 }
 
 std::optional<AtspiTree::Node> RevenueEndToEndTest::node(const QString& name)

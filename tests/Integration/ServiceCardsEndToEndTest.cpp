@@ -235,11 +235,7 @@ void ServiceCardsEndToEndTest::start(double timeout)
 
 QByteArray ServiceCardsEndToEndTest::failure(const QString& what)
 {
-    QString report = what;
-    if (m_tree && m_pelorin && m_pelorin->isRunning()) {
-        report += QStringLiteral("\nshowing: ") + m_tree->showing(application);
-    }
-    return m_pelorin->failureReport(report);
+    return m_pelorin->failureReport(what, m_tree.get(), application);
 }
 
 qsizetype ServiceCardsEndToEndTest::indexOf(const QString& account)

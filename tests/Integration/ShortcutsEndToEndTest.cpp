@@ -77,10 +77,7 @@ void ShortcutsEndToEndTest::cleanup()
 
 QByteArray ShortcutsEndToEndTest::failure(const QString& what) const
 {
-    QString report = what;
-    if (m_tree && m_pelorin->isRunning())
-        report += QStringLiteral("\nshowing: ") + m_tree->showing(application);
-    return m_pelorin->failureReport(report);
+    return m_pelorin->failureReport(what, m_tree.get(), application);
 }
 
 std::optional<AtspiTree::Node> ShortcutsEndToEndTest::node(const QString& name)

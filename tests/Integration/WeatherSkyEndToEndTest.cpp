@@ -122,11 +122,7 @@ void WeatherSkyEndToEndTest::cleanup()
 
 QByteArray WeatherSkyEndToEndTest::failure(const QString& what)
 {
-    QString report = what;
-    if (m_tree && m_pelorin && m_pelorin->isRunning()) {
-        report += QStringLiteral("\nshowing: ") + m_tree->showing(application);
-    }
-    return m_pelorin->failureReport(report);
+    return m_pelorin->failureReport(what, m_tree.get(), application);
 }
 
 std::optional<AtspiTree::Node> WeatherSkyEndToEndTest::node(const QString& name)

@@ -1,5 +1,6 @@
 #include "PelorinProcess.h"
 
+#include "AtspiTree.h"
 #include "PointerInput.h"
 
 #include <QDir>
@@ -200,6 +201,14 @@ std::optional<SessionWindows::Window> PelorinProcess::gatePanel() const
             return window;
     }
     return std::nullopt;
+}
+
+QByteArray PelorinProcess::failureReport(const QString& what, AtspiTree* tree,
+                                         const QString& application) const
+{
+    if (!tree || !isRunning())
+        return failureReport(what);
+    return failureReport(what + QStringLiteral("\nshowing: ") + tree->showing(application));
 }
 
 QByteArray PelorinProcess::failureReport(const QString& what) const

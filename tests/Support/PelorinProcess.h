@@ -18,6 +18,8 @@
 // desktop entries and user defaults written before launch, and its standard error kept in a file
 // for failure messages. Programs that must see the same folders (a browser, its bridge host)
 // take `environment()`.
+class AtspiTree;
+
 class PelorinProcess {
 public:
     // `program`: the pelorin executable.
@@ -70,6 +72,9 @@ public:
     // What a failed step of an end-to-end test says: `what`, whether the program has ended, the
     // active and focused windows, the program's windows and the end of its log.
     QByteArray failureReport(const QString& what) const;
+    // The same, with what `application` shows to assistive tools in `tree`, when there is a tree
+    // and the program still runs.
+    QByteArray failureReport(const QString& what, AtspiTree* tree, const QString& application) const;
 
     // Its visible windows.
     QList<SessionWindows::Window> windows() const;
