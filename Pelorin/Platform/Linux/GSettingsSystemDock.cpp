@@ -4,8 +4,6 @@
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
-#include <QRegularExpression>
-
 #include <gio/gio.h>
 
 #include <algorithm>
@@ -92,11 +90,17 @@ GSettingsSchema* lookUp(const char* schemaID)
     return source ? g_settings_schema_source_lookup(source, schemaID, TRUE) : nullptr;
 }
 
-// A Plank dock's name becomes a part of a settings path: a plain name only.
+// A Plank dock's name becomes a part of a settings path: a plain name only, of letters, digits,
+// '_', '-' and '.', not starting with '.'.
 bool isPlankDockName(const QString& name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]*$"));
-    return plain.match(name).hasMatch();
+    const auto plain = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+            || u == u'_' || u == u'-' || u == u'.';
+    };
+    return !name.isEmpty() && name.front() != QLatin1Char('.')
+        && std::all_of(name.cbegin(), name.cend(), plain);
 }
 
 std::optional<Dock> makeDock(const QString& name, const DockKind& kind, const QByteArray& path)
