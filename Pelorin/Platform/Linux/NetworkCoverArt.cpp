@@ -21,8 +21,7 @@ constexpr int transferTimeoutMs = 10000;
 } // namespace
 
 NetworkCoverArt::NetworkCoverArt()
-    : m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.coverart"))),
-      m_network(std::make_unique<QNetworkAccessManager>())
+    : m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.coverart")))
 {
 }
 
@@ -100,6 +99,9 @@ void NetworkCoverArt::get(const QUrl& url, QObject* context, std::function<void(
     request.setTransferTimeout(transferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(3);
+    // Made for the first cover over the network: most runs show none.
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
     QNetworkReply* answer = m_network->get(request);
     QObject::connect(answer, &QNetworkReply::downloadProgress, answer, [answer](qint64 received, qint64) {
         if (received > answerBound)
