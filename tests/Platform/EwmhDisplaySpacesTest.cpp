@@ -122,7 +122,8 @@ void EwmhDisplaySpacesTest::aFullScreenWindowMakesItsScreenFullScreen()
     QSignalSpy changed(&spaces, &Spaces::activeSpaceChanged);
     setFullScreen(client.window, true);
     QTRY_VERIFY(spaces.current().value(m_display).isFullScreen);
-    QVERIFY(changed.count() >= 1);
+    // The change is announced from the event loop, after the state already reads anew.
+    QTRY_VERIFY(changed.count() >= 1);
 
     // Another desktop shows no full-screen window…
     QVERIFY(run({QStringLiteral("set_desktop"), QStringLiteral("1")}));
