@@ -1,6 +1,7 @@
 #include "Pelorin/Core/ModeStore.h"
 
 #include "Pelorin/Platform/ApplicationSupport.h"
+#include "Pelorin/Platform/Linux/ModeStoreFileModule.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
@@ -10,50 +11,15 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-
-#include <atomic>
+#include <QVariant>
 
 PELORIN_LOGGING_CATEGORY(lcModeStore, "ModeStore")
 
 namespace {
 
-// Layout of the StoredMode table, recorded in PRAGMA user_version.
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = ModeStoreFile::schemaVersion;
 
 const QString tableName = QStringLiteral("StoredMode");
-
-// "order" is a keyword in SQL, hence the quotes.
-const char* const createTable = R"(CREATE TABLE StoredMode (
-    id TEXT NOT NULL PRIMARY KEY,
-    "order" INTEGER NOT NULL,
-    name TEXT NOT NULL,
-    symbol TEXT NOT NULL,
-    tint TEXT NOT NULL,
-    apps TEXT NOT NULL,
-    sites TEXT NOT NULL,
-    entryDelay REAL NOT NULL,
-    widgets TEXT NOT NULL DEFAULT '[]',
-    dailyBudget REAL NOT NULL DEFAULT 0
-))";
-
-const char* const insertRecord = R"(INSERT INTO StoredMode
-    (id, "order", name, symbol, tint, apps, sites, entryDelay, widgets, dailyBudget)
-    VALUES (:id, :order, :name, :symbol, :tint, :apps, :sites, :entryDelay, :widgets,
-            :dailyBudget))";
-
-// Every field but the id.
-const char* const updateRecord = R"(UPDATE StoredMode SET
-    "order" = :order, name = :name, symbol = :symbol, tint = :tint, apps = :apps, sites = :sites,
-    entryDelay = :entryDelay, widgets = :widgets, dailyBudget = :dailyBudget
-    WHERE id = :id)";
-
-const char* const selectRecords = R"(SELECT
-    id, name, symbol, tint, apps, sites, entryDelay, widgets, dailyBudget
-    FROM StoredMode ORDER BY "order", rowid)";
 
 const QStringList& columns()
 {
@@ -64,6 +30,26 @@ const QStringList& columns()
         QStringLiteral("dailyBudget"),
     };
     return names;
+}
+
+// A field as Qt reads it, so that a record of another program's making reads as it always has
+// (a number where a text belongs reads as its text, a text holding a number as that number).
+QVariant variant(const ModeStoreFile::Value& value)
+{
+    using Type = ModeStoreFile::Value::Type;
+    switch (value.type) {
+    case Type::integer:
+        return QVariant(value.integer);
+    case Type::real:
+        return QVariant(value.real);
+    case Type::text:
+        return QVariant(QString::fromUtf8(value.bytes));
+    case Type::blob:
+        return QVariant(value.bytes);
+    case Type::null:
+        break;
+    }
+    return QVariant();
 }
 
 QString toJson(const QStringList& strings)
@@ -104,39 +90,46 @@ QStringList widgetTexts(const QList<WidgetItem>& widgets)
     return texts;
 }
 
-// A null QString binds as SQL NULL, which the NOT NULL columns refuse: an empty text is bound
-// as an empty text.
+// A null text would be stored as SQL NULL, which the NOT NULL columns refuse: an empty text is
+// stored as an empty text.
 QString text(const QString& value)
 {
     return value.isNull() ? QStringLiteral("") : value;
 }
 
-void bindFields(QSqlQuery& query, const Mode& mode, int order)
+ModeStoreFile::Record record(const Mode& mode)
 {
-    query.bindValue(QStringLiteral(":id"), text(mode.id));
-    query.bindValue(QStringLiteral(":order"), order);
-    query.bindValue(QStringLiteral(":name"), text(mode.name));
-    query.bindValue(QStringLiteral(":symbol"), text(mode.symbol));
-    query.bindValue(QStringLiteral(":tint"), mode.tint.rawValue());
-    query.bindValue(QStringLiteral(":apps"), toJson(mode.apps));
-    query.bindValue(QStringLiteral(":sites"), toJson(mode.sites));
-    query.bindValue(QStringLiteral(":entryDelay"), mode.entryDelay);
-    query.bindValue(QStringLiteral(":widgets"), toJson(widgetTexts(mode.widgets)));
-    query.bindValue(QStringLiteral(":dailyBudget"), mode.dailyBudget);
+    ModeStoreFile::Record record;
+    record.id = text(mode.id);
+    record.name = text(mode.name);
+    record.symbol = text(mode.symbol);
+    record.tint = mode.tint.rawValue();
+    record.apps = toJson(mode.apps);
+    record.sites = toJson(mode.sites);
+    record.entryDelay = mode.entryDelay;
+    record.widgets = toJson(widgetTexts(mode.widgets));
+    record.dailyBudget = mode.dailyBudget;
+    return record;
 }
 
 } // namespace
 
-// The SQLite side of the store, used only by jobs of the store's queue.
+// The file side of the store, used only by jobs of the store's queue.
 //
-// A SQL connection belongs to the thread that made it, and the jobs of a file's store may run on
-// any thread of the shared pool: each job opens the file, checks it and closes it again (a few
-// statements, far less than the write itself). A store in memory lives as long as its
-// connection, so it keeps it, on a thread of its own.
+// Each job of a file's store opens the file, checks it and closes it again (a few statements, far
+// less than the write itself), so that nothing of SQLite is held between jobs; the module goes too
+// when no job of the store is left. A store in memory lives as long as its connection, so it keeps
+// both.
 class ModeStore::Database {
 public:
-    Database(bool inMemory, const QString& path, const QString& connection)
-        : m_inMemory(inMemory), m_path(path), m_connection(connection)
+    Database(bool inMemory, const QString& path, const QStringList& modulePaths)
+        : m_inMemory(inMemory), m_path(path),
+          m_module(modulePaths.isEmpty() ? ModeStoreFileModule::defaultPaths() : modulePaths)
+    {
+    }
+
+    // The first job: checks the file (or lays down the table).
+    void start()
     {
         if (!m_inMemory && m_path.isEmpty()) {
             qCWarning(lcModeStore) << "No folder for the mode store; modes are kept in memory only";
@@ -145,42 +138,47 @@ public:
         }
         if (!m_inMemory)
             QDir().mkpath(QFileInfo(m_path).absolutePath()); // a failure shows when opening
-        m_state = open() ? State::ready : State::unreadable;
+        m_state = State::unchecked;
+        settle();
     }
 
-    ~Database() { close(); }
-
-    // Closes a file's connection at the end of a job; the next job opens it again.
-    void endJob()
+    // Closes a file's connection at the end of a job, and the module after the last job; the
+    // next job opens them again.
+    void endJob(bool last)
     {
-        if (!m_inMemory)
-            close();
+        if (m_inMemory)
+            return;
+        close();
+        if (last)
+            m_module.unload();
     }
 
     LoadResult load()
     {
+        if (!settle())
+            return {std::nullopt, true};
         if (m_state == State::ready && !attach())
             return unreadable(QStringLiteral("it could not be opened again"));
         if (m_state != State::ready)
             return {std::nullopt, true};
-        QSqlQuery query(QSqlDatabase::database(m_connection, false));
-        query.setForwardOnly(true);
-        if (!query.exec(QString::fromLatin1(selectRecords)))
-            return unreadable(query.lastError().text());
+        QList<ModeStoreFile::Row> rows;
+        QString error;
+        if (!file()->read(&rows, &error))
+            return unreadable(error);
         QList<Mode> modes;
-        while (query.next()) {
-            const auto apps = stringsFromJson(query.value(4));
-            const auto sites = stringsFromJson(query.value(5));
-            const auto widgets = stringsFromJson(query.value(7));
-            const auto entryDelay = number(query.value(6));
-            const auto dailyBudget = number(query.value(8));
+        for (const ModeStoreFile::Row& row : std::as_const(rows)) {
+            const auto apps = stringsFromJson(variant(row.apps));
+            const auto sites = stringsFromJson(variant(row.sites));
+            const auto widgets = stringsFromJson(variant(row.widgets));
+            const auto entryDelay = number(variant(row.entryDelay));
+            const auto dailyBudget = number(variant(row.dailyBudget));
             if (!apps || !sites || !widgets || !entryDelay || !dailyBudget)
                 return unreadable(QStringLiteral("a record has fields of the wrong form"));
             Mode mode;
-            mode.id = query.value(0).toString();
-            mode.name = query.value(1).toString();
-            mode.symbol = query.value(2).toString();
-            mode.tint = Tint::fromRawValue(query.value(3).toString()).value_or(Tint::graphite);
+            mode.id = variant(row.id).toString();
+            mode.name = variant(row.name).toString();
+            mode.symbol = variant(row.symbol).toString();
+            mode.tint = Tint::fromRawValue(variant(row.tint).toString()).value_or(Tint::graphite);
             mode.apps = *apps;
             mode.sites = *sites;
             mode.entryDelay = *entryDelay;
@@ -191,8 +189,6 @@ public:
             mode.dailyBudget = *dailyBudget;
             modes.append(mode);
         }
-        if (query.lastError().isValid())
-            return unreadable(query.lastError().text());
         if (modes.isEmpty())
             return {};
         return {modes, false};
@@ -200,7 +196,7 @@ public:
 
     void save(const QList<Mode>& modes)
     {
-        if (m_state == State::ready && !attach()) {
+        if (!settle() || (m_state == State::ready && !attach())) {
             // Most likely for a moment (another program holds the file): the file stays, and
             // the next save writes every mode again.
             qCWarning(lcModeStore) << "Could not open the mode store to save the modes";
@@ -210,34 +206,56 @@ public:
             m_state = State::closed;
         if (m_state != State::ready)
             return;
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (!db.transaction()) {
-            qCWarning(lcModeStore) << "Could not save the modes:" << db.lastError().text();
+        QList<ModeStoreFile::Record> records;
+        records.reserve(modes.size());
+        for (const Mode& mode : modes)
+            records.append(record(mode));
+        QString error;
+        switch (file()->write(records, &error)) {
+        case ModeStoreFile::Written::done:
             return;
-        }
-        if (!write(db, modes) || !db.commit()) {
-            qCWarning(lcModeStore) << "Could not save the modes:" << db.lastError().text();
-            db.rollback();
+        case ModeStoreFile::Written::recordRefused:
+            qCWarning(lcModeStore) << "A mode could not be written:" << error;
+            qCWarning(lcModeStore) << "Could not save the modes";
+            return;
+        case ModeStoreFile::Written::notBegun:
+        case ModeStoreFile::Written::failed:
+            qCWarning(lcModeStore) << "Could not save the modes:" << error;
+            return;
         }
     }
 
 private:
     enum class State {
+        unchecked,  // not checked yet: the module could not be loaded
         ready,      // open and readable
         unreadable, // the file is not one we can read: set it aside before writing
         closed,     // nothing can be saved in this run
     };
 
-    // Opens the file again for this job, on this thread; a store in memory is always open.
-    bool attach()
+    ModeStoreFile* file() const { return m_module.file(); }
+
+    // Loads the module for this job, and checks the file when that could not be done before;
+    // false when the module can't be loaded. The file is left as it is then: its state is
+    // unknown, not unreadable.
+    bool settle()
     {
-        if (m_inMemory || QSqlDatabase::contains(m_connection))
+        if (m_state == State::closed)
             return true;
-        if (open())
-            return true;
-        close();
-        return false;
+        QString problem;
+        if (!m_module.load(&problem)) {
+            qCWarning(lcModeStore).noquote()
+                << "The mode store can't be used: its module can't be loaded:"
+                << Log::priv(problem);
+            return false;
+        }
+        if (m_state == State::unchecked)
+            m_state = open() ? State::ready : State::unreadable;
+        return true;
     }
+
+    // Opens the file again for this job; a store in memory is always open.
+    bool attach() { return file() || open(); }
 
     LoadResult unreadable(const QString& reason)
     {
@@ -246,50 +264,52 @@ private:
         return {std::nullopt, true};
     }
 
-    // Opens the connection and checks (or lays down) the table; false when the file isn't a store
-    // of ours that we can read.
+    // Opens the connection and checks (or lays down) the table; false, with no connection left,
+    // when the file isn't a store of ours that we can read. The module is loaded.
     bool open()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(m_inMemory ? QStringLiteral(":memory:") : m_path);
-        if (!db.open()) {
-            qCWarning(lcModeStore) << "Could not open the mode store:" << db.lastError().text();
+        if (ModeStoreFile* db = m_module.connect(); db && check(db))
+            return true;
+        close();
+        return false;
+    }
+
+    bool check(ModeStoreFile* db)
+    {
+        QString error;
+        if (!db->open(m_inMemory ? QString() : m_path, &error)) {
+            qCWarning(lcModeStore) << "Could not open the mode store:" << error;
             return false;
         }
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-            qCWarning(lcModeStore)
-                << "The mode store could not be read:" << query.lastError().text();
+        int version = 0;
+        if (!db->userVersion(&version, &error)) {
+            qCWarning(lcModeStore) << "The mode store could not be read:" << error;
             return false;
         }
-        const int version = query.value(0).toInt();
         if (version > schemaVersion) {
             qCWarning(lcModeStore) << "The mode store was written by a newer version:" << version;
             return false;
         }
-        if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                       "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))) {
-            qCWarning(lcModeStore)
-                << "The mode store could not be read:" << query.lastError().text();
+        QStringList tables;
+        if (!db->tables(&tables, &error)) {
+            qCWarning(lcModeStore) << "The mode store could not be read:" << error;
             return false;
         }
-        QStringList tables;
-        while (query.next())
-            tables.append(query.value(0).toString());
-        if (tables.isEmpty())
-            return createSchema(db);
+        if (tables.isEmpty()) {
+            if (db->create(&error))
+                return true;
+            qCWarning(lcModeStore) << "Could not create the mode store:" << error;
+            return false;
+        }
         if (!tables.contains(tableName)) {
             qCWarning(lcModeStore) << "The mode store holds other tables than its own";
             return false;
         }
-        if (!query.exec(QStringLiteral("PRAGMA table_info(StoredMode)"))) {
-            qCWarning(lcModeStore)
-                << "The mode store could not be read:" << query.lastError().text();
+        QStringList present;
+        if (!db->columns(&present, &error)) {
+            qCWarning(lcModeStore) << "The mode store could not be read:" << error;
             return false;
         }
-        QSet<QString> present;
-        while (query.next())
-            present.insert(query.value(1).toString());
         for (const QString& column : columns()) {
             if (!present.contains(column)) {
                 qCWarning(lcModeStore) << "The mode store's table has another layout";
@@ -299,31 +319,7 @@ private:
         return true;
     }
 
-    bool createSchema(QSqlDatabase& db)
-    {
-        if (!db.transaction())
-            return false;
-        QSqlQuery query(db);
-        if (!query.exec(QString::fromLatin1(createTable))
-            || !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion))
-            || !db.commit()) {
-            qCWarning(lcModeStore)
-                << "Could not create the mode store:" << query.lastError().text();
-            db.rollback();
-            return false;
-        }
-        return true;
-    }
-
-    void close()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    void close() { m_module.disconnect(); }
 
     // Puts the unreadable file (with SQLite's companions) aside and opens a new one in its place.
     bool startAfresh()
@@ -359,68 +355,22 @@ private:
         return true;
     }
 
-    bool write(QSqlDatabase& db, const QList<Mode>& modes)
-    {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("SELECT id FROM StoredMode")))
-            return false;
-        QSet<QString> stored;
-        while (query.next())
-            stored.insert(query.value(0).toString());
-
-        QSqlQuery insert(db);
-        QSqlQuery update(db);
-        const bool prepared = insert.prepare(QString::fromLatin1(insertRecord))
-            && update.prepare(QString::fromLatin1(updateRecord));
-        if (!prepared)
-            return false;
-        QSet<QString> written;
-        for (int order = 0; order < modes.size(); ++order) {
-            const Mode& mode = modes.at(order);
-            QSqlQuery& statement =
-                stored.contains(mode.id) || written.contains(mode.id) ? update : insert;
-            bindFields(statement, mode, order);
-            if (!statement.exec()) {
-                qCWarning(lcModeStore) << "A mode could not be written:" << statement.lastError().text();
-                return false;
-            }
-            written.insert(mode.id);
-        }
-
-        QSqlQuery remove(db);
-        if (!remove.prepare(QStringLiteral("DELETE FROM StoredMode WHERE id = :id")))
-            return false;
-        for (const QString& id : std::as_const(stored)) {
-            if (written.contains(id))
-                continue;
-            remove.bindValue(QStringLiteral(":id"), id);
-            if (!remove.exec())
-                return false;
-        }
-        return true;
-    }
-
     const bool m_inMemory;
     const QString m_path;
-    const QString m_connection;
+    ModeStoreFileModule m_module; // the connection lives in it
     State m_state = State::closed;
 };
 
-ModeStore::ModeStore(bool inMemory, const QString& path)
+ModeStore::ModeStore(bool inMemory, const QString& path, const QStringList& modulePaths)
     : m_path(inMemory             ? QString()
                  : path.isEmpty() ? ApplicationSupport::filePath(QStringLiteral("Modes.store"))
                                   : path),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.pelorin.modestore"),
                                             inMemory ? SerialQueue::Threading::dedicated
-                                                     : SerialQueue::Threading::pooled))
+                                                     : SerialQueue::Threading::pooled)),
+      m_database(std::make_unique<Database>(inMemory, m_path, modulePaths))
 {
-    static std::atomic<int> serial{0};
-    const QString connection = QStringLiteral("app.pelorin.modestore-%1").arg(++serial);
-    m_queue->post([this, inMemory, path = m_path, connection] {
-        m_database = std::make_unique<Database>(inMemory, path, connection);
-        m_database->endJob();
-    });
+    post([](Database& database) { database.start(); });
 }
 
 ModeStore::~ModeStore()
@@ -428,22 +378,35 @@ ModeStore::~ModeStore()
     m_queue->runAndWait([this] { m_database.reset(); });
 }
 
+std::function<void()> ModeStore::counted(std::function<void(Database&)> job)
+{
+    m_jobs.fetch_add(1);
+    return [this, job = std::move(job)] {
+        job(*m_database);
+        m_database->endJob(m_jobs.fetch_sub(1) == 1);
+    };
+}
+
+void ModeStore::post(std::function<void(Database&)> job)
+{
+    m_queue->post(counted(std::move(job)));
+}
+
+void ModeStore::runAndWait(const std::function<void(Database&)>& job)
+{
+    m_queue->runAndWait(counted(job));
+}
+
 ModeStore::LoadResult ModeStore::load()
 {
     LoadResult result;
-    m_queue->runAndWait([this, &result] {
-        result = m_database->load();
-        m_database->endJob();
-    });
+    runAndWait([&result](Database& database) { result = database.load(); });
     return result;
 }
 
 void ModeStore::save(const QList<Mode>& modes)
 {
-    m_queue->post([this, modes] {
-        m_database->save(modes);
-        m_database->endJob();
-    });
+    post([modes](Database& database) { database.save(modes); });
 }
 
 void ModeStore::flush()

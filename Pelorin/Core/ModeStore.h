@@ -4,7 +4,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,11 +16,14 @@ class SerialQueue;
 // Keeps the user's modes on disk between launches: one SQLite file ("Modes.store" in the
 // Application Support folder) with one record per mode. SQLite runs on the serial worker
 // "app.pelorin.modestore", which holds no thread at rest: each of its jobs opens the file for
-// itself.
+// itself. SQLite itself comes with the store's module (see ModeStoreFile), loaded for the jobs
+// and closed once none is left, so that it isn't mapped at rest; a store in memory keeps it as
+// long as it lives, since its records live in it.
 //
 // A store that can't be opened or read never passes for an empty one: `load()` says so, and the
 // first save of the run sets the unreadable file aside (renamed with the date) before a new one
-// is made. When even that fails, nothing of the run is saved.
+// is made. When even that fails, nothing of the run is saved. Without its module the store can't
+// be read either, yet its file is left as it is, and each job tries the module again.
 class ModeStore {
 public:
     struct LoadResult {
@@ -28,8 +34,9 @@ public:
     };
 
     // `inMemory`: a private store in memory that touches no folder. Otherwise the file at `path`,
-    // or "Modes.store" in the Application Support folder when `path` is empty.
-    explicit ModeStore(bool inMemory, const QString& path = {});
+    // or "Modes.store" in the Application Support folder when `path` is empty. `modulePaths`:
+    // where the store's module may be, in order; empty for the usual places.
+    explicit ModeStore(bool inMemory, const QString& path = {}, const QStringList& modulePaths = {});
     ~ModeStore(); // finishes the saves still queued
 
     ModeStore(const ModeStore&) = delete;
@@ -49,7 +56,13 @@ public:
 private:
     class Database;
 
+    // Posts `job`; when it ends with no other job of the store behind it, the module goes.
+    void post(std::function<void(Database&)> job);
+    void runAndWait(const std::function<void(Database&)>& job);
+    std::function<void()> counted(std::function<void(Database&)> job);
+
     QString m_path;
     std::unique_ptr<SerialQueue> m_queue;
     std::unique_ptr<Database> m_database; // touched only on m_queue
+    std::atomic<int> m_jobs{0};           // posted and not finished
 };

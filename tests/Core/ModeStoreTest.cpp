@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -74,6 +75,44 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+const QByteArray sqliteLibrary = QByteArrayLiteral("/libsqlite3.so");
+const QByteArray storeModule = QByteArrayLiteral("/pelorin-modestore.so");
+
+// Whether a library whose path holds `name` is mapped into this process.
+bool mapped(const QByteArray& name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+// The store's log lines while it lives, each with whether SQLite was mapped when it was written:
+// the store logs from its jobs, so this is what a job had mapped.
+class JobLog {
+public:
+    JobLog() { s_previous = qInstallMessageHandler(&record); }
+    ~JobLog() { qInstallMessageHandler(s_previous); }
+
+    static QList<std::pair<QString, bool>> lines()
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (QByteArrayView(context.category) == "app.pelorin.Pelorin.ModeStore") {
+            QMutexLocker lock(&s_mutex);
+            s_lines.append({message, mapped(sqliteLibrary)});
+        }
+        s_previous(type, context, message);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QMutex s_mutex;
+    static inline QList<std::pair<QString, bool>> s_lines;
+};
+
 } // namespace
 
 class ModeStoreTest : public QObject {
@@ -93,6 +132,94 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_path = m_dir->filePath(QStringLiteral("Modes.store"));
+    }
+
+    // SQLite is mapped while the store works, and not at rest: its module is closed when the
+    // store's queue has nothing left, and loaded again for the next job. (First of the tests: Qt's
+    // SQLite driver, which the fixtures below use, keeps SQLite mapped once loaded.)
+    void sqliteIsMappedOnlyWhileTheStoreWorks()
+    {
+        QVERIFY2(!mapped(sqliteLibrary), "SQLite is mapped before any store was made");
+        {
+            QFile file(m_path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(2048, '\x5a'));
+        }
+        const JobLog log;
+        {
+            ModeStore store(false, m_path);
+            QVERIFY(store.load().failed);
+            QVERIFY(!mapped(sqliteLibrary));
+            QVERIFY(!mapped(storeModule));
+            store.save({makeMode(QStringLiteral("a"))}); // sets the unreadable file aside
+            store.flush();
+            QVERIFY(!mapped(sqliteLibrary));
+            QVERIFY(!mapped(storeModule));
+            QCOMPARE(ids(store.load().modes), QStringList{QStringLiteral("a")});
+            QVERIFY(!mapped(sqliteLibrary));
+        }
+        const auto lines = JobLog::lines();
+        const auto line = [&lines](const QString& start) {
+            for (const auto& [message, sqliteMapped] : lines) {
+                if (message.startsWith(start))
+                    return std::optional<bool>(sqliteMapped);
+            }
+            return std::optional<bool>();
+        };
+        // From the first job, which checked the file, and from the save.
+        QCOMPARE(line(QStringLiteral("The mode store could not be read")), std::optional(true));
+        QCOMPARE(line(QStringLiteral("The unreadable mode store was set aside")),
+                 std::optional(true));
+
+        {
+            // A store in memory keeps its records in SQLite as long as it lives.
+            ModeStore memory(true);
+            memory.save({makeMode(QStringLiteral("b"))});
+            memory.flush();
+            QVERIFY(mapped(sqliteLibrary));
+            QCOMPARE(ids(memory.load().modes), QStringList{QStringLiteral("b")});
+        }
+        QVERIFY(!mapped(sqliteLibrary));
+        QVERIFY(!mapped(storeModule));
+    }
+
+    // Without its module the store reads as failed, never as empty, and its file is left as it
+    // is: neither set aside nor written.
+    void storeWithoutModuleFails_data()
+    {
+        QTest::addColumn<QByteArray>("moduleBytes"); // empty: no file at all
+        QTest::newRow("no module") << QByteArray();
+        QTest::newRow("not a library") << QByteArray("#!/bin/sh\n");
+    }
+
+    void storeWithoutModuleFails()
+    {
+        QFETCH(QByteArray, moduleBytes);
+        const QList<Mode> modes{makeMode(QStringLiteral("a")), makeMode(QStringLiteral("b"))};
+        ModeStore(false, m_path).save(modes);
+        const QByteArray original = contents(m_path);
+        const QString module = m_dir->filePath(QStringLiteral("pelorin-modestore.so"));
+        if (!moduleBytes.isEmpty()) {
+            QFile file(module);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(moduleBytes);
+        }
+        {
+            const QRegularExpression why(QStringLiteral("its module can't be loaded"));
+            for (int job = 0; job < 3; ++job) // the check, the load and the save
+                QTest::ignoreMessage(QtWarningMsg, why);
+            QTest::ignoreMessage(QtWarningMsg, "Could not open the mode store to save the modes");
+            ModeStore store(false, m_path, {module});
+            const auto loaded = store.load();
+            QVERIFY(loaded.failed);
+            QVERIFY(!loaded.modes);
+            store.save({makeMode(QStringLiteral("c"))});
+            store.flush();
+        }
+        QCOMPARE(contents(m_path), original);
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("Modes.store.*")}, QDir::Files),
+                 QStringList{});
+        QCOMPARE(ModeStore(false, m_path).load().modes, modes);
     }
 
     void emptyStoreLoadsNothing()
@@ -194,24 +321,21 @@ private Q_SLOTS:
     }
 
     // Each job of a file's store opens the file for itself: no connection is left between jobs
-    // (the next job may run on another thread), and a file removed meanwhile is made again with
-    // every mode rather than the saves going to the removed one.
+    // (nor the module that makes them), and a file removed meanwhile is made again with every
+    // mode rather than the saves going to the removed one.
     void fileIsOpenedForEachJob()
     {
         const QList<Mode> modes{makeMode(QStringLiteral("a")), makeMode(QStringLiteral("b"))};
         ModeStore store(false, m_path);
         store.save(modes);
         store.flush();
-        const auto ours = [] {
-            return QSqlDatabase::connectionNames().filter(QStringLiteral("modestore"));
-        };
-        QCOMPARE(ours(), QStringList());
+        QVERIFY(!mapped(storeModule));
         QCOMPARE(ModeStore(false, m_path).load().modes, modes);
 
         QVERIFY(QFile::remove(m_path));
         store.save(modes);
         store.flush();
-        QCOMPARE(ours(), QStringList());
+        QVERIFY(!mapped(storeModule));
         QCOMPARE(ModeStore(false, m_path).load().modes, modes);
     }
 

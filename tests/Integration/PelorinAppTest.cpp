@@ -188,17 +188,23 @@ void PelorinAppTest::aDockJustStartedMapsNoLibraryOfACardOrSound()
 {
     // The calendar's, the task lists', the sound server's and the sound cues' libraries come with
     // their modules, when first used. The app icons (PNG pictures among them) load no image
-    // format plugin.
+    // format plugin. SQLite comes with the mode store's module for the store's work, and goes
+    // with it once the store has none left.
     markOnboardingDone();
     launch();
     const auto dock = waitForWindow([](const Window& w) { return w.type == QLatin1String("_NET_WM_WINDOW_TYPE_DOCK"); });
     QVERIFY2(dock, "no dock window");
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(m_pelorin.processId()));
-    QVERIFY(maps.open(QIODevice::ReadOnly));
-    const QByteArray mapped = maps.readAll();
+    const auto maps = [this] {
+        QFile file(QStringLiteral("/proc/%1/maps").arg(m_pelorin.processId()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray mapped = maps();
+    QVERIFY(!mapped.isEmpty());
     for (const char* library : {"libical.so", "libecal", "libedataserver", "libpulse", "libQt6Multimedia",
-                                "/imageformats/"})
+                                "/imageformats/", "libQt6Sql"})
         QVERIFY2(!mapped.contains(library), library);
+    QTRY_VERIFY_WITH_TIMEOUT(!maps().contains("libsqlite3"), 5000);
+    QVERIFY(!maps().contains("pelorin-modestore"));
 }
 
 void PelorinAppTest::startingAToolLeavesItRunning()
