@@ -120,10 +120,11 @@ private Q_SLOTS:
     void aBadReplyFails();
     void aQuestionWithoutAnswerEndsAfterItsTimeOut();
     void anAnswerToAnEarlierServerIsDropped();
-    void aServerOnAUnixSocketIsAskedAlike_data();
-    void aServerOnAUnixSocketIsAskedAlike();
+    void eachFramingOfAReplyIsRead_data();
+    void eachFramingOfAReplyIsRead();
+    void eachAddressOfANameIsTriedInTurn();
     void aServerStartedLaterIsFound();
-    void theNetworkThreadLastsOnlyWhileAsking();
+    void onlyHttpsStartsQtsNetworkThreadAndOnlyWhileAsking();
 };
 
 void LocalServerLanguageModelTest::aServerThatListsItsModelsIsAvailable()
@@ -389,10 +390,8 @@ void LocalServerLanguageModelTest::aBadReplyFails()
 
     Rig rig;
     rig.connectToServer();
-    // Qt sends a request again, twice at most, when the connection closes without a word.
     if (status == 0)
-        for (int i = 0; i < 3; ++i)
-            rig.server.hangUp();
+        rig.server.hangUp();
     else
         rig.server.reply(status, body, headers);
     const auto outcome = rig.ask(QStringLiteral("App: Editor"));
@@ -400,8 +399,7 @@ void LocalServerLanguageModelTest::aBadReplyFails()
     QVERIFY(!outcome->content);
     QVERIFY2(outcome->error.startsWith(error), qPrintable(outcome->error));
     QTest::qWait(50);
-    if (status != 0)
-        QCOMPARE(rig.server.requests.size(), 2); // the model list and the question: no other
+    QCOMPARE(rig.server.requests.size(), 2); // the model list and the question: no other
     QVERIFY(rig.model.isAvailable());
 }
 
@@ -445,27 +443,35 @@ void LocalServerLanguageModelTest::anAnswerToAnEarlierServerIsDropped()
     QCOMPARE(log.lines, QStringList());
 }
 
-void LocalServerLanguageModelTest::aServerOnAUnixSocketIsAskedAlike_data()
+void LocalServerLanguageModelTest::eachFramingOfAReplyIsRead_data()
 {
+    QTest::addColumn<bool>("unixSocket"); // or the TCP port
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("headers");
     QTest::addColumn<QString>("error"); // empty: answered
     const QByteArray completion =
         R"({"choices":[{"message":{"content":"{\"what\":\"Essay\",\"mode\":\"none\",\"urgent\":true}"}}]})";
-    QTest::newRow("with a length") << completion << QByteArray() << QString();
-    QTest::newRow("ended by the connection")
-        << completion << QByteArray("Transfer-Encoding: identity\r\n") << QString();
-    QTest::newRow("in chunks") << QByteArray::number(20, 16) + "\r\n" + completion.left(20) + "\r\n"
-            + QByteArray::number(completion.size() - 20, 16) + ";x=y\r\n" + completion.mid(20)
-            + "\r\n0\r\n\r\n" << QByteArray("Transfer-Encoding: chunked\r\n")
-                               << QString();
-    QTest::newRow("too large") << QByteArray(LocalServerLanguageModel::maxReplySize * 2, ' ')
-                               << QByteArray()
-                               << QStringLiteral("The language model server's reply is too large");
+    const QByteArray chunked = QByteArray::number(20, 16) + "\r\n" + completion.left(20) + "\r\n"
+        + QByteArray::number(completion.size() - 20, 16) + ";x=y\r\n" + completion.mid(20)
+        + "\r\n0\r\n\r\n";
+    for (const bool unixSocket : {false, true}) {
+        const char* way = unixSocket ? "Unix socket" : "TCP port";
+        QTest::addRow("%s, with a length", way) << unixSocket << completion << QByteArray()
+                                               << QString();
+        QTest::addRow("%s, ended by the connection", way)
+            << unixSocket << completion << QByteArray("Transfer-Encoding: identity\r\n")
+            << QString();
+        QTest::addRow("%s, in chunks", way)
+            << unixSocket << chunked << QByteArray("Transfer-Encoding: chunked\r\n") << QString();
+        QTest::addRow("%s, too large", way)
+            << unixSocket << QByteArray(LocalServerLanguageModel::maxReplySize * 2, ' ')
+            << QByteArray() << QStringLiteral("The language model server's reply is too large");
+    }
 }
 
-void LocalServerLanguageModelTest::aServerOnAUnixSocketIsAskedAlike()
+void LocalServerLanguageModelTest::eachFramingOfAReplyIsRead()
 {
+    QFETCH(bool, unixSocket);
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, headers);
     QFETCH(QString, error);
@@ -474,9 +480,13 @@ void LocalServerLanguageModelTest::aServerOnAUnixSocketIsAskedAlike()
     const QString path = folder.filePath(QStringLiteral("model.sock"));
     Rig rig;
     QVERIFY(rig.server.listenOnSocket(path));
-    rig.model.setServer(QStringLiteral("unix:") + path, QString());
+    rig.model.setServer(unixSocket ? QStringLiteral("unix:") + path : rig.server.address(),
+                        QString());
     QTRY_VERIFY(rig.model.isAvailable());
     QCOMPARE(rig.server.requests.value(0).path, QStringLiteral("/v1/models"));
+    QCOMPARE(rig.server.requests.value(0).headers.value("host"),
+             unixSocket ? QByteArray("localhost")
+                        : QUrl(rig.server.address()).authority().toLatin1());
 
     rig.server.reply(200, body, headers);
     const auto outcome = rig.ask(QStringLiteral("App: Editor"));
@@ -497,6 +507,34 @@ void LocalServerLanguageModelTest::aServerOnAUnixSocketIsAskedAlike()
     rig.clock.advance(LocalServerLanguageModel::requestTimeout);
     QCOMPARE(stalled->calls, 1);
     QCOMPARE(stalled->error, QStringLiteral("The language model server didn't answer within 30 s"));
+}
+
+void LocalServerLanguageModelTest::eachAddressOfANameIsTriedInTurn()
+{
+    // "localhost" stands for both loopback addresses; where nothing takes the connection on the
+    // first, the second is asked.
+    ScriptedModelServer server;
+    QVERIFY(server.listen()); // on 127.0.0.1 alone
+    LocalHttpExchange::Server where;
+    where.addresses = {QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress::LocalHost};
+    where.port = quint16(QUrl(server.address()).port());
+    where.host = "localhost";
+    LocalHttpExchange exchange(where, QStringLiteral("/v1/models"), QByteArray(), 1 << 16);
+    QSignalSpy finished(&exchange, &LocalHttpExchange::finished);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(exchange.errorString(), QString());
+    QCOMPARE(exchange.status(), 200);
+    QVERIFY(exchange.body().contains("tiny-model"));
+
+    // Where none does, the last address's failure is the exchange's.
+    where.addresses.removeLast();
+    LocalHttpExchange refused(where, QStringLiteral("/v1/models"), QByteArray(), 1 << 16);
+    QSignalSpy ended(&refused, &LocalHttpExchange::finished);
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(refused.status(), 0);
+    QVERIFY2(refused.errorString().contains(QLatin1String("refused")),
+             qPrintable(refused.errorString()));
+    QCOMPARE(server.requests.size(), 1);
 }
 
 // Whether the clock's next action falls due `seconds` from now.
@@ -561,19 +599,33 @@ void LocalServerLanguageModelTest::aServerStartedLaterIsFound()
     QCOMPARE(server.requests.size(), 3);
 }
 
-void LocalServerLanguageModelTest::theNetworkThreadLastsOnlyWhileAsking()
+void LocalServerLanguageModelTest::onlyHttpsStartsQtsNetworkThreadAndOnlyWhileAsking()
 {
+    // Plain http is spoken without it, the look and a question alike.
     Rig rig;
+    rig.server.stallModels = true;
+    rig.model.setServer(rig.server.address(), QString());
+    QTRY_COMPARE(rig.server.requests.size(), 1);
+    QCOMPARE(networkThreads(), 0);
+    rig.clock.advance(LocalServerLanguageModel::probeTimeout);
+    rig.server.stallModels = false;
     rig.connectToServer();
-    QTRY_COMPARE(networkThreads(), 0);
-
-    // A question later is asked and answered as before, and the thread goes again.
-    rig.server.answer(QStringLiteral("{\"what\":\"Essay\",\"mode\":\"writing\",\"urgent\":false}"));
+    rig.server.stall();
     const auto outcome = rig.ask(QStringLiteral("App: Editor"));
-    QTRY_COMPARE(outcome->calls, 1);
-    QCOMPARE(outcome->error, QString());
-    QVERIFY(outcome->content);
+    QTRY_COMPARE(rig.server.chats().size(), 1);
+    QCOMPARE(networkThreads(), 0);
+    rig.clock.advance(LocalServerLanguageModel::requestTimeout);
+    QCOMPARE(outcome->calls, 1);
+
+    // A server on https is looked for through Qt's network access, whose thread goes again once
+    // the look has ended. (The scripted server speaks no TLS: the look waits for its answer.)
+    QString secure = rig.server.address();
+    secure.replace(QStringLiteral("http:"), QStringLiteral("https:"));
+    rig.model.setServer(secure, QString());
+    QTRY_COMPARE(networkThreads(), 1);
+    rig.clock.advance(LocalServerLanguageModel::probeTimeout);
     QTRY_COMPARE(networkThreads(), 0);
+    QVERIFY(!rig.model.isAvailable());
 }
 
 QTEST_GUILESS_MAIN(LocalServerLanguageModelTest)

@@ -1,6 +1,5 @@
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
 
-#include "Pelorin/Platform/Linux/UnixSocketHttpExchange.h"
 #include "Pelorin/Platform/Log.h"
 
 #include <QDir>
@@ -76,9 +75,9 @@ LocalServerLanguageModel::~LocalServerLanguageModel()
         reply->disconnect(this);
         delete reply;
     }
-    const QList<UnixSocketHttpExchange*> exchanges =
-        findChildren<UnixSocketHttpExchange*>(Qt::FindDirectChildrenOnly);
-    for (UnixSocketHttpExchange* exchange : exchanges) {
+    const QList<LocalHttpExchange*> exchanges =
+        findChildren<LocalHttpExchange*>(Qt::FindDirectChildrenOnly);
+    for (LocalHttpExchange* exchange : exchanges) {
         exchange->disconnect(this);
         delete exchange;
     }
@@ -90,7 +89,7 @@ void LocalServerLanguageModel::setServer(const QString& address, const QString& 
     m_modelName = modelName.trimmed();
     m_serverModel.clear();
     m_base = QUrl();
-    m_socketPath.clear();
+    m_plain = LocalHttpExchange::Server();
     m_retry.reset();
     m_retryDelay = firstRetry;
     m_lastProbe.reset();
@@ -107,7 +106,7 @@ void LocalServerLanguageModel::setServer(const QString& address, const QString& 
                        .arg(Log::priv(address));
             return;
         }
-        m_socketPath = socketPath;
+        m_plain.socketPath = socketPath;
         m_base = QUrl(QStringLiteral("http://localhost/v1"));
         probe();
         return;
@@ -131,6 +130,16 @@ void LocalServerLanguageModel::setServer(const QString& address, const QString& 
         path.chop(1);
     base.setPath(path);
     m_base = base;
+    // Plain http is spoken here; https through Qt's network access.
+    if (scheme == QLatin1String("http")) {
+        const QString host = url.host();
+        m_plain.addresses = QHostAddress(host).isNull()
+            ? QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost),
+                                  QHostAddress(QHostAddress::LocalHostIPv6)} // "localhost"
+            : QList<QHostAddress>{QHostAddress(host)};
+        m_plain.port = quint16(url.port(80));
+        m_plain.host = url.authority(QUrl::FullyEncoded).toLatin1();
+    }
     probe();
 }
 
@@ -156,8 +165,9 @@ void LocalServerLanguageModel::probe()
                          << QStringLiteral("No language model server at %1 (%2); verdicts come "
                                            "from the modes' lists and earlier verdicts only until "
                                            "one answers")
-                                .arg(m_socketPath.isEmpty() ? m_base.toString()
-                                                            : QStringLiteral("unix:") + m_socketPath,
+                                .arg(m_plain.socketPath.isEmpty()
+                                         ? m_base.toString()
+                                         : QStringLiteral("unix:") + m_plain.socketPath,
                                      body ? QStringLiteral("it doesn't list its models") : error);
                  probeAgainLater();
                  return;
@@ -374,8 +384,9 @@ void LocalServerLanguageModel::chat(
 QNetworkAccessManager& LocalServerLanguageModel::network()
 {
     if (!m_network) {
-        // Qt runs the connections of a network access on a thread of its own for as long as it
-        // lives: made when a request needs it, let go when none is under way. The server is
+        // Only a server on https is asked through here. Qt runs the connections of a network
+        // access on a thread of its own for as long as it lives: made when a request needs it,
+        // let go when none is under way. The server is
         // asked seldom (a look every few minutes while none answers, a question when the front
         // window changes), so a thread would mostly wait for nothing.
         m_network = std::make_unique<QNetworkAccessManager>();
@@ -430,10 +441,10 @@ void LocalServerLanguageModel::send(const QString& path, const QByteArray& body,
     const QString tooLarge = QStringLiteral("The language model server's reply is too large");
 
     std::function<void()> abort;
-    if (!m_socketPath.isEmpty()) {
-        auto* exchange = new UnixSocketHttpExchange(m_socketPath, m_base.path() + path, body,
-                                                    maxReplySize, this);
-        connect(exchange, &UnixSocketHttpExchange::finished, this,
+    if (!m_plain.socketPath.isEmpty() || !m_plain.addresses.isEmpty()) {
+        auto* exchange =
+            new LocalHttpExchange(m_plain, m_base.path() + path, body, maxReplySize, this);
+        connect(exchange, &LocalHttpExchange::finished, this,
                 [exchange, pending, deliver, tooLarge] {
                     exchange->deleteLater();
                     if (exchange->tooLarge() && pending->failure.isEmpty())

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Pelorin/Platform/Clock.h"
-
-#include <optional>
 #include "Pelorin/Platform/LanguageModel.h"
+#include "Pelorin/Platform/Linux/LocalHttpExchange.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -11,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The language model of a model server that the user runs on this machine and that offers the
 // common chat-completions interface with answers held to a JSON schema (llama.cpp's server,
@@ -66,9 +66,9 @@ private:
     void probeIfStale();
     void setAvailable(bool available);
     void send(const QString& path, const QByteArray& body, double timeout, Finished finished);
-    // The network access, made when a request first needs it.
+    // The network access for a server on https, made when a request first needs it.
     QNetworkAccessManager& network();
-    // A request to a TCP port ended: the network goes when none is left.
+    // A request through it ended: it goes when none is left.
     void requestEnded();
     QByteArray chatBody(const QString& system, const QString& prompt, const Options& options,
                         const QByteArray& responseFormat, int maxTokens) const;
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     int m_requestsUnderWay = 0; // through m_network
     QUrl m_base;           // the server's address; empty when none was set or it was refused
-    QString m_socketPath;  // of a server on a Unix socket; empty for one on a TCP port
+    LocalHttpExchange::Server m_plain; // of a server spoken to without Qt's network access
     QString m_modelName;   // as set; empty: the server's own
     QString m_serverModel; // the first model the server lists
     bool m_available = false;
