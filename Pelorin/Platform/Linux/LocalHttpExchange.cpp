@@ -43,13 +43,7 @@ LocalHttpExchange::LocalHttpExchange(const Server& server, const QString& target
 
     // From the main loop: a server that isn't there fails at once, and its end must reach the
     // caller, who connects to `finished` after this returns.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_done)
-                connectNext();
-        },
-        Qt::QueuedConnection);
+    connectNextLater();
 }
 
 LocalHttpExchange::~LocalHttpExchange()
@@ -57,6 +51,17 @@ LocalHttpExchange::~LocalHttpExchange()
     // The socket goes with this object; nothing of it reaches a half-destroyed exchange.
     if (m_socket)
         m_socket->disconnect(this);
+}
+
+void LocalHttpExchange::connectNextLater()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_done)
+                connectNext();
+        },
+        Qt::QueuedConnection);
 }
 
 void LocalHttpExchange::connectNext()
@@ -147,14 +152,8 @@ void LocalHttpExchange::failed(const QString& error, bool mayTryNext)
     // has taken the connection yet.
     if (mayTryNext && !m_connected && m_nextAddress < m_server.addresses.size()) {
         // Not from within the failing socket's own signal.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_done)
-                    connectNext();
-            },
-            Qt::QueuedConnection);
         m_socket->disconnect(this);
+        connectNextLater();
         return;
     }
     finish(error);

@@ -49,6 +49,7 @@ Q_SIGNALS:
 
 private:
     void connectNext();
+    void connectNextLater(); // from the main loop
     void read();
     void closed();
     void finishWhole(); // a whole reply came
