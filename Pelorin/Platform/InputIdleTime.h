@@ -9,8 +9,8 @@ public:
     virtual ~InputIdleTime() = default;
 
     // Seconds since the last keyboard or pointer input of the session; nothing when the system
-    // can't tell.
-    virtual std::optional<double> seconds() const = 0;
+    // can't tell. Not const: asking may leave the system a watch that keeps the answer current.
+    virtual std::optional<double> seconds() = 0;
 
     // Tells `onInput` once, on the calling thread, when the next keyboard or pointer input
     // happens, so that a caller waiting for the user to come back need not keep asking

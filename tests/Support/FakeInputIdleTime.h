@@ -8,7 +8,7 @@
 // input only when `canWatch` is set; `input()` then tells the watcher, as the next keypress would.
 class FakeInputIdleTime final : public InputIdleTime {
 public:
-    std::optional<double> seconds() const override
+    std::optional<double> seconds() override
     {
         ++asked;
         return idle;
@@ -34,7 +34,7 @@ public:
     std::optional<double> idle = 0.0;
     bool canWatch = false;
     // How often `seconds` was called.
-    mutable int asked = 0;
+    int asked = 0;
     // How often a watch was asked for.
     int watched = 0;
 

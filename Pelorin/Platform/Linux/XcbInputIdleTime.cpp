@@ -17,28 +17,39 @@ XcbInputIdleTime::XcbInputIdleTime(XConnection* x) : m_x(x) {}
 XcbInputIdleTime::~XcbInputIdleTime()
 {
     QObject::disconnect(m_disconnected);
-    destroyAlarm();
+    destroyAlarm(m_alarm);
+    destroyAlarm(m_answerAlarm);
 }
 
-std::optional<double> XcbInputIdleTime::seconds() const
+std::optional<double> XcbInputIdleTime::seconds()
 {
     if (!m_x || !m_x->isConnected())
         return std::nullopt;
     const double now = std::chrono::duration<double>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
-    if (m_lastAnswer && now - m_lastAnswer->first >= 0 && now - m_lastAnswer->first < answerStands)
-        return m_lastAnswer->second + (now - m_lastAnswer->first);
+    if (m_lastAnswer) {
+        const double age = now - m_lastAnswer->first;
+        if (age >= 0 && (m_answerAlarm != 0 || age < answerStands))
+            return m_lastAnswer->second + age;
+    }
     xcb_connection_t* connection = m_x->connection();
     // xcb asks the server once and keeps the answer.
     const xcb_query_extension_reply_t* extension =
         xcb_get_extension_data(connection, &xcb_screensaver_id);
     if (!extension || !extension->present)
         return std::nullopt;
+    // The alarm goes first: the server takes requests in order, so any input after the answer
+    // is one the alarm hears.
+    if (m_answerAlarm == 0 && prepareWatch())
+        m_answerAlarm = createInputAlarm();
     const XcbReply<xcb_screensaver_query_info_reply_t> reply(xcb_screensaver_query_info_reply(
         connection, xcb_screensaver_query_info(connection, m_x->root()), nullptr));
-    if (!reply)
+    if (!reply) {
+        destroyAlarm(m_answerAlarm);
+        m_lastAnswer.reset();
         return std::nullopt;
+    }
     const double idle = reply->ms_since_user_input / 1000.0;
     m_lastAnswer = std::pair(now, idle);
     return idle;
@@ -48,9 +59,17 @@ bool XcbInputIdleTime::watchForInput(std::function<void()> onInput)
 {
     if (!prepareWatch())
         return false;
+    destroyAlarm(m_alarm);
+    m_alarm = createInputAlarm();
+    m_x->flush();
+    m_onInput = std::move(onInput);
+    return true;
+}
+
+uint32_t XcbInputIdleTime::createInputAlarm()
+{
     xcb_connection_t* connection = m_x->connection();
-    destroyAlarm();
-    m_alarm = xcb_generate_id(connection);
+    const uint32_t alarm = xcb_generate_id(connection);
     // The idle time counts milliseconds and input sets it back to 0: the alarm fires when it is
     // at most 1 ms. With a delta of 0 a comparison alarm fires once and then rests.
     xcb_sync_create_alarm_value_list_t values{};
@@ -60,13 +79,11 @@ bool XcbInputIdleTime::watchForInput(std::function<void()> onInput)
     values.testType = XCB_SYNC_TESTTYPE_NEGATIVE_COMPARISON;
     values.delta = xcb_sync_int64_t{0, 0};
     values.events = 1;
-    xcb_sync_create_alarm_aux(connection, m_alarm,
+    xcb_sync_create_alarm_aux(connection, alarm,
                               XCB_SYNC_CA_COUNTER | XCB_SYNC_CA_VALUE_TYPE | XCB_SYNC_CA_VALUE
                                   | XCB_SYNC_CA_TEST_TYPE | XCB_SYNC_CA_DELTA | XCB_SYNC_CA_EVENTS,
                               &values);
-    m_x->flush();
-    m_onInput = std::move(onInput);
-    return true;
+    return alarm;
 }
 
 bool XcbInputIdleTime::prepareWatch()
@@ -115,31 +132,38 @@ bool XcbInputIdleTime::prepareWatch()
 
     m_disconnected = QObject::connect(m_x, &XConnection::disconnected, [this] {
         m_alarm = 0;
+        m_answerAlarm = 0;
+        m_lastAnswer.reset();
         if (auto onInput = std::exchange(m_onInput, {}))
             onInput();
     });
     m_alarmNotify = extension->first_event + XCB_SYNC_ALARM_NOTIFY;
     m_events = m_x->watchAllEvents([this](const xcb_generic_event_t* event) {
-        if ((event->response_type & 0x7f) != m_alarmNotify || m_alarm == 0)
+        if ((event->response_type & 0x7f) != m_alarmNotify)
             return;
         const auto* notify = reinterpret_cast<const xcb_sync_alarm_notify_event_t*>(event);
-        if (notify->alarm != m_alarm)
+        if (notify->alarm == 0 || (notify->alarm != m_alarm && notify->alarm != m_answerAlarm))
             return;
-        destroyAlarm();
-        m_lastAnswer.reset(); // the input set the time back
+        // The input set the time back.
+        m_lastAnswer.reset();
+        if (notify->alarm == m_answerAlarm) {
+            destroyAlarm(m_answerAlarm);
+            return;
+        }
+        destroyAlarm(m_alarm);
         if (auto onInput = std::exchange(m_onInput, {}))
             onInput();
     });
     return true;
 }
 
-void XcbInputIdleTime::destroyAlarm()
+void XcbInputIdleTime::destroyAlarm(uint32_t& alarm)
 {
-    if (m_alarm == 0)
+    if (alarm == 0)
         return;
     if (m_x && m_x->isConnected()) {
-        xcb_sync_destroy_alarm(m_x->connection(), m_alarm);
+        xcb_sync_destroy_alarm(m_x->connection(), alarm);
         m_x->flush();
     }
-    m_alarm = 0;
+    alarm = 0;
 }
