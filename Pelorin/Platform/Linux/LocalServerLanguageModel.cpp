@@ -386,9 +386,9 @@ QNetworkAccessManager& LocalServerLanguageModel::network()
     if (!m_network) {
         // Only a server on https is asked through here. Qt runs the connections of a network
         // access on a thread of its own for as long as it lives: made when a request needs it,
-        // let go when none is under way. The server is
-        // asked seldom (a look every few minutes while none answers, a question when the front
-        // window changes), so a thread would mostly wait for nothing.
+        // let go when none is under way. The server is asked seldom (a look every few minutes
+        // while none answers, a question when the front window changes), so a thread would
+        // mostly wait for nothing.
         m_network = std::make_unique<QNetworkAccessManager>();
         // Straight to the server on this machine, never through a proxy from the environment.
         m_network->setProxy(QNetworkProxy::NoProxy);
