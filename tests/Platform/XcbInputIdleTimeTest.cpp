@@ -59,7 +59,8 @@ private Q_SLOTS:
             x->processEvents();
             const std::optional<double> later = answer(&asked);
             QVERIFY(later.has_value());
-            const QByteArray why = QByteArray::number(*first) + " then " + QByteArray::number(*later);
+            const QByteArray why =
+                QByteArray::number(*first) + " then " + QByteArray::number(*later);
             if (asked) {
                 // Asked again only because input set the time back meanwhile.
                 QVERIFY2(*later < *first + 0.35, why);

@@ -176,8 +176,7 @@ void LocalHttpExchange::finish(const QString& error)
     Q_EMIT finished();
 }
 
-bool LocalHttpExchange::parse(const QByteArray& data, bool closed, int& status,
-                                   QByteArray& body)
+bool LocalHttpExchange::parse(const QByteArray& data, bool closed, int& status, QByteArray& body)
 {
     const qsizetype headEnd = data.indexOf("\r\n\r\n");
     if (headEnd < 0)

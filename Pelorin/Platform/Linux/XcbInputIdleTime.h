@@ -38,7 +38,7 @@ public:
 private:
     // Finds the IDLETIME counter and starts hearing alarms, once; false without them.
     bool prepareWatch();
-    // An alarm that fires at the next input; 0 when it can't be made.
+    // Sends (without flushing) a new alarm that fires once at the next input; its id.
     uint32_t createInputAlarm();
     void destroyAlarm(uint32_t& alarm);
 
