@@ -205,12 +205,18 @@ void GitHubFeedTest::fetchAppliesTheNewestOutcome()
     QCOMPARE(feed.snapshot()->mine.size(), 2);
     QCOMPARE(changes.size(), 1);
 
-    // A failure keeps the snapshot; a body that doesn't decode reads "Couldn't reach GitHub".
+    // A failure keeps the snapshot and says what happened: a body that doesn't decode is
+    // something unexpected, no answer is not reaching GitHub.
     feed.refresh(true);
     keychain.answerAll();
     http.answer(200, "<html>");
     QTRY_VERIFY(feed.hasError());
-    QCOMPARE(feed.errorText(), QStringLiteral("Couldn't reach GitHub"));
+    QCOMPARE(feed.errorText(), QStringLiteral("GitHub sent something unexpected"));
+    QCOMPARE(feed.snapshot()->mine.size(), 2);
+    feed.refresh(true);
+    keychain.answerAll();
+    http.fail();
+    QTRY_COMPARE(feed.errorText(), QStringLiteral("Couldn't reach GitHub"));
     QCOMPARE(feed.snapshot()->mine.size(), 2);
 
     // The token removed: a forced refresh clears everything at once.

@@ -389,11 +389,18 @@ void WeatherFeedTest::guessesFromTheTimeZoneAndRemembersIt()
     QCOMPARE(nowhere.feed.error(), std::optional<QString>(WeatherFeed::pickYourCity()));
     QVERIFY(!nowhere.feed.isLoading());
     QVERIFY(!nowhere.feed.place());
-    // So does a search that never arrives.
+    // A search that never arrives, or can't be read, is no reason to pick a city: it says what
+    // happened, and the next load asks again.
     Rig offline(defaults, QStringLiteral("Asia/Tokyo"));
     offline.feed.refresh(false);
     offline.http.fail();
-    QCOMPARE(offline.feed.errorText(), WeatherFeed::pickYourCity());
+    QTRY_COMPARE(offline.feed.errorText(), WeatherFeed::cantReach());
+    QVERIFY(!offline.feed.isLoading());
+    offline.feed.refresh(true);
+    QCOMPARE(offline.sentName(), QStringLiteral("Tokyo"));
+    offline.answer(200, "<html>");
+    QCOMPARE(offline.feed.errorText(), WeatherFeed::unexpected());
+    QCOMPARE(WeatherFeed::unexpected(), QStringLiteral("Open-Meteo sent something unexpected"));
 }
 
 void WeatherFeedTest::restoresChosenBeforeGuessed()
@@ -479,8 +486,8 @@ void WeatherFeedTest::failureKeepsTheLastReport()
     const Report good = *rig.feed.report();
     QSignalSpy errors(&rig.feed, &WeatherFeed::errorChanged);
 
-    // A forecast with another status, whatever its body, a transport failure, and a body that
-    // doesn't read all say "Can't reach Open-Meteo" and keep the report.
+    // A forecast with another status, whatever its body, and a transport failure say "Can't
+    // reach Open-Meteo"; a body that doesn't read says it was unexpected; each keeps the report.
     rig.feed.refresh(true);
     rig.answer(500, forecastAnswer(9));
     QCOMPARE(rig.feed.errorText(), WeatherFeed::cantReach());
@@ -490,12 +497,13 @@ void WeatherFeedTest::failureKeepsTheLastReport()
     rig.feed.refresh(true);
     rig.answer(200, "{\"current\":null}");
     QCOMPARE(rig.feed.report(), std::optional<Report>(good));
-    QCOMPARE(errors.size(), 1);
+    QCOMPARE(rig.feed.errorText(), WeatherFeed::unexpected());
+    QCOMPARE(errors.size(), 2);
     QVERIFY(!rig.feed.isLoading());
 
     // The next success clears the message.
     rig.feed.refresh(true);
-    QCOMPARE(rig.feed.errorText(), WeatherFeed::cantReach());
+    QCOMPARE(rig.feed.errorText(), WeatherFeed::unexpected());
     rig.answer(200, forecastAnswer(8));
     QVERIFY(!rig.feed.error());
     QCOMPARE(rig.feed.report()->temperature, 8.0);
@@ -508,22 +516,31 @@ void WeatherFeedTest::choosingACity()
     Rig rig(defaults);
     rig.feed.refresh(true);
     rig.answer(200, forecastAnswer(3));
-    QList<bool> results;
-    const auto record = [&results](bool found) { results.append(found); };
+    using Search = WeatherFeed::CitySearch;
+    QList<Search> results;
+    const auto record = [&results](Search search) { results.append(search); };
 
-    // Blanks: false at once, no search.
+    // Blanks: not found at once, no search.
     rig.feed.setCity(QStringLiteral(" \t\n "), record);
-    QCOMPARE(results, QList<bool>{false});
+    QCOMPARE(results, QList<Search>{Search::notFound});
     QCOMPARE(rig.http.sent.size(), 1);
 
-    // Not found: false, nothing changes, no message.
+    // Not found, no answer, an answer that doesn't read: each told apart; nothing changes, no
+    // message on the card.
     rig.feed.setCity(QStringLiteral("  Atlantis "), record);
     QCOMPARE(rig.sentName(), QStringLiteral("Atlantis"));
     rig.answer(200, R"({"generationtime_ms":0.2})", false);
-    QTRY_COMPARE(results, (QList<bool>{false, false}));
+    rig.feed.setCity(QStringLiteral("Lisbon"), record);
+    rig.http.fail();
+    rig.feed.setCity(QStringLiteral("Lisbon"), record);
+    rig.answer(200, R"({"results":[{"name":"Lisbon"}]})", false);
+    QTRY_COMPARE(results.size(), 4);
+    QCOMPARE(results, (QList<Search>{Search::notFound, Search::notFound, Search::unreachable,
+                                     Search::unreadable}));
     QCOMPARE(rig.feed.place(), std::optional<Place>(berlin));
     QVERIFY(rig.feed.report());
     QVERIFY(!rig.feed.error());
+    results.clear();
 
     // Found: the service's name is the place's, stored; the old weather goes at once; true once
     // the forecast is in, even when it failed.
@@ -534,9 +551,9 @@ void WeatherFeedTest::choosingACity()
     QVERIFY(rig.feed.isLoading());
     QCOMPARE(Place::fromJson(defaults.dataValue(QStringLiteral("weatherPlace")).value()),
              std::optional<Place>(paris));
-    QCOMPARE(results.size(), 2);
+    QVERIFY(results.isEmpty());
     rig.answer(503, QByteArray());
-    QCOMPARE(results, (QList<bool>{false, false, true}));
+    QCOMPARE(results, QList<Search>{Search::found});
     QCOMPARE(rig.feed.errorText(), WeatherFeed::cantReach());
     QVERIFY(!defaults.contains(QStringLiteral("weatherGuessedPlace")));
 }

@@ -232,7 +232,10 @@ void GitHubFeed::clearValue()
 
 QString GitHubFeed::failureText(int kind, const FeedError& error) const
 {
-    if (kind == int(FeedOutcome<int>::Kind::feedError))
+    using Kind = FeedOutcome<int>::Kind;
+    if (kind == int(Kind::feedError))
         return error.message;
+    if (kind == int(Kind::decoding))
+        return QStringLiteral("GitHub sent something unexpected");
     return QStringLiteral("Couldn't reach GitHub");
 }

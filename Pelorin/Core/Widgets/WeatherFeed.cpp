@@ -241,6 +241,12 @@ QUrl WeatherFeed::geocodeUrl(const WebOrigin& origin, const QString& name)
 
 std::optional<WeatherFeed::Place> WeatherFeed::parsePlaces(const QByteArray& body)
 {
+    const Search search = readPlaces(body);
+    return search.value ? *search.value : std::nullopt;
+}
+
+WeatherFeed::Search WeatherFeed::readPlaces(const QByteArray& body)
+{
     JsonDecoder json(body);
     const QJsonObject root = json.rootObject();
     QList<Place> places;
@@ -251,9 +257,9 @@ std::optional<WeatherFeed::Place> WeatherFeed::parsePlaces(const QByteArray& bod
                                 json.number(result, QLatin1StringView("latitude")),
                                 json.number(result, QLatin1StringView("longitude"))});
     }
-    if (!json.ok() || places.isEmpty())
-        return std::nullopt;
-    return places.first();
+    if (!json.ok())
+        return Search::undecodable();
+    return Search::success(places.isEmpty() ? std::nullopt : std::optional(places.first()));
 }
 
 QString WeatherFeed::guessText(const QString& timeZoneID)
@@ -274,6 +280,30 @@ const QString& WeatherFeed::cantReach()
 {
     static const QString text = QStringLiteral("Can't reach Open-Meteo");
     return text;
+}
+
+const QString& WeatherFeed::unexpected()
+{
+    static const QString text = QStringLiteral("Open-Meteo sent something unexpected");
+    return text;
+}
+
+QString WeatherFeed::searchNotice(CitySearch search, const QString& typed)
+{
+    const QString quoted = QStringLiteral("\u201C") + typed + QStringLiteral("\u201D");
+    switch (search) {
+    case CitySearch::found:
+        break;
+    case CitySearch::notFound:
+        return QStringLiteral("Couldn't find ") + quoted + QLatin1Char('.');
+    case CitySearch::unreachable:
+        return QStringLiteral("Couldn't look for ") + quoted + QStringLiteral(": ") + cantReach()
+               + QLatin1Char('.');
+    case CitySearch::unreadable:
+        return QStringLiteral("Couldn't look for ") + quoted + QStringLiteral(": ") + unexpected()
+               + QLatin1Char('.');
+    }
+    return {};
 }
 
 WeatherFeed::WeatherFeed(Defaults& defaults, Clock& clock, HttpClient& http,
@@ -335,30 +365,35 @@ void WeatherFeed::refresh(bool force)
     load({});
 }
 
-void WeatherFeed::setCity(const QString& typed, std::function<void(bool found)> done)
+void WeatherFeed::setCity(const QString& typed, std::function<void(CitySearch)> done)
 {
+    const auto tell = [done](CitySearch search) {
+        if (done)
+            done(search);
+    };
     const QString name = typed.trimmed();
     if (name.isEmpty()) {
-        if (done)
-            done(false);
+        tell(CitySearch::notFound);
         return;
     }
     const QPointer<WeatherFeed> self(this);
-    geocode(name, [self, done](std::optional<Place> found) {
+    geocode(name, [self, tell](const Search& search) {
         if (!self)
             return;
-        if (!found) {
-            if (done)
-                done(false);
+        if (!search.ok()) {
+            tell(search.kind == Search::Kind::decoding ? CitySearch::unreadable
+                                                       : CitySearch::unreachable);
             return;
         }
+        if (!*search.value) {
+            tell(CitySearch::notFound);
+            return;
+        }
+        const Place found = **search.value;
         self->setPlace(found);
-        self->m_defaults.setData(placeKey, found->toJson());
+        self->m_defaults.setData(placeKey, found.toJson());
         self->setReport(std::nullopt);
-        self->load([done] {
-            if (done)
-                done(true);
-        });
+        self->load([tell] { tell(CitySearch::found); });
     });
 }
 
@@ -372,7 +407,7 @@ void WeatherFeed::load(Ended ended)
     }
     const QPointer<WeatherFeed> self(this);
     geocode(guessText(m_timeZoneID()),
-            [self, generation, ended = std::move(ended)](std::optional<Place> found) {
+            [self, generation, ended = std::move(ended)](const Search& search) {
                 if (!self)
                     return;
                 if (self->m_generation != generation) {
@@ -380,8 +415,12 @@ void WeatherFeed::load(Ended ended)
                         ended();
                     return;
                 }
+                // No answer is not "no such city": the guess is asked again with the next load.
+                const std::optional<Place> found = search.ok() ? *search.value : std::nullopt;
                 if (!found) {
-                    self->setError(pickYourCity());
+                    self->setError(search.ok()                                ? pickYourCity()
+                                   : search.kind == Search::Kind::decoding ? unexpected()
+                                                                             : cantReach());
                     self->setIsLoading(false);
                     if (ended)
                         ended();
@@ -398,15 +437,17 @@ void WeatherFeed::load(Ended ended)
 void WeatherFeed::loadForecast(qint64 generation, Ended ended)
 {
     const QPointer<WeatherFeed> self(this);
-    forecast(*m_place, [self, generation, ended = std::move(ended)](std::optional<Report> report) {
+    forecast(*m_place, [self, generation, ended = std::move(ended)](
+                           const FeedOutcome<Report>& outcome) {
         if (!self)
             return;
         if (self->m_generation == generation) {
-            if (report) {
-                self->setReport(report);
+            if (outcome.ok()) {
+                self->setReport(outcome.value);
                 self->setError(std::nullopt);
             } else {
-                self->setError(cantReach());
+                self->setError(outcome.kind == FeedOutcome<Report>::Kind::decoding ? unexpected()
+                                                                                    : cantReach());
             }
             self->setIsLoading(false);
         }
@@ -415,7 +456,7 @@ void WeatherFeed::loadForecast(qint64 generation, Ended ended)
     });
 }
 
-void WeatherFeed::geocode(const QString& name, std::function<void(std::optional<Place>)> found)
+void WeatherFeed::geocode(const QString& name, std::function<void(const Search&)> found)
 {
     HttpClient::Request request;
     request.url = geocodeUrl(m_geocodingOrigin, name);
@@ -425,21 +466,17 @@ void WeatherFeed::geocode(const QString& name, std::function<void(std::optional<
             return;
         // The status is not looked at: whatever body came decides.
         if (!response.answered()) {
-            found(std::nullopt);
+            found(Search::unreachable());
             return;
         }
-        ServiceRequest::decode<Place>(
+        ServiceRequest::decode<std::optional<Place>>(
             response, self.data(),
-            [](const HttpClient::Response& answer) {
-                const std::optional<Place> place = parsePlaces(answer.body);
-                return place ? FeedOutcome<Place>::success(*place)
-                             : FeedOutcome<Place>::undecodable();
-            },
-            [found](const FeedOutcome<Place>& outcome) { found(outcome.value); });
+            [](const HttpClient::Response& answer) { return readPlaces(answer.body); }, found);
     });
 }
 
-void WeatherFeed::forecast(const Place& place, std::function<void(std::optional<Report>)> done)
+void WeatherFeed::forecast(const Place& place,
+                           std::function<void(const FeedOutcome<Report>&)> done)
 {
     HttpClient::Request request;
     request.url = forecastUrl(m_forecastOrigin, place, m_fahrenheit);
@@ -448,7 +485,7 @@ void WeatherFeed::forecast(const Place& place, std::function<void(std::optional<
         if (!self)
             return;
         if (!response.answered() || response.status != 200) {
-            done(std::nullopt);
+            done(FeedOutcome<Report>::unreachable());
             return;
         }
         const QDateTime fetched = self->m_clock.now();
@@ -459,7 +496,7 @@ void WeatherFeed::forecast(const Place& place, std::function<void(std::optional<
                 return report ? FeedOutcome<Report>::success(*report)
                               : FeedOutcome<Report>::undecodable();
             },
-            [done](const FeedOutcome<Report>& outcome) { done(outcome.value); });
+            done);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelorin/Core/Widgets/FeedOutcome.h"
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
 #include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/HttpClient.h"
@@ -120,13 +121,21 @@ public:
     // Loads unless `force` is false and a load runs or the report is still fresh. A forced load
     // overtakes one under way, whose outcome is then dropped.
     void refresh(bool force);
+    // What a city search came to: a place, none by that name, no answer from the service, or
+    // an answer that can't be read.
+    enum class CitySearch { found, notFound, unreachable, unreadable };
+
     // Searches for the typed city (trimmed); when found, makes it the place, stores it and loads
-    // its weather, then tells `done` true. An empty text or a city not found tells false and
-    // changes nothing.
-    void setCity(const QString& typed, std::function<void(bool found)> done);
+    // its weather, then tells `done` `found`. An empty text tells `notFound`; a search that
+    // found nothing or failed changes nothing.
+    void setCity(const QString& typed, std::function<void(CitySearch)> done);
+    // The line under a city field after a search for `typed`: "Couldn't find “typed”." when the
+    // service knows no such city, else why the search failed; empty when it found the city.
+    static QString searchNotice(CitySearch search, const QString& typed);
 
     static const QString& pickYourCity();
     static const QString& cantReach();
+    static const QString& unexpected();
 
 Q_SIGNALS:
     void placeChanged();
@@ -144,8 +153,11 @@ private:
 
     void load(Ended ended);
     void loadForecast(qint64 generation, Ended ended);
-    void geocode(const QString& name, std::function<void(std::optional<Place>)> found);
-    void forecast(const Place& place, std::function<void(std::optional<Report>)> done);
+    // A search answered with no result is a value without a place.
+    using Search = FeedOutcome<std::optional<Place>>;
+    static Search readPlaces(const QByteArray& body);
+    void geocode(const QString& name, std::function<void(const Search&)> found);
+    void forecast(const Place& place, std::function<void(const FeedOutcome<Report>&)> done);
 
     void setPlace(const std::optional<Place>& place);
     void setReport(const std::optional<Report>& report);

@@ -174,8 +174,9 @@ private Q_SLOTS:
                  text);
     }
 
-    // The popover's city search: a found name (blanks around it) is answered true and loads
-    // its forecast; a name not found or a blank one is answered false with the text as typed.
+    // The popover's city search: a found name (blanks around it) is answered with no notice
+    // and loads its forecast; a blank name, one not found, or a search that failed is answered
+    // with the line that says why, the name as typed.
     void changeAnswersWithTheTypedText()
     {
         Weather weather;
@@ -185,15 +186,15 @@ private Q_SLOTS:
 
         face.change(QStringLiteral("   "));
         QCOMPARE(answers.size(), 1);
-        QCOMPARE(answers.last(), (QVariantList{QStringLiteral("   "), false}));
+        QCOMPARE(answers.last(), (QVariantList{QStringLiteral("   "),
+                                               QString::fromUtf8("Couldn't find “   ”.")}));
         QVERIFY(weather.http.sent.isEmpty());
 
         face.change(QStringLiteral("Atlantis"));
         weather.http.answer(200, R"({"generationtime_ms":0.2})");
         QTRY_COMPARE(answers.size(), 2);
-        QCOMPARE(answers.last(), (QVariantList{QStringLiteral("Atlantis"), false}));
-        QCOMPARE(face.notFoundText(QStringLiteral("Atlantis")),
-                 QString::fromUtf8("Couldn't find “Atlantis”."));
+        QCOMPARE(answers.last(), (QVariantList{QStringLiteral("Atlantis"),
+                                               QString::fromUtf8("Couldn't find “Atlantis”.")}));
         QVERIFY(!face.hasPlace());
         QCOMPARE(face.title(), QStringLiteral("Weather"));
 
@@ -206,10 +207,56 @@ private Q_SLOTS:
         QCOMPARE(face.setupText(), QStringLiteral("Loading…"));
         weather.http.answer(500);
         QTRY_COMPARE(answers.size(), 3);
-        QCOMPARE(answers.last(), (QVariantList{QStringLiteral("  Lisbon "), true}));
+        QCOMPARE(answers.last(), (QVariantList{QStringLiteral("  Lisbon "), QString()}));
         // No report came: the card's set-up face shows the feed's error.
         QVERIFY(!face.hasReport());
         QCOMPARE(face.setupText(), WeatherFeed::cantReach());
+    }
+
+    // A search that got no answer, or one it couldn't read, blames neither the city nor the
+    // place: it says what happened, and the place stays as it was.
+    void failedSearchSaysWhy_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no connection")
+            << false << QByteArray()
+            << QString::fromUtf8("Couldn't look for “Lisbon”: Can't reach Open-Meteo.");
+        QTest::newRow("not JSON")
+            << true << QByteArray("<html>Bad Gateway</html>")
+            << QString::fromUtf8(
+                   "Couldn't look for “Lisbon”: Open-Meteo sent something unexpected.");
+    }
+
+    void failedSearchSaysWhy()
+    {
+        QFETCH(bool, answered);
+        QFETCH(QByteArray, body);
+        Weather weather;
+        WeatherFace weatherFace;
+        weatherFace.setFeed(&weather.feed);
+        SkyFace skyFace;
+        skyFace.setFeed(&weather.feed);
+        QSignalSpy weatherAnswers(&weatherFace, &WeatherFace::cityAnswered);
+        QSignalSpy skyAnswers(&skyFace, &SkyFace::cityAnswered);
+
+        const auto reply = [&] {
+            if (answered)
+                weather.http.answer(200, body);
+            else
+                weather.http.fail();
+        };
+        weatherFace.change(QStringLiteral("Lisbon"));
+        reply();
+        skyFace.change(QStringLiteral("Lisbon"));
+        reply();
+        QTRY_COMPARE(weatherAnswers.size(), 1);
+        QTRY_COMPARE(skyAnswers.size(), 1);
+        QTEST(weatherAnswers.last().at(1).toString(), "notice");
+        QTEST(skyAnswers.last().at(1).toString(), "notice");
+        QVERIFY(!weatherFace.hasPlace());
+        QVERIFY(!skyFace.hasPlace());
     }
 
     void reportTexts()
@@ -330,8 +377,9 @@ private Q_SLOTS:
         QCOMPARE(SkyFace::percent(1.0), 100);
     }
 
-    // The card follows the weather's place: "Finding your city…" until there is one, then the
-    // next event, the time left and the moon line.
+    // The card follows the weather's place: "Finding your city…" until there is one or the
+    // search for it failed, then why it failed; then the next event, the time left and the moon
+    // line, once the city is set from the popover.
     void followsThePlace()
     {
         Weather weather;
@@ -344,10 +392,20 @@ private Q_SLOTS:
         QCOMPARE(face.placeName(), QStringLiteral("Sky"));
         QCOMPARE(face.help(), Sky::moon(face.now()).name);
 
+        // No connection: the time zone's city can't be looked up.
         QSignalSpy changes(&face, &SkyFace::changed);
-        weather.feed.setCity(QStringLiteral("Lisbon"), {});
+        weather.feed.refresh(true);
+        QCOMPARE(face.caption(), QStringLiteral("Finding your city…"));
+        weather.http.fail();
+        QTRY_COMPARE(face.caption(), WeatherFeed::cantReach());
+        QCOMPARE(face.placeText(), WeatherFeed::cantReach());
+        QVERIFY(changes.size() > 0);
+
+        changes.clear();
+        face.change(QStringLiteral("Lisbon"));
         weather.http.answer(200, lisbonAnswer);
         QTRY_VERIFY(face.hasPlace());
+        QVERIFY(face.placeText().isEmpty());
         QVERIFY(changes.size() > 0);
         QVERIFY(face.hasSun());
         QCOMPARE(face.placeName(), QStringLiteral("Lisbon"));

@@ -90,7 +90,21 @@ QString RevenueCardModel::eyebrow() const
 
 QString RevenueCardModel::salesText() const
 {
-    return salesText(m_feed ? m_feed->sales() : 0);
+    if (!m_feed)
+        return salesText(0);
+    // A count is known once a service answered; before that there is no count to show, and
+    // after failures only, the first failure says why.
+    QString failure;
+    for (const WidgetAccounts::Service service : m_feed->connected()) {
+        const auto found = m_feed->results().constFind(service);
+        if (found == m_feed->results().cend())
+            continue;
+        if (found->ok())
+            return salesText(m_feed->sales());
+        if (failure.isEmpty())
+            failure = found->error.message;
+    }
+    return failure;
 }
 
 QVariantList RevenueCardModel::chart() const

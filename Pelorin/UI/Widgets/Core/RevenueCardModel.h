@@ -30,6 +30,8 @@ class RevenueCardModel : public QObject {
     Q_PROPERTY(QString smallAmount READ smallAmount NOTIFY changed)
     Q_PROPERTY(QString amount READ amount NOTIFY changed)
     Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY changed)
+    // The sales count once a service answered; before, nothing; after failures only, the
+    // first failure's message ("Couldn't reach Stripe"), since a count that isn't known is not 0.
     Q_PROPERTY(QString salesText READ salesText NOTIFY changed)
     // The running total by hour, as numbers for the chart.
     Q_PROPERTY(QVariantList chart READ chart NOTIFY changed)

@@ -31,11 +31,6 @@ QString WeatherFace::hourText(const QDateTime& time, bool narrow, const QLocale&
     return text;
 }
 
-QString WeatherFace::notFoundText(const QString& typed)
-{
-    return QStringLiteral("Couldn't find \u201C") + typed + QStringLiteral("\u201D.");
-}
-
 QString WeatherFace::helpFor(const std::optional<WeatherFeed::Place>& place,
                              const std::optional<WeatherFeed::Report>& report)
 {
@@ -173,14 +168,15 @@ void WeatherFace::refresh(bool force) const
 
 void WeatherFace::change(const QString& typed)
 {
+    using Search = WeatherFeed::CitySearch;
     if (!m_feed || isPreview()) {
-        Q_EMIT cityAnswered(typed, false);
+        Q_EMIT cityAnswered(typed, WeatherFeed::searchNotice(Search::notFound, typed));
         return;
     }
     const QPointer<WeatherFace> self(this);
-    m_feed->setCity(typed, [self, typed](bool found) {
+    m_feed->setCity(typed, [self, typed](Search search) {
         if (self)
-            Q_EMIT self->cityAnswered(typed, found);
+            Q_EMIT self->cityAnswered(typed, WeatherFeed::searchNotice(search, typed));
     });
 }
 

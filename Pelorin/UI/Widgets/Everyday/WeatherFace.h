@@ -51,8 +51,6 @@ public:
     // or the abbreviated one ("9 PM") in 12-hour locales.
     static QString hourText(const QDateTime& time, bool narrow, const QLocale& locale,
                             const QTimeZone& zone);
-    // "Couldn't find “typed”." with the name exactly as typed.
-    Q_INVOKABLE static QString notFoundText(const QString& typed);
     // The card's tooltip for a place and a report.
     static QString helpFor(const std::optional<WeatherFeed::Place>& place,
                            const std::optional<WeatherFeed::Report>& report);
@@ -82,7 +80,8 @@ public:
     // Asks the feed for a forecast: unforced when the popover opens, forced by its button; not
     // from a preview.
     Q_INVOKABLE void refresh(bool force) const;
-    // Looks for the typed city (the feed trims it); `cityAnswered` tells what came of it.
+    // Looks for the typed city (the feed trims it); `cityAnswered` tells what came of it: no
+    // notice when it was found, else the line for under the field.
     Q_INVOKABLE void change(const QString& typed);
     // Opens the forecast service's home page in the user's browser; not from a preview.
     Q_INVOKABLE void openCredit() const;
@@ -91,7 +90,7 @@ Q_SIGNALS:
     void feedChanged();
     void contextChanged();
     void changed();
-    void cityAnswered(const QString& typed, bool found);
+    void cityAnswered(const QString& typed, const QString& notice);
 
 private:
     const WeatherFeed::Report* report() const;

@@ -10,9 +10,6 @@ Column {
     property WeatherFace face
     property color tint: "grey"
     property bool dark: false
-    // What is typed into the city field, and the last name the search found nothing for.
-    property string city: ""
-    property var notFound: null
 
     readonly property color primaryText: dark ? "white" : "black"
     readonly property color secondaryText: dark ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0, 0, 0, 0.5)
@@ -21,20 +18,10 @@ Column {
     width: parent ? parent.width : 262
     spacing: 12
 
-    function change() {
-        if (root.face)
-            root.face.change(root.city)
-    }
-
     Connections {
         target: root.face
-        function onCityAnswered(typed, found) {
-            if (found) {
-                root.city = ""
-                root.notFound = null
-            } else {
-                root.notFound = typed
-            }
+        function onCityAnswered(typed, notice) {
+            cityField.answered(notice)
         }
     }
 
@@ -230,68 +217,17 @@ Column {
         color: root.dark ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(0, 0, 0, 0.1)
     }
 
-    Row {
+    CityField {
+        id: cityField
         width: parent.width
-        spacing: 8
-
-        TextField {
-            id: cityField
-            objectName: "weatherCity"
-            width: parent.width - changeButton.width - parent.spacing
-            placeholderText: "Another city"
-            font.pixelSize: 13
-            color: root.primaryText
-            placeholderTextColor: root.secondaryText
-            text: root.city
-            onTextEdited: root.city = text
-            onAccepted: root.change()
-            background: Rectangle {
-                radius: 6
-                color: root.dark ? Qt.rgba(1, 1, 1, 0.08) : "white"
-                border.width: 1
-                border.color: cityField.activeFocus ? root.tint
-                                                    : Qt.rgba(root.primaryText.r, root.primaryText.g, root.primaryText.b, 0.18)
-            }
+        namePrefix: "weather"
+        placeholderText: "Another city"
+        tint: root.tint
+        dark: root.dark
+        onSearch: typed => {
+            if (root.face)
+                root.face.change(typed)
         }
-
-        AbstractButton {
-            id: changeButton
-            objectName: "weatherChange"
-            anchors.verticalCenter: parent.verticalCenter
-            text: "Change"
-            enabled: root.city.trim().length > 0
-            implicitWidth: changeLabel.implicitWidth + 20
-            implicitHeight: cityField.height
-            focusPolicy: Qt.NoFocus
-            background: Rectangle {
-                radius: 6
-                color: root.dark ? Qt.rgba(1, 1, 1, changeButton.pressed ? 0.2 : 0.12)
-                                 : Qt.rgba(0, 0, 0, changeButton.pressed ? 0.12 : 0.06)
-            }
-            contentItem: Text {
-                id: changeLabel
-                text: "Change"
-                textFormat: Text.PlainText
-                color: changeButton.enabled ? root.primaryText : root.tertiaryText
-                font.pixelSize: 13
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            onClicked: root.change()
-        }
-    }
-
-    Text {
-        objectName: "weatherNotFound"
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
-        visible: root.notFound !== null
-        width: parent.width
-        text: root.notFound !== null && root.face ? root.face.notFoundText(root.notFound) : ""
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        color: "#e5484d"
-        font.pixelSize: 11
     }
 
     Text {

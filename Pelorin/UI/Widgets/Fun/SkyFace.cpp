@@ -86,10 +86,14 @@ void SkyFace::setFeed(QObject* feed)
     WeatherFeed* weather = qobject_cast<WeatherFeed*>(feed);
     if (weather == m_feed)
         return;
-    disconnect(m_watch);
+    for (const QMetaObject::Connection& watch : std::as_const(m_watches))
+        disconnect(watch);
+    m_watches.clear();
     m_feed = weather;
-    if (weather)
-        m_watch = connect(weather, &WeatherFeed::placeChanged, this, &SkyFace::changed);
+    if (weather) {
+        for (auto signal : {&WeatherFeed::placeChanged, &WeatherFeed::errorChanged})
+            m_watches.append(connect(weather, signal, this, &SkyFace::changed));
+    }
     Q_EMIT feedChanged();
     Q_EMIT changed();
 }
@@ -136,9 +140,32 @@ QString SkyFace::help() const
                 QTimeZone::systemTimeZone());
 }
 
+QString SkyFace::placeText() const
+{
+    if (hasPlace())
+        return {};
+    if (m_feed && m_feed->error())
+        return *m_feed->error();
+    return QStringLiteral("Finding your city\u2026");
+}
+
 QString SkyFace::caption() const
 {
-    return hasPlace() ? moonName() : QStringLiteral("Finding your city\u2026");
+    return hasPlace() ? moonName() : placeText();
+}
+
+void SkyFace::change(const QString& typed)
+{
+    using Search = WeatherFeed::CitySearch;
+    if (!m_feed) {
+        Q_EMIT cityAnswered(typed, WeatherFeed::searchNotice(Search::notFound, typed));
+        return;
+    }
+    const QPointer<SkyFace> self(this);
+    m_feed->setCity(typed, [self, typed](Search search) {
+        if (self)
+            Q_EMIT self->cityAnswered(typed, WeatherFeed::searchNotice(search, typed));
+    });
 }
 
 QString SkyFace::nextTitle() const

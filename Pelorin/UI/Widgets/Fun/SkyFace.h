@@ -27,7 +27,10 @@ class SkyFace : public QObject {
     Q_PROPERTY(QString placeName READ placeName NOTIFY changed)
     Q_PROPERTY(bool hasSun READ hasSun NOTIFY changed)
     Q_PROPERTY(QString help READ help NOTIFY changed)
-    // Without a sun: "Finding your city…" while there is no place, else the moon's name.
+    // Without a place: "Finding your city…" until a search for it failed, then why it failed
+    // (the weather's own message). Empty with a place.
+    Q_PROPERTY(QString placeText READ placeText NOTIFY changed)
+    // Without a sun: `placeText` while there is no place, else the moon's name.
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
     // The next event: "Sunrise" or "Sunset", its symbol, its short time, and "in 2h 5m".
     Q_PROPERTY(QString nextTitle READ nextTitle NOTIFY changed)
@@ -85,6 +88,7 @@ public:
     QString placeName() const;
     bool hasSun() const { return sun().has_value(); }
     QString help() const;
+    QString placeText() const;
     QString caption() const;
     QString nextTitle() const;
     QString nextSymbol() const;
@@ -102,9 +106,14 @@ public:
     QString sunset() const;
     QString daylight() const;
 
+    // Sets the weather's city from the popover, as the weather card's own field does;
+    // `cityAnswered` tells what came of it: no notice when it was found.
+    Q_INVOKABLE void change(const QString& typed);
+
 Q_SIGNALS:
     void feedChanged();
     void changed();
+    void cityAnswered(const QString& typed, const QString& notice);
 
 private:
     std::optional<WeatherFeed::Place> place() const;
@@ -112,6 +121,6 @@ private:
     std::optional<Event> nextEvent() const;
 
     QPointer<WeatherFeed> m_feed;
-    QMetaObject::Connection m_watch;
+    QList<QMetaObject::Connection> m_watches;
     QDateTime m_now;
 };

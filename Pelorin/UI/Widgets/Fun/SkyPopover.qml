@@ -74,10 +74,34 @@ Column {
         Accessible.role: Accessible.StaticText
         Accessible.name: text
         visible: root.face && !root.face.hasPlace
-        text: "Finding your city\u2026"
+        width: parent.width
+        text: root.face ? root.face.placeText : ""
         textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
         color: root.secondaryText
         font.pixelSize: 13
+    }
+
+    // Without a place, the weather's city can be set from here as well.
+    CityField {
+        id: cityField
+        visible: root.face && !root.face.hasPlace
+        width: parent.width
+        namePrefix: "sky"
+        placeholderText: "Your city"
+        tint: "#ff9500"
+        dark: root.dark
+        onSearch: typed => {
+            if (root.face)
+                root.face.change(typed)
+        }
+    }
+
+    Connections {
+        target: root.face
+        function onCityAnswered(typed, notice) {
+            cityField.answered(notice)
+        }
     }
 
     Rectangle {
