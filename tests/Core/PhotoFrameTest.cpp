@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -263,6 +264,30 @@ private Q_SLOTS:
         QCOMPARE(frame.name().value_or(QString()), QStringLiteral("only"));
         frame.reveal();
         QCOMPARE(first.files.revealed(), (QList<QUrl>{QUrl::fromLocalFile(frame.files().first())}));
+    }
+
+    // The picker opens at the folder shown, else Pictures, else home: never at a folder
+    // that isn't there (the chooser would then fall back to the program's working folder).
+    void pickerStartsAtAFolderThatIsThere()
+    {
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", savedHome);
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        });
+        const QUrl homeUrl = QUrl::fromLocalFile(home.path());
+        const QUrl gone = QUrl::fromLocalFile(home.filePath(QStringLiteral("gone")));
+        QCOMPARE(PhotoFrame::pickerStart(std::nullopt), homeUrl);
+        QCOMPARE(PhotoFrame::pickerStart(gone), homeUrl);
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Pictures")));
+        const QUrl pictures = QUrl::fromLocalFile(home.filePath(QStringLiteral("Pictures")));
+        QCOMPARE(PhotoFrame::pickerStart(std::nullopt), pictures);
+        QCOMPARE(PhotoFrame::pickerStart(gone), pictures);
+        QCOMPARE(PhotoFrame::pickerStart(homeUrl), homeUrl);
     }
 
     void asksForAFolderAndKeepsItWhenCancelled()

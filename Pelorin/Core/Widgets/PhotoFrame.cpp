@@ -95,12 +95,22 @@ QString PhotoFrame::folderName() const
     return name.isEmpty() ? path : name;
 }
 
+QUrl PhotoFrame::pickerStart(const std::optional<QUrl>& folder)
+{
+    const QString shown = folder && folder->isLocalFile() ? folder->toLocalFile() : QString();
+    for (const QString& path :
+         {shown, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)}) {
+        if (!path.isEmpty() && QFileInfo(path).isDir())
+            return QUrl::fromLocalFile(path);
+    }
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
 void PhotoFrame::chooseFolder()
 {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const FolderPicker::Request request{
         QStringLiteral("Pick a folder of pictures for the Photo Frame"), QStringLiteral("Show These"),
-        m_folder.value_or(QUrl::fromLocalFile(pictures.isEmpty() ? QDir::homePath() : pictures))};
+        pickerStart(m_folder)};
     m_picker.pick(request, this, [this](std::optional<QUrl> chosen) {
         if (!chosen || !chosen->isLocalFile())
             return;

@@ -66,6 +66,9 @@ public:
 
     // Lets the user pick a folder; a choice is stored and listed, a cancel changes nothing.
     Q_INVOKABLE void chooseFolder();
+    // Where the picker opens: the folder shown now, else the Pictures folder, else the home
+    // folder; the first of them that is there.
+    static QUrl pickerStart(const std::optional<QUrl>& folder);
     // The next picture (after the last, the first again); nothing without pictures.
     Q_INVOKABLE void showNext();
     // Shows the current picture selected in the file manager; nothing without one.

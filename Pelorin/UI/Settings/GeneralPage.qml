@@ -143,6 +143,7 @@ Column {
         SettingsRow {
             objectName: "gateRow"
             title: qsTr("Gate")
+            status: page.strictnessStatus
             systemImage: "hand.raised.fill"
             tint: Qt.rgba(1.00, 0.42, 0.36, 1)
 

@@ -115,6 +115,27 @@ int GeneralPageModel::strictnessIndex() const
         : -1;
 }
 
+QString GeneralPageModel::strictnessStatus() const
+{
+    return m_preferences ? strictnessStatus(strictnessIndex()) : QString();
+}
+
+QString GeneralPageModel::strictnessStatus(int index)
+{
+    const QStringList lines{
+        tr("In a focus session, the gate asks first and lets you switch at once."),
+        tr("In a focus session, switching waits the mode's own delay."),
+        tr("In a focus session, switching to a mode with a delay waits at least 30 seconds and "
+           "needs a reason."),
+    };
+    if (index < 0 || index >= lines.size())
+        return {};
+    // The apps every mode shares are at home everywhere, on purpose.
+    return lines.at(index)
+           + tr(" File managers, browsers, settings and the system monitor fit every mode and "
+                "are never gated.");
+}
+
 void GeneralPageModel::setStrictnessIndex(int index)
 {
     const QList<Preferences::Strictness>& cases = Preferences::allCases<Preferences::Strictness>();

@@ -30,6 +30,8 @@ class GeneralPageModel : public QObject {
     Q_PROPERTY(QStringList focusLengthTitles READ focusLengthTitles CONSTANT)
     Q_PROPERTY(QStringList strictnessTitles READ strictnessTitles CONSTANT)
     Q_PROPERTY(int strictnessIndex READ strictnessIndex WRITE setStrictnessIndex NOTIFY changed)
+    // The line under "Gate": what the chosen strictness does.
+    Q_PROPERTY(QString strictnessStatus READ strictnessStatus NOTIFY changed)
     // The masks the hot-key pickers offer, before their "Off" (0).
     Q_PROPERTY(QList<int> modifierChoices READ modifierChoices CONSTANT)
     Q_PROPERTY(int modeModifiers READ modeModifiers WRITE setModeModifiers NOTIFY changed)
@@ -63,6 +65,10 @@ public:
     static QStringList strictnessTitles();
     int strictnessIndex() const;
     void setStrictnessIndex(int index);
+    QString strictnessStatus() const;
+    // What the strictness at `index` of `strictnessTitles` does in a focus session, and which
+    // apps are never gated.
+    static QString strictnessStatus(int index);
 
     static QList<int> modifierChoices() { return Shortcut::modeModifierChoices(); }
     // A picker entry: "Off" for 0, else the mask's keys and the digits ("Super+Alt+1–9").

@@ -6,6 +6,7 @@
 #include "Pelorin/UI/Kit/CardPlace.h"
 #include "Pelorin/UI/Settings/SettingsSelection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -63,7 +64,7 @@ void WidgetsPageModel::setController(QObject* controller)
         connect(lists, &DesktopWidgets::itemsChanged, this, &WidgetsPageModel::changed);
     if (m_preferences) {
         connect(m_preferences, &Preferences::dockSizeChanged, this, &WidgetsPageModel::lookChanged);
-        connect(m_preferences, &Preferences::appearanceChanged, this,
+        connect(m_preferences, &Preferences::editedAppearanceChanged, this,
                 &WidgetsPageModel::lookChanged);
     }
     Q_EMIT controllerChanged();
@@ -162,6 +163,12 @@ bool WidgetsPageModel::passes(DockWidget kind, const QString& search)
 QList<QPair<DockWidget::Category, QList<DockWidget>>>
 WidgetsPageModel::filtered(const QString& search)
 {
+    // A kind whose name holds the search comes before those that hold it only in their
+    // description, in each section and among the sections.
+    const bool ranked = !search.trimmed().isEmpty();
+    const auto byName = [&search](DockWidget kind) {
+        return kind.title().contains(search, Qt::CaseInsensitive);
+    };
     QList<QPair<DockWidget::Category, QList<DockWidget>>> result;
     for (DockWidget::Category category : DockWidget::allCategories()) {
         QList<DockWidget> kinds;
@@ -169,9 +176,14 @@ WidgetsPageModel::filtered(const QString& search)
             if (passes(kind, search))
                 kinds.append(kind);
         }
+        if (ranked)
+            std::stable_partition(kinds.begin(), kinds.end(), byName);
         if (!kinds.isEmpty())
             result.append({category, kinds});
     }
+    if (ranked)
+        std::stable_partition(result.begin(), result.end(),
+                              [&byName](const auto& section) { return byName(section.second.first()); });
     return result;
 }
 
@@ -252,12 +264,12 @@ int WidgetsPageModel::previewCardHeight() const
 {
     if (!m_preferences)
         return previewCardHeight(Preferences::DockSize::medium, true);
-    return previewCardHeight(m_preferences->dockSize(), m_preferences->appearance().tallWidgets);
+    return previewCardHeight(m_preferences->dockSize(), m_preferences->editedAppearance().tallWidgets);
 }
 
 bool WidgetsPageModel::previewDark() const
 {
-    return m_preferences && m_preferences->appearance().contrast == DockAppearance::Contrast::dark;
+    return m_preferences && m_preferences->editedAppearance().contrast == DockAppearance::Contrast::dark;
 }
 
 QStringList WidgetsPageModel::sizeTitles()

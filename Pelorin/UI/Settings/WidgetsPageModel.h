@@ -84,7 +84,9 @@ public:
     // Whether a kind passes the search: an empty search, or its title or description holds the
     // text as typed, in any letter case.
     static bool passes(DockWidget kind, const QString& search);
-    // The categories with kinds that pass, in category order, each with its passing kinds.
+    // The categories with kinds that pass, each with its passing kinds, in catalogue order; with
+    // a search (not only blanks), those whose name holds it come first, in each section and
+    // among the sections.
     static QList<QPair<DockWidget::Category, QList<DockWidget>>> filtered(const QString& search);
     // The height of a preview card for a dock size, tall or not.
     static int previewCardHeight(Preferences::DockSize size, bool tallWidgets);

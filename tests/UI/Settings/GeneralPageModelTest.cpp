@@ -227,9 +227,17 @@ void GeneralPageModelTest::focusRowAndGate()
     QVERIFY(!rig.focus.isOn());
 
     QCOMPARE(rig.page.strictnessTitles(), (QStringList{"Gentle", "Balanced", "Strict"}));
+    // Each strictness says what it does; file managers and the other shared apps are never
+    // gated, and the line says so.
+    QSignalSpy changes(&rig.page, &GeneralPageModel::changed);
+    QVERIFY(rig.page.strictnessStatus().contains(QStringLiteral("the mode's own delay")));
     rig.page.setStrictnessIndex(2);
     QCOMPARE(rig.preferences.strictness(), Preferences::Strictness::strict);
     QCOMPARE(rig.page.strictnessIndex(), 2);
+    QVERIFY(changes.size() > 0);
+    QVERIFY(rig.page.strictnessStatus().contains(QStringLiteral("at least 30 seconds")));
+    QVERIFY(rig.page.strictnessStatus().contains(QStringLiteral("File managers")));
+    QVERIFY(GeneralPageModel::strictnessStatus(0).contains(QStringLiteral("at once")));
 
     // A refused login change shows the item's actual state.
     rig.launchAtLogin.registerTakes = false;

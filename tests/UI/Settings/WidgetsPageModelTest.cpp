@@ -78,11 +78,15 @@ private Q_SLOTS:
         QTest::newRow("description, lower case")
             << "cpu" << QStringList{"System"} << QStringList{"system"};
         QTest::newRow("title") << "ticker" << QStringList{"Business"} << QStringList{"ticker"};
+        // Names first: the clock's description speaks of the sky.
+        QTest::newRow("name before description")
+            << "Sky" << QStringList{"Time & Calendar"} << QStringList{"sky", "clock"};
         QTest::newRow("blank kept at the end") << "ticker " << QStringList() << QStringList();
         QTest::newRow("nothing passes") << "zzqx" << QStringList() << QStringList();
     }
 
-    // The sections shown, in category order, with the kinds that pass in catalogue order.
+    // The sections shown, in category order, with the kinds that pass in catalogue order; names
+    // that hold the search first.
     void search()
     {
         QFETCH(QString, search);

@@ -23,6 +23,7 @@
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
 Q_DECLARE_METATYPE(WidgetSize)
+Q_DECLARE_METATYPE(DockWidget)
 
 namespace {
 
@@ -107,11 +108,11 @@ private Q_SLOTS:
         QQuickItem* card = medium.card();
         QCOMPARE(Dock::text(card, QStringLiteral("timerCountdown")), QStringLiteral("25:00"));
         QVERIFY(!QmlViewRig::find(card, QStringLiteral("skipButton"))->isVisible());
-        QCOMPARE(card->property("help").toString(), QStringLiteral("Focus timer. Click to start"));
+        QCOMPARE(card->property("help").toString(), QStringLiteral("Pomodoro timer. Click to start"));
         medium.view.click(card);
         medium.rig.platform.clock.advance(90);
         QTRY_COMPARE(Dock::text(card, QStringLiteral("timerCountdown")), QStringLiteral("23:30"));
-        QCOMPARE(card->property("help").toString(), QStringLiteral("Focus timer. Click to pause"));
+        QCOMPARE(card->property("help").toString(), QStringLiteral("Pomodoro timer. Click to pause"));
 
         Dock large({{DockWidget::timer, WidgetSize::large}});
         card = large.card();
@@ -145,6 +146,39 @@ private Q_SLOTS:
         medium.rig.widgets.notes().set(QStringLiteral("\n  Call Ada  \n"), QStringLiteral("work"));
         QCOMPARE(Dock::text(medium.card(), QStringLiteral("noteText")), QStringLiteral("Call Ada"));
         medium.rig.widgets.notes().set(QString(), QStringLiteral("work"));
+    }
+
+    // The note's and the intention's details take typing as they open, with no click first.
+    void detailsTakeTypingOnOpen_data()
+    {
+        QTest::addColumn<DockWidget>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("note") << DockWidget(DockWidget::note) << "noteEditor";
+        QTest::newRow("intention") << DockWidget(DockWidget::intention) << "intentionField";
+    }
+
+    void detailsTakeTypingOnOpen()
+    {
+        QFETCH(DockWidget, kind);
+        QFETCH(QString, field);
+        Dock dock({{kind, WidgetSize::medium}});
+        QQuickItem* card = dock.card();
+        QMetaObject::invokeMethod(card, "openDetails");
+        QQuickWindow* details = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QQuickWindow* window : card->findChildren<QQuickWindow*>()) {
+                if (window->title() == QLatin1String("Details") && window->isVisible())
+                    details = window;
+            }
+            return details != nullptr;
+        }));
+        QQuickItem* editor = QmlViewRig::find(details->contentItem(), field);
+        QVERIFY(editor);
+        QTRY_COMPARE(details->activeFocusItem(), editor);
+        QTest::keyClicks(details, QStringLiteral("Hi"));
+        QTRY_VERIFY(editor->property("text").toString().contains(QStringLiteral("Hi")));
+        if (kind == DockWidget::note)
+            dock.rig.widgets.notes().set(QString(), QStringLiteral("work"));
     }
 
     // The days to a date twelve days ahead at each size: the figure over "DAYS" when small, with

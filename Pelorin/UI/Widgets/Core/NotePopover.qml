@@ -22,9 +22,12 @@ Column {
         dark: root.dark
     }
 
+    // The scroll view is a focus scope of its own: it takes the focus so that the editor in it
+    // takes typing as the popover opens.
     ScrollView {
         width: parent.width
         height: 200
+        focus: true
         background: Rectangle {
             radius: 8
             color: Qt.rgba(root.primaryText.r, root.primaryText.g, root.primaryText.b, 0.05)

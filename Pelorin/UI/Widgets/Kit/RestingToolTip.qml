@@ -7,7 +7,8 @@ import QtQuick.Controls
 Item {
     property string text
 
-    ToolTip.visible: true
+    // Shown only with its text: a loader sets the text just after making the item.
+    ToolTip.visible: text.length > 0
     ToolTip.text: text
     ToolTip.delay: 600
 }
