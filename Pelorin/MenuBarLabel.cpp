@@ -4,12 +4,10 @@
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/UI/Kit/SymbolGlyphs.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 
 MenuBarLabel::MenuBarLabel(ModeEngine& engine, PomodoroTimer& timer, QObject* parent)
@@ -28,54 +26,67 @@ std::optional<QString> MenuBarLabel::text() const
     return m_timer.menuBarText();
 }
 
+std::optional<double> MenuBarLabel::remaining() const
+{
+    if (!text())
+        return std::nullopt;
+    const double length = m_timer.length(m_timer.phase());
+    return length > 0 ? std::clamp(m_timer.timeLeft() / length, 0.0, 1.0) : 0.0;
+}
+
+QString MenuBarLabel::timerLine() const
+{
+    const std::optional<QString> left = text();
+    if (!left)
+        return {};
+    return QStringLiteral("Pomodoro: ") + PomodoroTimer::title(m_timer.phase())
+           + (m_timer.isPaused() ? QStringLiteral(" paused, ") : QStringLiteral(", ")) + *left
+           + QStringLiteral(" left");
+}
+
 QString MenuBarLabel::toolTip() const
 {
-    return m_engine.current().name;
+    QString tip = m_engine.current().name;
+    if (const QString line = timerLine(); !line.isEmpty())
+        tip += QLatin1Char('\n') + line;
+    return tip;
 }
 
 QIcon MenuBarLabel::icon() const
 {
     const Mode& current = m_engine.current();
+    const std::optional<double> left = remaining();
     QIcon icon;
     for (int height : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(image(current.symbol, text(), current.tint.color(), height)));
+        icon.addPixmap(QPixmap::fromImage(image(current.symbol, left, current.tint.color(), height)));
     return icon;
 }
 
-QImage MenuBarLabel::image(const QString& symbol, const std::optional<QString>& text, const QColor& color,
-                           int height)
+QImage MenuBarLabel::image(const QString& symbol, std::optional<double> remaining,
+                           const QColor& color, int height)
 {
-    const QImage glyph = SymbolGlyphs::image(symbol, height, color);
-    if (!text || text->isEmpty() || glyph.isNull())
-        return glyph;
+    if (!remaining)
+        return SymbolGlyphs::image(symbol, height, color);
 
-    // Proportions of a 22-pixel menu bar: a 4-pixel gap, the text a little smaller than the bar.
-    const double scale = height / 22.0;
-    const double gap = 4 * scale;
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(std::max(1, int(std::lround(15 * scale))));
-    const QFontMetricsF metrics(font);
-    // Every digit gets the widest digit's cell, so the time doesn't jitter as it counts.
-    double digitWidth = 0;
-    for (QChar digit = u'0'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
-        digitWidth = std::max(digitWidth, metrics.horizontalAdvance(digit));
-    double textWidth = 0;
-    for (QChar c : *text)
-        textWidth += c.isDigit() ? digitWidth : metrics.horizontalAdvance(c);
-
-    QImage result(int(std::ceil(height + gap + textWidth)), height, QImage::Format_ARGB32_Premultiplied);
+    // The ring takes the icon's edge, a tenth of its size wide (2 pixels at least); the symbol
+    // sits inside it with a pixel to spare.
+    const double pen = std::max(2.0, height / 10.0);
+    const int inner = std::max(1, int(std::floor(height - 2 * pen - 2)));
+    const QImage glyph = SymbolGlyphs::image(symbol, inner, color);
+    QImage result(height, height, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     QPainter painter(&result);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.drawImage(0, 0, glyph);
-    painter.setFont(font);
-    painter.setPen(color);
-    const double baseline = (height + metrics.ascent() - metrics.descent()) / 2;
-    double x = height + gap;
-    for (QChar c : *text) {
-        const double cell = c.isDigit() ? digitWidth : metrics.horizontalAdvance(c);
-        painter.drawText(QPointF(x + (cell - metrics.horizontalAdvance(c)) / 2, baseline), QString(c));
-        x += cell;
-    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!glyph.isNull())
+        painter.drawImage(QPointF((height - glyph.width()) / 2.0, (height - glyph.height()) / 2.0),
+                          glyph);
+    const QRectF ring(pen / 2, pen / 2, height - pen, height - pen);
+    QColor track = color;
+    track.setAlphaF(0.3f);
+    painter.setPen(QPen(track, pen));
+    painter.drawEllipse(ring);
+    // Qt's angles are sixteenths of a degree, counter-clockwise from three o'clock.
+    painter.setPen(QPen(color, pen, Qt::SolidLine, Qt::FlatCap));
+    painter.drawArc(ring, 90 * 16, -int(std::lround(*remaining * 360 * 16)));
     return result;
 }

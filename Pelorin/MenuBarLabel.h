@@ -11,23 +11,30 @@
 class ModeEngine;
 class PomodoroTimer;
 
-// What the tray icon shows: the current mode's symbol, followed by the pomodoro timer's time
-// while a phase runs or is paused; the mode's name is the tool tip. Main thread only.
+// What the tray icon shows: the current mode's symbol, ringed by what is left of the pomodoro
+// timer's phase while one runs or is paused (a 22-pixel icon holds no readable time); the tool
+// tip is the mode's name, with the timer's phase and time under it. Main thread only.
 class MenuBarLabel final : public QObject {
     Q_OBJECT
 public:
     MenuBarLabel(ModeEngine& engine, PomodoroTimer& timer, QObject* parent = nullptr);
     ~MenuBarLabel() override;
 
-    // The timer's text while it shows one.
+    // The timer's time left while it shows one.
     std::optional<QString> text() const;
+    // The share of the phase still to run, 0 to 1, while the timer shows a time.
+    std::optional<double> remaining() const;
+    // The timer as the menu and the tool tip spell it: "Pomodoro: Work, 24:59 left", "Pomodoro:
+    // Break paused, 3:10 left"; empty while it is idle.
+    QString timerLine() const;
     QString toolTip() const;
     // The picture at the sizes tray hosts ask for.
     QIcon icon() const;
 
-    // `symbol` on a square of `height` pixels, then, with a text, a gap and the text with
-    // digits of equal width; drawn in `color` on transparency.
-    static QImage image(const QString& symbol, const std::optional<QString>& text, const QColor& color,
+    // `symbol` on a square of `height` pixels, drawn in `color` on transparency; with a share
+    // `remaining`, the symbol smaller inside a faint ring whose full-colour arc, clockwise from
+    // the top, is that share.
+    static QImage image(const QString& symbol, std::optional<double> remaining, const QColor& color,
                         int height);
 
 Q_SIGNALS:

@@ -129,6 +129,13 @@ QList<Row> MenuContent::rows() const
             }));
         rows.append(start);
     }
+    if (const QString line = timerLine ? timerLine() : QString(); !line.isEmpty()) {
+        Row timer;
+        timer.kind = Row::Kind::disabledText;
+        timer.title = line;
+        timer.enabled = false;
+        rows.append(timer);
+    }
 
     if (const auto& pending = m_engine.pending()) {
         rows.append(separator());
@@ -201,7 +208,7 @@ void MenuContent::popup(const QPoint& globalPos)
 {
     PopupMenu* shown = menu();
     // The style as it is now; it may have changed while the menu was closed.
-    shown->setDark(m_preferences.systemIsDark());
+    shown->setDark(m_preferences.themeIsDark());
     shown->popup(globalPos);
 }
 
@@ -221,7 +228,7 @@ void MenuContent::scheduleSync()
 void MenuContent::sync()
 {
     m_menu->setRows(menuRows(rows()));
-    m_menu->setDark(m_preferences.systemIsDark());
+    m_menu->setDark(m_preferences.themeIsDark());
 }
 
 bool MenuContent::runShortcut(const QKeyEvent& event)

@@ -46,6 +46,9 @@ public:
 
     // Opens the mode editor window.
     std::function<void()> onEditModes;
+    // The pomodoro timer's line, shown under the focus rows while not empty ("Pomodoro: Work,
+    // 24:59 left"); unset: none. `rowsChanged` is to be announced when it changes.
+    std::function<QString()> timerLine;
     // Ends the program; unset: the event loop is asked to quit.
     std::function<void()> onQuit;
 

@@ -98,7 +98,9 @@ PelorinApp::PelorinApp(AppController& controller, std::unique_ptr<TrayIcon> tray
         if (guarded)
             guarded->quit();
     };
+    m_content->timerLine = [label = m_label.get()] { return label->timerLine(); };
     connect(m_label.get(), &MenuBarLabel::changed, this, &PelorinApp::refreshIcon);
+    connect(m_label.get(), &MenuBarLabel::changed, m_content.get(), &MenuContent::rowsChanged);
     // A left or a right click opens the menu.
     connect(m_tray.get(), &TrayIcon::activated, m_content.get(), &MenuContent::popup);
     connect(m_tray.get(), &TrayIcon::menuRequested, m_content.get(), &MenuContent::popup);

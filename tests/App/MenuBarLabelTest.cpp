@@ -13,7 +13,7 @@
 
 namespace {
 
-// Whether any pixel of `image` right of column `x` is drawn.
+// Whether any pixel of `image` from column `x` on is drawn.
 bool drawnRightOf(const QImage& image, int x)
 {
     for (int column = x; column < image.width(); ++column)
@@ -29,32 +29,59 @@ class MenuBarLabelTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // With the timer, the icon stays a square of the tray's size: a ring holds what is left of
+    // the phase, drawn in full from the top clockwise, faint for the rest.
     void image_data()
     {
-        QTest::addColumn<std::optional<QString>>("text");
+        QTest::addColumn<std::optional<double>>("remaining");
         QTest::addColumn<int>("height");
-        QTest::addColumn<bool>("showsText");
-        QTest::newRow("symbol only") << std::optional<QString>() << 22 << false;
-        QTest::newRow("empty text: symbol only") << std::optional<QString>(QString()) << 22 << false;
-        QTest::newRow("timer text") << std::optional<QString>(QStringLiteral("24:59")) << 22 << true;
-        QTest::newRow("timer text, large") << std::optional<QString>(QStringLiteral("1:05:00")) << 64 << true;
+        QTest::newRow("symbol only") << std::optional<double>() << 22;
+        QTest::newRow("half left, 22 px") << std::optional<double>(0.5) << 22;
+        QTest::newRow("half left, 16 px") << std::optional<double>(0.5) << 16;
+        QTest::newRow("half left, 64 px") << std::optional<double>(0.5) << 64;
     }
 
     void image()
     {
-        QFETCH(std::optional<QString>, text);
+        QFETCH(std::optional<double>, remaining);
         QFETCH(int, height);
-        QFETCH(bool, showsText);
-        const QImage image = MenuBarLabel::image(QStringLiteral("pencil"), text, Qt::black, height);
-        QCOMPARE(image.height(), height);
+        const QImage image = MenuBarLabel::image(QStringLiteral("pencil"), remaining, Qt::black, height);
+        QCOMPARE(image.size(), QSize(height, height));
         QVERIFY(drawnRightOf(image, 0));
-        if (!showsText) {
-            QCOMPARE(image.width(), height);
+        if (!remaining)
             return;
-        }
-        // The symbol, the gap, then the text, which is drawn.
-        QVERIFY(image.width() > height * 2);
-        QVERIFY(drawnRightOf(image, height + 1));
+        // The ring's middle on the right (within the half left) and on the left (the half gone).
+        const int edge = std::max(1, height / 20);
+        const int right = qAlpha(image.pixel(height - 1 - edge, height / 2));
+        const int left = qAlpha(image.pixel(edge, height / 2));
+        QVERIFY2(right > 200, qPrintable(QString::number(right)));
+        QVERIFY2(left > 30 && left < 120, qPrintable(QString::number(left)));
+    }
+
+    // The timer's full time is in the tool tip and the menu's line, under the mode's name.
+    void timerLine()
+    {
+        Defaults defaults{QString()};
+        ModeStore store{true};
+        SteppedClock clock;
+        ModeEngine engine(store, defaults, clock);
+        FakeSystemSounds sounds;
+        PomodoroTimer timer(defaults, clock, sounds);
+        MenuBarLabel label(engine, timer);
+        QVERIFY(label.timerLine().isEmpty());
+        QVERIFY(!label.remaining());
+
+        timer.start();
+        clock.advance(1);
+        QCOMPARE(label.timerLine(), QStringLiteral("Pomodoro: Work, 24:59 left"));
+        QCOMPARE(label.toolTip(), engine.current().name + QStringLiteral("\nPomodoro: Work, 24:59 left"));
+        QVERIFY(qAbs(*label.remaining() - 1499.0 / 1500) < 1e-6);
+        clock.advance(749);
+        timer.pause();
+        QCOMPARE(label.timerLine(), QStringLiteral("Pomodoro: Work paused, 12:30 left"));
+        QVERIFY(qAbs(*label.remaining() - 0.5) < 1e-6);
+        timer.reset();
+        QCOMPARE(label.toolTip(), engine.current().name);
     }
 
     // The icon and tool tip follow the current mode.

@@ -251,6 +251,11 @@ private Q_SLOTS:
 
         rig.row(QStringLiteral("Stop Focus")).action();
         QVERIFY(!rig.focus->isOn());
+
+        // A running pomodoro has its line under the focus rows, apart from the session.
+        rig.menu->timerLine = [] { return QStringLiteral("Pomodoro: Work, 24:59 left"); };
+        QCOMPARE(render(rig.menu->rows()).mid(2, 3),
+                 QStringList({"---", startFocus, "(Pomodoro: Work, 24:59 left)"}));
     }
 
     void actions()

@@ -52,6 +52,19 @@ QString PomodoroTimer::rawValue(Phase phase)
     return QStringLiteral("work");
 }
 
+QString PomodoroTimer::title(Phase phase)
+{
+    switch (phase) {
+    case Phase::work:
+        return QStringLiteral("Work");
+    case Phase::shortBreak:
+        return QStringLiteral("Break");
+    case Phase::longBreak:
+        return QStringLiteral("Long break");
+    }
+    return QStringLiteral("Work");
+}
+
 std::optional<PomodoroTimer::Phase> PomodoroTimer::fromRawValue(const QString& raw)
 {
     for (const Phase phase : {Phase::work, Phase::shortBreak, Phase::longBreak}) {

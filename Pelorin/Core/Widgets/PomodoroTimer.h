@@ -37,6 +37,8 @@ public:
     enum class Phase { work, shortBreak, longBreak };
     static QString rawValue(Phase phase);
     static std::optional<Phase> fromRawValue(const QString& raw);
+    // The phase as the user reads it: "Work", "Break", "Long break".
+    static QString title(Phase phase);
 
     // Loads the stored state (25, 5 and 15 minutes when no length, or none that makes sense, is
     // stored).

@@ -61,7 +61,7 @@ Column {
     SettingsCard {
         objectName: "timerCard"
         width: root.width
-        title: qsTr("Focus timer")
+        title: qsTr("Pomodoro timer")
 
         Repeater {
             model: root.model.timerRows

@@ -98,17 +98,7 @@ QString TimerFace::label() const
 {
     if (paused())
         return QStringLiteral("Paused");
-    if (!m_timer)
-        return QStringLiteral("Focus");
-    switch (m_timer->phase()) {
-    case Phase::work:
-        return QStringLiteral("Focus");
-    case Phase::shortBreak:
-        return QStringLiteral("Break");
-    case Phase::longBreak:
-        return QStringLiteral("Long break");
-    }
-    return {};
+    return title();
 }
 
 int TimerFace::cycle() const
@@ -135,8 +125,8 @@ int TimerFace::marks() const
 
 QString TimerFace::help() const
 {
-    return running() ? QStringLiteral("Focus timer. Click to pause")
-                     : QStringLiteral("Focus timer. Click to start");
+    return running() ? QStringLiteral("Pomodoro timer. Click to pause")
+                     : QStringLiteral("Pomodoro timer. Click to start");
 }
 
 QString TimerFace::playSymbol() const
@@ -151,17 +141,7 @@ QString TimerFace::playHelp() const
 
 QString TimerFace::title() const
 {
-    if (!m_timer)
-        return QStringLiteral("Focus");
-    switch (m_timer->phase()) {
-    case Phase::work:
-        return QStringLiteral("Focus");
-    case Phase::shortBreak:
-        return QStringLiteral("Break");
-    case Phase::longBreak:
-        return QStringLiteral("Long break");
-    }
-    return {};
+    return PomodoroTimer::title(m_timer ? m_timer->phase() : Phase::work);
 }
 
 QString TimerFace::mainTitle() const

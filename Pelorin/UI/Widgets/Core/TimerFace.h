@@ -28,7 +28,7 @@ class TimerFace : public QObject {
     // The share of the phase still to go (1 while idle), and gone (undefined while idle).
     Q_PROPERTY(double level READ level NOTIFY changed)
     Q_PROPERTY(QVariant elapsed READ elapsed NOTIFY changed)
-    // "Focus · 2 of 4", under the phase's symbol.
+    // "Work · 2 of 4", under the phase's symbol.
     Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY changed)
     Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
     // The cycle marks filled: the work phases done today, modulo 4.
