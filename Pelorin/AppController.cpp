@@ -112,12 +112,14 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_gate = std::make_unique<Gate>();
     m_loginItem = std::make_unique<LoginItem>(platform.launchAtLogin);
     m_preferences = std::make_unique<Preferences>(defaults, platform.systemAppearance);
-    // The settings colours follow the desktop's light or dark appearance.
-    const auto followDesktop = [this] {
-        DesktopAppearance::instance().setDark(m_preferences->systemIsDark());
+    // The windows that draw with the kit's theme (the settings, the alerts, the popovers) take
+    // the theme the dock shows.
+    const auto followTheme = [this] {
+        DesktopAppearance::instance().setDark(m_preferences->themeIsDark());
     };
-    followDesktop();
-    connect(m_preferences.get(), &Preferences::systemIsDarkChanged, this, followDesktop);
+    followTheme();
+    connect(m_preferences.get(), &Preferences::systemIsDarkChanged, this, followTheme);
+    connect(m_preferences.get(), &Preferences::appearanceChanged, this, followTheme);
     // The model server the settings name, looked for again whenever they change.
     const auto useModelServer = [this] { checkLanguageModel(); };
     useModelServer();

@@ -216,7 +216,7 @@ void Preferences::setDockDisplay(DockDisplay value)
 
 void Preferences::setLightAppearance(const DockAppearance& value)
 {
-    const DockAppearance before = appearance();
+    const auto before = looks();
     store(m_lightAppearance, value, &Preferences::lightAppearanceChanged,
           [&] { saveAppearance(lightAppearanceKey, value); });
     appearanceMayHaveChanged(before);
@@ -224,7 +224,7 @@ void Preferences::setLightAppearance(const DockAppearance& value)
 
 void Preferences::setDarkAppearance(const DockAppearance& value)
 {
-    const DockAppearance before = appearance();
+    const auto before = looks();
     store(m_darkAppearance, value, &Preferences::darkAppearanceChanged,
           [&] { saveAppearance(darkAppearanceKey, value); });
     appearanceMayHaveChanged(before);
@@ -232,7 +232,7 @@ void Preferences::setDarkAppearance(const DockAppearance& value)
 
 void Preferences::setMatchSystem(bool value)
 {
-    const DockAppearance before = appearance();
+    const auto before = looks();
     storeBool(m_matchSystem, value, matchSystemKey, &Preferences::matchSystemChanged);
     appearanceMayHaveChanged(before);
 }
@@ -241,7 +241,7 @@ void Preferences::setEditingDark(std::optional<bool> value)
 {
     if (m_editingDark == value)
         return;
-    const DockAppearance before = appearance();
+    const auto before = looks();
     m_editingDark = value;
     Q_EMIT editingDarkChanged();
     appearanceMayHaveChanged(before);
@@ -252,7 +252,7 @@ void Preferences::setSystemIsDark(bool value)
     Q_ASSERT(QThread::currentThread() == thread());
     if (m_systemIsDark == value)
         return;
-    const DockAppearance before = appearance();
+    const auto before = looks();
     m_systemIsDark = value;
     Q_EMIT systemIsDarkChanged();
     appearanceMayHaveChanged(before);
@@ -260,9 +260,12 @@ void Preferences::setSystemIsDark(bool value)
 
 bool Preferences::showsDark() const
 {
-    if (!m_matchSystem)
-        return false;
-    return m_editingDark.value_or(m_systemIsDark);
+    return m_matchSystem && m_systemIsDark;
+}
+
+bool Preferences::editsDark() const
+{
+    return m_matchSystem && m_editingDark.value_or(m_systemIsDark);
 }
 
 DockAppearance Preferences::appearance() const
@@ -270,18 +273,31 @@ DockAppearance Preferences::appearance() const
     return showsDark() ? m_darkAppearance : m_lightAppearance;
 }
 
+DockAppearance Preferences::editedAppearance() const
+{
+    return editsDark() ? m_darkAppearance : m_lightAppearance;
+}
+
 void Preferences::setAppearance(const DockAppearance& value)
 {
-    if (showsDark())
+    if (editsDark())
         setDarkAppearance(value);
     else
         setLightAppearance(value);
 }
 
-void Preferences::appearanceMayHaveChanged(const DockAppearance& before)
+std::pair<DockAppearance, DockAppearance> Preferences::looks() const
 {
-    if (appearance() != before)
+    return {appearance(), editedAppearance()};
+}
+
+void Preferences::appearanceMayHaveChanged(const std::pair<DockAppearance, DockAppearance>& before)
+{
+    const auto now = looks();
+    if (now.first != before.first)
         Q_EMIT appearanceChanged();
+    if (now.second != before.second)
+        Q_EMIT editedAppearanceChanged();
 }
 
 std::optional<Shortcut> Preferences::modeKey(int index) const

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 class Defaults;
 class SystemAppearance;
@@ -141,9 +142,16 @@ public:
     void setMatchSystem(bool value);
     void setEditingDark(std::optional<bool> value);
 
-    // The look in effect: the dark one while it shows, else the light one. Writing it writes
-    // that same one of the two.
+    // The look in effect on the dock and the cards: the dark one while matching a dark desktop,
+    // else the light one. Which look the settings edit never changes it.
     DockAppearance appearance() const;
+    // The look the settings edit and preview: the one `editingDark` names while it holds a
+    // value, else the one in effect. Writing it writes that same one of the two.
+    DockAppearance editedAppearance() const;
+    // Pelorin's theme is dark: the look in effect draws dark. The dock and its cards follow
+    // it, and so do every popover, menu and window of Pelorin's own (the gate, the settings);
+    // it changes with `appearanceChanged` or `systemIsDarkChanged`.
+    bool themeIsDark() const { return appearance().isDarkOn(m_systemIsDark); }
     void setAppearance(const DockAppearance& value);
 
     // The mode hot key for the mode at `index` (from 0): digit index + 1 with `modeModifiers`;
@@ -181,6 +189,7 @@ Q_SIGNALS:
     void systemIsDarkChanged();
     void editingDarkChanged();
     void appearanceChanged();
+    void editedAppearanceChanged();
 
 private:
     template <typename E>
@@ -205,10 +214,13 @@ private:
         store(field, value, changed, [&] { saveString(key, rawValue(value)); });
     }
 
+    // The dark look is in effect; the dark look is the one edited.
     bool showsDark() const;
+    bool editsDark() const;
     void setSystemIsDark(bool value);
-    // Tells observers of `appearance` when the look in effect is no longer `before`.
-    void appearanceMayHaveChanged(const DockAppearance& before);
+    // Announces the look in effect and the edited one where they differ from `before`.
+    void appearanceMayHaveChanged(const std::pair<DockAppearance, DockAppearance>& before);
+    std::pair<DockAppearance, DockAppearance> looks() const;
 
     void saveShortcut();
     void saveAppearance(const QString& key, const DockAppearance& value);

@@ -67,6 +67,21 @@ struct DockAppearance {
 
     bool operator==(const DockAppearance&) const = default;
 
+    // Whether the look draws dark: its contrast, or the desktop's appearance when it leaves
+    // that to the desktop.
+    bool isDarkOn(bool desktopIsDark) const
+    {
+        switch (contrast) {
+        case Contrast::light:
+            return false;
+        case Contrast::dark:
+            return true;
+        case Contrast::automatic:
+            break;
+        }
+        return desktopIsDark;
+    }
+
     // The stored names of the plain enumerations, and their cases in declaration order.
     template <typename E>
     static QString rawValue(E value)

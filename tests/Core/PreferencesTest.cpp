@@ -334,12 +334,14 @@ void PreferencesTest::lookInEffect_data()
     QTest::addColumn<int>("editingDark"); // -1: nothing
     QTest::addColumn<bool>("systemDark");
     QTest::addColumn<bool>("showsDark");
-    QTest::newRow("matching off, system dark") << false << -1 << true << false;
-    QTest::newRow("matching off, editing dark") << false << 1 << true << false;
-    QTest::newRow("matching, editing light, system dark") << true << 0 << true << false;
-    QTest::newRow("matching, editing dark, system light") << true << 1 << false << true;
-    QTest::newRow("matching, system dark") << true << -1 << true << true;
-    QTest::newRow("matching, system light") << true << -1 << false << false;
+    QTest::addColumn<bool>("editsDark");
+    QTest::newRow("matching off, system dark") << false << -1 << true << false << false;
+    QTest::newRow("matching off, editing dark") << false << 1 << true << false << false;
+    // The look edited is previewed by the settings only: the dock keeps the desktop's.
+    QTest::newRow("matching, editing light, system dark") << true << 0 << true << true << false;
+    QTest::newRow("matching, editing dark, system light") << true << 1 << false << false << true;
+    QTest::newRow("matching, system dark") << true << -1 << true << true << true;
+    QTest::newRow("matching, system light") << true << -1 << false << false << false;
 }
 
 void PreferencesTest::lookInEffect()
@@ -348,6 +350,7 @@ void PreferencesTest::lookInEffect()
     QFETCH(int, editingDark);
     QFETCH(bool, systemDark);
     QFETCH(bool, showsDark);
+    QFETCH(bool, editsDark);
     m_system->setDark(systemDark);
     Preferences preferences(*m_defaults, *m_system);
     preferences.setLightAppearance(preset("Paper"));
@@ -357,14 +360,20 @@ void PreferencesTest::lookInEffect()
         preferences.setEditingDark(editingDark == 1);
 
     QVERIFY(preferences.appearance() == (showsDark ? preset("Ember") : preset("Paper")));
+    QVERIFY(preferences.editedAppearance() == (editsDark ? preset("Ember") : preset("Paper")));
+    // Ember draws dark, Paper light: the theme is the look in effect's.
+    QCOMPARE(preferences.themeIsDark(), showsDark);
 
-    const QString written = showsDark ? QStringLiteral("dockAppearanceDark") : QStringLiteral("dockAppearance");
-    const QString untouched = showsDark ? QStringLiteral("dockAppearance") : QStringLiteral("dockAppearanceDark");
+    // Writing goes to the look edited.
+    const QString written = editsDark ? QStringLiteral("dockAppearanceDark") : QStringLiteral("dockAppearance");
+    const QString untouched = editsDark ? QStringLiteral("dockAppearance") : QStringLiteral("dockAppearanceDark");
     const QJsonValue before = m_defaults->value(untouched);
     QSignalSpy lookTold(&preferences, &Preferences::appearanceChanged);
+    QSignalSpy editedTold(&preferences, &Preferences::editedAppearanceChanged);
     preferences.setAppearance(preset("Islands"));
-    QCOMPARE(lookTold.count(), 1);
-    QVERIFY(preferences.appearance() == preset("Islands"));
+    QCOMPARE(editedTold.count(), 1);
+    QCOMPARE(lookTold.count(), showsDark == editsDark ? 1 : 0);
+    QVERIFY(preferences.editedAppearance() == preset("Islands"));
     QCOMPARE(DockAppearance::fromJson(m_defaults->dataValue(written).value_or(QByteArray())), preset("Islands"));
     QCOMPARE(m_defaults->value(untouched), before);
 }
@@ -378,11 +387,13 @@ void PreferencesTest::followsTheSystemAppearance()
 
     QSignalSpy systemTold(&preferences, &Preferences::systemIsDarkChanged);
     QSignalSpy lookTold(&preferences, &Preferences::appearanceChanged);
+    QSignalSpy editedTold(&preferences, &Preferences::editedAppearanceChanged);
     m_system->setDark(true);
     QVERIFY(preferences.systemIsDark());
     QCOMPARE(systemTold.count(), 1);
     QCOMPARE(lookTold.count(), 1);
     QVERIFY(preferences.appearance() == preset("Midnight"));
+    QVERIFY(preferences.themeIsDark());
 
     m_system->setDark(true); // told again, nothing new
     QCOMPARE(systemTold.count(), 1);
@@ -392,9 +403,14 @@ void PreferencesTest::followsTheSystemAppearance()
     preferences.setLightAppearance(preset("Rose"));
     QCOMPARE(lookTold.count(), 1);
 
-    // While the settings window edits the light look, the system no longer decides.
+    // The settings window editing the light look previews it without touching the dock, which
+    // still follows the desktop.
+    editedTold.clear();
     preferences.setEditingDark(false);
-    QCOMPARE(lookTold.count(), 2);
+    QCOMPARE(editedTold.count(), 1);
+    QCOMPARE(lookTold.count(), 1);
+    QVERIFY(preferences.appearance() == preset("Midnight"));
+    QVERIFY(preferences.editedAppearance() == preset("Rose"));
     m_system->setDark(false);
     QCOMPARE(systemTold.count(), 2);
     QCOMPARE(lookTold.count(), 2);

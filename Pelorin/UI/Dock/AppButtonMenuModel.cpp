@@ -239,7 +239,7 @@ void AppButtonMenuModel::popup(const QPoint& at)
     connect(menu, &PopupMenu::aboutToHide, menu, &QObject::deleteLater);
     m_menu = menu;
     menu->setTitle(displayName());
-    menu->setDark(m_parts && m_parts->preferences.systemIsDark());
+    menu->setDark(m_parts && m_parts->preferences.themeIsDark());
     menu->setRows(menuRows(content));
     menu->popup(at);
 }

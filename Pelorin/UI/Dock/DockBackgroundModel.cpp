@@ -130,15 +130,7 @@ bool DockBackgroundModel::isDark() const
 
 bool DockBackgroundModel::schemeIsDark(const DockAppearance& appearance, bool systemIsDark)
 {
-    switch (appearance.contrast) {
-    case DockAppearance::Contrast::light:
-        return false;
-    case DockAppearance::Contrast::dark:
-        return true;
-    case DockAppearance::Contrast::automatic:
-        break;
-    }
-    return systemIsDark;
+    return appearance.isDarkOn(systemIsDark);
 }
 
 void DockBackgroundModel::setTint(const QVariant& tint)

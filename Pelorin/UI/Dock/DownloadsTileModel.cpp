@@ -45,17 +45,20 @@ DownloadsTileModel::~DownloadsTileModel() = default;
 
 void DownloadsTileModel::partsChanged()
 {
-    disconnect(m_darkConnection);
+    for (const QMetaObject::Connection& connection : std::as_const(m_darkConnections))
+        disconnect(connection);
+    m_darkConnections.clear();
     if (m_parts) {
-        m_darkConnection = connect(&m_parts->preferences, &Preferences::systemIsDarkChanged, this,
-                                   &DownloadsTileModel::systemIsDarkChanged);
+        for (auto signal : {&Preferences::systemIsDarkChanged, &Preferences::appearanceChanged})
+            m_darkConnections.append(connect(&m_parts->preferences, signal, this,
+                                             &DownloadsTileModel::systemIsDarkChanged));
     }
     Q_EMIT systemIsDarkChanged();
 }
 
 bool DownloadsTileModel::systemIsDark() const
 {
-    return m_parts && m_parts->preferences.systemIsDark();
+    return m_parts && m_parts->preferences.themeIsDark();
 }
 
 QString DownloadsTileModel::toolTip() const

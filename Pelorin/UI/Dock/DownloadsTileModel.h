@@ -34,7 +34,7 @@ class DownloadsTileModel : public StackTilePart {
     // The Downloads folder's icon; null when the icon theme has none.
     Q_PROPERTY(QIcon folderIcon READ folderIcon CONSTANT)
     Q_PROPERTY(bool hasFolderIcon READ hasFolderIcon CONSTANT)
-    // The list follows the desktop's light or dark style, not the dock's look.
+    // The list follows Pelorin's theme, as every popover does (`Preferences::themeIsDark`).
     Q_PROPERTY(bool systemIsDark READ systemIsDark NOTIFY systemIsDarkChanged)
 
 public:
@@ -102,5 +102,5 @@ private:
     // Each opening's reading; a result of an earlier one is dropped.
     quint64 m_generation = 0;
     std::optional<double> m_dismissedAt;
-    QMetaObject::Connection m_darkConnection;
+    QList<QMetaObject::Connection> m_darkConnections;
 };

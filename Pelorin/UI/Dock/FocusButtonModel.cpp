@@ -172,7 +172,7 @@ void FocusButtonModel::popup()
         rows.append(row);
     }
     menu->setTitle(QStringLiteral("Focus"));
-    menu->setDark(m_dock && m_dock->parts().preferences.systemIsDark());
+    menu->setDark(m_dock && m_dock->parts().preferences.themeIsDark());
     menu->setRows(rows);
     menu->popup(QCursor::pos());
 }

@@ -56,7 +56,7 @@ void StackTilePart::popupMenu()
         }
         shown.append(entry);
     }
-    menu->setDark(m_parts && m_parts->preferences.systemIsDark());
+    menu->setDark(m_parts && m_parts->preferences.themeIsDark());
     menu->setRows(shown);
     menu->popup(QCursor::pos());
 }

@@ -209,7 +209,7 @@ void VerdictChipModel::popup()
         shown.append(row);
     }
     menu->setTitle(QStringLiteral("Corrections"));
-    menu->setDark(m_dock && m_dock->parts().preferences.systemIsDark());
+    menu->setDark(m_dock && m_dock->parts().preferences.themeIsDark());
     menu->setRows(shown);
     menu->popup(QCursor::pos());
 }

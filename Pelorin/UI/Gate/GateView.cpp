@@ -7,6 +7,7 @@
 #include "Pelorin/UI/Kit/RoundedBox.h"
 #include "Pelorin/UI/Kit/SymbolLabel.h"
 #include "Pelorin/UI/Kit/TextLabel.h"
+#include "Pelorin/UI/Widgets/DesktopAppearance.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -44,9 +45,9 @@ constexpr qreal reasonHeight = 28;
 constexpr qreal buttonSpacing = 10;
 constexpr qreal textButtonSpacing = 16;
 
-QColor secondaryColor()
+QColor secondaryColor(bool dark)
 {
-    return QColor::fromRgbF(0, 0, 0, 0.55);
+    return dark ? QColor::fromRgbF(1, 1, 1, 0.55) : QColor::fromRgbF(0, 0, 0, 0.55);
 }
 
 TextLabel* label(QQuickItem* parent, const QString& name, int pixelSize,
@@ -64,7 +65,6 @@ ActionButton* textButton(QQuickItem* parent, const QString& name)
     auto* button = new ActionButton(ActionButton::Kind::text, parent);
     button->setObjectName(name);
     button->label().setPixelSize(13);
-    button->label().setColor(secondaryColor());
     return button;
 }
 
@@ -80,9 +80,6 @@ GateView::GateView(GateViewModel& gate, Workspace& workspace, QQuickItem* parent
     m_card->setPosition(QPointF(around, around));
     m_card->setWidth(cardWidth);
     m_card->setRadius(cardRadius);
-    // Opaque: nothing blurs what lies behind it, and text there would read through.
-    m_card->setColor(QColor::fromRgbF(0.97, 0.97, 0.98, 1));
-    m_card->setBorderColor(QColor::fromRgbF(0, 0, 0, 0.08));
     m_card->setBorderWidth(1);
 
     m_appIcon = new AppIconPicture(m_card);
@@ -111,19 +108,15 @@ GateView::GateView(GateViewModel& gate, Workspace& workspace, QQuickItem* parent
     m_usedUp->setObjectName(QStringLiteral("usedUp"));
     m_lock = new SymbolLabel(m_usedUp);
     m_lock->setName(QStringLiteral("lock.fill"));
-    m_lock->setColor(secondaryColor());
     m_lock->setPixelSize(lockSize);
     m_usedUpLine = label(m_usedUp, QStringLiteral("usedUpLine"), 13);
-    m_usedUpLine->setColor(secondaryColor());
     m_usedUpLine->setWrap(true);
 
     m_reason = new LineField(m_card);
     m_reason->setObjectName(QStringLiteral("reason"));
     m_reason->setPixelSize(13);
     m_reason->setPadding(9);
-    m_reason->setFrame(Qt::white, QColor::fromRgbF(0, 0, 0, 0.2), 8);
     m_reason->setPlaceholderText(tr("Why switch now?"));
-    m_reason->setPlaceholderColor(QColor::fromRgbF(0, 0, 0, 0.4));
     connect(m_reason, &LineField::textEdited, this, [this] { m_gate.setReason(m_reason->text()); });
     connect(m_reason, &LineField::accepted, this, [this] { m_gate.switchToOwner(); });
 
@@ -147,11 +140,35 @@ GateView::GateView(GateViewModel& gate, Workspace& workspace, QQuickItem* parent
     connect(m_addToMode, &ActionButton::clicked, this, [this] { m_gate.addToMode(); });
 
     m_hint = label(m_card, QStringLiteral("hint"), 11);
-    m_hint->setColor(secondaryColor());
     m_hint->setText(tr("Each extra press cuts the wait"));
 
+    connect(&DesktopAppearance::instance(), &DesktopAppearance::darkChanged, this,
+            &GateView::restyle);
+    restyle();
     connect(&m_gate, &GateViewModel::changed, this, &GateView::follow);
     follow();
+}
+
+void GateView::restyle()
+{
+    const bool dark = DesktopAppearance::instance().dark();
+    // Opaque: nothing blurs what lies behind it, and text there would read through.
+    m_card->setColor(dark ? QColor::fromRgbF(0.17, 0.17, 0.18, 1)
+                          : QColor::fromRgbF(0.97, 0.97, 0.98, 1));
+    m_card->setBorderColor(dark ? QColor::fromRgbF(1, 1, 1, 0.14) : QColor::fromRgbF(0, 0, 0, 0.08));
+    const QColor primary = dark ? QColor::fromRgbF(1, 1, 1, 0.92) : QColor(Qt::black);
+    const QColor secondary = secondaryColor(dark);
+    m_name->setColor(primary);
+    m_title->setColor(primary);
+    m_reason->setTextColor(primary);
+    m_reason->setFrame(dark ? QColor::fromRgbF(0.215, 0.215, 0.23, 1) : QColor(Qt::white),
+                       dark ? QColor::fromRgbF(1, 1, 1, 0.2) : QColor::fromRgbF(0, 0, 0, 0.2), 8);
+    m_reason->setPlaceholderColor(dark ? QColor::fromRgbF(1, 1, 1, 0.4)
+                                       : QColor::fromRgbF(0, 0, 0, 0.4));
+    for (TextLabel* line : {m_usedUpLine, m_hint, &m_allowOnce->label(), &m_addToMode->label()})
+        line->setColor(secondary);
+    m_lock->setColor(secondary);
+    m_switch->setDark(dark);
 }
 
 GateView::~GateView() = default;

@@ -36,6 +36,8 @@ protected:
 private:
     void follow();
     void relayout();
+    // Colours of the theme, light or dark (`DesktopAppearance`).
+    void restyle();
     void showIcon(const QString& source);
 
     GateViewModel& m_gate;

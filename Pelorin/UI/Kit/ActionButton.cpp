@@ -49,11 +49,8 @@ ActionButton::ActionButton(Kind kind, QQuickItem* parent) : QQuickItem(parent), 
         m_ground->setRadius(groundRadius);
         m_squeeze = new QPropertyAnimation(m_ground, "scale", this);
         m_squeeze->setDuration(squeezeMsecs);
-        if (kind == Kind::outlined) {
-            m_ground->setColor(QColor::fromRgbF(1, 1, 1, 0.55));
-            m_ground->setBorderColor(QColor::fromRgbF(0, 0, 0, 0.14));
+        if (kind == Kind::outlined)
             m_ground->setBorderWidth(1);
-        }
     }
     m_label = new TextLabel(this);
     m_label->setObjectName(QStringLiteral("label"));
@@ -65,7 +62,18 @@ ActionButton::ActionButton(Kind kind, QQuickItem* parent) : QQuickItem(parent), 
     } else {
         setImplicitHeight(groundHeight);
     }
+    setDark(false);
     relayout();
+}
+
+void ActionButton::setDark(bool dark)
+{
+    if (m_kind != Kind::outlined)
+        return;
+    m_ground->setColor(dark ? QColor::fromRgbF(1, 1, 1, 0.1) : QColor::fromRgbF(1, 1, 1, 0.55));
+    m_ground->setBorderColor(dark ? QColor::fromRgbF(1, 1, 1, 0.18)
+                                  : QColor::fromRgbF(0, 0, 0, 0.14));
+    m_label->setColor(dark ? QColor::fromRgbF(1, 1, 1, 0.9) : QColor(Qt::black));
 }
 
 QString ActionButton::text() const

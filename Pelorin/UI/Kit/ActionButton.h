@@ -27,6 +27,8 @@ public:
     void setText(const QString& text);
     // The fill of a prominent button.
     void setTint(const QColor& tint);
+    // An outlined button's ground and label in the dark theme, or the light one.
+    void setDark(bool dark);
     // The label, for its font and colour; it shows `text`.
     TextLabel& label() { return *m_label; }
     // Held down with the pointer on it.

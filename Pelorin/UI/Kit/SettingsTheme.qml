@@ -3,7 +3,7 @@ import QtQuick
 import Pelorin.UI
 
 // The colours of the settings window and the windows that share its controls, each with a light
-// and a dark value; `dark` picks which (it follows the desktop's appearance).
+// and a dark value; `dark` picks which (it follows Pelorin's theme, as the dock does).
 QtObject {
     property bool dark: DesktopAppearance.dark
 

@@ -93,8 +93,8 @@ void AppearancePageModel::attach(Preferences* preferences, ModeEngine* engine,
     m_desktop = desktop;
     const auto emitChanged = [this] { Q_EMIT changed(); };
     if (preferences) {
-        // `appearanceChanged` covers the look in effect; the rest change what the page shows.
-        m_connections << connect(preferences, &Preferences::appearanceChanged, this, emitChanged)
+        // `editedAppearanceChanged` covers the look edited; the rest change what the page shows.
+        m_connections << connect(preferences, &Preferences::editedAppearanceChanged, this, emitChanged)
                       << connect(preferences, &Preferences::matchSystemChanged, this, emitChanged)
                       << connect(preferences, &Preferences::editingDarkChanged, this, emitChanged)
                       << connect(preferences, &Preferences::systemIsDarkChanged, this, emitChanged);
@@ -132,14 +132,14 @@ void AppearancePageModel::detach()
 
 DockAppearance AppearancePageModel::look() const
 {
-    return m_preferences ? m_preferences->appearance() : DockAppearance();
+    return m_preferences ? m_preferences->editedAppearance() : DockAppearance();
 }
 
 void AppearancePageModel::edit(const std::function<void(DockAppearance&)>& change)
 {
     if (!m_preferences)
         return;
-    DockAppearance appearance = m_preferences->appearance();
+    DockAppearance appearance = m_preferences->editedAppearance();
     change(appearance);
     m_preferences->setAppearance(appearance);
 }

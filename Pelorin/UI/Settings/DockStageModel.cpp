@@ -38,7 +38,7 @@ void DockStageModel::setController(QObject* controller)
     m_workspace = partOf<Workspace>(controller, "workspace");
     if (m_preferences) {
         // The look shown follows the two looks and what picks between them.
-        for (const auto signal : {&Preferences::appearanceChanged,
+        for (const auto signal : {&Preferences::editedAppearanceChanged,
                                   &Preferences::dockPositionChanged, &Preferences::dockSizeChanged})
             connect(m_preferences, signal, this, &DockStageModel::refresh);
     }
@@ -120,7 +120,7 @@ bool DockStageModel::showsWidgetTile() const
 
 DockAppearance DockStageModel::appearance() const
 {
-    return m_preferences ? m_preferences->appearance() : DockAppearance();
+    return m_preferences ? m_preferences->editedAppearance() : DockAppearance();
 }
 
 QColor DockStageModel::widgetFillTop() const

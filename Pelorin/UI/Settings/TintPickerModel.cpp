@@ -21,7 +21,7 @@ void TintPickerModel::setPreferences(QObject* preferences)
         m_preferences->disconnect(this);
     m_preferences = found;
     if (found)
-        connect(found, &Preferences::appearanceChanged, this, &TintPickerModel::changed);
+        connect(found, &Preferences::editedAppearanceChanged, this, &TintPickerModel::changed);
     Q_EMIT preferencesChanged();
     Q_EMIT changed();
 }
@@ -92,17 +92,17 @@ double TintPickerModel::strengthAfterSwatch(double strength)
 
 int TintPickerModel::selected() const
 {
-    return m_preferences ? selection(m_preferences->appearance().tint) : -1;
+    return m_preferences ? selection(m_preferences->editedAppearance().tint) : -1;
 }
 
 QColor TintPickerModel::wellColor() const
 {
-    return m_preferences ? wellColor(m_preferences->appearance().tint, m_modeColor) : m_modeColor;
+    return m_preferences ? wellColor(m_preferences->editedAppearance().tint, m_modeColor) : m_modeColor;
 }
 
 void TintPickerModel::writeTint(const TintChoice& tint)
 {
-    DockAppearance appearance = m_preferences->appearance();
+    DockAppearance appearance = m_preferences->editedAppearance();
     appearance.tint = tint;
     m_preferences->setAppearance(appearance);
 }
@@ -126,7 +126,7 @@ void TintPickerModel::chooseSwatch(int index)
         return;
     writeTint(TintChoice::color(swatches.at(index).color));
     // Read again: the tint's write may have been refused or moved the look in effect.
-    DockAppearance appearance = m_preferences->appearance();
+    DockAppearance appearance = m_preferences->editedAppearance();
     const double strength = strengthAfterSwatch(appearance.tintStrength);
     if (strength != appearance.tintStrength) {
         appearance.tintStrength = strength;

@@ -6,8 +6,9 @@
 class QJSEngine;
 class QQmlEngine;
 
-// Whether the desktop is dark now, for the windows that draw with the settings colours. One for
-// the process; the application keeps it current from its preferences.
+// Whether Pelorin's theme is dark now, for every window and popover of its own: the settings
+// colours, the alerts, the gate. One for the process; the application keeps it current from its
+// preferences (`Preferences::themeIsDark`), so these windows always match the dock.
 class DesktopAppearance : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -90,7 +90,7 @@ bool WidgetContext::dark() const
 
 bool WidgetContext::systemDark() const
 {
-    return m_place && m_place->parts().preferences.systemIsDark();
+    return m_place && m_place->parts().preferences.themeIsDark();
 }
 
 QObject* WidgetContext::model(const QString& kind) const

@@ -37,7 +37,7 @@ class WidgetContext : public QObject {
     Q_PROPERTY(QColor modeColor READ modeColor NOTIFY modeChanged)
     // The colour scheme the card is drawn in: the appearance's contrast, or the system's.
     Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
-    // The system's own scheme, in which details popovers show whatever the card's look is.
+    // Pelorin's theme, in which details popovers and menus show whatever the card's look is.
     Q_PROPERTY(bool systemDark READ systemDark NOTIFY appearanceChanged)
     // The appearance's corner radius, the base of a card's corners.
     Q_PROPERTY(double appearanceRadius READ appearanceRadius NOTIFY appearanceChanged)
