@@ -85,14 +85,43 @@ QImage QmlViewRig::draw()
     return image;
 }
 
+namespace {
+
+// Where `item` is drawn in `image`, a picture of `window`.
+QRect drawnArea(const QImage& image, const QQuickWindow& window, QQuickItem* item)
+{
+    const qreal ratio = image.width() / qreal(window.width());
+    const QRectF scene = item->mapRectToScene(item->boundingRect());
+    return QRectF(scene.topLeft() * ratio, scene.size() * ratio)
+        .toAlignedRect()
+        .intersected(image.rect());
+}
+
+} // namespace
+
+double QmlViewRig::luminance(QQuickItem* item)
+{
+    const QImage image = draw();
+    return luminance(image, drawnArea(image, *m_window, item));
+}
+
+double QmlViewRig::luminance(const QImage& image, QRect area)
+{
+    area = area.isNull() ? image.rect() : area.intersected(image.rect());
+    if (area.isEmpty())
+        return 0;
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            sum += qGray(image.pixel(x, y));
+    }
+    return sum / (255.0 * area.width() * area.height());
+}
+
 double QmlViewRig::contrast(QQuickItem* item)
 {
     const QImage image = draw();
-    const qreal ratio = image.width() / qreal(m_window->width());
-    const QRectF scene = item->mapRectToScene(item->boundingRect());
-    const QRect area = QRectF(scene.topLeft() * ratio, scene.size() * ratio)
-                           .toAlignedRect()
-                           .intersected(image.rect());
+    const QRect area = drawnArea(image, *m_window, item);
     int lightest = 0;
     int darkest = 255;
     for (int y = area.top(); y <= area.bottom(); ++y) {

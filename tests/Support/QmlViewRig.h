@@ -42,6 +42,10 @@ public:
     // How far apart the lightest and darkest grey drawn over `item` are (0 to 1): a disabled
     // control shows much less of it than the same control enabled.
     double contrast(QQuickItem* item);
+    // The mean grey (0 black to 1 white) drawn over `item`, and over all of `image`: a view in
+    // the dark theme reads well under a half, in the light one well over.
+    double luminance(QQuickItem* item);
+    static double luminance(const QImage& image, QRect area = {});
 
     // The item named `name` in the visual tree under `root` (delegates are not QObject children
     // of their views); null when there is none.

@@ -6,12 +6,14 @@
 #include "Pelorin/UI/Gate/GateViewModel.h"
 #include "Pelorin/UI/Kit/AppIconPicture.h"
 #include "Pelorin/UI/Kit/TextLabel.h"
+#include "Pelorin/UI/Widgets/DesktopAppearance.h"
 
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -145,6 +147,25 @@ private Q_SLOTS:
     }
 
     // An app shows its own icon, from the workspace's cache.
+    // The card takes the theme every window of Pelorin's takes: light, then dark, then light
+    // again, its texts readable on it each time.
+    void followsTheTheme()
+    {
+        Card card;
+        card.block(Gate::Blocked::Kind::app);
+        GateView* view = card.show();
+        QQuickItem* ground = view->childItems().first();
+        DesktopAppearance& theme = DesktopAppearance::instance();
+        const auto restore = qScopeGuard([&theme] { theme.setDark(false); });
+        QVERIFY(card.rig.luminance(ground) > 0.8);
+        theme.setDark(true);
+        QVERIFY2(card.rig.luminance(ground) < 0.3, qPrintable(QString::number(card.rig.luminance(ground))));
+        QVERIFY(card.contrast(card.child("name")) > 0.5);
+        theme.setDark(false);
+        QVERIFY(card.rig.luminance(ground) > 0.8);
+        QVERIFY(card.contrast(card.child("name")) > 0.5);
+    }
+
     void anAppShowsItsIcon()
     {
         Card card;

@@ -12,6 +12,7 @@
 #include "Support/FakeUrlOpener.h"
 #include "Support/QmlViewRig.h"
 
+#include <QQmlPropertyMap>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -73,12 +74,38 @@ struct Dock {
         return found && found->isVisible() ? found->property("text").toString() : QString();
     }
 
+    // Opens the one card's details as "Show Details" does and gives their window once it
+    // shows.
+    QQuickWindow* openDetails() const
+    {
+        QQuickItem* shell = card();
+        QMetaObject::invokeMethod(shell, "openDetails");
+        QQuickWindow* details = nullptr;
+        QTest::qWaitFor([&] {
+            for (QQuickWindow* window : shell->findChildren<QQuickWindow*>()) {
+                if (window->title() == QLatin1String("Details") && window->isVisible())
+                    details = window;
+            }
+            return details != nullptr;
+        });
+        return details;
+    }
+
     DockRig rig;
     DockEdge edge;
     DockViewModel dock;
     QmlViewRig view;
     QQuickItem* item = nullptr;
 };
+
+DockAppearance preset(const QString& name)
+{
+    for (const DockAppearance::Preset& preset : DockAppearance::presets()) {
+        if (preset.name == name)
+            return preset.appearance;
+    }
+    qFatal("no preset %s", qPrintable(name));
+}
 
 } // namespace
 
@@ -162,16 +189,8 @@ private Q_SLOTS:
         QFETCH(DockWidget, kind);
         QFETCH(QString, field);
         Dock dock({{kind, WidgetSize::medium}});
-        QQuickItem* card = dock.card();
-        QMetaObject::invokeMethod(card, "openDetails");
-        QQuickWindow* details = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            for (QQuickWindow* window : card->findChildren<QQuickWindow*>()) {
-                if (window->title() == QLatin1String("Details") && window->isVisible())
-                    details = window;
-            }
-            return details != nullptr;
-        }));
+        QQuickWindow* details = dock.openDetails();
+        QVERIFY(details);
         QQuickItem* editor = QmlViewRig::find(details->contentItem(), field);
         QVERIFY(editor);
         QTRY_COMPARE(details->activeFocusItem(), editor);
@@ -179,6 +198,37 @@ private Q_SLOTS:
         QTRY_VERIFY(editor->property("text").toString().contains(QStringLiteral("Hi")));
         if (kind == DockWidget::note)
             dock.rig.widgets.notes().set(QString(), QStringLiteral("work"));
+    }
+
+    // The details take Pelorin's theme, the dock's, on a light desktop as on a dark one: a dark
+    // look opens dark details, a light look light ones.
+    void detailsTakeTheTheme_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<bool>("desktopDark");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("Midnight, light desktop") << "Midnight" << false << true;
+        QTest::newRow("Paper, dark desktop") << "Paper" << true << false;
+        QTest::newRow("Frosted, dark desktop") << "Frosted" << true << true;
+        QTest::newRow("Frosted, light desktop") << "Frosted" << false << false;
+    }
+
+    void detailsTakeTheTheme()
+    {
+        QFETCH(QString, look);
+        QFETCH(bool, desktopDark);
+        QFETCH(bool, dark);
+        Dock dock({{DockWidget::note, WidgetSize::medium}});
+        dock.rig.platform.systemAppearance.setDark(desktopDark);
+        dock.rig.preferences.setLightAppearance(preset(look));
+        QCOMPARE(dock.rig.preferences.themeIsDark(), dark);
+        QQuickWindow* details = dock.openDetails();
+        QVERIFY(details);
+        const QImage picture = details->grabWindow();
+        const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2,
+                           picture.height() / 2);
+        const double luminance = QmlViewRig::luminance(picture, middle);
+        QVERIFY2(dark ? luminance < 0.35 : luminance > 0.75, qPrintable(QString::number(luminance)));
     }
 
     // The days to a date twelve days ahead at each size: the figure over "DAYS" when small, with
@@ -290,6 +340,47 @@ private Q_SLOTS:
         QCOMPARE(large.rig.platform.clipboard.text, QStringLiteral("newer"));
         QCOMPARE(entries.items(), (QStringList{"newer", "newest", "older"}));
         QVERIFY(!card->property("showing").toBool());
+    }
+
+    // Resting on a reminder's tick shows its tooltip with its text, never an empty box, and the
+    // rows lay out without a loop as the minutes pass and their due times change.
+    void reminderTickShowsItsTooltip()
+    {
+        QQmlPropertyMap model;
+        model.insert(QStringLiteral("access"), QStringLiteral("granted"));
+        const QDateTime now = QDateTime::currentDateTime();
+        model.insert(QStringLiteral("items"),
+                     QVariantList{QVariantMap{{QStringLiteral("id"), QStringLiteral("a")},
+                                              {QStringLiteral("title"), QStringLiteral("Call Ada")},
+                                              {QStringLiteral("due"), now.addSecs(90)},
+                                              {QStringLiteral("hasTime"), true}},
+                                  QVariantMap{{QStringLiteral("id"), QStringLiteral("b")},
+                                              {QStringLiteral("title"), QStringLiteral("Water the plants")}}});
+        QmlViewRig view;
+        QQuickItem* popover = view.show(QStringLiteral("RemindersPopover.qml"),
+                                        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)}},
+                                        QSize(262, 300));
+        QQuickItem* row = QmlViewRig::find(popover, QStringLiteral("reminder:Call Ada"));
+        QVERIFY(row);
+        QQuickItem* tick = QmlViewRig::find(row, QStringLiteral("tick"));
+        QVERIFY(tick);
+        view.moveTo(tick, QPointF(tick->width() / 2, tick->height() / 2));
+        // The tooltip's item, loaded while the pointer rests there.
+        const auto tipText = [tick] {
+            for (QQuickItem* item : tick->findChildren<QQuickItem*>()) {
+                if (!item->inherits("QQuickLoader"))
+                    continue;
+                if (const auto* tip = item->property("item").value<QObject*>())
+                    return tip->property("text").toString();
+            }
+            return QString();
+        };
+        QTRY_COMPARE(tipText(), QStringLiteral("Mark as done"));
+        for (int minute = 1; minute <= 3; ++minute) {
+            popover->setProperty("now", now.addSecs(60 * minute));
+            view.draw();
+        }
+        QVERIFY(!QmlViewRig::find(row, QStringLiteral("reminderDue"))->property("text").toString().isEmpty());
     }
 
     // The word-count card at its three sizes over the hub's count: the en dash and the prompt
