@@ -530,8 +530,10 @@ void WeatherFeedTest::choosingACity()
     rig.feed.setCity(QStringLiteral("  Atlantis "), record);
     QCOMPARE(rig.sentName(), QStringLiteral("Atlantis"));
     rig.answer(200, R"({"generationtime_ms":0.2})", false);
+    QTRY_COMPARE(results.size(), 2);
     rig.feed.setCity(QStringLiteral("Lisbon"), record);
     rig.http.fail();
+    QCOMPARE(results.size(), 3);
     rig.feed.setCity(QStringLiteral("Lisbon"), record);
     rig.answer(200, R"({"results":[{"name":"Lisbon"}]})", false);
     QTRY_COMPARE(results.size(), 4);

@@ -105,6 +105,7 @@ DockAppearance preset(const QString& name)
             return preset.appearance;
     }
     qFatal("no preset %s", qPrintable(name));
+    return {};
 }
 
 } // namespace
