@@ -40,8 +40,8 @@ QString MenuBarLabel::timerLine() const
     if (!left)
         return {};
     return QStringLiteral("Pomodoro: ") + PomodoroTimer::title(m_timer.phase())
-           + (m_timer.isPaused() ? QStringLiteral(" paused, ") : QStringLiteral(", ")) + *left
-           + QStringLiteral(" left");
+        + (m_timer.isPaused() ? QStringLiteral(" paused, ") : QStringLiteral(", ")) + *left
+        + QStringLiteral(" left");
 }
 
 QString MenuBarLabel::toolTip() const
@@ -58,7 +58,8 @@ QIcon MenuBarLabel::icon() const
     const std::optional<double> left = remaining();
     QIcon icon;
     for (int height : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(image(current.symbol, left, current.tint.color(), height)));
+        icon.addPixmap(
+            QPixmap::fromImage(image(current.symbol, left, current.tint.color(), height)));
     return icon;
 }
 

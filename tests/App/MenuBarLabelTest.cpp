@@ -45,7 +45,8 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<double>, remaining);
         QFETCH(int, height);
-        const QImage image = MenuBarLabel::image(QStringLiteral("pencil"), remaining, Qt::black, height);
+        const QImage image =
+            MenuBarLabel::image(QStringLiteral("pencil"), remaining, Qt::black, height);
         QCOMPARE(image.size(), QSize(height, height));
         QVERIFY(drawnRightOf(image, 0));
         if (!remaining)
@@ -74,7 +75,8 @@ private Q_SLOTS:
         timer.start();
         clock.advance(1);
         QCOMPARE(label.timerLine(), QStringLiteral("Pomodoro: Work, 24:59 left"));
-        QCOMPARE(label.toolTip(), engine.current().name + QStringLiteral("\nPomodoro: Work, 24:59 left"));
+        QCOMPARE(label.toolTip(),
+                 engine.current().name + QStringLiteral("\nPomodoro: Work, 24:59 left"));
         QVERIFY(qAbs(*label.remaining() - 1499.0 / 1500) < 1e-6);
         clock.advance(749);
         timer.pause();

@@ -365,8 +365,10 @@ void PreferencesTest::lookInEffect()
     QCOMPARE(preferences.themeIsDark(), showsDark);
 
     // Writing goes to the look edited.
-    const QString written = editsDark ? QStringLiteral("dockAppearanceDark") : QStringLiteral("dockAppearance");
-    const QString untouched = editsDark ? QStringLiteral("dockAppearance") : QStringLiteral("dockAppearanceDark");
+    const QString written =
+        editsDark ? QStringLiteral("dockAppearanceDark") : QStringLiteral("dockAppearance");
+    const QString untouched =
+        editsDark ? QStringLiteral("dockAppearance") : QStringLiteral("dockAppearanceDark");
     const QJsonValue before = m_defaults->value(untouched);
     QSignalSpy lookTold(&preferences, &Preferences::appearanceChanged);
     QSignalSpy editedTold(&preferences, &Preferences::editedAppearanceChanged);

@@ -537,8 +537,9 @@ void WeatherFeedTest::choosingACity()
     rig.feed.setCity(QStringLiteral("Lisbon"), record);
     rig.answer(200, R"({"results":[{"name":"Lisbon"}]})", false);
     QTRY_COMPARE(results.size(), 4);
-    QCOMPARE(results, (QList<Search>{Search::notFound, Search::notFound, Search::unreachable,
-                                     Search::unreadable}));
+    QCOMPARE(results,
+             (QList<Search>{Search::notFound, Search::notFound, Search::unreachable,
+                            Search::unreadable}));
     QCOMPARE(rig.feed.place(), std::optional<Place>(berlin));
     QVERIFY(rig.feed.report());
     QVERIFY(!rig.feed.error());

@@ -109,8 +109,8 @@ QUrl PhotoFrame::pickerStart(const std::optional<QUrl>& folder)
 void PhotoFrame::chooseFolder()
 {
     const FolderPicker::Request request{
-        QStringLiteral("Pick a folder of pictures for the Photo Frame"), QStringLiteral("Show These"),
-        pickerStart(m_folder)};
+        QStringLiteral("Pick a folder of pictures for the Photo Frame"),
+        QStringLiteral("Show These"), pickerStart(m_folder)};
     m_picker.pick(request, this, [this](std::optional<QUrl> chosen) {
         if (!chosen || !chosen->isLocalFile())
             return;

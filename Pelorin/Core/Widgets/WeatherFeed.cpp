@@ -298,10 +298,10 @@ QString WeatherFeed::searchNotice(CitySearch search, const QString& typed)
         return QStringLiteral("Couldn't find ") + quoted + QLatin1Char('.');
     case CitySearch::unreachable:
         return QStringLiteral("Couldn't look for ") + quoted + QStringLiteral(": ") + cantReach()
-               + QLatin1Char('.');
+            + QLatin1Char('.');
     case CitySearch::unreadable:
         return QStringLiteral("Couldn't look for ") + quoted + QStringLiteral(": ") + unexpected()
-               + QLatin1Char('.');
+            + QLatin1Char('.');
     }
     return {};
 }
@@ -418,9 +418,9 @@ void WeatherFeed::load(Ended ended)
                 // No answer is not "no such city": the guess is asked again with the next load.
                 const std::optional<Place> found = search.ok() ? *search.value : std::nullopt;
                 if (!found) {
-                    self->setError(search.ok()                                ? pickYourCity()
-                                   : search.kind == Search::Kind::decoding ? unexpected()
-                                                                             : cantReach());
+                    self->setError(search.ok()                                 ? pickYourCity()
+                                       : search.kind == Search::Kind::decoding ? unexpected()
+                                                                               : cantReach());
                     self->setIsLoading(false);
                     if (ended)
                         ended();
@@ -437,23 +437,24 @@ void WeatherFeed::load(Ended ended)
 void WeatherFeed::loadForecast(qint64 generation, Ended ended)
 {
     const QPointer<WeatherFeed> self(this);
-    forecast(*m_place, [self, generation, ended = std::move(ended)](
-                           const FeedOutcome<Report>& outcome) {
-        if (!self)
-            return;
-        if (self->m_generation == generation) {
-            if (outcome.ok()) {
-                self->setReport(outcome.value);
-                self->setError(std::nullopt);
-            } else {
-                self->setError(outcome.kind == FeedOutcome<Report>::Kind::decoding ? unexpected()
-                                                                                    : cantReach());
-            }
-            self->setIsLoading(false);
-        }
-        if (ended)
-            ended();
-    });
+    forecast(*m_place,
+             [self, generation, ended = std::move(ended)](const FeedOutcome<Report>& outcome) {
+                 if (!self)
+                     return;
+                 if (self->m_generation == generation) {
+                     if (outcome.ok()) {
+                         self->setReport(outcome.value);
+                         self->setError(std::nullopt);
+                     } else {
+                         self->setError(outcome.kind == FeedOutcome<Report>::Kind::decoding
+                                            ? unexpected()
+                                            : cantReach());
+                     }
+                     self->setIsLoading(false);
+                 }
+                 if (ended)
+                     ended();
+             });
 }
 
 void WeatherFeed::geocode(const QString& name, std::function<void(const Search&)> found)
@@ -475,8 +476,7 @@ void WeatherFeed::geocode(const QString& name, std::function<void(const Search&)
     });
 }
 
-void WeatherFeed::forecast(const Place& place,
-                           std::function<void(const FeedOutcome<Report>&)> done)
+void WeatherFeed::forecast(const Place& place, std::function<void(const FeedOutcome<Report>&)> done)
 {
     HttpClient::Request request;
     request.url = forecastUrl(m_forecastOrigin, place, m_fahrenheit);

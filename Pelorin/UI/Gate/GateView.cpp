@@ -155,7 +155,8 @@ void GateView::restyle()
     // Opaque: nothing blurs what lies behind it, and text there would read through.
     m_card->setColor(dark ? QColor::fromRgbF(0.17, 0.17, 0.18, 1)
                           : QColor::fromRgbF(0.97, 0.97, 0.98, 1));
-    m_card->setBorderColor(dark ? QColor::fromRgbF(1, 1, 1, 0.14) : QColor::fromRgbF(0, 0, 0, 0.08));
+    m_card->setBorderColor(dark ? QColor::fromRgbF(1, 1, 1, 0.14)
+                                : QColor::fromRgbF(0, 0, 0, 0.08));
     const QColor primary = dark ? QColor::fromRgbF(1, 1, 1, 0.92) : QColor(Qt::black);
     const QColor secondary = secondaryColor(dark);
     m_name->setColor(primary);

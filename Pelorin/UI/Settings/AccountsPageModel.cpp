@@ -126,8 +126,7 @@ QVariantList AccountsPageModel::timerRows()
                            {QStringLiteral("divider"), divider}};
     };
     static const QVariantList rows{
-        row(tr("Work"), "brain.head.profile", rgb(1.0, 0.38, 0.36), "workMinutes", 5, 120, 5,
-            true),
+        row(tr("Work"), "brain.head.profile", rgb(1.0, 0.38, 0.36), "workMinutes", 5, 120, 5, true),
         row(tr("Break"), "cup.and.saucer.fill", systemGreen, "shortBreakMinutes", 1, 30, 1, true),
         row(tr("Long break"), "sofa.fill", rgb(0.16, 0.71, 0.75), "longBreakMinutes", 5, 60, 5,
             false),

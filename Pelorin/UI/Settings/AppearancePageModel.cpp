@@ -94,7 +94,8 @@ void AppearancePageModel::attach(Preferences* preferences, ModeEngine* engine,
     const auto emitChanged = [this] { Q_EMIT changed(); };
     if (preferences) {
         // `editedAppearanceChanged` covers the look edited; the rest change what the page shows.
-        m_connections << connect(preferences, &Preferences::editedAppearanceChanged, this, emitChanged)
+        m_connections << connect(preferences, &Preferences::editedAppearanceChanged, this,
+                                 emitChanged)
                       << connect(preferences, &Preferences::matchSystemChanged, this, emitChanged)
                       << connect(preferences, &Preferences::editingDarkChanged, this, emitChanged)
                       << connect(preferences, &Preferences::systemIsDarkChanged, this, emitChanged);

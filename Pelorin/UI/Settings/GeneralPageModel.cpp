@@ -132,8 +132,8 @@ QString GeneralPageModel::strictnessStatus(int index)
         return {};
     // The apps every mode shares are at home everywhere, on purpose.
     return lines.at(index)
-           + tr(" File managers, browsers, settings and the system monitor fit every mode and "
-                "are never gated.");
+        + tr(" File managers, browsers, settings and the system monitor fit every mode and "
+             "are never gated.");
 }
 
 void GeneralPageModel::setStrictnessIndex(int index)

@@ -97,7 +97,8 @@ int TintPickerModel::selected() const
 
 QColor TintPickerModel::wellColor() const
 {
-    return m_preferences ? wellColor(m_preferences->editedAppearance().tint, m_modeColor) : m_modeColor;
+    return m_preferences ? wellColor(m_preferences->editedAppearance().tint, m_modeColor)
+                         : m_modeColor;
 }
 
 void TintPickerModel::writeTint(const TintChoice& tint)

@@ -182,8 +182,9 @@ WidgetsPageModel::filtered(const QString& search)
             result.append({category, kinds});
     }
     if (ranked)
-        std::stable_partition(result.begin(), result.end(),
-                              [&byName](const auto& section) { return byName(section.second.first()); });
+        std::stable_partition(result.begin(), result.end(), [&byName](const auto& section) {
+            return byName(section.second.first());
+        });
     return result;
 }
 
@@ -264,12 +265,14 @@ int WidgetsPageModel::previewCardHeight() const
 {
     if (!m_preferences)
         return previewCardHeight(Preferences::DockSize::medium, true);
-    return previewCardHeight(m_preferences->dockSize(), m_preferences->editedAppearance().tallWidgets);
+    return previewCardHeight(m_preferences->dockSize(),
+                             m_preferences->editedAppearance().tallWidgets);
 }
 
 bool WidgetsPageModel::previewDark() const
 {
-    return m_preferences && m_preferences->editedAppearance().contrast == DockAppearance::Contrast::dark;
+    return m_preferences
+        && m_preferences->editedAppearance().contrast == DockAppearance::Contrast::dark;
 }
 
 QStringList WidgetsPageModel::sizeTitles()

@@ -159,7 +159,8 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([&theme] { theme.setDark(false); });
         QVERIFY(card.rig.luminance(ground) > 0.8);
         theme.setDark(true);
-        QVERIFY2(card.rig.luminance(ground) < 0.3, qPrintable(QString::number(card.rig.luminance(ground))));
+        QVERIFY2(card.rig.luminance(ground) < 0.3,
+                 qPrintable(QString::number(card.rig.luminance(ground))));
         QVERIFY(card.contrast(card.child("name")) > 0.5);
         theme.setDark(false);
         QVERIFY(card.rig.luminance(ground) > 0.8);

@@ -138,7 +138,8 @@ private Q_SLOTS:
         platform.keychain.answerAll();
         QQuickItem* focus = m_qml->child(page, "timer:workMinutes");
         // The pomodoro's work phase is not called focus, which names the focus session.
-        QCOMPARE(m_qml->child(focus, "rowTitle")->property("text").toString(), QStringLiteral("Work"));
+        QCOMPARE(m_qml->child(focus, "rowTitle")->property("text").toString(),
+                 QStringLiteral("Work"));
         click(m_qml->child(focus, "up"));
         QCOMPARE(widgets.timer().workMinutes(), 30);
         QCOMPARE(m_qml->child(focus, "minutes")->property("text").toString(),

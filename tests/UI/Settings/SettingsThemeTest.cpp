@@ -35,11 +35,11 @@ private Q_SLOTS:
         SettingsSelection selection;
         selection.setPane(pane);
         QmlViewRig rig;
-        QQuickItem* view = rig.show(QStringLiteral("SettingsView.qml"),
-                                    {{QStringLiteral("selection"), QVariant::fromValue<QObject*>(&selection)},
-                                     {QStringLiteral("controller"),
-                                      QVariant::fromValue<QObject*>(&controller)}},
-                                    QSize(760, 560));
+        QQuickItem* view =
+            rig.show(QStringLiteral("SettingsView.qml"),
+                     {{QStringLiteral("selection"), QVariant::fromValue<QObject*>(&selection)},
+                      {QStringLiteral("controller"), QVariant::fromValue<QObject*>(&controller)}},
+                     QSize(760, 560));
         QVERIFY(view);
         QVERIFY2(rig.luminance(view) > 0.75, qPrintable(QString::number(rig.luminance(view))));
         theme.setDark(true);

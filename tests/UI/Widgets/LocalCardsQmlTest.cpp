@@ -13,10 +13,10 @@
 #include "Support/QmlViewRig.h"
 
 #include <QQmlPropertyMap>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -136,11 +136,13 @@ private Q_SLOTS:
         QQuickItem* card = medium.card();
         QCOMPARE(Dock::text(card, QStringLiteral("timerCountdown")), QStringLiteral("25:00"));
         QVERIFY(!QmlViewRig::find(card, QStringLiteral("skipButton"))->isVisible());
-        QCOMPARE(card->property("help").toString(), QStringLiteral("Pomodoro timer. Click to start"));
+        QCOMPARE(card->property("help").toString(),
+                 QStringLiteral("Pomodoro timer. Click to start"));
         medium.view.click(card);
         medium.rig.platform.clock.advance(90);
         QTRY_COMPARE(Dock::text(card, QStringLiteral("timerCountdown")), QStringLiteral("23:30"));
-        QCOMPARE(card->property("help").toString(), QStringLiteral("Pomodoro timer. Click to pause"));
+        QCOMPARE(card->property("help").toString(),
+                 QStringLiteral("Pomodoro timer. Click to pause"));
 
         Dock large({{DockWidget::timer, WidgetSize::large}});
         card = large.card();
@@ -229,7 +231,8 @@ private Q_SLOTS:
         const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2,
                            picture.height() / 2);
         const double luminance = QmlViewRig::luminance(picture, middle);
-        QVERIFY2(dark ? luminance < 0.35 : luminance > 0.75, qPrintable(QString::number(luminance)));
+        QVERIFY2(dark ? luminance < 0.35 : luminance > 0.75,
+                 qPrintable(QString::number(luminance)));
     }
 
     // The days to a date twelve days ahead at each size: the figure over "DAYS" when small, with
@@ -356,11 +359,12 @@ private Q_SLOTS:
                                               {QStringLiteral("due"), now.addSecs(90)},
                                               {QStringLiteral("hasTime"), true}},
                                   QVariantMap{{QStringLiteral("id"), QStringLiteral("b")},
-                                              {QStringLiteral("title"), QStringLiteral("Water the plants")}}});
+                                              {QStringLiteral("title"),
+                                               QStringLiteral("Water the plants")}}});
         QmlViewRig view;
-        QQuickItem* popover = view.show(QStringLiteral("RemindersPopover.qml"),
-                                        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)}},
-                                        QSize(262, 300));
+        QQuickItem* popover = view.show(
+            QStringLiteral("RemindersPopover.qml"),
+            {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)}}, QSize(262, 300));
         QQuickItem* row = QmlViewRig::find(popover, QStringLiteral("reminder:Call Ada"));
         QVERIFY(row);
         QQuickItem* tick = QmlViewRig::find(row, QStringLiteral("tick"));
@@ -381,7 +385,10 @@ private Q_SLOTS:
             popover->setProperty("now", now.addSecs(60 * minute));
             view.draw();
         }
-        QVERIFY(!QmlViewRig::find(row, QStringLiteral("reminderDue"))->property("text").toString().isEmpty());
+        QVERIFY(!QmlViewRig::find(row, QStringLiteral("reminderDue"))
+                     ->property("text")
+                     .toString()
+                     .isEmpty());
     }
 
     // The word-count card at its three sizes over the hub's count: the en dash and the prompt

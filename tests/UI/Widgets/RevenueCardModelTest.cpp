@@ -118,22 +118,36 @@ void RevenueCardModelTest::faces_data()
     QTest::addColumn<QStringList>("rows");
 
     QTest::newRow("no payment key; another service's key doesn't count")
-        << QList<Service>{Service::github} << Outcomes{} << false << "setup" << "Today" << "–"
-        << "" << "" << "" << QStringList{};
+        << QList<Service>{Service::github} << Outcomes{} << false << "setup"
+        << "Today"
+        << "–"
+        << ""
+        << ""
+        << "" << QStringList{};
     QTest::newRow("one service, nothing taken")
         << QList<Service>{Service::stripe} << Outcomes{{Service::stripe, ok({})}} << false << "data"
         << "Today · Stripe" << "–" << "0 sales" << "" << "" << QStringList{"Stripe|empty|No sales"};
     // A count no service could give is not 0: the card says why instead.
     QTest::newRow("one service, no connection")
-        << QList<Service>{Service::stripe} << Outcomes{{Service::stripe, FeedOutcome<Result>::unreachable()}}
-        << false << "data" << "Today · Stripe" << "–" << "Couldn't reach Stripe" << "" << ""
-        << QStringList{"Stripe|error|Couldn't reach Stripe"};
+        << QList<Service>{Service::stripe}
+        << Outcomes{{Service::stripe, FeedOutcome<Result>::unreachable()}} << false << "data"
+        << "Today · Stripe"
+        << "–"
+        << "Couldn't reach Stripe"
+        << ""
+        << "" << QStringList{"Stripe|error|Couldn't reach Stripe"};
     QTest::newRow("two services, an unreadable answer and no connection")
         << QList<Service>{Service::stripe, Service::paddle}
         << Outcomes{{Service::stripe, FeedOutcome<Result>::undecodable()},
                     {Service::paddle, FeedOutcome<Result>::unreachable()}}
-        << false << "data" << "Today" << "–" << "Stripe sent something unexpected" << "" << ""
-        << QStringList{"Stripe|error|Stripe sent something unexpected", "Paddle|error|Couldn't reach Paddle"};
+        << false << "data"
+        << "Today"
+        << "–"
+        << "Stripe sent something unexpected"
+        << ""
+        << ""
+        << QStringList{"Stripe|error|Stripe sent something unexpected",
+                       "Paddle|error|Couldn't reach Paddle"};
     QTest::newRow("one sale")
         << QList<Service>{Service::lemonSqueezy} << Outcomes{{Service::lemonSqueezy, ok(takings({{"usd", 1250, 1}}))}}
         << true << "data" << "Today · Lemon Squeezy" << "$12.50" << "1 sale" << "$12.50" << ""

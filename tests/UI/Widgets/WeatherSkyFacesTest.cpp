@@ -186,15 +186,16 @@ private Q_SLOTS:
 
         face.change(QStringLiteral("   "));
         QCOMPARE(answers.size(), 1);
-        QCOMPARE(answers.last(), (QVariantList{QStringLiteral("   "),
-                                               QString::fromUtf8("Couldn't find “   ”.")}));
+        QCOMPARE(answers.last(),
+                 (QVariantList{QStringLiteral("   "), QString::fromUtf8("Couldn't find “   ”.")}));
         QVERIFY(weather.http.sent.isEmpty());
 
         face.change(QStringLiteral("Atlantis"));
         weather.http.answer(200, R"({"generationtime_ms":0.2})");
         QTRY_COMPARE(answers.size(), 2);
-        QCOMPARE(answers.last(), (QVariantList{QStringLiteral("Atlantis"),
-                                               QString::fromUtf8("Couldn't find “Atlantis”.")}));
+        QCOMPARE(answers.last(),
+                 (QVariantList{QStringLiteral("Atlantis"),
+                               QString::fromUtf8("Couldn't find “Atlantis”.")}));
         QVERIFY(!face.hasPlace());
         QCOMPARE(face.title(), QStringLiteral("Weather"));
 
