@@ -258,17 +258,11 @@ void XdgAutostartTest::installedProgramTakesOverABuildTreeEntry()
         QVERIFY(!QFile::exists(m_path));
         return;
     }
-    // The program a launcher starts: the first word of Exec, as GIO splits it.
     GKeyFile* file = g_key_file_new();
     QVERIFY(g_key_file_load_from_file(file, QFile::encodeName(m_path).constData(), G_KEY_FILE_NONE,
                                       nullptr));
-    gchar* exec = g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr);
-    gint argc = 0;
-    gchar** argv = nullptr;
-    QVERIFY(
-        g_shell_parse_argv(QByteArray(exec).replace("%%", "%").constData(), &argc, &argv, nullptr));
-    const QString starts = QString::fromUtf8(argv[0]);
-    g_strfreev(argv);
+    gchar* exec = g_key_file_get_value(file, "Desktop Entry", "Exec", nullptr);
+    const std::optional<QString> starts = launchedProgram(exec);
     g_free(exec);
     g_key_file_free(file);
     QCOMPARE(starts, root.filePath(startsAfter));
