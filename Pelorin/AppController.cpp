@@ -1132,7 +1132,7 @@ QString AppController::extensionFolder()
 {
     // Installed beside the program's share folder; in a build tree, the sources themselves.
     const QDir installed(QCoreApplication::applicationDirPath()
-                         + QStringLiteral("/../share/pelorin/chromium"));
+                         + QStringLiteral("/../share/pelorin/extension"));
     if (installed.exists(QStringLiteral("manifest.json")))
         return installed.canonicalPath();
     const QDir sources(QStringLiteral(PELORIN_EXTENSION_SOURCE_DIR));

@@ -70,6 +70,8 @@ private Q_SLOTS:
     void disabledByHand_data();
     void disabledByHand();
     void unwritableFolderReadsOff();
+    void installedProgramTakesOverABuildTreeEntry_data();
+    void installedProgramTakesOverABuildTreeEntry();
 
 private:
     QTemporaryDir m_home;
@@ -143,13 +145,18 @@ void XdgAutostartTest::roundTripsThroughTheFile()
                                       nullptr));
     gchar* type = g_key_file_get_string(file, "Desktop Entry", "Type", nullptr);
     gchar* exec = g_key_file_get_value(file, "Desktop Entry", "Exec", nullptr);
+    gchar* tryExec = g_key_file_get_string(file, "Desktop Entry", "TryExec", nullptr);
     const QByteArray typeText(type);
     const QByteArray execText(exec);
+    const QString tryExecText = QString::fromUtf8(tryExec);
     g_free(type);
     g_free(exec);
+    g_free(tryExec);
     g_key_file_free(file);
     QCOMPARE(typeText, QByteArray("Application"));
     QCOMPARE(launchedProgram(execText), program);
+    // A session starts the entry only while the program is there.
+    QCOMPARE(tryExecText, program);
 
     // On again rewrites the same file.
     QVERIFY(change(autostart, true));
@@ -199,6 +206,66 @@ void XdgAutostartTest::unwritableFolderReadsOff()
     QVERIFY(!change(autostart, true));
     QVERIFY(!autostart.isEnabled());
     QFile::remove(folder);
+}
+
+void XdgAutostartTest::installedProgramTakesOverABuildTreeEntry_data()
+{
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<QByteArray>("entry"); // @ROOT@ stands for the folder of the programs
+    QTest::addColumn<bool>("rewritten");
+    QTest::addColumn<QString>("startsAfter"); // empty: no entry
+    const QByteArray head = "[Desktop Entry]\nType=Application\nName=Pelorin\n";
+    const QString installed = QStringLiteral("usr/bin/pelorin");
+    const QString built = QStringLiteral("build/bin/pelorin");
+    QTest::newRow("a build tree's") << installed << head + "Exec=@ROOT@/build/bin/pelorin\n"
+                                    << true << installed;
+    QTest::newRow("a removed program's") << installed << head + "Exec=@ROOT@/gone/bin/pelorin\n"
+                                         << true << installed;
+    QTest::newRow("quoted, with arguments")
+        << installed << head + "Exec=\"@ROOT@/build/bin/pelorin\" --settings-page dock\n"
+        << true << installed;
+    QTest::newRow("its own") << installed << head + "Exec=@ROOT@/usr/bin/pelorin\n"
+                             << false << installed;
+    QTest::newRow("another installed copy's") << installed << head + "Exec=@ROOT@/opt/bin/pelorin\n"
+                                              << false << QStringLiteral("opt/bin/pelorin");
+    QTest::newRow("switched off by hand")
+        << installed << head + "Exec=@ROOT@/build/bin/pelorin\nHidden=true\n"
+        << false << built;
+    QTest::newRow("running from a build tree") << built << head + "Exec=@ROOT@/usr/bin/pelorin\n"
+                                               << false << installed;
+    QTest::newRow("no entry") << installed << QByteArray() << false << QString();
+}
+
+void XdgAutostartTest::installedProgramTakesOverABuildTreeEntry()
+{
+    QFETCH(QString, running);
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, rewritten);
+    QFETCH(QString, startsAfter);
+    // Installed programs have their modules' folder beside them; a build tree's don't.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    for (const char* folder :
+         {"usr/bin", "usr/lib/pelorin", "opt/bin", "opt/lib/pelorin", "build/bin"})
+        QVERIFY(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
+    for (const char* program : {"usr/bin/pelorin", "opt/bin/pelorin", "build/bin/pelorin"})
+        writeFile(root.filePath(QString::fromLatin1(program)), "");
+    if (!entry.isEmpty())
+        writeFile(m_path, QByteArray(entry).replace("@ROOT@", QFile::encodeName(root.path())));
+
+    QCOMPARE(XdgAutostart::takeOver(m_path, root.filePath(running)), rewritten);
+    if (startsAfter.isEmpty()) {
+        QVERIFY(!QFile::exists(m_path));
+        return;
+    }
+    GKeyFile* file = g_key_file_new();
+    QVERIFY(g_key_file_load_from_file(file, QFile::encodeName(m_path).constData(), G_KEY_FILE_NONE,
+                                      nullptr));
+    gchar* exec = g_key_file_get_value(file, "Desktop Entry", "Exec", nullptr);
+    const std::optional<QString> starts = launchedProgram(exec);
+    g_free(exec);
+    g_key_file_free(file);
+    QCOMPARE(starts, root.filePath(startsAfter));
 }
 
 QTEST_GUILESS_MAIN(XdgAutostartTest)

@@ -166,6 +166,8 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
     g_thread_pool_set_max_unused_threads(0);
 
     Parts& p = *m_parts;
+    // Once installed, Pelorin starts at login in place of a build tree's copy set up before.
+    p.autostart.takeOverBuildTreeEntry();
     m_services.reset(new PlatformServices{SystemClock::shared(),
                                           p.defaults,
                                           p.runningApps,

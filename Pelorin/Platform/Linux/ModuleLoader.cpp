@@ -8,14 +8,29 @@
 QStringList ModuleLoader::defaultPaths(const QString& fileName, const QString& builtPath)
 {
     QStringList paths;
+    bool installed = false;
     if (QCoreApplication::instance()) {
         const QString folder = QCoreApplication::applicationDirPath();
         paths << folder + QLatin1Char('/') + fileName
-              << QFileInfo(folder + QStringLiteral("/../lib/pelorin/") + fileName).absoluteFilePath();
+              << installedFolder(folder) + QLatin1Char('/') + fileName;
+        // The program doesn't move while it runs: looked at once.
+        static const bool programInstalled = isInstalled(QCoreApplication::applicationFilePath());
+        installed = programInstalled;
     }
-    if (!builtPath.isEmpty() && !paths.contains(builtPath))
+    // An installed program takes its own modules only, never those of the tree it was built in.
+    if (!installed && !builtPath.isEmpty() && !paths.contains(builtPath))
         paths << builtPath;
     return paths;
+}
+
+QString ModuleLoader::installedFolder(const QString& programFolder)
+{
+    return QFileInfo(programFolder + QStringLiteral("/../lib/pelorin")).absoluteFilePath();
+}
+
+bool ModuleLoader::isInstalled(const QString& program)
+{
+    return QFileInfo(installedFolder(QFileInfo(program).absolutePath())).isDir();
 }
 
 QString ModuleLoader::open(const QStringList& paths, QString* problem)

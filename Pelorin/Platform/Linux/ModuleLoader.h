@@ -17,9 +17,15 @@ public:
     };
 
     // Where the module `fileName` may be, in order: beside the program (the build tree), in
-    // ../lib/pelorin beside it (an installed program), and `builtPath`, where this build made it
-    // (for the tests, which run from folders of their own).
+    // ../lib/pelorin beside it (an installed program), and, unless the program is an installed
+    // one, `builtPath`, where this build made it (for the tests, which run from folders of their
+    // own).
     static QStringList defaultPaths(const QString& fileName, const QString& builtPath);
+    // The modules' folder of an installed program in `programFolder`: ../lib/pelorin beside it.
+    static QString installedFolder(const QString& programFolder);
+    // Whether `program` is an installed Pelorin (its modules' folder is there), not a build
+    // tree's, which keeps its modules beside it. Reads from disk.
+    static bool isInstalled(const QString& program);
 
     // Opens the first of `paths` that exists and loads. Blocks.
     static QString open(const QStringList& paths, QString* problem);

@@ -1,5 +1,6 @@
 #include "Pelorin/Platform/Linux/XdgAutostart.h"
 
+#include "Pelorin/Platform/Linux/ModuleLoader.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
 #include <QDir>
@@ -59,9 +60,15 @@ QString XdgAutostart::execValue(const QString& executable)
     }
     if (quote)
         argument = u'"' + argument + u'"';
-    // Then the rules of every string value: backslashes and control characters are escaped.
+    // Then the rules of every string value.
+    return stringValue(argument);
+}
+
+QString XdgAutostart::stringValue(const QString& text)
+{
+    // Backslashes and control characters are escaped.
     QString value;
-    for (QChar c : argument) {
+    for (QChar c : text) {
         switch (c.unicode()) {
         case u'\\':
             value += QStringLiteral("\\\\");
@@ -102,6 +109,47 @@ void XdgAutostart::setEnabled(bool on, std::function<void(bool enabled)> done)
         &m_context, std::move(done));
 }
 
+void XdgAutostart::takeOverBuildTreeEntry()
+{
+    const QString path = m_path;
+    const QString executable = m_executable;
+    m_queue->post([path, executable] { takeOver(path, executable); });
+}
+
+bool XdgAutostart::takeOver(const QString& path, const QString& executable)
+{
+    if (!ModuleLoader::isInstalled(executable) || !readEnabled(path))
+        return false;
+    const QString program = readProgram(path);
+    if (program == executable || (!program.isEmpty() && ModuleLoader::isInstalled(program)))
+        return false;
+    write(path, executable);
+    return readProgram(path) == executable;
+}
+
+QString XdgAutostart::readProgram(const QString& path)
+{
+    GKeyFile* file = g_key_file_new();
+    const QByteArray nativePath = QFile::encodeName(path);
+    QString program;
+    if (g_key_file_load_from_file(file, nativePath.constData(), G_KEY_FILE_NONE, nullptr)) {
+        gchar* exec = g_key_file_get_string(file, entryGroup, "Exec", nullptr);
+        gint argc = 0;
+        gchar** argv = nullptr;
+        // As a launcher reads it: %% stands for %, then the quoting is undone.
+        if (exec
+            && g_shell_parse_argv(QByteArray(exec).replace("%%", "%").constData(), &argc, &argv,
+                                  nullptr)) {
+            if (argc > 0)
+                program = QFile::decodeName(argv[0]);
+            g_strfreev(argv);
+        }
+        g_free(exec);
+    }
+    g_key_file_free(file);
+    return program;
+}
+
 bool XdgAutostart::readEnabled(const QString& path)
 {
     if (!QFileInfo(path).isFile())
@@ -136,9 +184,10 @@ void XdgAutostart::write(const QString& path, const QString& executable)
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Pelorin\n"
-                                        "Exec=%1\n"
+                                        "TryExec=%1\n"
+                                        "Exec=%2\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(execValue(executable));
+                             .arg(stringValue(executable), execValue(executable));
     file.write(text.toUtf8());
     file.commit();
 }
