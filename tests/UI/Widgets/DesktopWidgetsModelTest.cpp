@@ -190,6 +190,7 @@ private Q_SLOTS:
         // Another mode: every card leaves, also of a kind the new mode shows too.
         const Mode next = rig.engine.modes().at(1);
         store.add({DockWidget::note, WidgetSize::small}, next.id);
+        rig.engine.entryDelay = [](const Mode&) { return 0.0; };
         rig.engine.requestSwitch(next);
         QCOMPARE(model.modeID(), next.id);
         QCOMPARE(rows(cards),
