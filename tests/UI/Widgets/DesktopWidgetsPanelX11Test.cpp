@@ -343,7 +343,8 @@ private:
     template <typename T>
     static T* inTree(QQuickItem* root, const QString& name = QString())
     {
-        if (auto* self = qobject_cast<T*>(root); self && (name.isNull() || root->objectName() == name))
+        if (auto* self = qobject_cast<T*>(root);
+            self && (name.isNull() || root->objectName() == name))
             return self;
         if (auto* child = root->findChild<T*>(name, Qt::FindDirectChildrenOnly))
             return child;
