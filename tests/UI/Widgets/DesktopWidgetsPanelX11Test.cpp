@@ -55,6 +55,36 @@ Item {
 }
 )";
 
+// Makes the real desktop widgets view over the rig's parts.
+DesktopWidgetsPanel::Content desktopView(QQmlEngine& engine, DockRig& rig)
+{
+    return [&engine, &rig]() -> QQuickItem* {
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/Pelorin/UI/DesktopWidgetsView.qml")));
+        auto* model = new DesktopWidgetsModel(rig.parts());
+        auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("desktop"), QVariant::fromValue<QObject*>(model)}}));
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        model->setParent(item);
+        return item;
+    };
+}
+
+// The real view on a panel over the whole first screen, over the parts of a rig of its own.
+struct RealPanel {
+    explicit RealPanel(PanelWindowing& windowing)
+        : panel(screens, windowing, rig.widgets.desktop(), desktopView(engine, rig))
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        screens.setScreens({{1u, screen, screen}});
+    }
+
+    DockRig rig;
+    FakeScreenSource screens;
+    QQmlEngine engine;
+    DesktopWidgetsPanel panel;
+};
 
 } // namespace
 
@@ -172,12 +202,10 @@ private Q_SLOTS:
     void showsAddedWidgetsAndMovesTheStackByDrag()
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        DockRig rig;
+        RealPanel real(*m_windowing);
+        DockRig& rig = real.rig;
         DesktopWidgets& store = rig.widgets.desktop();
-        FakeScreenSource screens;
-        screens.setScreens({{1u, screen, screen}});
-        QQmlEngine engine;
-        DesktopWidgetsPanel panel(screens, *m_windowing, store, desktopView(engine, rig));
+        DesktopWidgetsPanel& panel = real.panel;
         panel.orderFrontRegardless();
         QVERIFY(!panel.isShown());
 
@@ -294,13 +322,10 @@ private Q_SLOTS:
     // stay through changes of the other cards and of other modes' lists.
     void cardKeepsItsOpenDetailsBesideIt()
     {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        DockRig rig;
+        RealPanel real(*m_windowing);
+        DockRig& rig = real.rig;
         DesktopWidgets& store = rig.widgets.desktop();
-        FakeScreenSource screens;
-        screens.setScreens({{1u, screen, screen}});
-        QQmlEngine engine;
-        DesktopWidgetsPanel panel(screens, *m_windowing, store, desktopView(engine, rig));
+        DesktopWidgetsPanel& panel = real.panel;
         panel.orderFrontRegardless();
         const QString id = rig.engine.current().id;
         store.add({DockWidget::clock, WidgetSize::medium}, id);
@@ -372,22 +397,6 @@ private:
             .arg(rect.y())
             .arg(rect.width())
             .arg(rect.height());
-    }
-
-    // Makes the real desktop widgets view over the rig's parts.
-    static DesktopWidgetsPanel::Content desktopView(QQmlEngine& engine, DockRig& rig)
-    {
-        return [&engine, &rig]() -> QQuickItem* {
-            QQmlComponent component(&engine,
-                                    QUrl(QStringLiteral("qrc:/Pelorin/UI/DesktopWidgetsView.qml")));
-            auto* model = new DesktopWidgetsModel(rig.parts());
-            auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-                {{QStringLiteral("desktop"), QVariant::fromValue<QObject*>(model)}}));
-            if (!item)
-                qFatal("%s", qPrintable(component.errorString()));
-            model->setParent(item);
-            return item;
-        };
     }
 
     // The work area the window manager gives the first desktop; empty when it gives none.
