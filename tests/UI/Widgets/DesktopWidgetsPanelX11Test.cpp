@@ -306,15 +306,16 @@ private Q_SLOTS:
         QList<QRect> cards;
         for (const QRect& card : inputShape(window))
             cards.append(card.translated(workArea.topLeft()));
-        QSet<int> columns;
+        // Each column's first card stands 24 below the top.
+        int columns = 0;
         for (int i = 0; i < cards.size(); ++i) {
             QVERIFY2(workArea.contains(cards.at(i)), qPrintable(describe(cards.at(i))));
             for (int j = 0; j < i; ++j)
                 QVERIFY2(!cards.at(i).intersects(cards.at(j)),
                          qPrintable(describe(cards.at(i)) + " over " + describe(cards.at(j))));
-            columns.insert(bottom ? cards.at(i).right() : cards.at(i).left());
+            columns += cards.at(i).top() == workArea.top() + 24 ? 1 : 0;
         }
-        QCOMPARE(columns.size(), 2);
+        QCOMPARE(columns, 2);
         saveScreenshot(QStringLiteral("desktop-cards-%1").arg(bottom ? "bottom" : "left"));
     }
 
