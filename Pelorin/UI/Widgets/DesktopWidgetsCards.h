@@ -19,7 +19,7 @@
 // takes cards top to bottom until the next would pass the panel's bottom padding, and the next
 // column stands beside it, away from the corner. So the cards stay within the panel, which is the
 // part of the screen that docks and panels leave free. Main thread only.
-class DesktopWidgetsCards final : public QAbstractListModel {
+class DesktopWidgetsCards : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the desktop widgets")
