@@ -4,17 +4,43 @@
 
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
-void xdotool(const QStringList& arguments)
+QString xdotool(const QStringList& arguments)
 {
-    SessionWindows::run(QStringLiteral("xdotool"), arguments);
+    return SessionWindows::run(QStringLiteral("xdotool"), arguments);
+}
+
+// Where the pointer is, as the X server has it; none when xdotool can't say.
+std::optional<QPoint> pointer()
+{
+    std::optional<int> x;
+    std::optional<int> y;
+    const QString shell = xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    for (const QString& line : shell.split(QLatin1Char('\n'))) {
+        bool ok = false;
+        const int value = line.section(QLatin1Char('='), 1).toInt(&ok);
+        if (ok && line.startsWith(QLatin1String("X=")))
+            x = value;
+        else if (ok && line.startsWith(QLatin1String("Y=")))
+            y = value;
+    }
+    if (!x || !y)
+        return std::nullopt;
+    return QPoint(*x, *y);
 }
 
 } // namespace
 
 void PointerInput::moveTo(QPoint point)
 {
+    // Waiting for the move (`--sync`) waits for the pointer to leave where it is: already at
+    // `point`, it would wait out xdotool's whole budget of many seconds for a move that never
+    // comes.
+    if (pointer() == point)
+        return;
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
              QString::number(point.y())});
 }
