@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
@@ -27,29 +28,30 @@ Q_DECLARE_METATYPE(WidgetSize)
 
 namespace {
 
-// Every kind at one size, each card in its own context at the card height given.
+// Every kind at one size, side by side, in one context at the card height given.
 const char* const cardsAtHeight = R"(
 import QtQuick
 import Pelorin.UI
 
 Row {
+    id: root
     property CardPlace place
     property real side: 96
     property var items: []
     spacing: 10
 
     WidgetContext {
-        id: context
-        place: parent ? parent.place : null
+        id: cardContext
+        place: root.place
         modeID: "work"
-        cardHeight: parent ? parent.side : 96
+        cardHeight: root.side
     }
     Repeater {
-        model: parent.items
+        model: root.items
         WidgetCard {
             required property var modelData
             item: modelData
-            context: context
+            context: cardContext
         }
     }
 }
