@@ -149,6 +149,14 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
     if (joinsAllSpaces)
         states.append(ewmh->_NET_WM_STATE_STICKY);
     xcb_ewmh_set_wm_state(ewmh, panel.id, uint32_t(states.size()), states.data());
+    // A compositor that draws shadows (xcompmgr -c) draws one under the whole rectangle of a
+    // framed window, seen through its transparent parts and left behind as a strip when it
+    // closes; a panel draws its own. Such compositors leave alone a window that is not quite
+    // opaque, and one step under opaque shows no difference.
+    const uint32_t opacity = 0xfffffffe;
+    xcb_change_property(m_x->connection(), XCB_PROP_MODE_REPLACE, panel.id,
+                        m_x->atom(QByteArrayLiteral("_NET_WM_WINDOW_OPACITY")), XCB_ATOM_CARDINAL,
+                        32, 1, &opacity);
     applyBoundingShape(panel);
     applyInputRegion(panel);
     m_mapWatches[&window] = m_x->watchEvents(

@@ -1,11 +1,12 @@
 #include "Pelorin/UI/Widgets/CardKit.h"
 
 #include "Pelorin/Models/DockWidget.h"
-#include "Pelorin/UI/Widgets/AreaChart.h"
 #include "Pelorin/UI/Kit/CardType.h"
 #include "Pelorin/UI/Kit/ColorMix.h"
 #include "Pelorin/UI/Kit/LiquidShape.h"
 #include "Pelorin/UI/Kit/SvgPath.h"
+#include "Pelorin/UI/Widgets/AreaChart.h"
+#include "Pelorin/UI/Widgets/CardMeasures.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -35,6 +36,22 @@ QList<double> numbers(const QVariantList& values)
 double CardKit::typeSize(double height, double base, double fraction)
 {
     return CardType{height}.size(base, fraction);
+}
+
+double CardKit::textSize(double size)
+{
+    return std::isfinite(size) ? std::max(size, CardType::floor) : CardType::floor;
+}
+
+double CardKit::lineHeight(double size)
+{
+    return CardType::lineHeight(textSize(size));
+}
+
+bool CardKit::fits(const QString& size, double height, const QVariantList& sizes, double extra)
+{
+    const WidgetSize widgetSize = WidgetSize::fromRawValue(size).value_or(WidgetSize::medium);
+    return CardMeasures::fits(widgetSize, height, numbers(sizes), extra);
 }
 
 double CardKit::barFill(double fraction, double width)

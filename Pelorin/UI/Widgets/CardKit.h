@@ -18,6 +18,15 @@ public:
 
     // The text size of a step (base, fraction) on a card `height` points tall.
     Q_INVOKABLE static double typeSize(double height, double base, double fraction);
+    // A text size no smaller than the smallest text a card draws.
+    Q_INVOKABLE static double textSize(double size);
+    // The line a text of `size` takes on a face.
+    Q_INVOKABLE static double lineHeight(double size);
+    // Whether a face of `size` (a stored size name) on a card `height` points tall has room for
+    // lines of text of `sizes` stacked, and `extra` points of bars and gaps between them; else it
+    // shows its main line alone.
+    Q_INVOKABLE static bool fits(const QString& size, double height, const QVariantList& sizes,
+                                 double extra = 0);
     // The filled width of a progress bar: the fraction clamped to 0…1 (anything not a number: 0).
     Q_INVOKABLE static double barFill(double fraction, double width);
     // How much of a progress ring is drawn: 0.001 (a dot) up to 1.

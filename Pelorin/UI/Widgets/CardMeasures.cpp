@@ -1,5 +1,7 @@
 #include "Pelorin/UI/Widgets/CardMeasures.h"
 
+#include "Pelorin/UI/Kit/CardType.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,4 +31,12 @@ double CardMeasures::cornerRadius(double appearanceRadius, double side)
 WidgetSize CardMeasures::layoutSize(WidgetSize size, bool vertical)
 {
     return vertical ? WidgetSize(WidgetSize::small) : size;
+}
+
+bool CardMeasures::fits(WidgetSize size, double side, const QList<double>& sizes, double extra)
+{
+    double lines = extra;
+    for (const double text : sizes)
+        lines += CardType::lineHeight(std::max(text, CardType::floor));
+    return lines <= side - 2 * padding(size, side);
 }

@@ -15,6 +15,16 @@ Item {
 
     readonly property color accent: look ? look.accent : "grey"
     readonly property color ink: look ? look.ink : "black"
+    readonly property real eyebrowSize: CardKit.typeSize(typeHeight, 8.5, 0.125)
+    readonly property real actionSize: CardKit.typeSize(typeHeight, 11.5, 0.18)
+    readonly property real symbolSize: CardKit.textSize(typeHeight * 0.24 * 1.2)
+    // What the card's height has room for: small, the symbol over the instruction (else the
+    // symbol alone, the tooltip saying the rest); larger, the eyebrow over the instruction (else
+    // the instruction alone), and a second line of it where there is room.
+    readonly property bool roomy: size === "small"
+                                  ? CardKit.fits(size, typeHeight, [symbolSize, eyebrowSize, eyebrowSize])
+                                  : CardKit.fits(size, typeHeight, [eyebrowSize, actionSize])
+    readonly property bool twoLines: CardKit.fits(size, typeHeight, [eyebrowSize, actionSize, actionSize])
 
     Column {
         objectName: "smallSetup"
@@ -26,11 +36,12 @@ Item {
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: CardKit.symbol(root.kind)
-            size: root.typeHeight * 0.24 * 1.2
+            size: root.symbolSize
             color: root.accent
         }
         Text {
             objectName: "smallSetupAction"
+            visible: root.roomy
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: root.action
@@ -38,14 +49,15 @@ Item {
             Accessible.name: text
             textFormat: Text.PlainText
             color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.55)
-            font.pixelSize: CardKit.typeSize(root.typeHeight, 8.5, 0.125)
+            font.pixelSize: root.eyebrowSize
             font.weight: Font.DemiBold
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.max(1, font.pixelSize * 0.7)
-            // A service's error takes more lines rather than losing its end.
+            minimumPixelSize: CardKit.textSize(font.pixelSize * 0.7)
+            // A service's error takes more lines rather than losing its end, as many as there is
+            // room for.
             wrapMode: Text.Wrap
             elide: Text.ElideRight
-            maximumLineCount: 3
+            maximumLineCount: CardKit.fits(root.size, root.typeHeight, [root.symbolSize, 9, 9, 9], 4) ? 3 : 2
         }
     }
 
@@ -55,6 +67,7 @@ Item {
         anchors.fill: parent
 
         Eyebrow {
+            visible: root.roomy
             anchors.top: parent.top
             width: parent.width
             symbol: CardKit.symbol(root.kind)
@@ -64,7 +77,8 @@ Item {
         }
 
         Row {
-            anchors.bottom: parent.bottom
+            anchors.bottom: root.roomy ? parent.bottom : undefined
+            anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
             spacing: 4
             // The instruction's width on one line, which wrapping doesn't change.
             TextMetrics {
@@ -85,16 +99,16 @@ Item {
                 Accessible.name: text
                 textFormat: Text.PlainText
                 color: root.ink
-                font.pixelSize: CardKit.typeSize(root.typeHeight, 11.5, 0.18)
+                font.pixelSize: root.actionSize
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
-                maximumLineCount: 2
+                maximumLineCount: root.twoLines ? 2 : 1
             }
             SymbolIcon {
                 id: setupArrow
                 anchors.verticalCenter: parent.verticalCenter
                 name: "arrow.up.right"
-                size: CardKit.typeSize(root.typeHeight, 8.5, 0.125) * 1.15
+                size: root.eyebrowSize * 1.15
                 color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.55)
             }
         }

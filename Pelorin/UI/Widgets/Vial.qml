@@ -65,7 +65,7 @@ Row {
             text: root.value
             textFormat: Text.PlainText
             color: root.look ? root.look.ink : "black"
-            font.pixelSize: root.typeHeight * 0.2
+            font.pixelSize: CardKit.textSize(root.typeHeight * 0.2)
             font.weight: Font.DemiBold
         }
     }

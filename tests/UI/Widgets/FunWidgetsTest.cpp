@@ -269,7 +269,8 @@ private Q_SLOTS:
         QTest::newRow("40 medium") << 40.0 << false << 11.0;
         QTest::newRow("80 small") << 80.0 << true << 12.0;
         QTest::newRow("80 medium") << 80.0 << false << 13.6;
-        QTest::newRow("20") << 20.0 << false << 5.5;
+        // Never under the smallest text a card draws.
+        QTest::newRow("20") << 20.0 << false << 9.0;
     }
     void dailyLineSize()
     {

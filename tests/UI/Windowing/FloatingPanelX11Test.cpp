@@ -97,6 +97,7 @@ private Q_SLOTS:
     void withoutACompositorAPanelShowsOnlyWhatItDraws();
     void aShownDockGrowsAroundItsGlassWithoutBlinking();
     void aCompositorBlendsThePanelsAndTheirShapesFollowIt();
+    void aShadowDrawingCompositorLeavesNothingAroundAPanel();
 
 private:
     std::unique_ptr<FloatingPanel> makePanel(Edge edge, FloatingPanel::Placement placement,
@@ -585,6 +586,59 @@ void FloatingPanelX11Test::aCompositorBlendsThePanelsAndTheirShapesFollowIt()
     QVERIFY(!m_windowing->isCompositing());
     QTRY_COMPARE(boundingShape(id).boundingRect(), glass);
     QTRY_COMPARE(newlyDark(before, screenshot(), screen), 0);
+}
+
+// A compositor that draws shadows under windows, running before the panel comes: beside the
+// glass, in the panel's window and around it, and where the panel was once it has gone, the
+// screen shows what lies below.
+void FloatingPanelX11Test::aShadowDrawingCompositorLeavesNothingAroundAPanel()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+        QFAIL("xcompmgr is missing; scripts/setup installs it");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    Below below;
+    below.setGeometry(screen);
+    below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    QTRY_COMPARE(screenshot().pixel(screen.center()), Below::colour);
+
+    XCompositorWatch watch(m_x.get());
+    // Client-side shadows, blurred, reaching 27 pixels beyond a window's top and left edges.
+    m_compositor.start(QStringLiteral("xcompmgr"), {QStringLiteral("-c")});
+    QVERIFY(m_compositor.waitForStarted());
+    QTRY_VERIFY(watch.isActive());
+    QTRY_VERIFY(m_windowing->isCompositing());
+
+    std::unique_ptr<FloatingPanel> dock = makePaintedDock(Edge::bottom, {600, 160});
+    dock->orderFrontRegardless();
+    const auto id = xcb_window_t(dock->winId());
+    QTRY_VERIFY(isViewable(id));
+    const QRect window = rootGeometry(id);
+    const QRect glass = dock->glassFrame()
+                            .translated(-*dock->restingOrigin())
+                            .toAlignedRect()
+                            .translated(window.topLeft());
+    // The pixels in and around the window that aren't the glass's and show something else than
+    // what lies below.
+    const QRect around = window.adjusted(-40, -40, 40, 40) & screen;
+    const auto foreign = [&](const QImage& shot, const QRect& drawn) {
+        int count = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                if (!drawn.contains(x, y) && shot.pixel(x, y) != Below::colour)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    QImage shot;
+    QTRY_COMPARE((shot = screenshot()).pixel(glass.center()), 0xffffffff);
+    // The glass's rounded edge blends with what lies below.
+    QTRY_COMPARE(foreign(shot = screenshot(), glass.adjusted(-1, -1, 1, 1)), 0);
+
+    dock->close();
+    QTRY_VERIFY(!isViewable(id));
+    QTRY_COMPARE(foreign(shot = screenshot(), QRect()), 0);
 }
 
 QTEST_MAIN(FloatingPanelX11Test)

@@ -20,6 +20,11 @@ Item {
     readonly property real detailSize: CardKit.typeSize(h, 9.5, 0.14)
     readonly property real weekdaySize: CardKit.typeSize(h, 8.5, 0.125)
     readonly property real pad: Math.round(0.15 * h)
+    readonly property real daySize: CardKit.textSize(0.42 * h)
+    // Room for the whole face; else one line: the day of the month (small), or the event's time
+    // and title (larger).
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [weekdaySize, daySize], -3)
+                                                   : CardKit.fits(size, h, [weekdaySize, titleSize, detailSize])
     readonly property color ink: reader.look.ink
     readonly property color accent: reader.look.accent
     readonly property color dim: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
@@ -74,6 +79,7 @@ Item {
                 anchors.centerIn: parent
                 spacing: -3
                 Text {
+                    visible: root.roomy
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: cardFace.weekdayShort
                     textFormat: Text.PlainText
@@ -87,7 +93,7 @@ Item {
                     text: cardFace.dayOfMonth
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: 0.42 * root.h
+                    font.pixelSize: root.daySize
                     font.weight: Font.Medium
                 }
             }
@@ -125,6 +131,7 @@ Item {
                     visible: root.shownEvents.length === 0
                     anchors.fill: parent
                     Eyebrow {
+                        visible: root.roomy
                         width: parent.width
                         symbol: "calendar"
                         text: cardFace.weekday
@@ -133,7 +140,8 @@ Item {
                     }
                     Item {
                         width: 1
-                        height: Math.max(0, parent.height - parent.children[0].height - quietTitle.height - quietLine.height)
+                        height: root.roomy ? Math.max(0, parent.height - parent.children[0].height - quietTitle.height - quietLine.height)
+                                           : Math.max(0, (parent.height - quietTitle.height) / 2)
                     }
                     Text {
                         id: quietTitle
@@ -147,6 +155,7 @@ Item {
                     }
                     Text {
                         id: quietLine
+                        visible: root.roomy
                         width: parent.width
                         text: "Enjoy the quiet"
                         textFormat: Text.PlainText
@@ -193,6 +202,7 @@ Item {
 
                                 Eyebrow {
                                     objectName: "eventWhen"
+                                    visible: root.roomy
                                     anchors.top: parent.top
                                     width: parent.width
                                     text: slot.modelData.when
@@ -200,7 +210,8 @@ Item {
                                     typeHeight: root.h
                                 }
                                 Row {
-                                    anchors.bottom: parent.bottom
+                                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                                     width: parent.width
                                     spacing: 6
                                     Rectangle {
@@ -215,7 +226,9 @@ Item {
                                         Text {
                                             objectName: "eventTitle"
                                             width: parent.width
-                                            text: slot.modelData.title
+                                            // One line: when, then what.
+                                            text: root.roomy ? slot.modelData.title
+                                                             : slot.modelData.when + " \u00b7 " + slot.modelData.title
                                             textFormat: Text.PlainText
                                             color: root.ink
                                             font.pixelSize: root.titleSize
@@ -224,6 +237,7 @@ Item {
                                             maximumLineCount: 1
                                         }
                                         Text {
+                                            visible: root.roomy
                                             width: parent.width
                                             text: slot.modelData.range
                                             textFormat: Text.PlainText

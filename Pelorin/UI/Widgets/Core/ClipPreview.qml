@@ -11,8 +11,9 @@ Item {
     property var look
     // The card height the face is sized from.
     property real h: 96
+    // How many lines plain text may take.
+    property int lines: 2
 
-    readonly property real k: Math.min(h / 40, 1)
     readonly property var clip: ClipboardFace.clip(text)
     readonly property color ink: look ? look.ink : "black"
     readonly property color accent: look ? look.accent : "grey"
@@ -55,7 +56,7 @@ Item {
                     text: root.clip.kind === "link" ? root.clip.host : ""
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: Math.max(11.5 * root.k, 0.18 * root.h)
+                    font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -66,7 +67,7 @@ Item {
                     text: root.clip.kind === "link" ? root.clip.path : ""
                     textFormat: Text.PlainText
                     color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.55)
-                    font.pixelSize: Math.max(9.5 * root.k, 0.14 * root.h)
+                    font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14)
                     font.weight: Font.Medium
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -99,7 +100,7 @@ Item {
                 textFormat: Text.PlainText
                 color: root.ink
                 font.family: "DejaVu Sans Mono"
-                font.pixelSize: Math.max(11.5 * root.k, 0.18 * root.h)
+                font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -114,11 +115,11 @@ Item {
             text: root.clip.kind === "text" ? root.text : ""
             textFormat: Text.PlainText
             color: root.ink
-            font.pixelSize: Math.max(10.5 * root.k, 0.16 * root.h)
+            font.pixelSize: CardKit.typeSize(root.h, 10.5, 0.16)
             font.weight: Font.Medium
             wrapMode: Text.Wrap
             elide: Text.ElideRight
-            maximumLineCount: 2
+            maximumLineCount: root.lines
         }
     }
 

@@ -15,7 +15,13 @@ Item {
     property WidgetContext context
 
     readonly property real h: context ? context.cardHeight : 96
-    readonly property real k: Math.min(h / 40, 1)
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real entrySize: CardKit.typeSize(h, 9.5, 0.14)
+    // Room for the eyebrow over the newest entries (else the entries alone, on one line), and for
+    // a second line of text under it.
+    readonly property bool roomy: CardKit.fits(size, h, [eyebrowSize, CardKit.typeSize(h, 11.5, 0.18)])
+    readonly property bool twoLines: CardKit.fits(size, h, [eyebrowSize, CardKit.typeSize(h, 10.5, 0.16),
+                                                            CardKit.typeSize(h, 10.5, 0.16)])
     readonly property var items: model ? model.items : []
     readonly property string newest: items.length > 0 ? ClipboardFace.preview(items[0]) : ""
     readonly property color ink: reader.look.ink
@@ -83,6 +89,7 @@ Item {
 
             Eyebrow {
                 objectName: "clipboardEyebrow"
+                visible: root.roomy
                 anchors.top: parent.top
                 width: parent.width
                 symbol: "doc.on.clipboard"
@@ -93,11 +100,13 @@ Item {
             ClipPreview {
                 objectName: "clipPreview"
                 visible: root.items.length > 0
-                anchors.bottom: parent.bottom
+                anchors.bottom: root.roomy ? parent.bottom : undefined
+                anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                 width: parent.width
                 text: root.newest
                 look: reader.look
                 h: root.h
+                lines: root.twoLines ? 2 : 1
             }
             NothingCopied {
                 visible: root.items.length === 0
@@ -110,6 +119,7 @@ Item {
             anchors.fill: parent
 
             Eyebrow {
+                visible: root.roomy
                 anchors.top: parent.top
                 width: parent.width
                 symbol: "doc.on.clipboard"
@@ -122,7 +132,7 @@ Item {
                 visible: root.items.length > 0
                 anchors.bottom: parent.bottom
                 width: parent.width
-                height: root.h * 0.46
+                height: root.roomy ? root.h * 0.46 : parent.height
                 spacing: 5
 
                 Repeater {
@@ -148,17 +158,18 @@ Item {
                                 Text {
                                     objectName: "entryText"
                                     x: 6
-                                    y: 4
+                                    y: root.roomy ? 4 : 0
                                     width: parent.width - 12
-                                    height: parent.height - 8
+                                    height: parent.height - 2 * y
+                                    verticalAlignment: root.roomy ? Text.AlignTop : Text.AlignVCenter
                                     text: entry.modelData
                                     textFormat: Text.PlainText
                                     color: root.ink
-                                    font.pixelSize: Math.max(9.5 * root.k, 0.14 * root.h)
+                                    font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14)
                                     font.weight: Font.Medium
                                     wrapMode: Text.Wrap
                                     elide: Text.ElideRight
-                                    maximumLineCount: 2
+                                    maximumLineCount: Math.max(1, Math.min(2, Math.floor(height / CardKit.lineHeight(font.pixelSize))))
                                 }
                             }
                         }
@@ -199,14 +210,15 @@ Item {
 
     component NothingCopied: Text {
         objectName: "nothingCopied"
-        anchors.bottom: parent.bottom
+        anchors.bottom: root.roomy ? parent.bottom : undefined
+        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
         width: parent.width
         text: "Nothing copied"
         textFormat: Text.PlainText
         color: root.dim
-        font.pixelSize: Math.max(10.5 * root.k, 0.16 * root.h)
+        font.pixelSize: CardKit.typeSize(root.h, 10.5, 0.16)
         wrapMode: Text.Wrap
         elide: Text.ElideRight
-        maximumLineCount: 2
+        maximumLineCount: root.twoLines ? 2 : 1
     }
 }

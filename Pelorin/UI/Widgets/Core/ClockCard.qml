@@ -15,6 +15,11 @@ Item {
 
     readonly property real h: context ? context.cardHeight : 96
     readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real timeSize: CardKit.textSize(h * 0.36)
+    readonly property real placeSize: CardKit.typeSize(h, 10.5, 0.16)
+    // Room for the date over the time; else the time alone. Large: as many places as fit.
+    readonly property bool roomy: CardKit.fits(size, h, [eyebrowSize, timeSize], -2)
+    readonly property int placeRows: CardKit.fits(size, h, [placeSize, placeSize], 3) ? 2 : 1
     readonly property color ink: reader.look.ink
     readonly property color accent: reader.look.accent
     // The moment drawn.
@@ -113,6 +118,7 @@ Item {
 
                 Eyebrow {
                     objectName: "clockEyebrow"
+                    visible: root.roomy
                     anchors.top: parent.top
                     anchors.left: parent.left
                     width: parent.width - trailing.width - 10
@@ -123,8 +129,9 @@ Item {
 
                 Row {
                     anchors.left: parent.left
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
                     anchors.bottomMargin: -2
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     spacing: 3
                     Text {
                         id: timeText
@@ -132,7 +139,7 @@ Item {
                         text: ClockFace.time(root.now)
                         textFormat: Text.PlainText
                         color: root.ink
-                        font.pixelSize: root.h * 0.36
+                        font.pixelSize: root.timeSize
                         font.weight: Font.DemiBold
                     }
                     Text {
@@ -150,7 +157,8 @@ Item {
                 Item {
                     id: trailing
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: root.size === "medium" ? root.h * 0.62 : places.width
                     height: root.size === "medium" ? root.h * 0.42 : places.height
 
@@ -170,7 +178,7 @@ Item {
                         anchors.bottom: parent.bottom
                         spacing: 3
                         Repeater {
-                            model: root.size === "large" ? ClockFace.placeTimes(root.now, 2) : []
+                            model: root.size === "large" ? ClockFace.placeTimes(root.now, root.placeRows) : []
                             Row {
                                 required property var modelData
                                 anchors.right: parent.right
@@ -189,7 +197,7 @@ Item {
                                     text: parent.modelData.time
                                     textFormat: Text.PlainText
                                     color: root.ink
-                                    font.pixelSize: CardKit.typeSize(root.h, 10.5, 0.16)
+                                    font.pixelSize: root.placeSize
                                     font.weight: Font.DemiBold
                                     maximumLineCount: 1
                                 }

@@ -15,6 +15,11 @@ Item {
     readonly property real h: context ? context.cardHeight : 96
     readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
     readonly property real secondarySize: CardKit.typeSize(h, 9.5, 0.14)
+    readonly property real countSize: CardKit.textSize(h * 0.36)
+    // Room for the word under the count (small) or the eyebrow over it (larger); else the count
+    // alone, the wide face's rows beside it.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [countSize, eyebrowSize], -2)
+                                                   : CardKit.fits(size, h, [eyebrowSize, countSize], -2)
     readonly property color ink: reader.look.ink
     readonly property color dimInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
 
@@ -71,11 +76,12 @@ Item {
                         text: cardModel.count.toLocaleString(Qt.locale(), "f", 0)
                         textFormat: Text.PlainText
                         color: root.ink
-                        font.pixelSize: root.h * 0.36
+                        font.pixelSize: root.countSize
                         font.weight: Font.DemiBold
                     }
                     Text {
                         objectName: "githubSmallLabel"
+                        visible: root.roomy
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cardModel.smallLabel
                         textFormat: Text.PlainText
@@ -103,6 +109,7 @@ Item {
                 visible: cardModel.face === "data" && root.size !== "small"
 
                 Eyebrow {
+                    visible: root.roomy
                     anchors.top: parent.top
                     anchors.left: parent.left
                     width: info.width
@@ -121,8 +128,9 @@ Item {
                                                  : parent.width - ciLabel.width - 12
                     Row {
                         id: countRow
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
                         anchors.bottomMargin: -2
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         spacing: 4
                         Text {
                             id: bigCount
@@ -130,7 +138,7 @@ Item {
                             text: cardModel.count.toLocaleString(Qt.locale(), "f", 0)
                             textFormat: Text.PlainText
                             color: root.ink
-                            font.pixelSize: root.h * 0.36
+                            font.pixelSize: root.countSize
                             font.weight: Font.DemiBold
                         }
                         Text {
@@ -153,7 +161,8 @@ Item {
                     anchors.leftMargin: 12
                     anchors.right: ciLabel.left
                     anchors.rightMargin: 12
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     spacing: 3
 
                     // As many entries as fit the face (a dock short of room squeezes the card).
@@ -171,7 +180,7 @@ Item {
                     }
 
                     Repeater {
-                        model: cardModel.largeRows.slice(0, Math.max(1, githubList.fitting))
+                        model: cardModel.largeRows.slice(0, Math.max(0, githubList.fitting))
                         Column {
                             required property var modelData
                             width: parent.width
@@ -201,7 +210,8 @@ Item {
                 Row {
                     id: ciLabel
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     spacing: 4
                     PulsingDot {
                         anchors.verticalCenter: parent.verticalCenter

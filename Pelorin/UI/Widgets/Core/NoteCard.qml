@@ -17,7 +17,10 @@ Item {
     readonly property bool small: size === "small"
     readonly property color ink: reader.look.ink
     readonly property color shownInk: noteFace.empty ? Qt.rgba(ink.r, ink.g, ink.b, 0.55) : ink
-    readonly property real noteSize: Math.max(10.5 * Math.min(h / 40, 1), h * (small ? 0.13 : 0.165))
+    readonly property real noteSize: CardKit.typeSize(h, 10.5, small ? 0.13 : 0.165)
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    // Room for the symbol or eyebrow over the note; else the note alone, in as many lines as fit.
+    readonly property bool roomy: CardKit.fits(size, h, [eyebrowSize * (small ? 1.15 : 1), noteSize], 3)
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -66,20 +69,24 @@ Item {
             }
 
             Column {
+                id: noteColumn
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.top: parent.top
+                anchors.top: root.roomy ? parent.top : undefined
+                anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                 spacing: root.small ? 3 : 2
 
                 SymbolIcon {
-                    visible: root.small
+                    id: noteSymbol
+                    visible: root.small && root.roomy
                     name: "pencil.line"
-                    size: CardKit.typeSize(root.h, 8.5, 0.125) * 1.15
+                    size: root.eyebrowSize * 1.15
                     color: reader.look.accent
                 }
                 Eyebrow {
+                    id: noteEyebrow
                     objectName: "noteEyebrow"
-                    visible: !root.small
+                    visible: !root.small && root.roomy
                     width: parent.width
                     symbol: "pencil.line"
                     text: noteFace.title
@@ -98,7 +105,11 @@ Item {
                     lineHeightMode: Text.FixedHeight
                     lineHeight: Math.ceil(root.noteSize * 1.17) - (root.small ? 0 : 1)
                     wrapMode: Text.Wrap
-                    maximumLineCount: noteFace.maximumLines
+                    // As many of the note's lines as the face has room for under its heading.
+                    readonly property real room: noteColumn.parent.height
+                                                 - (noteSymbol.visible ? noteSymbol.height + noteColumn.spacing : 0)
+                                                 - (noteEyebrow.visible ? noteEyebrow.height + noteColumn.spacing : 0)
+                    maximumLineCount: Math.max(1, Math.min(noteFace.maximumLines, Math.floor(room / lineHeight)))
                     elide: Text.ElideRight
                 }
             }

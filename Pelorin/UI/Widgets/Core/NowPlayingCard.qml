@@ -25,6 +25,10 @@ Item {
     readonly property real art: h - 2 * pad
     readonly property color tint: context ? context.modeColor : "grey"
     readonly property real unit: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real titleSize: CardKit.typeSize(h, 11.5, 0.18)
+    readonly property real artistSize: CardKit.typeSize(h, 9.5, 0.14)
+    // Room for the eyebrow over the title and artist; else the title alone.
+    readonly property bool roomy: CardKit.fits(size, h, [unit, titleSize, artistSize])
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -137,6 +141,7 @@ Item {
                     height: wide.height
 
                     Row {
+                        visible: root.roomy
                         anchors.top: parent.top
                         width: parent.width
                         spacing: 4
@@ -160,7 +165,8 @@ Item {
                     }
 
                     Column {
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         width: parent.width
                         Text {
                             objectName: "title"
@@ -168,18 +174,19 @@ Item {
                             text: NowPlayingFace.titleLine(root.hasTrack, root.model ? root.model.title : "")
                             textFormat: Text.PlainText
                             color: root.look.ink
-                            font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
+                            font.pixelSize: root.titleSize
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
                         Text {
                             objectName: "artist"
+                            visible: root.roomy
                             width: parent.width
                             text: NowPlayingFace.artistLine(root.hasTrack, root.model ? root.model.artist : "")
                             textFormat: Text.PlainText
                             color: Qt.rgba(root.look.ink.r, root.look.ink.g, root.look.ink.b, 0.55)
-                            font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14)
+                            font.pixelSize: root.artistSize
                             font.weight: Font.Medium
                             elide: Text.ElideRight
                             maximumLineCount: 1

@@ -17,6 +17,12 @@ Item {
     readonly property real secondarySize: CardKit.typeSize(h, 9.5, 0.14)
     readonly property color ink: reader.look.ink
     readonly property real padding: shell.shellModel.padding
+    readonly property real smallAmountSize: CardKit.textSize(h * 0.29)
+    readonly property real amountSize: CardKit.textSize(h * 0.36)
+    // Room for "TODAY" under the amount (small) or the eyebrow over it (larger); else the amount
+    // alone.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [smallAmountSize, eyebrowSize], -1)
+                                                   : CardKit.fits(size, h, [eyebrowSize, amountSize], -2)
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -74,14 +80,15 @@ Item {
                     text: cardModel.smallAmount
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: root.h * 0.29
+                    font.pixelSize: root.smallAmountSize
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.max(1, root.h * 0.29 * 0.5)
+                    minimumPixelSize: CardKit.textSize(root.h * 0.29 * 0.5)
                     maximumLineCount: 1
                 }
                 Text {
                     objectName: "revenueToday"
+                    visible: root.roomy
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -117,6 +124,7 @@ Item {
 
                 Eyebrow {
                     objectName: "revenueEyebrow"
+                    visible: root.roomy
                     anchors.top: parent.top
                     anchors.left: parent.left
                     width: parent.width
@@ -128,8 +136,9 @@ Item {
 
                 Row {
                     anchors.left: parent.left
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
                     anchors.bottomMargin: -2
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width
                     spacing: 5
 
@@ -142,10 +151,10 @@ Item {
                         text: cardModel.amount
                         textFormat: Text.PlainText
                         color: root.ink
-                        font.pixelSize: root.h * 0.36
+                        font.pixelSize: root.amountSize
                         font.weight: Font.DemiBold
                         fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: Math.max(1, root.h * 0.36 * 0.6)
+                        minimumPixelSize: CardKit.textSize(root.h * 0.36 * 0.6)
                         maximumLineCount: 1
                     }
                     Text {

@@ -61,10 +61,12 @@ Item {
                     text: root.hasBattery ? String(root.battery.percent) : ""
                     textFormat: Text.PlainText
                     color: reader.look.ink
-                    font.pixelSize: root.h * 0.29
+                    font.pixelSize: CardKit.textSize(root.h * 0.29)
                     font.weight: Font.DemiBold
                 }
                 SymbolIcon {
+                    // Under the figure where the card has room for it.
+                    visible: CardKit.fits(root.size, root.h, [root.h * 0.29, CardKit.typeSize(root.h, 8.5, 0.125) * 1.15], -2)
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: root.batterySymbol
                     size: CardKit.typeSize(root.h, 8.5, 0.125) * 1.15

@@ -21,6 +21,13 @@ Item {
     readonly property color phaseColor: timerFace.isBreak ? timerFace.phaseColor(reader.look.accent)
                                                           : timerFace.phaseColor(reader.look.accent)
     readonly property color ink: reader.look.ink
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real minutesSize: CardKit.textSize(h * 0.29)
+    readonly property real countdownSize: CardKit.textSize(h * 0.36)
+    // Room for "MIN" under the minutes (small) or the eyebrow over the countdown (larger); else
+    // the minutes or the countdown alone.
+    readonly property bool roomy: small ? CardKit.fits(size, h, [minutesSize, eyebrowSize], -2)
+                                        : CardKit.fits(size, h, [eyebrowSize, countdownSize], -2)
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -83,15 +90,16 @@ Item {
                     text: timerFace.minutes
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: root.h * 0.29
+                    font.pixelSize: root.minutesSize
                     font.weight: Font.DemiBold
                 }
                 Text {
+                    visible: root.roomy
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "MIN"
                     textFormat: Text.PlainText
                     color: root.phaseColor
-                    font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125)
+                    font.pixelSize: root.eyebrowSize
                     font.bold: true
                     font.letterSpacing: 0.4
                 }
@@ -104,6 +112,7 @@ Item {
 
                 Eyebrow {
                     objectName: "timerEyebrow"
+                    visible: root.roomy
                     anchors.top: parent.top
                     anchors.left: parent.left
                     width: parent.width - controls.width - 8
@@ -116,24 +125,26 @@ Item {
                 Text {
                     objectName: "timerCountdown"
                     anchors.left: parent.left
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
                     anchors.bottomMargin: -2
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     text: timerFace.countdown
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: root.h * 0.36
+                    font.pixelSize: root.countdownSize
                     font.weight: Font.DemiBold
                 }
 
                 Column {
                     id: controls
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     spacing: 6
 
                     Row {
                         objectName: "cycleMarks"
-                        visible: root.size === "large"
+                        visible: root.size === "large" && root.roomy
                         anchors.right: parent.right
                         spacing: 3
                         Repeater {

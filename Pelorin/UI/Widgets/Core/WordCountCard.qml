@@ -15,13 +15,23 @@ Item {
     property WidgetContext context
 
     readonly property real h: context ? context.cardHeight : 96
-    readonly property real k: Math.min(h / 40, 1)
     readonly property var reading: model ? model.reading : undefined
     readonly property bool hasReading: reading !== undefined && reading !== null
     readonly property bool available: model ? model.isTrusted : true
     readonly property int words: hasReading ? reading.words : 0
     readonly property var look: reader.look
     readonly property color dim: Qt.rgba(look.ink.r, look.ink.g, look.ink.b, 0.55)
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real statSize: CardKit.typeSize(h, 10.5, 0.155)
+    readonly property real smallWordsSize: CardKit.textSize(h * 0.29)
+    readonly property real wordsSize: CardKit.textSize(h * 0.36)
+    // Room for "WORDS" under the figure (small), the eyebrow over the count and the goal over
+    // the reading time (larger); else the count and the reading time alone. Large: the
+    // characters and the selection where there is room for them too.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [smallWordsSize, eyebrowSize], -2)
+                                                   : CardKit.fits(size, h, [eyebrowSize, statSize], 7)
+                                                     && CardKit.fits(size, h, [eyebrowSize, wordsSize], -2)
+    readonly property bool allStats: CardKit.fits(size, h, [eyebrowSize, statSize, statSize])
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -73,18 +83,19 @@ Item {
                     text: root.hasReading ? WordCountFace.compact(root.words) : "\u2013"
                     textFormat: Text.PlainText
                     color: root.look.ink
-                    font.pixelSize: root.h * 0.29
+                    font.pixelSize: root.smallWordsSize
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.max(1, font.pixelSize * 0.6)
+                    minimumPixelSize: CardKit.textSize(font.pixelSize * 0.6)
                 }
                 Text {
+                    visible: root.roomy
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "WORDS"
                     textFormat: Text.PlainText
                     color: root.look.accent
-                    font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125)
+                    font.pixelSize: root.eyebrowSize
                     font.bold: true
                     font.letterSpacing: 0.4
                 }
@@ -101,10 +112,12 @@ Item {
                     objectName: "stats"
                     visible: root.hasReading
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     spacing: 1
 
                     Column {
+                        visible: root.roomy
                         anchors.right: parent.right
                         spacing: 2
                         bottomPadding: 2
@@ -115,7 +128,7 @@ Item {
                             text: WordCountFace.grouped(WordCountFace.goal(root.words)) + " goal"
                             textFormat: Text.PlainText
                             color: root.look.accent
-                            font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125)
+                            font.pixelSize: root.eyebrowSize
                             font.bold: true
                         }
                         Rectangle {
@@ -153,7 +166,7 @@ Item {
                     }
                     WordCountStat {
                         objectName: "charactersStat"
-                        visible: root.size === "large"
+                        visible: root.size === "large" && root.allStats
                         anchors.right: parent.right
                         value: root.hasReading ? WordCountFace.grouped(root.reading.characters) : ""
                         label: "characters"
@@ -162,7 +175,7 @@ Item {
                     }
                     WordCountStat {
                         objectName: "selectedStat"
-                        visible: root.size === "large" && root.hasReading
+                        visible: root.size === "large" && root.allStats && root.hasReading
                                  && root.reading.selectedWords !== undefined
                         anchors.right: parent.right
                         value: visible ? WordCountFace.grouped(root.reading.selectedWords) : ""
@@ -181,6 +194,7 @@ Item {
 
                     Eyebrow {
                         objectName: "eyebrow"
+                        visible: root.roomy
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "text.word.spacing"
@@ -192,8 +206,9 @@ Item {
                     Row {
                         objectName: "count"
                         visible: root.hasReading
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
                         anchors.bottomMargin: -2
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         width: parent.width
                         spacing: 4
 
@@ -203,7 +218,7 @@ Item {
                             text: WordCountFace.grouped(root.words)
                             textFormat: Text.PlainText
                             color: root.look.ink
-                            font.pixelSize: root.h * 0.36
+                            font.pixelSize: root.wordsSize
                             font.weight: Font.DemiBold
                         }
                         Text {
@@ -222,7 +237,8 @@ Item {
                     Text {
                         objectName: "prompt"
                         visible: !root.hasReading
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         width: parent.width
                         text: "Click into a document"
                         textFormat: Text.PlainText

@@ -19,6 +19,14 @@ Item {
     readonly property var devices: model ? model.devices : []
     readonly property bool available: model ? model.isAvailable : true
     readonly property color dim: Qt.rgba(reader.look.ink.r, reader.look.ink.g, reader.look.ink.b, 0.55)
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real titleSize: CardKit.typeSize(h, 11.5, 0.18)
+    readonly property real percentSize: CardKit.textSize(0.36 * h)
+    // Room for the eyebrow over the level or the words (else the level or the title alone), and
+    // for the levels under the rings of several devices (else the rings alone).
+    readonly property bool roomy: CardKit.fits(size, h, [eyebrowSize, percentSize], -2)
+                                  && CardKit.fits(size, h, [eyebrowSize, titleSize, CardKit.typeSize(h, 9.5, 0.14)])
+    readonly property bool levelsFit: CardKit.fits(size, h, [eyebrowSize], 0.46 * h + 2)
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -58,6 +66,7 @@ Item {
                 visible: root.size !== "small" && root.devices.length === 0
                 anchors.fill: parent
                 Eyebrow {
+                    visible: root.roomy
                     anchors.top: parent.top
                     width: parent.width
                     symbol: "battery.75percent"
@@ -66,7 +75,8 @@ Item {
                     typeHeight: root.h
                 }
                 Column {
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width
                     Text {
                         objectName: "emptyTitle"
@@ -74,11 +84,12 @@ Item {
                         text: root.available ? "Nothing to show" : "Can’t read batteries"
                         textFormat: Text.PlainText
                         color: reader.look.ink
-                        font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
+                        font.pixelSize: root.titleSize
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                     }
                     Text {
+                        visible: root.roomy
                         width: parent.width
                         text: root.available ? "Connect AirPods or a mouse" : "UPower isn’t running"
                         textFormat: Text.PlainText
@@ -118,6 +129,7 @@ Item {
                     width: Math.max(0, parent.width - x)
                     height: parent.height
                     Eyebrow {
+                        visible: root.roomy
                         anchors.top: parent.top
                         width: parent.width
                         text: root.devices.length === 1 ? root.devices[0].name : ""
@@ -125,15 +137,16 @@ Item {
                         typeHeight: root.h
                     }
                     Row {
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
                         anchors.bottomMargin: -2
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         spacing: 4
                         Text {
                             objectName: "singlePercent"
                             text: root.devices.length === 1 ? root.devices[0].percent + "%" : ""
                             textFormat: Text.PlainText
                             color: reader.look.ink
-                            font.pixelSize: 0.36 * root.h
+                            font.pixelSize: root.percentSize
                             font.weight: Font.DemiBold
                         }
                         Text {
@@ -166,11 +179,12 @@ Item {
                             side: 0.46 * root.h
                         }
                         Text {
+                            visible: root.levelsFit
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: modelData.percent + "%"
                             textFormat: Text.PlainText
                             color: reader.look.ink
-                            font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125) + 0.5
+                            font.pixelSize: root.eyebrowSize + 0.5
                             font.weight: Font.DemiBold
                         }
                     }
@@ -236,6 +250,8 @@ Item {
             anchors.centerIn: parent
             spacing: -1
             SymbolIcon {
+                // Over the number where the ring has room for both.
+                visible: !gauge.percentInside || gauge.side >= 36
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: gauge.device ? gauge.device.symbol : ""
                 size: (gauge.percentInside ? 0.2 : 0.36) * gauge.side * 1.2
@@ -247,7 +263,7 @@ Item {
                 text: String(gauge.percent)
                 textFormat: Text.PlainText
                 color: reader.look.ink
-                font.pixelSize: 0.3 * gauge.side
+                font.pixelSize: CardKit.textSize(0.3 * gauge.side)
                 font.weight: Font.DemiBold
             }
         }

@@ -17,6 +17,14 @@ Item {
     readonly property real h: context ? context.cardHeight : 96
     readonly property real labelSize: CardKit.typeSize(h, 8.5, 0.125)
     readonly property real captionSize: CardKit.typeSize(h, 9.5, 0.14)
+    readonly property real smallFigureSize: CardKit.textSize(h * 0.29)
+    readonly property real figureSize: CardKit.textSize(h * 0.36)
+    // Room for the label under the figure (small) or the eyebrow over it (larger); else the figure
+    // alone. Large: as many of the day's, week's and year's lines as fit.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [smallFigureSize, labelSize], -2)
+                                                   : CardKit.fits(size, h, [labelSize, figureSize], -2)
+    readonly property int progressRows: CardKit.fits(size, h, [labelSize, labelSize, labelSize], 8) ? 3
+                                      : CardKit.fits(size, h, [labelSize, labelSize], 4) ? 2 : 1
     readonly property color ink: reader.look.ink
     readonly property color accent: reader.look.accent
 
@@ -79,15 +87,17 @@ Item {
                         text: cardFace.dayPercent
                         textFormat: Text.PlainText
                         color: root.ink
-                        font.pixelSize: root.h * 0.2
+                        font.pixelSize: CardKit.textSize(root.h * 0.2)
                         font.weight: Font.DemiBold
                     }
                     Text {
+                        // Under the percentage where the ring has room for both.
+                        visible: CardKit.fits(root.size, root.h, [root.h * 0.2, root.labelSize], 2)
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "DAY"
                         textFormat: Text.PlainText
                         color: root.accent
-                        font.pixelSize: root.labelSize - 1
+                        font.pixelSize: CardKit.textSize(root.labelSize - 1)
                         font.bold: true
                     }
                 }
@@ -115,13 +125,14 @@ Item {
                     text: cardFace.smallFigure
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: root.h * 0.29
+                    font.pixelSize: root.smallFigureSize
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.max(1, root.h * 0.29 * 0.6)
+                    minimumPixelSize: CardKit.textSize(root.h * 0.29 * 0.6)
                 }
                 Text {
                     objectName: "smallLabel"
+                    visible: root.roomy || cardFace.smallFigure.length === 0
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: cardFace.smallLabel
                     textFormat: Text.PlainText
@@ -139,6 +150,7 @@ Item {
 
                 Eyebrow {
                     objectName: "countdownEyebrow"
+                    visible: root.roomy
                     anchors.top: parent.top
                     anchors.left: parent.left
                     width: parent.width - trailing.width - 10
@@ -150,8 +162,9 @@ Item {
 
                 Row {
                     anchors.left: parent.left
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
                     anchors.bottomMargin: -2
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width - trailing.width - 10
                     spacing: 4
                     clip: true
@@ -161,7 +174,7 @@ Item {
                         text: cardFace.figure
                         textFormat: Text.PlainText
                         color: root.ink
-                        font.pixelSize: root.h * 0.36
+                        font.pixelSize: root.figureSize
                         font.weight: Font.DemiBold
                     }
                     Text {
@@ -179,11 +192,12 @@ Item {
                 Item {
                     id: trailing
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: root.size === "large" ? root.h * 1.75
                          : cardFace.hasDate ? root.h * 0.52 : root.h * 0.5
                     height: root.size === "large" ? parent.height
-                          : cardFace.hasDate ? root.h * 0.56 : root.h * 0.5
+                          : cardFace.hasDate ? Math.min(root.h * 0.56, parent.height) : root.h * 0.5
 
                     Column {
                         objectName: "progressLines"
@@ -192,6 +206,7 @@ Item {
                         width: parent.width
                         spacing: 4
                         ProgressLine {
+                            visible: root.progressRows > 0
                             width: parent.width
                             label: "Day"
                             progress: cardFace.dayProgress
@@ -199,6 +214,7 @@ Item {
                             typeHeight: root.h
                         }
                         ProgressLine {
+                            visible: root.progressRows > 1
                             width: parent.width
                             label: "Week"
                             progress: cardFace.weekProgress
@@ -206,6 +222,7 @@ Item {
                             typeHeight: root.h
                         }
                         ProgressLine {
+                            visible: root.progressRows > 2
                             width: parent.width
                             label: "Year"
                             progress: cardFace.yearProgress
@@ -224,6 +241,8 @@ Item {
                             anchors.centerIn: parent
                             spacing: -1
                             Text {
+                                // Over the day where the tile has room for both.
+                                visible: root.roomy
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: cardFace.tileMonth
                                 textFormat: Text.PlainText
@@ -236,7 +255,7 @@ Item {
                                 text: cardFace.tileDay
                                 textFormat: Text.PlainText
                                 color: root.ink
-                                font.pixelSize: root.h * 0.25
+                                font.pixelSize: CardKit.textSize(root.h * 0.25)
                                 font.weight: Font.DemiBold
                             }
                         }

@@ -22,6 +22,11 @@ Item {
     readonly property var look: reader.look
     readonly property color dim: Qt.rgba(look.ink.r, look.ink.g, look.ink.b, 0.55)
     readonly property real small: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real statusSize: CardKit.typeSize(h, 11.5, 0.18)
+    // Room for the label under the glyphs (small) or the eyebrow over the state and its detail
+    // (larger); else the glyphs or the state alone.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [h * 0.24, small], 4)
+                                                   : CardKit.fits(size, h, [small, statusSize, CardKit.typeSize(h, 9.5, 0.14)])
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -82,6 +87,7 @@ Item {
                     }
                     Text {
                         objectName: "smallLabel"
+                        visible: root.roomy
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: root.live ? qsTr("LIVE") : qsTr("OFF AIR")
                         textFormat: Text.PlainText
@@ -115,7 +121,8 @@ Item {
                     id: muteButton
                     objectName: "muteButton"
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     symbol: OnAirFace.muteSymbol(root.micMuted)
                     size: wide.buttonSide
                     look: root.look
@@ -130,7 +137,8 @@ Item {
                     visible: root.size === "large"
                     anchors.right: muteButton.left
                     anchors.rightMargin: 8
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     spacing: 6
                     OnAirChip {
                         objectName: "micChip"
@@ -159,6 +167,7 @@ Item {
                     anchors.rightMargin: 8
 
                     Row {
+                        visible: root.roomy
                         anchors.top: parent.top
                         width: parent.width
                         spacing: 4
@@ -180,7 +189,8 @@ Item {
                     }
 
                     Column {
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         width: parent.width
                         Text {
                             objectName: "status"
@@ -188,13 +198,14 @@ Item {
                             text: OnAirFace.status(root.micLive, root.cameraLive)
                             textFormat: Text.PlainText
                             color: root.look.ink
-                            font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
+                            font.pixelSize: root.statusSize
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
                         Text {
                             objectName: "detail"
+                            visible: root.roomy
                             width: parent.width
                             text: OnAirFace.detail(root.micLive, root.cameraLive, root.micMuted)
                             textFormat: Text.PlainText

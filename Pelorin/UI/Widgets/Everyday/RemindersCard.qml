@@ -19,6 +19,22 @@ Item {
     readonly property var items: model ? model.items : []
     readonly property color ink: reader.look.ink
     readonly property color dim: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real countSize: CardKit.textSize(0.29 * h)
+    readonly property real rowSize: size === "medium" ? CardKit.typeSize(h, 11.5, 0.18) : CardKit.typeSize(h, 9.5, 0.14)
+    // Room for the label under the count (small) or the eyebrow over the rows (larger); else the
+    // count or the first row alone. As many rows as fit under the eyebrow.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [countSize, eyebrowSize], -2)
+                                                   : CardKit.fits(size, h, [eyebrowSize, CardKit.typeSize(h, 11.5, 0.18),
+                                                                            CardKit.typeSize(h, 9.5, 0.14)])
+    readonly property int rows: {
+        if (!roomy)
+            return 1
+        let count = 1
+        while (count < 3 && CardKit.fits(size, h, [eyebrowSize].concat(Array(count + 1).fill(rowSize)), 3 * count))
+            ++count
+        return count
+    }
     property date now: new Date()
 
     implicitWidth: shell.implicitWidth
@@ -92,11 +108,12 @@ Item {
                     text: root.items.length
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: 0.29 * root.h
+                    font.pixelSize: root.countSize
                     font.weight: Font.DemiBold
                 }
                 Text {
                     objectName: "reminderLabel"
+                    visible: root.roomy || root.items.length === 0
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.items.length === 0 ? "DONE" : "TO DO"
                     textFormat: Text.PlainText
@@ -113,6 +130,7 @@ Item {
 
                 Eyebrow {
                     objectName: "remindersEyebrow"
+                    visible: root.roomy
                     anchors.top: parent.top
                     width: parent.width
                     symbol: "checklist"
@@ -123,7 +141,8 @@ Item {
 
                 Column {
                     visible: root.items.length === 0
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width
                     Text {
                         objectName: "allDone"
@@ -136,6 +155,7 @@ Item {
                         elide: Text.ElideRight
                     }
                     Text {
+                        visible: root.roomy
                         width: parent.width
                         text: "Nothing due today"
                         textFormat: Text.PlainText
@@ -148,12 +168,13 @@ Item {
 
                 Column {
                     objectName: "cardRows"
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width
                     spacing: 3
 
                     Repeater {
-                        model: root.items.slice(0, RemindersFace.rowCount(root.size))
+                        model: root.items.slice(0, Math.min(RemindersFace.rowCount(root.size), root.rows))
                         ReminderRow {
                             required property var modelData
                             width: parent.width

@@ -19,6 +19,11 @@ Item {
     readonly property color ink: reader.look.ink
     readonly property color dim: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
     readonly property real labelSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real titleSize: CardKit.typeSize(h, 11.5, 0.18)
+    // Room for the eyebrow over the title and its line (else the title alone), and for the
+    // names under the large card's icons (else the icons alone).
+    readonly property bool roomy: CardKit.fits(size, h, [labelSize, titleSize, CardKit.typeSize(h, 9.5, 0.14)])
+    readonly property bool namesFit: CardKit.fits(size, h, [labelSize], 0.66 * inner + 2)
     readonly property var files: shelfFace.files
 
     implicitWidth: shell.implicitWidth
@@ -105,6 +110,7 @@ Item {
                         width: Math.max(0, parent.width - x)
                         height: parent.height
                         Eyebrow {
+                            visible: root.roomy
                             anchors.top: parent.top
                             width: parent.width
                             symbol: "tray.full.fill"
@@ -113,7 +119,8 @@ Item {
                             typeHeight: root.h
                         }
                         Column {
-                            anchors.bottom: parent.bottom
+                            anchors.bottom: root.roomy ? parent.bottom : undefined
+                            anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                             width: parent.width
                             Text {
                                 objectName: "shelfTitle"
@@ -121,13 +128,14 @@ Item {
                                 text: shelfFace.title
                                 textFormat: Text.PlainText
                                 color: root.ink
-                                font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
+                                font.pixelSize: root.titleSize
                                 font.weight: Font.DemiBold
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                             }
                             Text {
                                 objectName: "shelfSubtitle"
+                                visible: root.roomy
                                 width: parent.width
                                 text: shelfFace.subtitle
                                 textFormat: Text.PlainText
@@ -154,6 +162,7 @@ Item {
                         width: Math.max(0, parent.width - x)
                         height: parent.height
                         Eyebrow {
+                            visible: root.roomy
                             anchors.top: parent.top
                             width: parent.width
                             symbol: "tray.full.fill"
@@ -163,14 +172,17 @@ Item {
                         }
                         Text {
                             objectName: "shelfInvitation"
-                            anchors.bottom: parent.bottom
+                            anchors.bottom: root.roomy ? parent.bottom : undefined
+                            anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                             width: parent.width
                             text: "Drop files here"
                             textFormat: Text.PlainText
                             color: root.ink
-                            font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
+                            font.pixelSize: root.titleSize
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                            maximumLineCount: CardKit.fits(root.size, root.h, [root.labelSize, root.titleSize, root.titleSize]) ? 2 : 1
                         }
                     }
                 }
@@ -204,6 +216,7 @@ Item {
                                     side: 0.66 * root.inner
                                 }
                                 Text {
+                                    visible: root.namesFit
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
                                     text: entry.modelData.baseName

@@ -23,6 +23,13 @@ Item {
     readonly property bool noScripts: ShortcutsFace.noScripts(model ? model.all : undefined)
     readonly property var shown: ShortcutsFace.shown(size, pinned)
     readonly property bool tall: shown.length < 3
+    readonly property real tileHeight: Math.max(h * (tall ? 0.3 : 0.2), CardKit.lineHeight(textSize + 1))
+    // Room for the name under the status (small) or the eyebrow over the tiles (larger); else the
+    // status or one row of tiles alone.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [textSize], h * 0.3 + 3)
+                                                   : CardKit.fits(size, h, [textSize], tileHeight)
+    readonly property var tiles: roomy && CardKit.fits(size, h, [textSize], 2 * tileHeight + 4) ? shown
+                                                                                                : shown.slice(0, 2)
     readonly property bool dark: context ? context.dark : false
     // The tile under the pointer, whose run the hover text offers.
     property string hoveredTile: ""
@@ -92,6 +99,7 @@ Item {
                 }
                 Text {
                     objectName: "smallName"
+                    visible: root.roomy
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: root.pinned.length > 0 ? root.pinned[0] : ""
@@ -100,7 +108,7 @@ Item {
                     font.pixelSize: root.textSize
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.max(1, root.textSize * 0.8)
+                    minimumPixelSize: CardKit.textSize(root.textSize * 0.8)
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -112,6 +120,7 @@ Item {
 
                 Eyebrow {
                     objectName: "shortcutsEyebrow"
+                    visible: root.roomy
                     anchors.top: parent.top
                     width: parent.width
                     symbol: "square.stack.3d.up.fill"
@@ -122,20 +131,21 @@ Item {
 
                 Grid {
                     objectName: "tiles"
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width
                     columns: 2
                     columnSpacing: 5
                     rowSpacing: 4
 
                     Repeater {
-                        model: root.size === "small" ? [] : root.shown
+                        model: root.size === "small" ? [] : root.tiles
                         Item {
                             id: tile
                             required property string modelData
                             objectName: "tile:" + modelData
                             width: Math.max(10, (parent.width - 5) / 2)
-                            height: Math.max(root.h * (root.tall ? 0.3 : 0.2), label.implicitHeight)
+                            height: Math.max(root.tileHeight, label.implicitHeight)
 
                             Accessible.role: Accessible.Button
                             Accessible.name: "Run " + modelData

@@ -15,6 +15,10 @@ Item {
 
     readonly property real h: context ? context.cardHeight : 96
     readonly property real smallText: CardKit.typeSize(h, 8.5, 0.125)
+    // Room for the label under the symbol (small), the eyebrow over the buttons (medium) or the
+    // names under them (large); else the symbol or the buttons alone.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [smallText], h * 0.336 + 3)
+                                                   : CardKit.fits(size, h, [smallText], h * 0.38 + 3)
     readonly property var on: model ? model.on : []
     readonly property var unavailable: model ? model.unavailable : []
     readonly property bool awake: on.indexOf("awake") >= 0
@@ -61,6 +65,7 @@ Item {
                 }
                 Text {
                     objectName: "awakeLabel"
+                    visible: root.roomy
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.awake ? "AWAKE" : "SLEEP OK"
                     textFormat: Text.PlainText
@@ -77,6 +82,7 @@ Item {
 
                 Eyebrow {
                     objectName: "togglesEyebrow"
+                    visible: root.roomy
                     anchors.top: parent.top
                     width: parent.width
                     symbol: "switch.2"
@@ -85,7 +91,8 @@ Item {
                     typeHeight: root.h
                 }
                 Row {
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     spacing: root.h * 0.09
                     Repeater {
                         model: root.size === "medium" ? TogglesFace.switches() : []
@@ -117,6 +124,7 @@ Item {
                                 name: column.modelData
                             }
                             Text {
+                                visible: root.roomy
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
                                 text: TogglesFace.title(column.modelData)
@@ -125,7 +133,7 @@ Item {
                                 font.pixelSize: root.smallText
                                 font.weight: Font.DemiBold
                                 fontSizeMode: Text.HorizontalFit
-                                minimumPixelSize: Math.max(1, root.smallText * 0.8)
+                                minimumPixelSize: CardKit.textSize(root.smallText * 0.8)
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                             }

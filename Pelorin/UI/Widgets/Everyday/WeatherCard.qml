@@ -15,6 +15,13 @@ Item {
 
     readonly property real h: context ? context.cardHeight : 96
     readonly property real smallType: CardKit.typeSize(h, 8.5, 0.125)
+    // Room for the symbol over the temperature (small), or the place over it and the symbol over
+    // the high and low (larger), and the hours over the forecast (large); else the temperature,
+    // the high and low, and each hour's symbol and temperature alone.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [0.29 * h], 0.28 * h)
+                                                   : CardKit.fits(size, h, [smallType, 0.36 * h], -2)
+                                                     && CardKit.fits(size, h, [smallType + 0.5], 0.3 * h + 2)
+    readonly property bool hoursFit: CardKit.fits(size, h, [smallType, smallType + 1.5], 0.24 * h + 4)
     readonly property color ink: reader.look.ink
     readonly property color dimInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
 
@@ -62,6 +69,7 @@ Item {
                 anchors.centerIn: parent
                 spacing: 0
                 WeatherIcon {
+                    visible: root.roomy
                     anchors.horizontalCenter: parent.horizontalCenter
                     code: weatherFace.code
                     isDay: weatherFace.isDay
@@ -71,7 +79,7 @@ Item {
                 Temperature {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: weatherFace.temperature
-                    pixelSize: 0.29 * root.h
+                    pixelSize: CardKit.textSize(0.29 * root.h)
                 }
             }
 
@@ -101,6 +109,7 @@ Item {
                     }
                     Eyebrow {
                         id: eyebrow
+                        visible: root.roomy
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "location.fill"
@@ -112,10 +121,11 @@ Item {
                         id: bigTemperature
                         objectName: "weatherTemperature"
                         anchors.left: parent.left
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
                         anchors.bottomMargin: -2
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         text: weatherFace.temperature
-                        pixelSize: 0.36 * root.h
+                        pixelSize: CardKit.textSize(0.36 * root.h)
                     }
                 }
 
@@ -123,10 +133,12 @@ Item {
                 Column {
                     visible: root.size === "medium"
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: Math.max(0, parent.width - left.width - 10)
                     spacing: 2
                     WeatherIcon {
+                        visible: root.roomy
                         anchors.right: parent.right
                         code: weatherFace.code
                         isDay: weatherFace.isDay
@@ -183,6 +195,7 @@ Item {
                                 width: hourRow.width / Math.max(1, hourRow.shown.length)
                                 spacing: 2
                                 Text {
+                                    visible: root.hoursFit
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: modelData.shortHour
                                     textFormat: Text.PlainText

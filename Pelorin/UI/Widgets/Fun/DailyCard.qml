@@ -17,6 +17,12 @@ Item {
     readonly property bool small: size === "small"
     readonly property real lineSize: lineModel.lineSize(h, small)
     readonly property real detailSize: CardKit.typeSize(h, 9.5, 0.14)
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    // Room for the symbol or caption over the line (else the line alone), and for a second line
+    // of it.
+    readonly property bool roomy: CardKit.fits(size, h, [eyebrowSize + 1, lineSize], 2)
+    readonly property int lines: CardKit.fits(size, h, [eyebrowSize + 1, lineSize, lineSize, lineSize], 2) ? 3
+                               : CardKit.fits(size, h, roomy ? [eyebrowSize + 1, lineSize, lineSize] : [lineSize, lineSize], 2) ? 2 : 1
     readonly property color faded: Qt.rgba(reader.look.ink.r, reader.look.ink.g, reader.look.ink.b, 0.55)
 
     implicitWidth: shell.implicitWidth
@@ -54,7 +60,7 @@ Item {
 
                 SymbolIcon {
                     name: lineModel.symbol
-                    size: CardKit.typeSize(root.h, 8.5, 0.125) + 1
+                    size: root.eyebrowSize + 1
                     color: reader.look.accent
                 }
                 Text {
@@ -70,9 +76,10 @@ Item {
                     // Words are never broken: the word of the day shrinks onto its one line,
                     // longer lines break between words; what still does not fit is elided.
                     wrapMode: lineModel.kind === "word" ? Text.NoWrap : Text.WordWrap
-                    maximumLineCount: lineModel.kind === "word" ? 1 : 3
+                    maximumLineCount: lineModel.kind === "word" ? 1 : root.lines
+                    verticalAlignment: root.roomy ? Text.AlignTop : Text.AlignVCenter
                     fontSizeMode: Text.Fit
-                    minimumPixelSize: Math.max(1, root.lineSize * (lineModel.kind === "word" ? 0.65 : 0.8))
+                    minimumPixelSize: CardKit.textSize(root.lineSize * (lineModel.kind === "word" ? 0.65 : 0.8))
                     elide: Text.ElideRight
                 }
             }
@@ -84,6 +91,7 @@ Item {
                 anchors.fill: parent
 
                 Eyebrow {
+                    visible: root.roomy
                     anchors.top: parent.top
                     width: parent.width
                     symbol: lineModel.symbol
@@ -94,7 +102,8 @@ Item {
 
                 Column {
                     id: lineBlock
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width
                     spacing: 1
                     // A new line cross-fades in.
@@ -116,12 +125,13 @@ Item {
                         font.pixelSize: root.lineSize
                         font.weight: lineModel.kind === "word" ? Font.DemiBold : Font.Medium
                         wrapMode: Text.Wrap
-                        maximumLineCount: lineModel.kind === "word" ? 2 : 2
+                        maximumLineCount: Math.min(2, root.lines)
                         elide: Text.ElideRight
                     }
                     Text {
                         objectName: "lineDetail"
                         visible: lineModel.hasDetail
+                                 && CardKit.fits(root.size, root.h, [root.eyebrowSize + 1, root.lineSize, root.detailSize], 3)
                                  && (lineModel.kind === "word" || root.size === "large")
                         width: parent.width
                         text: lineModel.kind === "quote" ? "\u2014 " + lineModel.detail : lineModel.detail

@@ -2,6 +2,7 @@
 
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/UI/Kit/CardPlace.h"
+#include "Pelorin/UI/Kit/CardType.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -135,6 +136,5 @@ QString DailyFace::joined(const DailyLine::Line& line)
 
 double DailyFace::lineSize(double height, bool small)
 {
-    const double scale = std::min(height / 40, 1.0);
-    return std::max(11 * scale, height * (small ? 0.15 : 0.17));
+    return CardType{height}.size(11, small ? 0.15 : 0.17);
 }

@@ -16,6 +16,12 @@ Item {
 
     readonly property real h: context ? context.cardHeight : 96
     readonly property bool small: size === "small"
+    readonly property real captionSize: CardKit.typeSize(h, 8.5, 0.125) + 1
+    readonly property real mainSize: faceModel.showsOutcome ? CardKit.textSize(0.29 * h) : CardKit.typeSize(h, 11.5, 0.18)
+    // Room for the caption under the token (small) or the kind over the outcome (larger); else
+    // the token or the outcome alone.
+    readonly property bool roomy: small ? CardKit.fits(size, h, [captionSize], h * 0.5 + 2)
+                                        : CardKit.fits(size, h, [captionSize - 1, mainSize])
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -63,16 +69,16 @@ Item {
                 }
                 Text {
                     objectName: "caption"
-                    visible: faceModel.showsCaption
+                    visible: faceModel.showsCaption && root.roomy
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: faceModel.caption
                     textFormat: Text.PlainText
                     color: reader.look.ink
-                    font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125) + 1
+                    font.pixelSize: root.captionSize
                     font.bold: true
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.max(1, font.pixelSize * 0.7)
+                    minimumPixelSize: CardKit.textSize(font.pixelSize * 0.7)
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -105,6 +111,7 @@ Item {
                     anchors.bottom: parent.bottom
 
                     Eyebrow {
+                        visible: root.roomy
                         anchors.top: parent.top
                         width: parent.width
                         symbol: faceModel.symbol
@@ -114,18 +121,18 @@ Item {
                     }
                     Text {
                         objectName: "mainText"
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         width: parent.width
                         text: faceModel.mainText
                         textFormat: Text.PlainText
                         color: faceModel.showsOutcome ? reader.look.ink
                                                  : Qt.rgba(reader.look.ink.r, reader.look.ink.g,
                                                            reader.look.ink.b, 0.55)
-                        font.pixelSize: faceModel.showsOutcome ? Math.max(1, 0.29 * root.h)
-                                                          : CardKit.typeSize(root.h, 11.5, 0.18)
+                        font.pixelSize: root.mainSize
                         font.weight: Font.DemiBold
                         fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: Math.max(1, font.pixelSize * 0.6)
+                        minimumPixelSize: CardKit.textSize(font.pixelSize * 0.6)
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }

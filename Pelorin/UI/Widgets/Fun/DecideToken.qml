@@ -76,7 +76,7 @@ Item {
                 text: root.face ? root.face.coinLetter : "H"
                 textFormat: Text.PlainText
                 color: Qt.rgba(0.55, 0.35, 0.05, 1)
-                font.pixelSize: Math.max(1, root.side * 0.42)
+                font.pixelSize: CardKit.textSize(root.side * 0.42)
                 font.weight: Font.Black
             }
         }

@@ -13,6 +13,11 @@ Item {
 
     readonly property real h: context ? context.cardHeight : 96
     readonly property bool small: size === "small"
+    readonly property real stageSize: CardKit.typeSize(h, 11.5, 0.18)
+    readonly property real lineSize: CardKit.typeSize(h, 9.5, 0.14)
+    // Room for the eyebrow over the stage and the next step; else the stage alone.
+    readonly property bool roomy: CardKit.fits(size, h, [CardKit.typeSize(h, 8.5, 0.125), stageSize, lineSize],
+                                               size === "large" && !gardenModel.fullyGrown ? 8 : 0)
     readonly property real inner: shell.shellModel.height - 2 * shell.shellModel.padding
     readonly property color flower: context ? context.modeColor : "pink"
 
@@ -64,6 +69,7 @@ Item {
                 anchors.bottom: parent.bottom
 
                 Eyebrow {
+                    visible: root.roomy
                     anchors.top: parent.top
                     width: parent.width
                     symbol: "leaf.fill"
@@ -73,7 +79,8 @@ Item {
                 }
 
                 Column {
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width
                     spacing: 0
 
@@ -83,26 +90,30 @@ Item {
                         text: gardenModel.stageName
                         textFormat: Text.PlainText
                         color: reader.look.ink
-                        font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
+                        font.pixelSize: root.stageSize
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
                     Text {
                         objectName: "nextLine"
+                        visible: root.roomy
                         width: parent.width
                         text: gardenModel.nextLine
                         textFormat: Text.PlainText
                         color: Qt.rgba(reader.look.ink.r, reader.look.ink.g, reader.look.ink.b, 0.55)
-                        font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14)
+                        font.pixelSize: root.lineSize
                         font.weight: Font.Medium
                         wrapMode: gardenModel.fullyGrown ? Text.Wrap : Text.NoWrap
                         elide: Text.ElideRight
-                        maximumLineCount: gardenModel.fullyGrown ? 2 : 1
+                        maximumLineCount: gardenModel.fullyGrown
+                                          && CardKit.fits(root.size, root.h, [CardKit.typeSize(root.h, 8.5, 0.125),
+                                                                              root.stageSize, root.lineSize, root.lineSize])
+                                          ? 2 : 1
                     }
                     Item {
                         objectName: "progressBar"
-                        visible: root.size === "large" && !gardenModel.fullyGrown
+                        visible: root.size === "large" && !gardenModel.fullyGrown && root.roomy
                         width: parent.width
                         height: visible ? 8 : 0
                         Rectangle {

@@ -19,6 +19,15 @@ Item {
     readonly property var look: reader.onPicture
     readonly property color ink: look.ink
     readonly property color dimInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real captionSize: eyebrowSize + 1
+    readonly property real nextSize: CardKit.typeSize(h, 11.5, 0.18)
+    readonly property real timeSize: CardKit.textSize(0.17 * h)
+    // Room for the symbol over the time or the caption (small), or the place over the next sun
+    // time and the time left (larger); else the time (or the caption) alone.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [timeSize], 0.24 * h + 2)
+                                                   : CardKit.fits(size, h, [eyebrowSize, nextSize, CardKit.typeSize(h, 9.5, 0.14)])
+    readonly property bool moonFits: CardKit.fits(size, h, [captionSize], 0.26 * h + 3)
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -84,6 +93,7 @@ Item {
                 width: parent.width
                 spacing: 3
                 SymbolIcon {
+                    visible: root.moonFits
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: skyFace.moonSymbol
                     size: 0.26 * root.h
@@ -98,11 +108,12 @@ Item {
                     text: skyFace.caption
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125) + 1
+                    font.pixelSize: root.captionSize
                     font.weight: Font.DemiBold
                     wrapMode: Text.WordWrap
                     elide: Text.ElideRight
-                    maximumLineCount: 2
+                    maximumLineCount: CardKit.fits(root.size, root.h, [root.captionSize, root.captionSize], 0.26 * root.h + 3)
+                                      ? 2 : 1
                 }
             }
 
@@ -113,6 +124,7 @@ Item {
                 width: parent.width
                 spacing: 2
                 SymbolIcon {
+                    visible: root.roomy
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: skyFace.nextSymbol
                     size: 0.24 * root.h
@@ -124,10 +136,10 @@ Item {
                     text: skyFace.nextTime
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: 0.17 * root.h
+                    font.pixelSize: root.timeSize
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 0.7 * 0.17 * root.h
+                    minimumPixelSize: CardKit.textSize(0.7 * 0.17 * root.h)
                     maximumLineCount: 1
                 }
             }
@@ -145,6 +157,7 @@ Item {
                     anchors.right: arc.visible ? arc.left : moon.left
                     anchors.rightMargin: 10
                     Eyebrow {
+                        visible: root.roomy
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "location.fill"
@@ -153,7 +166,8 @@ Item {
                         typeHeight: root.h
                     }
                     Column {
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         width: parent.width
                         Text {
                             objectName: "skyNext"
@@ -163,12 +177,13 @@ Item {
                             text: skyFace.nextTitle + " " + skyFace.nextTime
                             textFormat: Text.PlainText
                             color: root.ink
-                            font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
+                            font.pixelSize: root.nextSize
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
                         Text {
+                            visible: root.roomy
                             width: parent.width
                             text: skyFace.nextIn
                             textFormat: Text.PlainText
@@ -194,7 +209,8 @@ Item {
                 Column {
                     id: moon
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     spacing: 1
                     SymbolIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -203,12 +219,12 @@ Item {
                         color: "white"
                     }
                     Text {
-                        visible: root.size === "large"
+                        visible: root.size === "large" && root.roomy
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: skyFace.moonPercent
                         textFormat: Text.PlainText
                         color: root.dimInk
-                        font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125)
+                        font.pixelSize: root.eyebrowSize
                         font.weight: Font.DemiBold
                     }
                 }

@@ -16,6 +16,14 @@ Item {
     readonly property real h: context ? context.cardHeight : 96
     readonly property real caption: CardKit.typeSize(h, 8.5, 0.125)
     readonly property real margin: Math.round(h * 0.15)
+    readonly property real smallPrice: CardKit.textSize(0.2 * h)
+    readonly property real mediumPrice: CardKit.textSize(0.29 * h)
+    // Room for the symbol and the move around the price (small) or the name over it (medium);
+    // else the price alone. Large: as many quotes as there is room for.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [caption, smallPrice, caption])
+                                                   : CardKit.fits(size, h, [caption, mediumPrice])
+    readonly property int largeRows: CardKit.fits(size, h, [caption + 2, caption + 2, caption + 2], 6) ? 3
+                                   : CardKit.fits(size, h, [caption + 2, caption + 2], 3) ? 2 : 1
     readonly property color ink: reader.look.ink
     readonly property color dimInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
     readonly property var quotes: tickerFace.quotes
@@ -66,6 +74,7 @@ Item {
                 width: parent.width
                 spacing: 0
                 Text {
+                    visible: root.roomy
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: root.first ? root.first.shortSymbol : ""
@@ -81,14 +90,15 @@ Item {
                     text: root.first ? root.first.compactPrice : ""
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: 0.2 * root.h
+                    font.pixelSize: root.smallPrice
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 0.6 * 0.2 * root.h
+                    minimumPixelSize: CardKit.textSize(0.6 * 0.2 * root.h)
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
                 Text {
+                    visible: root.roomy
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: root.first ? root.first.change : ""
@@ -117,6 +127,7 @@ Item {
                     color: tickerFace.cardColor(root.first ? root.first.rising : true)
                 }
                 Eyebrow {
+                    visible: root.roomy
                     anchors.top: parent.top
                     width: parent.width
                     text: root.first ? root.first.name : ""
@@ -124,7 +135,8 @@ Item {
                     typeHeight: root.h
                 }
                 Row {
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width
                     spacing: 5
                     Text {
@@ -133,10 +145,10 @@ Item {
                         text: root.first ? root.first.price : ""
                         textFormat: Text.PlainText
                         color: root.ink
-                        font.pixelSize: 0.29 * root.h
+                        font.pixelSize: root.mediumPrice
                         font.weight: Font.DemiBold
                         fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 0.6 * 0.29 * root.h
+                        minimumPixelSize: CardKit.textSize(0.6 * 0.29 * root.h)
                         maximumLineCount: 1
                     }
                     Text {
@@ -158,7 +170,7 @@ Item {
                 width: parent.width
                 spacing: 3
                 Repeater {
-                    model: root.size === "large" ? root.quotes.slice(0, 3) : []
+                    model: root.size === "large" ? root.quotes.slice(0, root.largeRows) : []
                     Row {
                         required property var modelData
                         width: parent.width

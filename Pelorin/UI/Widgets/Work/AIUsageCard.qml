@@ -20,6 +20,15 @@ Item {
     readonly property color accent: reader.look.accent
     readonly property color secondaryInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
     readonly property real padding: shell.shellModel.padding
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real captionSize: CardKit.typeSize(h, 9.5, 0.14)
+    readonly property real smallFigureSize: CardKit.textSize(h * 0.29)
+    readonly property real figureSize: CardKit.textSize(h * 0.36)
+    readonly property real windowSize: CardKit.textSize(h * 0.2)
+    // Room for the caption (small) or the eyebrow (larger) with the count; else the count alone.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [smallFigureSize, eyebrowSize])
+                                                   : CardKit.fits(size, h, [eyebrowSize, figureSize])
+    readonly property bool windowRoomy: CardKit.fits(size, h, [eyebrowSize, windowSize, captionSize], 4)
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -93,19 +102,20 @@ Item {
                     text: cardFace.tokens
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: root.h * 0.29
+                    font.pixelSize: root.smallFigureSize
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.max(1, root.h * 0.29 * 0.6)
+                    minimumPixelSize: CardKit.textSize(root.h * 0.29 * 0.6)
                     maximumLineCount: 1
                 }
                 Text {
+                    visible: root.roomy
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "TOKENS"
                     textFormat: Text.PlainText
                     color: root.accent
-                    font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125)
+                    font.pixelSize: root.eyebrowSize
                     font.bold: true
                     font.letterSpacing: 0.4
                 }
@@ -140,6 +150,7 @@ Item {
 
                     Eyebrow {
                         objectName: "aiUsageEyebrow"
+                        visible: root.roomy
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "sparkles"
@@ -150,8 +161,9 @@ Item {
 
                     Row {
                         anchors.left: parent.left
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
                         anchors.bottomMargin: -2
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         width: parent.width
                         spacing: 4
                         Text {
@@ -160,7 +172,7 @@ Item {
                             text: cardFace.tokens
                             textFormat: Text.PlainText
                             color: root.ink
-                            font.pixelSize: root.h * 0.36
+                            font.pixelSize: root.figureSize
                             font.weight: Font.DemiBold
                         }
                         Text {
@@ -169,7 +181,7 @@ Item {
                             text: "tokens"
                             textFormat: Text.PlainText
                             color: root.secondaryInk
-                            font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14)
+                            font.pixelSize: root.captionSize
                             font.weight: Font.Medium
                             elide: Text.ElideRight
                         }
@@ -196,10 +208,12 @@ Item {
                         lineWidth: 3
                         Text {
                             objectName: "aiUsageRingText"
+                            // Inside a ring wide enough for it.
+                            visible: root.h * 0.5 >= 30
                             text: cardFace.ringText
                             textFormat: Text.PlainText
                             color: root.ink
-                            font.pixelSize: root.h * 0.13
+                            font.pixelSize: CardKit.textSize(root.h * 0.13)
                             font.bold: true
                         }
                     }
@@ -211,11 +225,12 @@ Item {
                         anchors.bottom: parent.bottom
                         spacing: 2
                         Text {
+                            visible: root.windowRoomy
                             anchors.right: parent.right
                             text: "WINDOW"
                             textFormat: Text.PlainText
                             color: root.secondaryInk
-                            font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125)
+                            font.pixelSize: root.eyebrowSize
                             font.bold: true
                         }
                         Text {
@@ -224,16 +239,17 @@ Item {
                             text: cardFace.windowTokens
                             textFormat: Text.PlainText
                             color: root.ink
-                            font.pixelSize: root.h * 0.2
+                            font.pixelSize: root.windowSize
                             font.weight: Font.DemiBold
                         }
                         Text {
                             objectName: "aiUsageResets"
+                            visible: root.windowRoomy
                             anchors.right: parent.right
                             text: cardFace.resetsText
                             textFormat: Text.PlainText
                             color: root.secondaryInk
-                            font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14)
+                            font.pixelSize: root.captionSize
                             font.weight: Font.Medium
                         }
                     }

@@ -15,6 +15,11 @@ Item {
     readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
     readonly property real secondarySize: CardKit.typeSize(h, 9.5, 0.14)
     readonly property real mainSize: CardKit.typeSize(h, 11.5, 0.18)
+    // Room for the state under its symbol (small) or the project over the state (larger); else
+    // the symbol or the state alone. Large: as many older deploys as there is room for.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [h * 0.28, eyebrowSize], 3)
+                                                   : CardKit.fits(size, h, [eyebrowSize, mainSize])
+    readonly property int olderRows: CardKit.fits(size, h, [secondarySize, secondarySize], 4) ? 2 : 1
     readonly property color ink: reader.look.ink
     readonly property color dimInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
     readonly property var first: cardModel.first
@@ -88,6 +93,7 @@ Item {
                     }
                 }
                 Text {
+                    visible: root.roomy
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: (root.first.label || "").toUpperCase()
@@ -96,7 +102,7 @@ Item {
                     font.pixelSize: root.eyebrowSize
                     font.bold: true
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.max(1, font.pixelSize * 0.8)
+                    minimumPixelSize: CardKit.textSize(font.pixelSize * 0.8)
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -117,6 +123,7 @@ Item {
 
                     Eyebrow {
                         id: deploysEyebrow
+                        visible: root.roomy
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "triangle.fill"
@@ -125,7 +132,8 @@ Item {
                         typeHeight: root.h
                     }
                     Column {
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         width: parent.width
                         spacing: 1
                         Row {
@@ -157,7 +165,7 @@ Item {
                         Text {
                             objectName: "deployLine"
                             // Only where it fits under the state (a dock short of room squeezes the card).
-                            visible: main.height >= deploysEyebrow.height + deployStateRow.height + implicitHeight + 3
+                            visible: root.roomy && main.height >= deploysEyebrow.height + deployStateRow.height + implicitHeight + 3
                             width: parent.width
                             text: root.first.line || ""
                             textFormat: Text.PlainText
@@ -174,11 +182,12 @@ Item {
                     id: older
                     visible: root.size === "large"
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: Math.min(1.6 * root.h, parent.width * 0.45)
                     spacing: 4
                     Repeater {
-                        model: cardModel.older
+                        model: cardModel.older.slice(0, root.olderRows)
                         Row {
                             required property var modelData
                             width: older.width

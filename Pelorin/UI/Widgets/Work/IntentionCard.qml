@@ -17,6 +17,18 @@ Item {
     readonly property color ink: reader.look.ink
     readonly property color accent: reader.look.accent
     readonly property color textInk: cardFace.ticked ? Qt.rgba(ink.r, ink.g, ink.b, 0.55) : ink
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real textSize: CardKit.typeSize(h, 11.5, 0.18)
+    readonly property real smallTextSize: CardKit.typeSize(h, 10, 0.14)
+    // Room for the eyebrow over the text (else the text alone, on one line), and for the
+    // small face's symbol over its text (else the text alone).
+    readonly property bool roomy: CardKit.fits(size, h, [eyebrowSize, textSize])
+    readonly property bool textTwoLines: CardKit.fits(size, h, [eyebrowSize, textSize, textSize])
+    readonly property bool smallRoomy: CardKit.fits(size, h, [eyebrowSize * 1.15, smallTextSize], 3)
+    readonly property int smallLines: CardKit.fits(size, h, [smallTextSize, smallTextSize, smallTextSize]
+                                                   .concat(smallRoomy ? [eyebrowSize * 1.15] : []), 3) ? 3
+                                    : CardKit.fits(size, h, [smallTextSize, smallTextSize]
+                                                   .concat(smallRoomy ? [eyebrowSize * 1.15] : []), 3) ? 2 : 1
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -80,6 +92,7 @@ Item {
                 enabled: false
                 Eyebrow {
                     objectName: "intentionEyebrow"
+                    visible: root.roomy
                     anchors.top: parent.top
                     width: parent.width
                     symbol: "scope"
@@ -88,7 +101,8 @@ Item {
                     typeHeight: root.h
                 }
                 Row {
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width
                     spacing: 4
                     Text {
@@ -99,7 +113,7 @@ Item {
                         text: "What's the one thing?"
                         textFormat: Text.PlainText
                         color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.55)
-                        font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
+                        font.pixelSize: root.textSize
                         font.weight: Font.DemiBold
                         maximumLineCount: 1
                     }
@@ -107,7 +121,7 @@ Item {
                         id: arrow
                         anchors.verticalCenter: parent.verticalCenter
                         name: "arrow.up.right"
-                        size: CardKit.typeSize(root.h, 8.5, 0.125) * 1.15
+                        size: root.eyebrowSize * 1.15
                         color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.55)
                     }
                 }
@@ -122,8 +136,9 @@ Item {
                 spacing: 3
                 enabled: false
                 SymbolIcon {
+                    visible: root.smallRoomy
                     name: cardFace.ticked ? "checkmark.circle.fill" : "scope"
-                    size: (CardKit.typeSize(root.h, 8.5, 0.125) + 1) * 1.15
+                    size: (root.eyebrowSize + 1) * 1.15
                     color: root.accent
                 }
                 Text {
@@ -132,11 +147,11 @@ Item {
                     text: cardFace.text
                     textFormat: Text.PlainText
                     color: root.textInk
-                    font.pixelSize: CardKit.typeSize(root.h, 10, 0.14)
+                    font.pixelSize: root.smallTextSize
                     font.weight: Font.DemiBold
                     font.strikeout: cardFace.ticked
                     wrapMode: Text.Wrap
-                    maximumLineCount: 3
+                    maximumLineCount: root.smallLines
                     elide: Text.ElideRight
                 }
             }
@@ -147,6 +162,7 @@ Item {
                 anchors.fill: parent
 
                 Eyebrow {
+                    visible: root.roomy
                     anchors.top: parent.top
                     anchors.left: parent.left
                     width: parent.width - trailing.width - 8
@@ -159,16 +175,17 @@ Item {
                 Text {
                     objectName: "intentionText"
                     anchors.left: parent.left
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width - trailing.width - 8
                     text: cardFace.text
                     textFormat: Text.PlainText
                     color: root.textInk
-                    font.pixelSize: CardKit.typeSize(root.h, 11.5, 0.18)
+                    font.pixelSize: root.textSize
                     font.weight: Font.DemiBold
                     font.strikeout: cardFace.ticked
                     wrapMode: Text.Wrap
-                    maximumLineCount: 2
+                    maximumLineCount: root.textTwoLines ? 2 : 1
                     elide: Text.ElideRight
                     lineHeightMode: Text.FixedHeight
                     lineHeight: Math.ceil(font.pixelSize * 1.17) - 1
@@ -178,11 +195,12 @@ Item {
                 Row {
                     id: trailing
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     spacing: 8
 
                     Column {
-                        visible: root.size === "large" && cardFace.count > 0
+                        visible: root.size === "large" && cardFace.count > 0 && root.roomy
                         anchors.bottom: parent.bottom
                         spacing: -1
                         Text {
@@ -190,7 +208,7 @@ Item {
                             text: cardFace.count
                             textFormat: Text.PlainText
                             color: root.ink
-                            font.pixelSize: root.h * 0.22
+                            font.pixelSize: CardKit.textSize(root.h * 0.22)
                             font.weight: Font.DemiBold
                         }
                         Text {
@@ -198,7 +216,7 @@ Item {
                             text: "DONE"
                             textFormat: Text.PlainText
                             color: Qt.rgba(root.ink.r, root.ink.g, root.ink.b, 0.55)
-                            font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125) - 1
+                            font.pixelSize: CardKit.textSize(root.eyebrowSize - 1)
                             font.bold: true
                         }
                     }

@@ -15,6 +15,11 @@ Item {
     readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
     readonly property real secondarySize: CardKit.typeSize(h, 9.5, 0.14)
     readonly property real mainSize: CardKit.typeSize(h, 11.5, 0.18)
+    readonly property real countSize: CardKit.textSize(h * 0.36)
+    // Room for the label under the count (small) or the eyebrow over the rows (larger); else the
+    // count or the first row alone.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [countSize, eyebrowSize], -2)
+                                                   : CardKit.fits(size, h, [eyebrowSize, mainSize, secondarySize])
     readonly property color ink: reader.look.ink
     readonly property color dimInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
 
@@ -65,10 +70,11 @@ Item {
                     text: cardModel.count
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: root.h * 0.36
+                    font.pixelSize: root.countSize
                     font.weight: Font.DemiBold
                 }
                 Text {
+                    visible: root.roomy
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: cardModel.smallLabel
                     textFormat: Text.PlainText
@@ -86,6 +92,7 @@ Item {
 
                 Eyebrow {
                     id: linearEyebrow
+                    visible: root.roomy
                     anchors.top: parent.top
                     width: parent.width
                     symbol: "list.bullet.circle.fill"
@@ -96,12 +103,13 @@ Item {
 
                 Column {
                     id: linearRows
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: parent.width
                     spacing: 3
 
                     // As many rows as fit under the eyebrow (a dock short of room squeezes the card).
-                    readonly property int fitting: Math.floor((parent.height - linearEyebrow.height - 4 + spacing)
+                    readonly property int fitting: Math.floor((parent.height - (root.roomy ? linearEyebrow.height + 4 : 0) + spacing)
                                                               / (linearTitleMetrics.height + spacing))
                     FontMetrics {
                         id: linearTitleMetrics
@@ -118,7 +126,7 @@ Item {
                         font.weight: Font.DemiBold
                     }
                     Text {
-                        visible: cardModel.count === 0
+                        visible: cardModel.count === 0 && root.roomy
                         text: "Inbox zero"
                         textFormat: Text.PlainText
                         color: root.dimInk

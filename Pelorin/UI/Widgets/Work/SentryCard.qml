@@ -18,6 +18,13 @@ Item {
     readonly property color ink: reader.look.ink
     readonly property color dimInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
     readonly property bool clear: cardModel.count === 0
+    readonly property real countSize: CardKit.textSize(h * 0.36)
+    // Room for the caption under the count (small) or the eyebrow over it (larger); else the
+    // count (or the all-clear seal) alone. Large: as many issues as there is room for.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [countSize, eyebrowSize], -2)
+                                                   : CardKit.fits(size, h, [eyebrowSize, mainSize, secondarySize])
+    readonly property int issueRows: CardKit.fits(size, h, [secondarySize, eyebrowSize, secondarySize, eyebrowSize], 3) ? 2
+                                   : CardKit.fits(size, h, [secondarySize, eyebrowSize]) ? 1 : 0
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -69,7 +76,7 @@ Item {
                     color: cardModel.systemColor("green")
                 }
                 Item {
-                    visible: root.clear
+                    visible: root.clear && root.roomy
                     width: 1
                     height: 4
                 }
@@ -79,10 +86,11 @@ Item {
                     text: cardModel.smallCount
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: root.h * 0.36
+                    font.pixelSize: root.countSize
                     font.weight: Font.DemiBold
                 }
                 Text {
+                    visible: root.roomy
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.clear ? "CLEAR" : "ERRORS"
                     textFormat: Text.PlainText
@@ -106,6 +114,7 @@ Item {
                     width: Math.max(leftColumn.implicitWidth, parent.width * 0.4)
 
                     Eyebrow {
+                        visible: root.roomy
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "ant.fill"
@@ -115,7 +124,8 @@ Item {
                     }
                     Column {
                         id: leftColumn
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         Text {
                             visible: root.clear
                             text: "All clear"
@@ -125,7 +135,7 @@ Item {
                             font.weight: Font.DemiBold
                         }
                         Text {
-                            visible: root.clear
+                            visible: root.clear && root.roomy
                             text: "No unresolved errors"
                             textFormat: Text.PlainText
                             color: root.dimInk
@@ -142,7 +152,7 @@ Item {
                                 text: cardModel.count
                                 textFormat: Text.PlainText
                                 color: root.ink
-                                font.pixelSize: root.h * 0.36
+                                font.pixelSize: root.countSize
                                 font.weight: Font.DemiBold
                             }
                             Text {
@@ -163,10 +173,11 @@ Item {
                     anchors.left: left.right
                     anchors.leftMargin: 12
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     spacing: 3
                     Repeater {
-                        model: cardModel.rows.slice(0, 2)
+                        model: cardModel.rows.slice(0, root.issueRows)
                         Column {
                             required property var modelData
                             width: parent.width
@@ -197,17 +208,19 @@ Item {
                 Column {
                     visible: root.size === "medium" && cardModel.rows.length > 0
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     spacing: -1
                     Text {
                         anchors.right: parent.right
                         text: cardModel.rows.length > 0 ? cardModel.rows[0].events : ""
                         textFormat: Text.PlainText
                         color: cardModel.systemColor("red")
-                        font.pixelSize: root.h * 0.2
+                        font.pixelSize: CardKit.textSize(root.h * 0.2)
                         font.weight: Font.DemiBold
                     }
                     Text {
+                        visible: root.roomy
                         anchors.right: parent.right
                         text: "top issue"
                         textFormat: Text.PlainText

@@ -16,6 +16,13 @@ Item {
     readonly property color ink: reader.look.ink
     readonly property color accent: reader.look.accent
     readonly property color secondaryInk: Qt.rgba(ink.r, ink.g, ink.b, 0.55)
+    readonly property real eyebrowSize: CardKit.typeSize(h, 8.5, 0.125)
+    readonly property real smallFigureSize: CardKit.textSize(h * 0.29)
+    readonly property real figureSize: CardKit.textSize(h * 0.36)
+    readonly property real rowSize: CardKit.typeSize(h, 9.5, 0.14)
+    // Room for the caption (small) or the eyebrow and the bar (larger); else the figure alone.
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [smallFigureSize, eyebrowSize])
+                                                   : CardKit.fits(size, h, [eyebrowSize, figureSize], 7)
 
     implicitWidth: shell.implicitWidth
     implicitHeight: shell.implicitHeight
@@ -58,22 +65,23 @@ Item {
                     text: cardFace.bigNumber
                     textFormat: Text.PlainText
                     color: root.ink
-                    font.pixelSize: root.h * 0.29
+                    font.pixelSize: root.smallFigureSize
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.max(1, root.h * 0.29 * 0.6)
+                    minimumPixelSize: CardKit.textSize(root.h * 0.29 * 0.6)
                 }
                 Text {
+                    visible: root.roomy
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "FOCUSED"
                     textFormat: Text.PlainText
                     color: root.accent
-                    font.pixelSize: CardKit.typeSize(root.h, 8.5, 0.125)
+                    font.pixelSize: root.eyebrowSize
                     font.bold: true
                     font.letterSpacing: 0.4
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.max(1, CardKit.typeSize(root.h, 8.5, 0.125) * 0.6)
+                    minimumPixelSize: CardKit.textSize(root.eyebrowSize * 0.6)
                 }
             }
 
@@ -92,6 +100,7 @@ Item {
 
                     Eyebrow {
                         objectName: "todayEyebrow"
+                        visible: root.roomy
                         anchors.top: parent.top
                         width: parent.width
                         symbol: "chart.bar.fill"
@@ -103,7 +112,8 @@ Item {
                     Column {
                         anchors.left: parent.left
                         anchors.right: parent.right
-                        anchors.bottom: parent.bottom
+                        anchors.bottom: root.roomy ? parent.bottom : undefined
+                        anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                         spacing: 3
 
                         Row {
@@ -116,13 +126,13 @@ Item {
                             TextMetrics {
                                 id: figureMetrics
                                 text: cardFace.focusedText
-                                font.pixelSize: root.h * 0.36
+                                font.pixelSize: root.figureSize
                                 font.weight: Font.DemiBold
                             }
                             TextMetrics {
                                 id: captionMetrics
                                 text: "focused"
-                                font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14)
+                                font.pixelSize: root.rowSize
                                 font.weight: Font.Medium
                             }
                             Text {
@@ -131,7 +141,7 @@ Item {
                                 text: cardFace.focusedText
                                 textFormat: Text.PlainText
                                 color: root.ink
-                                font.pixelSize: root.h * 0.36 * figureRow.fit
+                                font.pixelSize: CardKit.textSize(root.figureSize * figureRow.fit)
                                 font.weight: Font.DemiBold
                             }
                             Text {
@@ -143,7 +153,7 @@ Item {
                                 text: "focused"
                                 textFormat: Text.PlainText
                                 color: root.secondaryInk
-                                font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14) * figureRow.fit
+                                font.pixelSize: CardKit.textSize(root.rowSize * figureRow.fit)
                                 font.weight: Font.Medium
                                 elide: Text.ElideRight
                             }
@@ -151,6 +161,7 @@ Item {
 
                         ModeBar {
                             objectName: "modeBar"
+                            visible: root.roomy
                             width: parent.width
                             height: 4
                             face: cardFace
@@ -162,14 +173,18 @@ Item {
                 Column {
                     id: topList
                     objectName: "topModes"
+                    // As many of the top modes as there is room for, beside the figure.
+                    readonly property int rows: CardKit.fits(root.size, root.h, [root.rowSize, root.rowSize, root.rowSize], 4) ? 3
+                                              : CardKit.fits(root.size, root.h, [root.rowSize, root.rowSize], 2) ? 2 : 1
                     visible: root.size === "large"
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: root.roomy ? parent.bottom : undefined
+                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
                     width: root.h * 1.55
                     spacing: 2
 
                     Repeater {
-                        model: cardFace.topRows
+                        model: cardFace.topRows.slice(0, topList.rows)
                         Item {
                             required property var modelData
                             width: topList.width
@@ -193,7 +208,7 @@ Item {
                                 text: modelData.name
                                 textFormat: Text.PlainText
                                 color: root.secondaryInk
-                                font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14)
+                                font.pixelSize: root.rowSize
                                 font.weight: Font.Medium
                                 elide: Text.ElideRight
                                 maximumLineCount: 1

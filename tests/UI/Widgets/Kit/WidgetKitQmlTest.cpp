@@ -199,13 +199,14 @@ private Q_SLOTS:
         QTest::addColumn<double>("percentWidth");
         QTest::addColumn<QString>("percent");
         QTest::addColumn<double>("fill"); // share of the bar; 0: the 4-point capsule
-        // Sizes are whole pixels: 10.5 draws at 10, 6.375 and 6.875 at 6.
+        // Sizes are whole pixels: 10.5 draws at 10; none is under 9, the smallest text a card
+        // draws.
         QTest::newRow("card 80, almost full") << 80.0 << 0.996 << 10.0 << 40.0 << 10.0 << 33.6
                                               << QStringLiteral("99%") << 0.996;
-        QTest::newRow("card 30, empty") << 30.0 << 0.0 << 6.0 << 15.0 << 6.0 << 12.6
-                                        << QStringLiteral("0%") << 0.0;
-        QTest::newRow("card 60, full") << 60.0 << 1.0 << 8.0 << 30.0 << 9.0 << 25.2
-                                       << QStringLiteral("100%") << 1.0;
+        QTest::newRow("card 30, empty")
+            << 30.0 << 0.0 << 9.0 << 15.0 << 9.0 << 12.6 << QStringLiteral("0%") << 0.0;
+        QTest::newRow("card 60, full")
+            << 60.0 << 1.0 << 9.0 << 30.0 << 9.0 << 25.2 << QStringLiteral("100%") << 1.0;
     }
     void progressLine()
     {
