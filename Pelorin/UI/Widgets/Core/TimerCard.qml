@@ -66,6 +66,7 @@ Item {
                 level: timerFace.level
                 color: root.phaseColor
                 live: timerFace.running
+                reduceMotion: root.context ? root.context.reduceMotion : false
                 amplitude: root.h * 0.035
             }
 
