@@ -595,6 +595,8 @@ public:
 
     // Whether a compositor owns the screen: this one once started, or another already running.
     bool running() { return owner() != XCB_WINDOW_NONE; }
+    // The xcompmgr this started, while it runs.
+    std::optional<pid_t> pid() const { return m_pid > 0 ? std::optional(m_pid) : std::nullopt; }
 
     // Starts xcompmgr and waits (5 s at most) until it owns the screen; the problem otherwise.
     std::optional<std::string> start()
@@ -670,6 +672,7 @@ struct RunResult {
     double idleCpuMs = 0;
     double wakeups = 0;
     double xServerCpuMs = 0;
+    double compositorCpuMs = 0; // when a compositor's process was given
     bool measured = false; // the figures at rest
     // Over the pointer sweep, when the benchmark sweeps.
     std::optional<double> sweepCpuMs;
@@ -683,10 +686,12 @@ using AfterRest = std::function<void(Child& child, xcb_window_t window, RunResul
 
 // Runs the dock once, alone, in fresh HOME and XDG folders: until its dock window shows (20 s at
 // most), `settle` seconds more, then `idle` seconds measured, then `afterRest`. `idle` zero: a
-// warm-up run, until the window shows and 3 s more.
+// warm-up run, until the window shows and 3 s more. With `compositorPid`, the compositor's CPU
+// time over the idle seconds is measured too.
 inline RunResult runDock(const Dock& dock, DockWindowFinder& finder,
                          std::optional<pid_t> xServerPid, std::chrono::seconds settle,
-                         std::chrono::seconds idle, const AfterRest& afterRest = {})
+                         std::chrono::seconds idle, const AfterRest& afterRest = {},
+                         std::optional<pid_t> compositorPid = std::nullopt)
 {
     RunResult result;
     const char* tmp = std::getenv("TMPDIR");
@@ -724,8 +729,12 @@ inline RunResult runDock(const Dock& dock, DockWindowFinder& finder,
         const double cpuBefore = cpuMillis(child.pid());
         const double wakeupsBefore = wakeups(child.pid());
         const double xBefore = xServerPid ? cpuMillis(*xServerPid, false) : 0;
+        const double compositorBefore = compositorPid ? cpuMillis(*compositorPid, false) : 0;
         if (sleepWhileAlive(child, Steady::now() + idle, &ending)) {
             const double perMinute = 60.0 / double(idle.count());
+            if (compositorPid)
+                result.compositorCpuMs =
+                    (cpuMillis(*compositorPid, false) - compositorBefore) * perMinute;
             result.idleCpuMs = (cpuMillis(child.pid()) - cpuBefore) * perMinute;
             // A thread that ended meanwhile takes its count with it: never below nothing.
             result.wakeups = std::max(0.0, (wakeups(child.pid()) - wakeupsBefore) * perMinute);

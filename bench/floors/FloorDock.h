@@ -72,16 +72,16 @@ inline QRectF iconRect(int index, double scale)
     return {centre - size / 2, bottom - size, size, size};
 }
 
-// Types the window as a dock above the others on every desktop and puts it at the bottom
-// middle of its screen. Call before show().
-inline void makeDockPanel(QWindow& window)
+// Types the window as a dock above the others on every desktop, makes it `width` by `height` and
+// puts it at the bottom middle of its screen. Call before show().
+inline void makeDockPanel(QWindow& window, int width = windowWidth, int height = windowHeight)
 {
     window.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    window.resize(windowWidth, windowHeight);
+    window.resize(width, height);
     if (const QScreen* screen = window.screen()) {
         const QRect area = screen->geometry();
-        window.setPosition(area.x() + (area.width() - windowWidth) / 2,
-                           area.y() + area.height() - windowHeight);
+        window.setPosition(area.x() + (area.width() - width) / 2,
+                           area.y() + area.height() - height);
     }
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;

@@ -64,8 +64,10 @@ Item {
         anchors.fill: parent
         anchors.margins: -4
         property real trim: root.hasRing ? CardKit.ringTrim(root.ring) : 0
-        Behavior on trim { NumberAnimation { duration: 1000; easing.type: Easing.Linear } }
-        onTrimChanged: requestPaint()
+        // A long phase moves the arc's end by a fraction of a pixel a second: it is drawn again
+        // once the end has moved half a pixel, at once, with no run of frames in between.
+        readonly property int shownTrim: Math.round(trim * Math.PI * (width - 2) * 2)
+        onShownTrimChanged: requestPaint()
         onAccentChanged: requestPaint()
         readonly property color accent: root.accent
         onPaint: {

@@ -5,6 +5,8 @@
 #include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Models/LinuxAppIds.h"
+#include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/Platform/ScreenSource.h"
 #include "Pelorin/UI/Dock/DockBackgroundModel.h"
 #include "Pelorin/UI/Kit/SettingsPane.h"
 
@@ -34,6 +36,7 @@ void WidgetContext::setPlace(CardPlace* place)
     Q_EMIT placeChanged();
     Q_EMIT modeChanged();
     Q_EMIT appearanceChanged();
+    Q_EMIT reduceMotionChanged();
 }
 
 void WidgetContext::watchPlace()
@@ -51,12 +54,19 @@ void WidgetContext::watchPlace()
                 &WidgetContext::appearanceChanged),
         connect(&parts.preferences, &Preferences::systemIsDarkChanged, this,
                 &WidgetContext::appearanceChanged),
+        connect(&parts.platform.screens, &ScreenSource::reduceMotionChanged, this,
+                &WidgetContext::reduceMotionChanged),
     };
 }
 
 void WidgetContext::setPosition(const QString& position)
 {
     assign(this, m_position, position, &WidgetContext::positionChanged);
+}
+
+bool WidgetContext::reduceMotion() const
+{
+    return m_place && m_place->parts().platform.screens.reduceMotion();
 }
 
 std::optional<Mode> WidgetContext::mode() const

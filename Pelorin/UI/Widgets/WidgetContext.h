@@ -41,6 +41,8 @@ class WidgetContext : public QObject {
     Q_PROPERTY(bool systemDark READ systemDark NOTIFY appearanceChanged)
     // The appearance's corner radius, the base of a card's corners.
     Q_PROPERTY(double appearanceRadius READ appearanceRadius NOTIFY appearanceChanged)
+    // The user asked for less motion: what only decorates stays still.
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 
 public:
     explicit WidgetContext(QObject* parent = nullptr);
@@ -71,6 +73,7 @@ public:
     bool dark() const;
     bool systemDark() const;
     double appearanceRadius() const { return appearance().cornerRadius; }
+    bool reduceMotion() const;
 
     // The one model object the widget hub keeps for a kind (its stored name); null for the kinds
     // without one, an unknown name or without a place.
@@ -94,6 +97,7 @@ Q_SIGNALS:
     void positionChanged();
     void modeChanged();
     void appearanceChanged();
+    void reduceMotionChanged();
 
 private:
     // Follows the engine and the appearance of the place's parts.

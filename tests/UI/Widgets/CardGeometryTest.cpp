@@ -1,6 +1,7 @@
+#include "Pelorin/UI/Kit/LiquidShape.h"
+#include "Pelorin/UI/Kit/LiquidSurface.h"
 #include "Pelorin/UI/Widgets/AreaChart.h"
 #include "Pelorin/UI/Widgets/CardKit.h"
-#include "Pelorin/UI/Kit/LiquidShape.h"
 
 #include <QTest>
 
@@ -59,6 +60,45 @@ private Q_SLOTS:
         const QList<QPointF> moved = LiquidShape{0.5, 2, 4}.outline(QRectF(0, 0, 28, 10));
         QVERIFY(qFuzzyCompare(moved[1].y(), 5 + std::sin(2.0) * 4));
         QVERIFY(still[1].y() != moved[1].y());
+    }
+
+    // The strip a frame of the waves repaints: whole pixels, a pixel past the crests and
+    // troughs, inside the liquid's rectangle; none of it where no wave is drawn.
+    void liquidBand_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::addColumn<double>("wave");
+        QTest::addColumn<QRectF>("band");
+        QTest::newRow("half") << 0.5 << 2.31 << QRectF(0, 29, 195, 8);
+        QTest::newRow("no wave") << 0.25 << 0.0 << QRectF(0, 48, 195, 3);
+        QTest::newRow("empty") << 0.0 << 0.0 << QRectF(0, 65, 195, 1);
+        QTest::newRow("full") << 1.0 << 0.0 << QRectF(0, 0, 195, 1);
+        QTest::newRow("past full") << 1.4 << 0.0 << QRectF(0, 0, 195, 1);
+    }
+    void liquidBand()
+    {
+        QFETCH(double, level);
+        QFETCH(double, wave);
+        QFETCH(QRectF, band);
+        QCOMPARE(LiquidSurface::band(QSizeF(195, 66), level, wave), band);
+    }
+
+    // The waves get a frame when they have moved the surface by half a pixel, at most 24 a
+    // second: a card on the dock about ten, a tall desktop card at the most.
+    void liquidFrameInterval_data()
+    {
+        QTest::addColumn<double>("wave");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("dock card") << 66 * 0.035 << 103;
+        QTest::newRow("tall card") << 170 * 0.035 << 42;
+        QTest::newRow("nearly still") << 0.1 << 1000;
+        QTest::newRow("still") << 0.0 << 1000;
+    }
+    void liquidFrameInterval()
+    {
+        QFETCH(double, wave);
+        QFETCH(int, interval);
+        QCOMPARE(LiquidSurface::frameInterval(wave), interval);
     }
 
     void chartPoints_data()

@@ -1,3 +1,5 @@
+#include "Pelorin/UI/Kit/LiquidSurface.h"
+
 #include "Support/QmlViewRig.h"
 
 #include <QElapsedTimer>
@@ -126,6 +128,88 @@ private Q_SLOTS:
         QTRY_VERIFY(liquid->property("t").toDouble() > 0);
         liquid->setProperty("live", false);
         QCOMPARE(liquid->property("t").toDouble(), 0.0);
+    }
+
+    // The waves move only while someone can see them: live, shown in a shown window, motion
+    // not reduced, and a level with waves at all. Stopped, the picture stays where it was.
+    void liquidMovesOnlyWhileSeen_data()
+    {
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<bool>("moving");
+        QTest::newRow("live and shown") << QByteArray() << true;
+        QTest::newRow("reduced motion") << QByteArray("reduceMotion") << false;
+        QTest::newRow("hidden item") << QByteArray("hidden") << false;
+        QTest::newRow("hidden window") << QByteArray("window") << false;
+        QTest::newRow("empty") << QByteArray("empty") << false;
+        QTest::newRow("full") << QByteArray("full") << false;
+        QTest::newRow("not live") << QByteArray("still") << false;
+    }
+    void liquidMovesOnlyWhileSeen()
+    {
+        QFETCH(QByteArray, change);
+        QFETCH(bool, moving);
+        QQuickItem* root = show("Item { Liquid { objectName: 'liquid'; width: 120; height: 60;"
+                                " level: 0.5; live: true } }");
+        QQuickItem* liquid = child(root, "liquid");
+        auto* surface = liquid->findChild<LiquidSurface*>();
+        QVERIFY(surface);
+        QTRY_VERIFY(surface->property("moving").toBool());
+        if (change == "reduceMotion")
+            liquid->setProperty("reduceMotion", true);
+        else if (change == "hidden")
+            root->setVisible(false);
+        else if (change == "window")
+            root->window()->hide();
+        else if (change == "empty")
+            liquid->setProperty("level", 0);
+        else if (change == "full")
+            liquid->setProperty("level", 1);
+        else if (change == "still")
+            liquid->setProperty("live", false);
+        QTRY_COMPARE(surface->property("moving").toBool(), moving);
+        const double t = liquid->property("t").toDouble();
+        QTest::qWait(150);
+        QCOMPARE(liquid->property("t").toDouble() != t, moving);
+        if (change == "still")
+            QCOMPARE(t, 0.0);
+        // Seen again, it moves on from where the waves are now.
+        if (change == "hidden" || change == "reduceMotion") {
+            root->setVisible(true);
+            liquid->setProperty("reduceMotion", false);
+            QTRY_VERIFY(liquid->property("t").toDouble() > t);
+        }
+    }
+
+    // The liquid as drawn: nothing above the waves, the liquid below them, and a frame of the
+    // waves changes only the strip they move in.
+    void liquidDrawsItsLevel()
+    {
+        QQuickItem* root = show("Rectangle { color: 'white'; width: 200; height: 100\n"
+                                " Liquid { objectName: 'liquid'; width: 100; height: 60;"
+                                " level: 0.5; live: true; amplitude: 4; color: 'blue' } }");
+        QQuickItem* liquid = child(root, "liquid");
+        QTRY_VERIFY(liquid->property("t").toDouble() > 0);
+        const QImage before = m_qml.draw();
+        const double t = liquid->property("t").toDouble();
+        QTRY_VERIFY(liquid->property("t").toDouble() > t + 0.2);
+        const QImage after = m_qml.draw();
+        const QColor white(Qt::white);
+        QCOMPARE(before.pixelColor(50, 10), white);      // above
+        QVERIFY(before.pixelColor(50, 55).blue() > 200); // below the waves
+        QVERIFY(before.pixelColor(50, 55).red() < 100);
+        QCOMPARE(before.pixelColor(150, 55), white); // beside the liquid
+        const QRectF band = LiquidSurface::band(QSizeF(100, 60), 0.5, 4);
+        bool moved = false;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                if (before.pixel(x, y) == after.pixel(x, y))
+                    continue;
+                QVERIFY2(band.contains(QPointF(x + 0.5, y + 0.5)),
+                         qPrintable(QStringLiteral("%1,%2 changed").arg(x).arg(y)));
+                moved = true;
+            }
+        }
+        QVERIFY(moved);
     }
 
     // A gauge's liquid draws a move too small to see at once, so that a feed at rest costs no

@@ -73,6 +73,7 @@ Item {
                 level: timerFace.level
                 color: root.phaseColor
                 live: timerFace.running
+                reduceMotion: root.context ? root.context.reduceMotion : false
                 amplitude: root.h * 0.035
             }
 

@@ -16,12 +16,19 @@ Item {
     implicitWidth: 6
     implicitHeight: 6
 
+    // How far the breath has come, 0 … 1 over 1.4 s.
+    property real breath: 0
+    // The breath eases out: the halo swells fast and slows as it fades.
+    readonly property real eased: 1 - (1 - breath) * (1 - breath)
+
     Rectangle {
         id: halo
         objectName: "halo"
         anchors.fill: parent
         radius: width / 2
         color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.35 * root.color.a)
+        scale: 1 + 1.2 * root.eased
+        opacity: 1 - root.eased
     }
 
     Rectangle {
@@ -31,25 +38,17 @@ Item {
         color: root.color
     }
 
-    // Breathes only while it can be seen; each start begins from the dot's size.
-    ParallelAnimation {
+    // Breathes only while it can be seen (shown, in a shown window); each start begins from the
+    // dot's size. The halo grows by about half a pixel a step, so it steps a tenth of a second at
+    // a time: the window draws a small frame ten times a second, not at the display's rate.
+    Timer {
         id: breathe
         objectName: "breathe"
-        running: root.pulsing && root.visible
-        loops: Animation.Infinite
-        NumberAnimation {
-            target: halo; property: "scale"; from: 1; to: 2.2; duration: 1400
-            easing.type: Easing.OutQuad
-        }
-        NumberAnimation {
-            target: halo; property: "opacity"; from: 1; to: 0; duration: 1400
-            easing.type: Easing.OutQuad
-        }
-        onRunningChanged: {
-            if (!running) {
-                halo.scale = 1
-                halo.opacity = 1
-            }
-        }
+        interval: 100
+        repeat: true
+        running: root.pulsing && root.visible && root.Window.window !== null
+                 && root.Window.window.visible
+        onTriggered: root.breath = (Math.round(root.breath * 14) + 1) % 14 / 14
+        onRunningChanged: root.breath = running ? 1 / 14 : 0
     }
 }

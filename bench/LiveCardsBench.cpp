@@ -1,0 +1,314 @@
+// What the cards cost while they move: a running focus timer card and an On Air card while an app
+// records from the microphone, each on the dock of its own, beside the same dock with the timer
+// card at rest and the floor of the timer's picture: the liquid's two waves drifting at 24 frames
+// a second in a medium card's rectangle and the time left once a second, drawn by a minimal
+// program with Qt Quick's software renderer and with QPainter.
+//
+// Every program is started once and stopped before anything is measured. Then, with xcompmgr
+// running and without a compositor, each runs alone once a round for `rounds` rounds, the order
+// turning each round, with fresh HOME and XDG folders, and is measured over `window` seconds
+// from `settle` seconds after its dock window shows: its CPU time (its process tree), the X
+// server's and the compositor's, per minute. Pelorin's dock holds the first starter mode's apps
+// and one medium card: the timer, running (its phase ends 20 minutes after the start) or at
+// rest, or the On Air card with `parecord` recording from the microphone of a PulseAudio daemon
+// of the bench's own.
+//
+// The table gives each figure's median over the rounds and its ratio to the Qt Quick floor;
+// under it the targets: a running timer, Pelorin + X at most 1.5 s a minute and at most 1.5
+// times the Qt Quick floor; the On Air card live, Pelorin + X at most 0.3 s a minute.
+//
+//   LiveCardsBench [settle window rounds]      (seconds, count; default 8 20 3)
+// Short windows keep a run of the bench within about ten minutes; the figures are per minute.
+// PELORIN_BIN names the folder that holds pelorin; otherwise the build's own bin/ is used. Needs
+// an X display without a compositor with the X-Resource extension, a window manager, a session
+// D-Bus bus, xcompmgr, pulseaudio and parecord (scripts/bench runs it in the headless session).
+
+#include "DockBench.h"
+
+#include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Models/DockWidget.h"
+#include "Pelorin/Models/Mode.h"
+
+#include "Support/SoundServerDaemon.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace dockbench;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The one card on the dock and the state it shows.
+enum class Card { timerAtRest, timerRunning, onAirLive };
+
+// Seconds from 1 January 2001, UTC, as the user defaults store dates.
+double referenceSeconds(const QDateTime& at)
+{
+    return double(at.toMSecsSinceEpoch()) / 1000 - 978307200.0;
+}
+
+// The starter modes, the first one holding only `card` among its widgets, stored where Pelorin
+// reads them, and user defaults that make it current (the timer's phase running when asked).
+bool preparePelorin(const fs::path& configHome, Card card)
+{
+    const fs::path home = configHome.parent_path();
+    QList<Mode> modes = Mode::starterTemplates();
+    for (Mode& mode : modes)
+        mode.widgets.clear();
+    modes.first().widgets = {WidgetItem{
+        card == Card::onAirLive ? DockWidget::onAir : DockWidget::timer, WidgetSize::medium}};
+    std::error_code error;
+    fs::create_directories(home / ".local/share/Pelorin", error);
+    {
+        ModeStore store(
+            false, QString::fromStdString((home / ".local/share/Pelorin/Modes.store").string()));
+        store.save(modes);
+        store.flush();
+    }
+    QJsonObject defaults{{QStringLiteral("onboardingDone"), true},
+                         {QStringLiteral("widgetsSeeded"), true},
+                         {QStringLiteral("currentModeID"), modes.first().id}};
+    if (card == Card::timerRunning) {
+        defaults.insert(QStringLiteral("timerPhase"), QStringLiteral("work"));
+        defaults.insert(QStringLiteral("timerEndsAt"),
+                        referenceSeconds(QDateTime::currentDateTimeUtc().addSecs(20 * 60)));
+    }
+    fs::create_directories(configHome / "Pelorin", error);
+    QSaveFile out(
+        QString::fromStdString((configHome / "Pelorin/app.pelorin.Pelorin.json").string()));
+    return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(defaults).toJson()) > 0
+        && out.commit();
+}
+
+// A program that records from the sound server's microphone, as a call app does, until this ends.
+class Recording {
+public:
+    explicit Recording(const SoundServerDaemon& sound)
+    {
+        m_process.setProcessEnvironment(sound.environment());
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral("parecord"),
+                        {QStringLiteral("--device=mic"), QStringLiteral("--file-format=wav"),
+                         QStringLiteral("/dev/null")});
+    }
+    ~Recording()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool started() { return m_process.waitForStarted(5000); }
+
+private:
+    QProcess m_process;
+};
+
+std::optional<std::string> programBeside(const char* bench, const char* name)
+{
+    std::error_code error;
+    const std::string path = fs::read_symlink("/proc/self/exe", error).parent_path() / name;
+    if (access(path.c_str(), X_OK) == 0)
+        return path;
+    std::fprintf(stderr, "%s: %s is missing (build the benchmarks target)\n", bench, path.c_str());
+    return std::nullopt;
+}
+
+std::optional<double> sum(const RunResult& r, bool withCompositor)
+{
+    if (!r.measured)
+        return std::nullopt;
+    return r.idleCpuMs + r.xServerCpuMs + (withCompositor ? r.compositorCpuMs : 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto settle = std::chrono::seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : 8);
+    const auto window = std::chrono::seconds(argc > 2 ? std::max(1, std::atoi(argv[2])) : 20);
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const char* bench = "LiveCardsBench";
+
+    DockWindowFinder finder;
+    if (!finder.usable()) {
+        std::fprintf(stderr, "%s: no X display with the X-Resource extension\n", bench);
+        return 1;
+    }
+    const std::string pelorin = pelorinProgram();
+    if (access(pelorin.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "%s: %s is missing (build the pelorin target)\n", bench,
+                     pelorin.c_str());
+        return 1;
+    }
+    const std::optional<std::string> quickFloor = programBeside(bench, "QuickFloorCard");
+    const std::optional<std::string> painterFloor = programBeside(bench, "PainterFloorCard");
+    if (!quickFloor || !painterFloor)
+        return 1;
+    Compositor compositor(finder.connection());
+    if (compositor.running()) {
+        std::fprintf(stderr,
+                     "%s: a compositor already runs on this display; the figures "
+                     "without one can't be measured\n",
+                     bench);
+        return 1;
+    }
+    const std::optional<pid_t> xServerPid = xServer();
+    if (!xServerPid)
+        std::fprintf(stderr,
+                     "%s: this session's Xvfb was not found; the X server's CPU time "
+                     "is not measured\n",
+                     bench);
+    QTemporaryDir soundFolder;
+    QString soundProblem;
+    const std::unique_ptr<SoundServerDaemon> sound =
+        SoundServerDaemon::startForThisProcess(soundFolder.path(), soundProblem);
+    if (!sound) {
+        std::fprintf(stderr, "%s: no sound server for the On Air card: %s\n", bench,
+                     qPrintable(soundProblem));
+        return 1;
+    }
+    const std::pair<std::string, std::string> pulse{"PULSE_SERVER", sound->address().toStdString()};
+    std::error_code error;
+    const fs::path logs = fs::read_symlink("/proc/self/exe", error).parent_path() / "logs" / bench;
+
+    const std::vector<Dock> programs{
+        {"Qt Quick floor", *quickFloor, {{"QT_QUICK_BACKEND", "software"}}, nullptr},
+        {"QPainter floor", *painterFloor, {}, nullptr},
+        {"timer at rest",
+         pelorin,
+         {pulse},
+         [](const fs::path& c) { return preparePelorin(c, Card::timerAtRest); }},
+        {"timer running",
+         pelorin,
+         {pulse},
+         [](const fs::path& c) { return preparePelorin(c, Card::timerRunning); }},
+        {"On Air, mic live",
+         pelorin,
+         {pulse},
+         [](const fs::path& c) { return preparePelorin(c, Card::onAirLive); }},
+    };
+    constexpr std::size_t quickFloorIndex = 0;
+    constexpr std::size_t timerIndex = 3;
+    constexpr std::size_t onAirIndex = 4;
+    warmUp(bench, programs, finder, xServerPid);
+
+    const auto runOne = [&](const Dock& dock, std::optional<pid_t> compositorPid) {
+        std::unique_ptr<Recording> recording;
+        if (&dock == &programs[onAirIndex]) {
+            recording = std::make_unique<Recording>(*sound);
+            if (!recording->started()) {
+                RunResult failed;
+                failed.problem = "parecord didn't start";
+                return failed;
+            }
+        }
+        RunResult result = runDock(dock, finder, xServerPid, settle, window, {}, compositorPid);
+        if (!result.problem.empty() && result.problem.rfind(dock.name, 0) != 0)
+            result.problem = dock.name + ": " + result.problem;
+        return result;
+    };
+
+    bool complete = true;
+    bool met = true;
+    for (const bool composited : {false, true}) {
+        const char* setting = composited ? "with xcompmgr" : "without a compositor";
+        if (composited) {
+            if (const std::optional<std::string> problem = compositor.start()) {
+                std::printf("\n%s: %s; the figures with a compositor are left out\n", bench,
+                            problem->c_str());
+                complete = false;
+                continue;
+            }
+        }
+        const std::optional<pid_t> compositorPid = compositor.pid();
+        std::vector<Figure> figures{
+            {composited ? "CPU, program + X + compositor" : "CPU, program + X",
+             [composited](const RunResult& r) { return sum(r, composited); }, "%.0f ms"},
+            {"CPU, program",
+             [](const RunResult& r) {
+                 return r.measured ? std::optional(r.idleCpuMs) : std::nullopt;
+             },
+             "%.0f ms"},
+            {"CPU, X server",
+             [](const RunResult& r) {
+                 return r.measured ? std::optional(r.xServerCpuMs) : std::nullopt;
+             },
+             "%.0f ms"},
+        };
+        if (composited)
+            figures.push_back({"CPU, compositor",
+                               [](const RunResult& r) {
+                                   return r.measured ? std::optional(r.compositorCpuMs)
+                                                     : std::nullopt;
+                               },
+                               "%.0f ms"});
+        figures.push_back({"wake-ups",
+                           [](const RunResult& r) {
+                               return r.measured ? std::optional(r.wakeups) : std::nullopt;
+                           },
+                           "%.0f"});
+        std::vector<std::vector<RunResult>> results =
+            runRounds(bench, setting, programs, rounds,
+                      [&](const Dock& dock) { return runOne(dock, compositorPid); });
+        compositor.stop();
+        char title[256];
+        std::snprintf(title, sizeof title,
+                      "live cards, %s, per minute: each program alone, %d rounds in turning order "
+                      "(%lld s settle, %lld s measured):",
+                      setting, rounds, static_cast<long long>(settle.count()),
+                      static_cast<long long>(window.count()));
+        complete = report(title, programs, quickFloorIndex, figures, results, logs,
+                          composited ? "xcompmgr" : "no-compositor")
+            && complete;
+
+        // The targets, from the medians: Pelorin + X (the compositor's share is shown above).
+        const auto medianOf = [&](std::size_t index) -> std::optional<double> {
+            std::vector<double> values;
+            for (const RunResult& r : results[index]) {
+                if (const std::optional<double> v = sum(r, false))
+                    values.push_back(*v);
+            }
+            return values.empty() ? std::nullopt : std::optional(median(values));
+        };
+        const std::optional<double> timer = medianOf(timerIndex);
+        const std::optional<double> floor = medianOf(quickFloorIndex);
+        const std::optional<double> onAir = medianOf(onAirIndex);
+        const auto verdict = [&](bool ok) {
+            met = met && ok;
+            return ok ? "met" : "MISSED";
+        };
+        if (timer && floor) {
+            std::printf("  target, timer running: Pelorin + X %.0f ms/min ≤ 1500 ms: %s; "
+                        "%.2f× the Qt Quick floor's %.0f ms ≤ 1.5×: %s\n",
+                        *timer, verdict(*timer <= 1500), *floor > 0 ? *timer / *floor : 0.0, *floor,
+                        verdict(*floor > 0 && *timer <= 1.5 * *floor));
+        }
+        if (onAir)
+            std::printf(
+                "  target, On Air with the mic live: Pelorin + X %.0f ms/min ≤ 300 ms: %s\n",
+                *onAir, verdict(*onAir <= 300));
+    }
+    if (!met)
+        std::printf("a target was missed\n");
+    std::fflush(stdout);
+    return complete ? 0 : 1;
+}
