@@ -91,29 +91,6 @@ void DockScroll::layOut()
     }
 }
 
-double DockScroll::startOf(const QQuickItem* item) const
-{
-    // Summed up the parents rather than mapped: an item growing in or out (scaled) keeps its
-    // place in the row.
-    double along = 0;
-    for (const QQuickItem* at = item; at && at != this; at = at->parentItem())
-        along += vertical() ? at->y() : at->x();
-    return along;
-}
-
-void DockScroll::reveal(const QQuickItem* item)
-{
-    if (!item || !m_overflows)
-        return;
-    const double start = startOf(item);
-    const double end = start + (vertical() ? item->height() : item->width());
-    const double shown = vertical() ? height() : width();
-    if (start < 0)
-        setOffset(m_offset + start);
-    else if (end > shown)
-        setOffset(m_offset + std::min(start, end - shown));
-}
-
 void DockScroll::wheelEvent(QWheelEvent* event)
 {
     if (!m_overflows) {

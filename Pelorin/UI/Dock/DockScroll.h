@@ -32,13 +32,8 @@ public:
     // How far the row is moved back along the edge, 0 to its length past `longest`.
     double offset() const { return m_offset; }
     void setOffset(double offset);
-    // Moves the row as little as needed to show all of `item`, one of its descendants.
-    void reveal(const QQuickItem* item);
     // Whether the user is moving the row (a wheel step is being taken in).
     bool userScrolling() const { return m_userScrolling; }
-    // Where `item`, one of the row's descendants, starts along the edge in this item, with the
-    // row's offset.
-    double startOf(const QQuickItem* item) const;
 
 Q_SIGNALS:
     void offsetChanged();

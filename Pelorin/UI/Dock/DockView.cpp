@@ -693,11 +693,7 @@ double DockView::unheldStart(QQuickItem* section) const
         return 0;
     // The sections' centre in the mask, not their place rounded to whole pixels: while the bar
     // springs, that rounding moves them by half a pixel now and then, which is no move to hold.
-    // Summed up the parents rather than mapped: an item growing in or out (scaled) keeps its
-    // place in the row.
-    double along = 0;
-    for (const QQuickItem* at = section; at && at != m_sections; at = at->parentItem())
-        along += vertical() ? at->y() : at->x();
+    const double along = DockRow::startIn(section, m_sections, vertical());
     return vertical()
         ? y() + m_restingBarY + m_mask->y() + (m_mask->height() - m_sections->height()) / 2 + along
         : x() + m_restingBarX + m_mask->x() + (m_mask->width() - m_sections->width()) / 2 + along;
