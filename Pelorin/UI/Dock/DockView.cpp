@@ -252,6 +252,8 @@ void DockView::build()
     connect(&dock, &DockViewModel::switchingChanged, this,
             [this] { m_mask->setClip(m_dock->switching() && !islands()); });
     connect(&dock, &DockViewModel::springChanged, this, &DockView::refresh);
+    // The room along the edge bounds what the sections after the mode controls may take.
+    connect(&dock, &DockViewModel::barRoomChanged, this, &DockView::refresh);
     // What the pointer left for a popover of the bar stays held until the popover goes.
     connect(&dock, &CardPlace::hasPopoverChanged, this, [this] {
         if (!m_pointerOn)
