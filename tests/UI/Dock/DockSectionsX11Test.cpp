@@ -577,9 +577,13 @@ private Q_SLOTS:
         QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
                                     {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
                                     QSize(1920, 1000));
-        QTRY_COMPARE(view->property("length").toDouble(), dock.content().length(dock.iconSize()));
+        // As long as the fit worked out, or, where even that is too long, as the edge allows.
+        const auto expected = [&] {
+            return std::min(dock.content().length(dock.iconSize()), dock.barRoom());
+        };
+        QTRY_VERIFY(std::abs(view->property("length").toDouble() - expected()) < 1);
         QVERIFY(dock.iconSize() < 44 || room == 1920.0);
-        QVERIFY(view->property("length").toDouble() <= room - 72 || dock.iconSize() == 22);
+        QVERIFY(view->property("length").toDouble() <= room - 72);
     }
 };
 
