@@ -4,7 +4,9 @@
 #include "Pelorin/UI/Dock/DockSectionStyle.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -30,7 +32,7 @@ double DockFit::length(int iconSize) const
         const int side = cardHeight(iconSize, vertical, tallWidgets);
         double along = 0;
         for (const WidgetSize size : cards)
-            along += vertical ? side : CardMeasures::width(size, side);
+            along += vertical || smallCards ? side : CardMeasures::width(size, side);
         sections.push_back(along + (cards.size() - 1) * DockSectionStyle::itemSpacing());
     }
     if (otherApps > 0)
@@ -55,10 +57,17 @@ double DockFit::length(int iconSize) const
     return total;
 }
 
-int DockFit::iconSize(int base, double room) const
+double DockFit::longest(double room)
 {
     const double available = room - 2 * DockViewModel::outerMargin;
-    if (!std::isfinite(available) || available <= 0)
+    return std::isfinite(available) && available > 0 ? available
+                                                     : std::numeric_limits<double>::infinity();
+}
+
+int DockFit::iconSize(int base, double room) const
+{
+    const double available = longest(room);
+    if (!std::isfinite(available))
         return base;
     // The bar grows with the icons, so the first size from the top that fits is the largest.
     const int smallest = (base + 1) / 2;
@@ -67,6 +76,21 @@ int DockFit::iconSize(int base, double room) const
             return size;
     }
     return smallest;
+}
+
+DockFit::Fitted DockFit::fitted(int base, double room) const
+{
+    DockFit own = *this;
+    own.smallCards = false;
+    const int size = own.iconSize(base, room);
+    const bool cardsCanShrink = !vertical
+        && std::any_of(cards.cbegin(), cards.cend(),
+                       [](WidgetSize card) { return card != WidgetSize::small; });
+    if (!cardsCanShrink || own.length(size) <= longest(room))
+        return {size, false};
+    DockFit small = *this;
+    small.smallCards = true;
+    return {small.iconSize(base, room), true};
 }
 
 int DockFit::cardHeight(int iconSize, bool vertical, bool tallWidgets)

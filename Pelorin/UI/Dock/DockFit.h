@@ -26,6 +26,15 @@ struct DockFit {
     int tiles = 0;
     // The verdict chip's length; 0 while none shows.
     double chip = 0;
+    // Every card laid out at its small size, whatever its stored size.
+    bool smallCards = false;
+
+    // How the bar fits an edge: the icon size, and whether the cards had to go small for it.
+    struct Fitted {
+        int iconSize = 0;
+        bool smallCards = false;
+        bool operator==(const Fitted&) const = default;
+    };
 
     // The bar's length along the edge with icons of `iconSize`, its own margins included.
     double length(int iconSize) const;
@@ -33,6 +42,13 @@ struct DockFit {
     // outer margins at both ends; half of `base` when even that is too long, and `base` while
     // the room is unknown.
     int iconSize(int base, double room) const;
+    // What gives way when the bar is too long for `room`: first the icons, down to half of
+    // `base`; then the cards, which all go to their small size while the icons take the largest
+    // size that fits again. A bar still too long then scrolls (the view's part).
+    Fitted fitted(int base, double room) const;
+    // The longest the bar may be along an edge of `room`: the room less the outer margins at
+    // both ends; infinite while the room is unknown.
+    static double longest(double room);
 
     // A widget card's height: a side dock's icon size + 4; on a bottom dock 1.55 × the icon size
     // for tall widgets, else icon size + 7.

@@ -21,6 +21,14 @@ double DockRow::centred(double outer, double inner)
     return half(outer) - half(inner);
 }
 
+double DockRow::startIn(const QQuickItem* item, const QQuickItem* ancestor, bool vertical)
+{
+    double along = 0;
+    for (const QQuickItem* at = item; at && at != ancestor; at = at->parentItem())
+        along += vertical ? at->y() : at->x();
+    return along;
+}
+
 void DockRow::setVertical(bool vertical)
 {
     if (vertical == m_vertical)

@@ -35,6 +35,10 @@ public:
     // place it: on whole pixels where both lengths are whole.
     static double centred(double outer, double inner);
 
+    // Where `item` starts along the line (down a column, else across a row) in `ancestor`, summed
+    // up its parents rather than mapped: an item growing in or out (scaled) keeps its place.
+    static double startIn(const QQuickItem* item, const QQuickItem* ancestor, bool vertical);
+
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 

@@ -135,12 +135,13 @@ void DockSection::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
 void DockSection::hoverEnterEvent(QHoverEvent* event)
 {
     event->ignore();
-    Q_EMIT pointerEntered();
+    Q_EMIT pointerMoved(mapToScene(event->position()));
 }
 
 void DockSection::hoverMoveEvent(QHoverEvent* event)
 {
     event->ignore();
+    Q_EMIT pointerMoved(mapToScene(event->position()));
 }
 
 void DockSection::hoverLeaveEvent(QHoverEvent* event)

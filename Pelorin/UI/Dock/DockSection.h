@@ -48,9 +48,8 @@ Q_SIGNALS:
     void shownChanged();
     void hasItemsChanged();
     void itemsLengthChanged();
-    // The pointer came onto this section. Only the crossing is told: moves within it cost the
-    // views nothing.
-    void pointerEntered();
+    // The pointer came onto this section or moved on it, at `scenePosition`.
+    void pointerMoved(QPointF scenePosition);
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;

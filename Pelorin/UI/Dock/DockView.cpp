@@ -6,6 +6,7 @@
 #include "Pelorin/UI/Dock/DockAppRow.h"
 #include "Pelorin/UI/Dock/DockBackground.h"
 #include "Pelorin/UI/Dock/DockRow.h"
+#include "Pelorin/UI/Dock/DockScroll.h"
 #include "Pelorin/UI/Dock/DockSection.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Dock/DownloadsTile.h"
@@ -53,6 +54,7 @@ protected:
     void hoverLeaveEvent(QHoverEvent* event) override
     {
         event->ignore();
+        m_view.m_pointerOn = false;
         m_view.releaseHeld();
     }
 
@@ -142,12 +144,13 @@ void DockView::componentComplete()
     measureFixed();
 }
 
-DockSection* DockView::addSection(const QString& name)
+DockSection* DockView::addSection(const QString& name, QQuickItem* parent)
 {
-    auto* section = new DockSection(m_sections);
+    auto* section = new DockSection(parent);
     section->setObjectName(name);
     section->setDock(m_dock);
-    connect(section, &DockSection::pointerEntered, this, [this, section] { holdSection(section); });
+    connect(section, &DockSection::pointerMoved, this,
+            [this, section](QPointF at) { pointerOn(section, at); });
     // Where it stands in the bar moves what the hold keeps.
     connect(section, &QQuickItem::xChanged, this, &DockView::refresh);
     connect(section, &QQuickItem::yChanged, this, &DockView::refresh);
@@ -178,14 +181,27 @@ void DockView::build()
     connect(m_sections, &QQuickItem::implicitHeightChanged, this, &DockView::refresh);
 
     // 1. Mode controls.
-    m_controls = addSection(QStringLiteral("section:modeControls"));
+    m_controls = addSection(QStringLiteral("section:modeControls"), m_sections);
     m_controls->setIsFirst(true);
     (new ModePill(&m_controls->items()))->setDock(&dock);
     (new FocusButton(&m_controls->items()))->setDock(&dock);
     connect(m_controls, &DockSection::itemsLengthChanged, this, &DockView::refresh);
 
+    // The other sections scroll past the mode controls when even small icons and cards leave
+    // the bar longer than its edge.
+    m_scroll = new DockScroll(m_sections);
+    m_scroll->setObjectName(QStringLiteral("scroll"));
+    QQuickItem* scrolled = &m_scroll->row();
+    connect(m_scroll, &DockScroll::scrolled, this, [this] {
+        // The user moved the row: what the pointer is on now is held where it is.
+        if (m_heldSection) {
+            m_heldAt = unheldStart(m_heldSection) + m_hold;
+            refresh();
+        }
+    });
+
     // 2. The current mode's apps, or the text saying there are none.
-    m_modeApps = addSection(QStringLiteral("section:modeApps"));
+    m_modeApps = addSection(QStringLiteral("section:modeApps"), scrolled);
     m_emptyText = new QQuickItem(&m_modeApps->items());
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setEnabled(false);
@@ -204,21 +220,22 @@ void DockView::build()
     connect(&dock, &DockViewModel::darkChanged, this, &DockView::followEmptyText);
 
     // 3. The mode's widgets; each card takes its place here.
-    m_widgets = addSection(QStringLiteral("section:widgets"));
+    m_widgets = addSection(QStringLiteral("section:widgets"), scrolled);
     connect(&dock, &DockViewModel::widgetsChanged, this, &DockView::followWidgets);
     connect(&dock, &DockViewModel::sectionStyleChanged, this, &DockView::followWidgets);
     connect(&dock, &DockViewModel::edgeChanged, this, &DockView::followWidgets);
+    connect(&dock, &DockViewModel::smallCardsChanged, this, &DockView::followWidgets);
 
     // 4a. The other running apps, while Pelorin is the whole dock.
-    m_otherApps = addSection(QStringLiteral("section:otherApps"));
+    m_otherApps = addSection(QStringLiteral("section:otherApps"), scrolled);
     connect(&dock, &DockViewModel::otherAppsChanged, this, &DockView::followOtherApps);
 
     // 4b. Downloads, the minimized windows and the Trash.
-    m_stackTiles = addSection(QStringLiteral("section:stackTiles"));
+    m_stackTiles = addSection(QStringLiteral("section:stackTiles"), scrolled);
     connect(&dock, &DockViewModel::stackTilesChanged, this, &DockView::followStackTiles);
 
     // 5. The verdict on the front subject; the chip takes this place, one per key.
-    m_verdict = addSection(QStringLiteral("section:verdict"));
+    m_verdict = addSection(QStringLiteral("section:verdict"), scrolled);
     (new VerdictChip(&m_verdict->items()))->setDock(&dock);
     connect(m_verdict, &DockSection::itemsLengthChanged, this, &DockView::refresh);
     const auto followVerdict = [this] { m_verdict->setShown(m_dock->showsVerdict()); };
@@ -235,6 +252,13 @@ void DockView::build()
     connect(&dock, &DockViewModel::switchingChanged, this,
             [this] { m_mask->setClip(m_dock->switching() && !islands()); });
     connect(&dock, &DockViewModel::springChanged, this, &DockView::refresh);
+    // The room along the edge bounds what the sections after the mode controls may take.
+    connect(&dock, &DockViewModel::barRoomChanged, this, &DockView::refresh);
+    // What the pointer left for a popover of the bar stays held until the popover goes.
+    connect(&dock, &CardPlace::hasPopoverChanged, this, [this] {
+        if (!m_pointerOn)
+            releaseHeld();
+    });
 
     followEmptyText();
     followWidgets();
@@ -252,6 +276,8 @@ void DockView::restyle()
     const bool vertical = m_style.vertical;
     m_sections->setVertical(vertical);
     m_sections->setSpacing(m_style.sectionSpacing());
+    m_scroll->setVertical(vertical);
+    m_scroll->setSpacing(m_style.sectionSpacing());
 
     // The bar's background, made only while the bar has one (not in the islands look).
     if (!islands() && !m_background) {
@@ -314,6 +340,7 @@ void DockView::followWidgets()
         context.setModeID(dock.currentModeID());
         context.setCardHeight(dock.cardHeight());
         context.setVertical(dock.vertical());
+        context.setSmall(dock.smallCards());
         context.setPosition(dock.position());
     };
 
@@ -513,6 +540,11 @@ void DockView::place()
     const DockViewModel& dock = *m_dock;
     const bool vertical = this->vertical();
 
+    // The sections after the mode controls get what the edge leaves them.
+    const double controlsAlong = vertical ? m_controls->height() : m_controls->width();
+    m_scroll->setLongest(std::max(
+        0.0, dock.barRoom() - 2 * marginAlong() - controlsAlong - m_style.sectionSpacing()));
+
     // The size the bar settles at; the bar springs there, centred on where it settles.
     const double barWidth =
         m_sections->implicitWidth() + 2 * (vertical ? marginAcross() : marginAlong());
@@ -663,22 +695,64 @@ double DockView::unheldStart(QQuickItem* section) const
         return 0;
     // The sections' centre in the mask, not their place rounded to whole pixels: while the bar
     // springs, that rounding moves them by half a pixel now and then, which is no move to hold.
-    return vertical() ? y() + m_restingBarY + m_mask->y()
-            + (m_mask->height() - m_sections->height()) / 2 + section->y()
-                      : x() + m_restingBarX + m_mask->x()
-            + (m_mask->width() - m_sections->width()) / 2 + section->x();
+    const double along = DockRow::startIn(section, m_sections, vertical());
+    return vertical()
+        ? y() + m_restingBarY + m_mask->y() + (m_mask->height() - m_sections->height()) / 2 + along
+        : x() + m_restingBarX + m_mask->x() + (m_mask->width() - m_sections->width()) / 2 + along;
 }
 
 void DockView::keepHeld()
 {
-    if (!m_bar)
+    if (!m_bar || !m_heldSection)
         return;
     const bool vertical = this->vertical();
+    // In a row that scrolls, the row moves under the bar rather than the bar along the edge.
+    if (m_scroll->overflows() && m_scroll->isAncestorOf(m_heldSection)) {
+        const double by = m_heldSectionAt - (m_heldAt - m_hold);
+        if (!m_scroll->userScrolling() && std::abs(by) >= 0.5)
+            m_scroll->setOffset(m_scroll->offset() + by);
+        return;
+    }
     const double start = vertical ? y() + m_restingBarY : x() + m_restingBarX;
     const double room = parentItem() ? (vertical ? parentItem()->height() : parentItem()->width())
                                      : std::numeric_limits<double>::infinity();
     const double length = vertical ? m_bar->height() : m_bar->width();
     setHold(std::max(-start, std::min(m_heldAt - m_heldSectionAt, room - length - start)));
+}
+
+QQuickItem* DockView::itemAt(DockSection* section, QPointF scenePosition)
+{
+    // Down through the section's rows to the item there: an app's button, a card, a tile, the
+    // pill, the chip.
+    QQuickItem* at = &section->items();
+    for (;;) {
+        QQuickItem* found = nullptr;
+        const QList<QQuickItem*> children = at->childItems();
+        for (auto child = children.crbegin(); child != children.crend(); ++child) {
+            QQuickItem* item = *child;
+            if (item->isVisible() && item->width() > 0 && item->height() > 0
+                && item->contains(item->mapFromScene(scenePosition))) {
+                found = item;
+                break;
+            }
+        }
+        if (!found || !(qobject_cast<DockRow*>(found) || qobject_cast<DockAppRow*>(found)))
+            return found;
+        at = found;
+    }
+}
+
+void DockView::pointerOn(DockSection* section, QPointF scenePosition)
+{
+    m_pointerOn = true;
+    QQuickItem* item = itemAt(section, scenePosition);
+    if (!item) {
+        // In a gap: what is held stays held, unless the pointer came from another section.
+        if (m_heldSection && (m_heldSection == section || section->isAncestorOf(m_heldSection)))
+            return;
+        item = section;
+    }
+    holdSection(item);
 }
 
 void DockView::holdSection(QQuickItem* section)
@@ -688,12 +762,23 @@ void DockView::holdSection(QQuickItem* section)
     m_releaseHold.stop();
     m_heldAt = unheldStart(section) + m_hold;
     m_heldSection = section;
+    // Where it stands in its row, and the row in the bar, moves what the hold keeps.
+    for (const QMetaObject::Connection& watch : std::as_const(m_heldWatches))
+        disconnect(watch);
+    m_heldWatches.clear();
+    for (QQuickItem* at = section; at && at != m_sections; at = at->parentItem()) {
+        m_heldWatches.append(connect(at, &QQuickItem::xChanged, this, &DockView::refresh));
+        m_heldWatches.append(connect(at, &QQuickItem::yChanged, this, &DockView::refresh));
+    }
     Q_EMIT heldSectionChanged();
     refresh();
 }
 
 void DockView::releaseHeld()
 {
+    // A popover of the bar is open: what opened it stays where it is until it goes.
+    if (m_dock && m_dock->hasPopover())
+        return;
     if (m_heldSection) {
         m_heldSection = nullptr;
         Q_EMIT heldSectionChanged();
@@ -761,7 +846,7 @@ void DockView::sizeWaiting(WidgetEntry& entry) const
     const WidgetSize placed =
         WidgetSize::fromRawValue(entry.item.value(QStringLiteral("size")).toString())
             .value_or(WidgetSize::medium);
-    const WidgetSize shown = CardMeasures::layoutSize(placed, m_dock->vertical());
+    const WidgetSize shown = entry.context->layoutSize(placed);
     entry.waiting->setSize(QSizeF(CardMeasures::width(shown, side), side));
 }
 

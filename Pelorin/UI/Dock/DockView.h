@@ -14,6 +14,7 @@ class CardSlot;
 class DockAppRow;
 class DockBackground;
 class DockRow;
+class DockScroll;
 class DockSection;
 class DockViewModel;
 class Entrance;
@@ -60,9 +61,11 @@ class DockView : public QQuickItem {
     Q_PROPERTY(QRectF barRect READ barRect NOTIFY barRectChanged)
     Q_PROPERTY(QVariantList cardRects READ cardRects NOTIFY cardRectsChanged)
     Q_PROPERTY(double cardRadius READ cardRadius CONSTANT)
-    // While the pointer is on the bar, the section under it keeps its place on screen when the
-    // bar's length changes (a chip appears, a label widens, an app arrives): the bar grows away
-    // from the pointer, and glides back to the middle once the pointer has left it.
+    // While the pointer is on the bar, or a popover of the bar is open, the item under the pointer
+    // (an icon, a card, the pill; the section, over a gap) keeps its place on screen whatever
+    // comes or goes before or after it (a chip, a label, an app): the bar grows or shrinks away
+    // from it, and glides back to the middle once the pointer has left the bar and no popover
+    // of it is open. In a bar that scrolls, the row moves under it instead.
     Q_PROPERTY(double hold READ hold WRITE setHold NOTIFY holdChanged)
     Q_PROPERTY(QQuickItem* heldSection READ heldSection NOTIFY heldSectionChanged)
     Q_PROPERTY(double heldAt READ heldAt NOTIFY heldSectionChanged)
@@ -125,8 +128,7 @@ public:
     Q_INVOKABLE double unheldStart(QQuickItem* section) const;
     // The hold that keeps the held section where it was, as far as the bar stays in the panel.
     Q_INVOKABLE void keepHeld();
-    // The pointer came onto a section: hold it where it is now. Moving within it, or over the
-    // gaps between sections, changes nothing.
+    // The pointer came onto an item of the bar (or a section): hold it where it is now.
     Q_INVOKABLE void holdSection(QQuickItem* section);
     Q_INVOKABLE void releaseHeld();
 
@@ -154,7 +156,7 @@ private:
 
     // Makes the bar and its sections for the dock.
     void build();
-    DockSection* addSection(const QString& name);
+    DockSection* addSection(const QString& name, QQuickItem* parent);
     void restyle();
     void followEmptyText();
     void followWidgets();
@@ -168,6 +170,10 @@ private:
     void place();
     // The fixed lengths once the changes of this round have settled, once for all three.
     void measureSoon();
+    // The pointer is on `section` at `scenePosition`: what is there is held.
+    void pointerOn(DockSection* section, QPointF scenePosition);
+    // The item of `section` at `scenePosition`; none over a gap.
+    static QQuickItem* itemAt(DockSection* section, QPointF scenePosition);
 
     QQuickItem* makeAppButton(QQuickItem* parent, const QVariantMap& properties);
     // A widget card is still a QML view: made through the dock, only while a mode has widgets.
@@ -184,6 +190,7 @@ private:
     QQuickItem* m_mask = nullptr;
     DockRow* m_sections = nullptr;
     DockSection* m_controls = nullptr;
+    DockScroll* m_scroll = nullptr;
     DockSection* m_modeApps = nullptr;
     DockSection* m_widgets = nullptr;
     DockSection* m_otherApps = nullptr;
@@ -234,6 +241,8 @@ private:
     QVariantList m_cardRects;
     double m_hold = 0;
     QPointer<QQuickItem> m_heldSection;
+    QList<QMetaObject::Connection> m_heldWatches;
+    bool m_pointerOn = false;
     double m_heldAt = 0;
     double m_heldSectionAt = 0;
     double m_restingBarX = 0;

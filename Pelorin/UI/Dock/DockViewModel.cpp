@@ -97,7 +97,10 @@ DockViewModel::DockViewModel(const DockParts& parts, DockEdge& edge, QObject* pa
         refit();
     });
     // Another screen, or an edge of another length.
-    connect(&m_edge, &DockEdge::roomChanged, this, &DockViewModel::refit);
+    connect(&m_edge, &DockEdge::roomChanged, this, [this] {
+        refit();
+        Q_EMIT barRoomChanged();
+    });
     // What the bar holds changed: the icons fit afresh.
     connect(m_apps, &DockAppList::countChanged, this, &DockViewModel::refit);
     connect(m_otherApps, &DockAppList::countChanged, this, &DockViewModel::refit);
@@ -336,6 +339,7 @@ DockFit DockViewModel::content() const
     if (showsStackTiles())
         content.tiles = 2 + int(m_parts.minimizedWindows.items().size());
     content.chip = showsVerdict() ? m_chipLength : 0;
+    content.smallCards = m_smallCards;
     return content;
 }
 
@@ -351,15 +355,23 @@ void DockViewModel::measureFixed(double controls, double emptyText, double chip)
 void DockViewModel::refit()
 {
     const int base = baseIconSize();
-    const double fit = double(content().iconSize(base, m_edge.room())) / base;
-    if (fit == m_fit)
-        return;
+    const DockFit::Fitted fitted = content().fitted(base, m_edge.room());
+    const double fit = double(fitted.iconSize) / base;
     const int before = iconSize();
+    const bool smallBefore = m_smallCards;
     m_fit = fit;
+    m_smallCards = fitted.smallCards;
     if (iconSize() != before) {
         Q_EMIT iconSizeChanged();
         Q_EMIT sectionStyleChanged();
     }
+    if (m_smallCards != smallBefore)
+        Q_EMIT smallCardsChanged();
+}
+
+double DockViewModel::barRoom() const
+{
+    return DockFit::longest(m_edge.room());
 }
 
 int DockViewModel::cardHeight() const

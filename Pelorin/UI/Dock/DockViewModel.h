@@ -64,6 +64,12 @@ class DockViewModel : public CardPlace {
     // The app icon under the pointer in this dock, shared by its app buttons.
     Q_PROPERTY(DockHover* hover READ hover CONSTANT)
     Q_PROPERTY(int iconSize READ iconSize NOTIFY iconSizeChanged)
+    // Even at half size the icons left the bar too long with the cards at their own sizes: every
+    // card is laid out small.
+    Q_PROPERTY(bool smallCards READ smallCards NOTIFY smallCardsChanged)
+    // The longest the bar may be along its edge: the edge's room less the outer margins at both
+    // ends; infinite while the room is unknown. Past it, the bar scrolls.
+    Q_PROPERTY(double barRoom READ barRoom NOTIFY barRoomChanged)
     Q_PROPERTY(QColor modeColor READ modeColor NOTIFY modesChanged)
     Q_PROPERTY(QColor barColor READ barColor NOTIFY modesChanged)
     // The outer margin: 36 on every side and 28 more on the side away from the screen edge.
@@ -145,6 +151,8 @@ public:
     bool vertical() const;
     int iconSize() const;
     double fit() const { return m_fit; }
+    bool smallCards() const { return m_smallCards; }
+    double barRoom() const;
     QColor modeColor() const;
     QColor barColor() const;
     int marginTop() const;
@@ -197,6 +205,8 @@ Q_SIGNALS:
     void sectionStyleChanged();
     void edgeChanged();
     void iconSizeChanged();
+    void smallCardsChanged();
+    void barRoomChanged();
     void magnifiesChanged();
     void showsNameChanged();
     void clickToHideChanged();
@@ -243,6 +253,7 @@ private:
     Clock::Handle m_switchingEnd;
     int m_ripple = 0;
     double m_fit = 1.0;
+    bool m_smallCards = false;
     // The measured items that no icon size changes: the mode controls, the empty text, the chip.
     double m_controlsLength = 0;
     double m_emptyTextLength = 0;

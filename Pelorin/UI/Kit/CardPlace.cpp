@@ -6,6 +6,8 @@
 #include <QQmlEngine>
 #include <QUrl>
 
+#include <algorithm>
+
 QObject* CardPlace::makeView(QObject* near, const QString& view, const QVariantMap& properties) const
 {
     QObject* made = nullptr;
@@ -23,4 +25,12 @@ QObject* CardPlace::makeView(QObject* near, const QString& view, const QVariantM
     if (made && near)
         made->setParent(near);
     return made;
+}
+
+void CardPlace::popoverShown(bool shown)
+{
+    const bool had = hasPopover();
+    m_popovers = std::max(0, m_popovers + (shown ? 1 : -1));
+    if (hasPopover() != had)
+        Q_EMIT hasPopoverChanged();
 }

@@ -41,4 +41,16 @@ public:
     // until every popover has closed.
     virtual void liftDesktop() {}
     virtual void restDesktop() {}
+
+    // Whether a popover of the place (a card's details, an app's previews, a list the user
+    // works in) is on screen: the place holds still under it.
+    bool hasPopover() const { return m_popovers > 0; }
+    // A popover of the place came on screen, or left it.
+    void popoverShown(bool shown);
+
+Q_SIGNALS:
+    void hasPopoverChanged();
+
+private:
+    int m_popovers = 0;
 };

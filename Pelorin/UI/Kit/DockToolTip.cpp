@@ -92,8 +92,20 @@ void DockToolTip::setHovering(bool hovering)
     if (hovering == m_hovering)
         return;
     m_hovering = hovering;
+    if (!hovering)
+        m_menuOpened = false;
     Q_EMIT hoveringChanged();
     followWanted();
+}
+
+bool DockToolTip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWindowType() && watched != m_window
+        && static_cast<QWindow*>(watched)->type() == Qt::Popup) {
+        m_menuOpened = true;
+        followWanted();
+    }
+    return QQuickItem::eventFilter(watched, event);
 }
 
 // Shown after the rest, hidden as soon as the pointer leaves (or the text goes).
@@ -102,10 +114,13 @@ void DockToolTip::followWanted()
     if (wanted() == m_wanted)
         return;
     m_wanted = wanted();
+    // Menus are watched for while the tip is wanted.
     if (m_wanted) {
+        qApp->installEventFilter(this);
         m_rest.start();
         return;
     }
+    qApp->removeEventFilter(this);
     m_rest.stop();
     if (m_window)
         m_window->setShown(false);

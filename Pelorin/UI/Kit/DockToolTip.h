@@ -13,7 +13,9 @@ class DockViewModel;
 // A help text beside a dock item, toward the inside of the screen, once the pointer has rested
 // on the item for a moment; in a window of its own, so the dock panel does not cut it off. It
 // shows after the rest and hides as soon as the pointer leaves. The item that shows it is its
-// target: the item it is made in unless set otherwise.
+// target: the item it is made in unless set otherwise. A menu that opens meanwhile (the tray's,
+// an item's) takes the pointer, so the leave never comes: the tip goes as the menu shows, and
+// comes again only after the next hover.
 class DockToolTip : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -54,9 +56,10 @@ Q_SIGNALS:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool wanted() const { return m_hovering && !m_text.isEmpty(); }
+    bool wanted() const { return m_hovering && !m_text.isEmpty() && !m_menuOpened; }
     void followWanted();
     void show();
     void followDark();
@@ -66,6 +69,8 @@ private:
     QString m_text;
     bool m_hovering = false;
     bool m_wanted = false;
+    // A menu opened while the pointer was on the target.
+    bool m_menuOpened = false;
     QTimer m_rest;
     QPointer<NameLabelWindow> m_window;
     QMetaObject::Connection m_darkConnection;

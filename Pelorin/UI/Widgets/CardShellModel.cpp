@@ -59,7 +59,7 @@ void CardShellModel::setContext(WidgetContext* context)
     m_context = context;
     if (context) {
         for (auto signal : {&WidgetContext::cardHeightChanged, &WidgetContext::verticalChanged,
-                            &WidgetContext::appearanceChanged})
+                            &WidgetContext::smallChanged, &WidgetContext::appearanceChanged})
             connect(context, signal, this, &CardShellModel::changed);
     }
     Q_EMIT changed();
@@ -85,7 +85,7 @@ void CardShellModel::setSize(const QString& size)
 
 WidgetSize CardShellModel::layoutSize() const
 {
-    return CardMeasures::layoutSize(m_size, m_context && m_context->vertical());
+    return m_context ? m_context->layoutSize(m_size) : m_size;
 }
 
 double CardShellModel::height() const

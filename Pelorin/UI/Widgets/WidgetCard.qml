@@ -2,8 +2,8 @@ import QtQuick
 import Pelorin.UI
 
 // One placed widget as the card of its kind: the one switch over the kinds, each card given the
-// hub's model of its kind, the item as placed, the size to lay out at (small on a vertical dock)
-// and the context.
+// hub's model of its kind, the item as placed, the size to lay out at (small on a vertical dock
+// or where the dock has room only for small cards) and the context.
 Item {
     id: root
 
@@ -12,8 +12,8 @@ Item {
     property WidgetContext context
 
     readonly property string kind: item ? item.kind : ""
-    readonly property string layoutSize: root.context && root.context.vertical ? "small"
-                                                                                 : (root.item ? root.item.size : "small")
+    readonly property string layoutSize: root.context && (root.context.vertical || root.context.small)
+                                         ? "small" : (root.item ? root.item.size : "small")
 
     implicitWidth: card.item ? card.item.implicitWidth : 0
     implicitHeight: card.item ? card.item.implicitHeight : 0

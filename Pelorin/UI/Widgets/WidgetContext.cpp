@@ -9,6 +9,7 @@
 #include "Pelorin/Platform/ScreenSource.h"
 #include "Pelorin/UI/Dock/DockBackgroundModel.h"
 #include "Pelorin/UI/Kit/SettingsPane.h"
+#include "Pelorin/UI/Widgets/CardMeasures.h"
 
 #include <QQmlEngine>
 
@@ -156,6 +157,16 @@ void WidgetContext::setCardHeight(double height)
 void WidgetContext::setVertical(bool vertical)
 {
     assign(this, m_vertical, vertical, &WidgetContext::verticalChanged);
+}
+
+void WidgetContext::setSmall(bool small)
+{
+    assign(this, m_small, small, &WidgetContext::smallChanged);
+}
+
+WidgetSize WidgetContext::layoutSize(WidgetSize size) const
+{
+    return CardMeasures::layoutSize(size, m_vertical || m_small);
 }
 
 void WidgetContext::setIsPreview(bool preview)

@@ -24,6 +24,8 @@ class WidgetContext : public QObject {
     // The side of a card's square tile: every card is this high.
     Q_PROPERTY(double cardHeight READ cardHeight WRITE setCardHeight NOTIFY cardHeightChanged)
     Q_PROPERTY(bool vertical READ vertical WRITE setVertical NOTIFY verticalChanged)
+    // The place has room only for small cards: the card is laid out small whatever its size.
+    Q_PROPERTY(bool small READ small WRITE setSmall NOTIFY smallChanged)
     // A preview in the settings gallery takes no clicks, hovers or presses.
     Q_PROPERTY(bool isPreview READ isPreview WRITE setIsPreview NOTIFY isPreviewChanged)
     // The card stands on the desktop: resizing and removal act on the desktop list of the mode.
@@ -56,6 +58,11 @@ public:
     void setCardHeight(double height);
     bool vertical() const { return m_vertical; }
     void setVertical(bool vertical);
+    bool small() const { return m_small; }
+    void setSmall(bool small);
+    // The size a card placed at `size` is laid out at here: small on a vertical dock or where
+    // the place has room only for small cards, else its own.
+    WidgetSize layoutSize(WidgetSize size) const;
     bool isPreview() const { return m_isPreview; }
     void setIsPreview(bool preview);
     bool onDesktop() const { return m_onDesktop; }
@@ -92,6 +99,7 @@ Q_SIGNALS:
     void modeIDChanged();
     void cardHeightChanged();
     void verticalChanged();
+    void smallChanged();
     void isPreviewChanged();
     void onDesktopChanged();
     void positionChanged();
@@ -107,6 +115,7 @@ private:
     QString m_modeID;
     double m_cardHeight = 96;
     bool m_vertical = false;
+    bool m_small = false;
     bool m_isPreview = false;
     bool m_onDesktop = false;
     QString m_position = QStringLiteral("bottom");

@@ -44,6 +44,7 @@ PopoverFocus& focus(CardPlace& place)
 
 PopupWindowing::~PopupWindowing()
 {
+    count(false);
     if (!m_shown || !m_shownKey)
         return;
     // The window's owner went (a card's widget was removed, the mode changed) while it was
@@ -78,6 +79,10 @@ void PopupWindowing::setWindow(QQuickWindow* window)
         connect(window, &QWindow::widthChanged, this, &PopupWindowing::reshape);
         connect(window, &QWindow::heightChanged, this, &PopupWindowing::reshape);
         connect(window, &QWindow::activeChanged, this, &PopupWindowing::activeChanged);
+        connect(window, &QWindow::visibleChanged, this, [this] {
+            if (m_window && !m_window->isVisible())
+                count(false);
+        });
     }
     Q_EMIT changed();
 }
@@ -175,6 +180,7 @@ void PopupWindowing::setShown(bool shown)
     m_shown = shown;
     m_hadFocus = false;
     m_grace.reset();
+    count(shown);
     if (!shown) {
         const QWindow* key = std::exchange(m_shownKey, nullptr);
         if (key)
@@ -202,6 +208,16 @@ void PopupWindowing::setShown(bool shown)
         m_place->parts().platform.panelWindowing.orderFront(*m_window);
     if (m_takesFocus)
         m_window->requestActivate();
+}
+
+void PopupWindowing::count(bool shown)
+{
+    if (shown && m_takesClicks && m_place && !m_countedIn) {
+        m_countedIn = m_place;
+        m_countedIn->popoverShown(true);
+    } else if (!shown && m_countedIn) {
+        std::exchange(m_countedIn, nullptr)->popoverShown(false);
+    }
 }
 
 void PopupWindowing::activeChanged()

@@ -81,6 +81,8 @@ Q_SIGNALS:
     void focusLost();
 
 private:
+    // Tells the place when the window comes and goes, if it takes clicks (a popover, not a label).
+    void count(bool shown);
     void activeChanged();
     void readCompositing();
     void prepare();
@@ -100,6 +102,8 @@ private:
     bool m_shown = false;
     // Kept by address while a focus-taking window is shown: the window may go before this does.
     const QWindow* m_shownKey = nullptr;
+    // The place told that this window shows, until it is told it went.
+    QPointer<CardPlace> m_countedIn;
     // Since the window last took the focus it has had it; when it showed; a drop being waited out.
     bool m_hadFocus = false;
     double m_shownAt = 0;

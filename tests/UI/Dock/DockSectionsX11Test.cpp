@@ -1,9 +1,12 @@
+#include "Pelorin/Core/Classifier.h"
+#include "Pelorin/Core/FocusSession.h"
 #include "Pelorin/Core/ModeEngine.h"
-#include "Pelorin/UI/Kit/AppIconProvider.h"
-#include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Dock/DockFit.h"
+#include "Pelorin/UI/Dock/DockScroll.h"
 #include "Pelorin/UI/Dock/DockView.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Kit/AppIconProvider.h"
+#include "Pelorin/UI/Windowing/DockEdge.h"
 
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
@@ -21,6 +24,9 @@
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
 namespace {
+
+// How far a dock's window reaches past the screen edge.
+constexpr double panelOverhang = 28;
 
 const QStringList sectionNames{"section:modeControls", "section:modeApps",   "section:widgets",
                                "section:otherApps",    "section:stackTiles", "section:verdict"};
@@ -58,8 +64,21 @@ QList<Mode> modes(int writingApps)
             makeMode(QStringLiteral("Fresh"), {}, {})};
 }
 
+// A full mode: `count` apps and six cards of the larger sizes.
+QList<Mode> fullModes(int count)
+{
+    return {makeMode(QStringLiteral("Writing"), apps(count),
+                     {{DockWidget::timer, WidgetSize::medium},
+                      {DockWidget::note, WidgetSize::medium},
+                      {DockWidget::calendar, WidgetSize::large},
+                      {DockWidget::nowPlaying, WidgetSize::large},
+                      {DockWidget::today, WidgetSize::medium},
+                      {DockWidget::intention, WidgetSize::medium}})};
+}
+
 struct Rig : DockRig {
     explicit Rig(int writingApps) : DockRig(modes(writingApps), apps(writingApps)) {}
+    Rig(const QList<Mode>& modes, int installed) : DockRig(modes, apps(installed)) {}
     DockEdge edge{Preferences::DockPosition::bottom};
 };
 
@@ -243,22 +262,50 @@ private Q_SLOTS:
         QTRY_VERIFY2((wrong = misplaced(view)).isEmpty(), qPrintable(wrong));
     }
 
-    // The bar grows while the pointer rests on it: what is under the pointer stays put, whether
-    // the bar grows after it or before it, and once the pointer leaves, the bar is centred again.
+    // While the pointer rests on the bar, what is under it stays put whatever comes or goes
+    // before or after it, in its own section or another; once the pointer leaves, the bar is
+    // centred again. A popover of the bar holds it the same way while the pointer is on it.
     void whatIsUnderThePointerStaysPut_data()
     {
         QTest::addColumn<QString>("under");
-        QTest::addColumn<bool>("tilesFirst");
-        QTest::newRow("tiles appear after the app") << QStringLiteral("app:app1") << false;
-        QTest::newRow("an app arrives before the tiles") << QStringLiteral("section:stackTiles") << true;
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("popover");
+        QTest::newRow("tiles appear after the app")
+            << QStringLiteral("app:app1") << QStringLiteral("tiles come") << false;
+        QTest::newRow("tiles go after the app")
+            << QStringLiteral("app:app1") << QStringLiteral("tiles go") << false;
+        QTest::newRow("an app arrives before the tiles")
+            << QStringLiteral("section:stackTiles") << QStringLiteral("app comes") << false;
+        QTest::newRow("an app goes before the tiles")
+            << QStringLiteral("section:stackTiles") << QStringLiteral("app goes") << false;
+        QTest::newRow("an app goes before, in the same row")
+            << QStringLiteral("app:app2") << QStringLiteral("app goes") << false;
+        QTest::newRow("the chip goes after a card")
+            << QStringLiteral("widget:wordCount") << QStringLiteral("chip goes") << false;
+        QTest::newRow("the chip comes after a card")
+            << QStringLiteral("widget:wordCount") << QStringLiteral("chip comes") << false;
+        QTest::newRow("the chip goes while a card's popover is open")
+            << QStringLiteral("widget:wordCount") << QStringLiteral("chip goes") << true;
+        QTest::newRow("an app goes while a card's popover is open")
+            << QStringLiteral("widget:wordCount") << QStringLiteral("app goes") << true;
     }
     void whatIsUnderThePointerStaysPut()
     {
         QFETCH(QString, under);
-        QFETCH(bool, tilesFirst);
+        QFETCH(QString, change);
+        QFETCH(bool, popover);
         Rig rig(3);
         rig.platform.appDirectory.add(QStringLiteral("app9"), QStringLiteral("app9"));
-        rig.dockReplacement.set(tilesFirst);
+        rig.dockReplacement.set(change != QLatin1String("tiles come"));
+        Classifier::Verdict verdict;
+        verdict.modeID = QStringLiteral("Writing");
+        verdict.certainty = Classifier::Verdict::Certainty::certain;
+        verdict.what = QStringLiteral("Mousepad");
+        const Classifier::Judgement front{
+            Classifier::Subject::app(QStringLiteral("mousepad"), QStringLiteral("Mousepad")),
+            verdict};
+        if (change != QLatin1String("chip comes"))
+            rig.classifier.setFront(front);
         Scene scene(rig);
         auto& [dock, qml] = scene;
         QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
@@ -279,22 +326,199 @@ private Q_SLOTS:
         QTest::qWait(1000); // the arrivals
         QQuickItem* item = QmlViewRig::find(view, under);
         qml.moveTo(item, QPointF(item->width() / 2, item->height() / 2));
-        const double before = item->mapToScene(QPointF()).x();
+        // What is held is what the pointer is on: the item, or the item of the row it is in.
+        const auto held = [view] { return view->property("heldSection").value<QQuickItem*>(); };
+        QTRY_VERIFY(
+            held() && (held() == item || held()->isAncestorOf(item) || item->isAncestorOf(held())));
+        // Its neighbour after it in its row stays too, where there is one.
+        QQuickItem* beside = nullptr;
+        if (QQuickItem* row = held()->parentItem()) {
+            const QList<QQuickItem*> items = row->childItems();
+            const qsizetype at = items.indexOf(held());
+            if (at >= 0 && at + 1 < items.size() && items.at(at + 1)->isVisible())
+                beside = items.at(at + 1);
+        }
+        const auto left = [](QQuickItem* of) {
+            return of ? std::round(of->mapToScene(QPointF()).x()) : 0.0;
+        };
+        const double before = left(item);
+        const double besideBefore = left(beside);
         const double length = view->property("length").toDouble();
+        if (popover) {
+            // The card's details are open and the pointer went into them, off the bar.
+            dock.popoverShown(true);
+            qml.moveTo(view, QPointF(10, 10));
+        }
 
-        if (tilesFirst)
-            rig.engine.addApp(QStringLiteral("app9"), rig.engine.current());
-        else
+        if (change == QLatin1String("tiles come"))
             rig.dockReplacement.set(true);
-        QTRY_VERIFY(view->property("length").toDouble() > length + 20);
+        else if (change == QLatin1String("tiles go"))
+            rig.dockReplacement.set(false);
+        else if (change == QLatin1String("app comes"))
+            rig.engine.addApp(QStringLiteral("app9"), rig.engine.current());
+        else if (change == QLatin1String("app goes"))
+            rig.engine.removeApp(QStringLiteral("app0"), rig.engine.current());
+        else if (change == QLatin1String("chip goes"))
+            rig.classifier.setFront(std::nullopt);
+        else
+            rig.classifier.setFront(front);
+        const bool grows =
+            change.endsWith(QLatin1String("comes")) || change == QLatin1String("tiles come");
+        QTRY_VERIFY(grows ? view->property("length").toDouble() > length + 20
+                          : view->property("length").toDouble() < length - 20);
         QTRY_VERIFY(settled());
-        QTest::qWait(500);
-        QCOMPARE(std::round(item->mapToScene(QPointF()).x()), std::round(before));
+        QTest::qWait(800); // departures and springs
+        QCOMPARE(left(item), before);
+        QCOMPARE(left(beside), besideBefore);
         QVERIFY(std::abs(barCentre() - 640) > 10);
 
-        // Off the bar: it glides back to the middle.
-        qml.moveTo(view, QPointF(10, 10));
+        if (popover) {
+            // Still held until the popover goes.
+            QTest::qWait(500);
+            QCOMPARE(left(item), before);
+            dock.popoverShown(false);
+        } else {
+            // Off the bar: it glides back to the middle.
+            qml.moveTo(view, QPointF(10, 10));
+        }
         QTRY_VERIFY(std::abs(barCentre() - 640) <= 1);
+    }
+
+    // However full the mode, the bar never leaves its screen: past half-size icons the cards go
+    // small, and past that the sections after the mode controls scroll. The pill, the focus
+    // button and every card stay on the screen, and the wheel brings every card into the bar.
+    void nothingLeavesTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<Preferences::DockPosition>("position");
+        QTest::addColumn<int>("apps");
+        QTest::addColumn<bool>("tiles");
+        const auto bottom = Preferences::DockPosition::bottom;
+        const auto left = Preferences::DockPosition::left;
+        QTest::newRow("1280x800 bottom") << QSize(1280, 800) << bottom << 12 << false;
+        QTest::newRow("1280x800 left") << QSize(1280, 800) << left << 12 << false;
+        QTest::newRow("1024x768 bottom") << QSize(1024, 768) << bottom << 12 << false;
+        QTest::newRow("1024x768 left") << QSize(1024, 768) << left << 12 << false;
+        QTest::newRow("1024x768 bottom, 40 apps and the tiles")
+            << QSize(1024, 768) << bottom << 40 << true;
+        QTest::newRow("1024x768 left, 40 apps and the tiles")
+            << QSize(1024, 768) << left << 40 << true;
+    }
+    void nothingLeavesTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(Preferences::DockPosition, position);
+        QFETCH(int, apps);
+        QFETCH(bool, tiles);
+        Rig rig(fullModes(apps), apps);
+        rig.dockReplacement.set(tiles);
+        rig.edge.setPosition(position);
+        const bool vertical = position != Preferences::DockPosition::bottom;
+        Scene scene(rig, vertical ? screen.height() : screen.width());
+        auto& [dock, qml] = scene;
+        // The focus label and the verdict chip show.
+        rig.focus.start(25 * 60);
+        Classifier::Verdict verdict;
+        verdict.modeID = QStringLiteral("Writing");
+        verdict.certainty = Classifier::Verdict::Certainty::certain;
+        verdict.what = QStringLiteral("Mousepad");
+        rig.classifier.setFront(Classifier::Judgement{
+            Classifier::Subject::app(QStringLiteral("mousepad"), QStringLiteral("Mousepad")),
+            verdict});
+        // The window is the screen; the view stands on its edge as the panel holds it.
+        QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
+                                    {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}, screen);
+        const auto stand = [view, screen, vertical] {
+            if (vertical)
+                view->setPosition(
+                    {-panelOverhang, std::round((screen.height() - view->implicitHeight()) / 2)});
+            else
+                view->setPosition({std::round((screen.width() - view->implicitWidth()) / 2),
+                                   screen.height() + panelOverhang - view->implicitHeight()});
+        };
+        connect(view, &QQuickItem::implicitWidthChanged, view, stand);
+        connect(view, &QQuickItem::implicitHeightChanged, view, stand);
+        stand();
+        QQuickItem* bar = QmlViewRig::find(view, QStringLiteral("bar"));
+        QVERIFY(bar);
+        QTRY_VERIFY(QmlViewRig::find(view, QStringLiteral("verdictChip"))
+                    && QmlViewRig::find(view, QStringLiteral("timeLeft"))->isVisible());
+        QTest::qWait(1000); // the arrivals and the springs
+        QTRY_VERIFY(std::abs(view->property("length").toDouble()
+                             - (vertical ? bar->height() : bar->width()))
+                    < 0.5);
+
+        const QRectF inside(QPointF(), screen);
+        const auto onScreen = [&](const QString& name) {
+            QQuickItem* item = QmlViewRig::find(view, name);
+            if (!item)
+                return QStringLiteral("no ") + name;
+            const QRectF rect = item->mapRectToScene(item->boundingRect());
+            if (!inside.contains(rect))
+                return QStringLiteral("%1 at %2,%3 %4x%5 off the %6x%7 screen")
+                    .arg(name)
+                    .arg(rect.x())
+                    .arg(rect.y())
+                    .arg(rect.width())
+                    .arg(rect.height())
+                    .arg(screen.width())
+                    .arg(screen.height());
+            return QString();
+        };
+        // For people who look at it: the screen as the dock leaves it.
+        const auto save = [&](const QString& suffix) {
+            const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+            if (!folder.isEmpty())
+                qml.draw().save(folder + QStringLiteral("/dock-fit-")
+                                + QString::fromUtf8(QTest::currentDataTag())
+                                      .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                      .remove(QLatin1Char(','))
+                                + suffix + QStringLiteral(".png"));
+        };
+        save(QString());
+        QString wrong;
+        for (const QString& name :
+             {QStringLiteral("bar"), QStringLiteral("modePill"), QStringLiteral("focusButton")})
+            QVERIFY2((wrong = onScreen(name)).isEmpty(), qPrintable(wrong));
+
+        auto* scroll = qobject_cast<DockScroll*>(QmlViewRig::find(view, QStringLiteral("scroll")));
+        QVERIFY(scroll);
+        // Six medium and large cards can't stand at their own sizes beside twelve apps on a
+        // bottom edge of these screens; a side dock's cards are small anyway.
+        QCOMPARE(dock.smallCards(), !vertical);
+        if (apps > 12)
+            QVERIFY(scroll->overflows());
+        // What the bar shows of the scrolling sections, on the screen.
+        const auto shown = [&] {
+            const QRectF cut = scroll->mapRectToScene(scroll->boundingRect());
+            return vertical ? QRectF(0, cut.top(), screen.width(), cut.height())
+                            : QRectF(cut.left(), 0, cut.width(), screen.height());
+        };
+        QVERIFY(inside.contains(shown()));
+        const QList<WidgetItem> widgets = rig.engine.current().widgets;
+        for (const WidgetItem& widget : widgets) {
+            const QString name = QStringLiteral("widget:") + widget.kind.rawValue();
+            QQuickItem* card = QmlViewRig::find(view, name);
+            QVERIFY2(card, qPrintable(name));
+            // Scrolled by the wheel over the bar until the card shows whole.
+            for (int step = 0;
+                 step < 100 && !shown().contains(card->mapRectToScene(card->boundingRect()));
+                 ++step) {
+                const QPointF at =
+                    scroll->mapToScene(QPointF(scroll->width() / 2, scroll->height() / 2));
+                QWheelEvent wheel(at, qml.window()->mapToGlobal(at.toPoint()), QPoint(),
+                                  QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                  false);
+                QCoreApplication::sendEvent(qml.window(), &wheel);
+            }
+            QVERIFY2(shown().contains(card->mapRectToScene(card->boundingRect())),
+                     qPrintable(name));
+            QVERIFY2((wrong = onScreen(name)).isEmpty(), qPrintable(wrong));
+        }
+        for (const QString& name :
+             {QStringLiteral("bar"), QStringLiteral("modePill"), QStringLiteral("focusButton")})
+            QVERIFY2((wrong = onScreen(name)).isEmpty(), qPrintable(wrong));
+        save(QStringLiteral("-scrolled"));
     }
 
     // A drop anywhere along the row of app icons lands on one of them: each button takes drops
@@ -353,9 +577,13 @@ private Q_SLOTS:
         QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
                                     {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
                                     QSize(1920, 1000));
-        QTRY_COMPARE(view->property("length").toDouble(), dock.content().length(dock.iconSize()));
+        // As long as the fit worked out, or, where even that is too long, as the edge allows.
+        const auto expected = [&] {
+            return std::min(dock.content().length(dock.iconSize()), dock.barRoom());
+        };
+        QTRY_VERIFY(std::abs(view->property("length").toDouble() - expected()) < 1);
         QVERIFY(dock.iconSize() < 44 || room == 1920.0);
-        QVERIFY(view->property("length").toDouble() <= room - 72 || dock.iconSize() == 22);
+        QVERIFY(view->property("length").toDouble() <= room - 72);
     }
 };
 

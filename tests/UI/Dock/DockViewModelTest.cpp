@@ -320,6 +320,48 @@ private Q_SLOTS:
             QVERIFY(content.length(size + 1) > room - 72);
     }
 
+    // Past half size the cards give way: all go small, and the icons take the largest size that
+    // fits again. Nothing else gives way here; a bar still too long scrolls in the view.
+    void cardsGoSmallPastTheFloor_data()
+    {
+        // As above: 285 + 5 × the icon size for the controls and the apps; the cards medium,
+        // medium, small with a divider (11) and 10 between sections: 370 at 22 with their own
+        // sizes, 21 + 20 + 3 × (the icon size + 7) small.
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<double>("room");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("small");
+        QTest::newRow("own sizes fit at half size") << false << 765.0 + 72 << 22 << false;
+        QTest::newRow("one short: small cards, icons grow back")
+            << false << 764.0 + 72 << 44 << true;
+        QTest::newRow("small cards, the size that fits") << false << 528.0 + 72 << 22 << true;
+        QTest::newRow("small cards too long: half size") << false << 400.0 << 22 << true;
+        QTest::newRow("room unknown")
+            << false << std::numeric_limits<double>::infinity() << 44 << false;
+        // A side dock's cards are small already.
+        QTest::newRow("side dock") << true << 400.0 << 22 << false;
+    }
+    void cardsGoSmallPastTheFloor()
+    {
+        QFETCH(bool, vertical);
+        QFETCH(double, room);
+        QFETCH(int, size);
+        QFETCH(bool, small);
+        DockFit content;
+        content.controls = 200;
+        content.apps = 5;
+        content.vertical = vertical;
+        content.cards = {WidgetSize::medium, WidgetSize::medium, WidgetSize::small};
+        const DockFit::Fitted fitted = content.fitted(44, room);
+        QCOMPARE(fitted.iconSize, size);
+        QCOMPARE(fitted.smallCards, small);
+        content.smallCards = fitted.smallCards;
+        if (std::isfinite(room) && size > 22)
+            QVERIFY(content.length(size) <= room - 72);
+        if (std::isfinite(room) && size < 44 && small)
+            QVERIFY(content.length(size + 1) > room - 72);
+    }
+
     // The icons fit the edge from what the bar holds, in one step: a new item or another room
     // gives a new size at once, and nothing else changes it.
     void fitsTheIconsToTheEdge()

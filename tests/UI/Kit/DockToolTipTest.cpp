@@ -94,6 +94,41 @@ private Q_SLOTS:
         tip->setText(QString());
         QVERIFY(!window->shown());
     }
+
+    // A menu that opens takes the pointer and the leave never comes: the tip goes as the menu
+    // shows and stays away until the pointer comes onto the target again.
+    void goesWhenAMenuOpens()
+    {
+        DockRig rig;
+        DockEdge edge(Preferences::DockPosition::bottom);
+        DockViewModel dock(rig.parts(), edge);
+        QQuickWindow panel;
+        panel.setGeometry(QRect(600, 700, 60, 60));
+        auto* target = new QQuickItem(panel.contentItem());
+        target->setSize(QSizeF(40, 40));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* tip = new DockToolTip(target);
+        tip->setDock(&dock);
+        tip->setText(QStringLiteral("Focus"));
+        tip->setHovering(true);
+        QTRY_VERIFY(tip->tipWindow() && tip->tipWindow()->isVisible());
+        NameLabelWindow* window = tip->tipWindow();
+
+        QWindow menu;
+        menu.setFlags(Qt::Popup);
+        menu.setGeometry(QRect(100, 100, 80, 120));
+        menu.show();
+        QVERIFY(!window->shown());
+        QTRY_VERIFY(!window->isVisible());
+        QTest::qWait(DockToolTip::restMilliseconds + 200);
+        QVERIFY(!window->isVisible());
+        menu.hide();
+
+        tip->setHovering(false);
+        tip->setHovering(true);
+        QTRY_VERIFY(window->isVisible());
+    }
 };
 
 QTEST_MAIN(DockToolTipTest)

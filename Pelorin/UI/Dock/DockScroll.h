@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QQuickItem>
+
+class DockRow;
+
+// The sections of the bar after the mode controls, in a row that scrolls along the edge once it
+// is longer than the bar may be: it shows `longest` of them, cut off at both ends along the edge
+// (never across it, where icons grow under the pointer), and the wheel or the touchpad moves
+// them. Shorter, it is the row itself.
+class DockScroll final : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(double offset READ offset WRITE setOffset NOTIFY offsetChanged)
+    Q_PROPERTY(bool overflows READ overflows NOTIFY overflowsChanged)
+
+public:
+    // How far across the edge the cut lies beyond the row.
+    static constexpr double overscan = 400;
+    // How far one step of a wheel moves the row.
+    static constexpr double wheelStep = 48;
+
+    explicit DockScroll(QQuickItem* parent = nullptr);
+
+    DockRow& row() const { return *m_row; }
+    bool vertical() const;
+    void setVertical(bool vertical);
+    void setSpacing(double spacing);
+    // The most the row may take along the edge; infinite for no limit.
+    double longest() const { return m_longest; }
+    void setLongest(double longest);
+    bool overflows() const { return m_overflows; }
+    // How far the row is moved back along the edge, 0 to its length past `longest`.
+    double offset() const { return m_offset; }
+    void setOffset(double offset);
+    // Whether the user is moving the row (a wheel step is being taken in).
+    bool userScrolling() const { return m_userScrolling; }
+
+Q_SIGNALS:
+    void offsetChanged();
+    void overflowsChanged();
+    // The user moved the row.
+    void scrolled();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void layOut();
+    double rowLength() const;
+
+    QQuickItem* m_cut;
+    DockRow* m_row;
+    double m_longest;
+    double m_offset = 0;
+    bool m_overflows = false;
+    bool m_userScrolling = false;
+};
