@@ -135,9 +135,21 @@ void ModeSuggestions::update()
 std::optional<ModeSuggestions::Call> ModeSuggestions::upcomingCall(const QDateTime& now)
 {
     const CalendarFeed::Access access = m_calendar.access();
-    if (access == CalendarFeed::Access::denied)
-        return std::nullopt;
     const double uptime = m_clock.uptime();
+    if (access == CalendarFeed::Access::denied) {
+        // A read that failed means the calendar service didn't answer (not started yet, or
+        // gone), not that the user refused: ask again later, waiting longer each time.
+        if (!m_calendarRetryAt) {
+            m_calendarRetryAt = uptime + m_calendarRetryDelay;
+        } else if (uptime >= *m_calendarRetryAt) {
+            m_calendarRetryDelay = std::min(m_calendarRetryDelay * 2, calendarRetryLongest);
+            m_calendarRetryAt = uptime + m_calendarRetryDelay;
+            m_calendar.requestAccess();
+        }
+        return std::nullopt;
+    }
+    m_calendarRetryAt.reset();
+    m_calendarRetryDelay = calendarRetryFirst;
     if (!m_lastCalendarRefresh || uptime - *m_lastCalendarRefresh >= calendarRefreshInterval) {
         m_lastCalendarRefresh = uptime;
         // The feed learns whether the calendar service answers only when something reads it.

@@ -63,6 +63,10 @@ public:
     static constexpr double callAhead = 120;
     static constexpr double callBehind = 300;
     static constexpr double calendarRefreshInterval = 60;
+    // A calendar service that didn't answer is asked again after a minute, then after twice the
+    // last wait each time, at most half an hour apart.
+    static constexpr double calendarRetryFirst = 60;
+    static constexpr double calendarRetryLongest = 1800;
     static constexpr double shownFor = 15;
     static constexpr double shownAfterHover = 4;
 
@@ -131,6 +135,9 @@ private:
     QHash<QString, double> m_lastOffered;
     QSet<QString> m_offeredEvents;
     std::optional<double> m_lastCalendarRefresh;
+    // When to ask a calendar service that didn't answer again, and the wait after that.
+    std::optional<double> m_calendarRetryAt;
+    double m_calendarRetryDelay = calendarRetryFirst;
     Clock::Handle m_hideTask;
     Clock::Handle m_timer;
 };

@@ -44,6 +44,7 @@ class Clipboard;
 class FocusedText;
 class TaskLists;
 class CalendarEvents;
+class DesktopIcons;
 struct WebOrigins;
 
 // The platform layer the application is built on: one object per service, made once by `main`
@@ -94,4 +95,5 @@ struct PlatformServices {
     FocusedText& focusedText;
     TaskLists& taskLists;
     CalendarEvents& calendarEvents;
+    DesktopIcons& desktopIcons;
 };

@@ -82,6 +82,33 @@ private Q_SLOTS:
         QVERIFY(!shown.at(1).isCharging);
     }
 
+    // Batteries the power service lists one by one at one address are the parts of one device:
+    // shown as its level (the emptiest part but the case) with each part's own.
+    void partsAtOneAddressAreOneDevice()
+    {
+        const auto part = [](const QString& model, double level, const QString& address) {
+            PowerDevices::Device device = found(QStringLiteral("headset"), model, level);
+            device.serial = address;
+            return device;
+        };
+        const QString buds = QStringLiteral("AA:BB:CC:DD:EE:01");
+        const Shown shown = DeviceBatteries::devicesFrom(
+            {part("Galaxy Buds (Left)", 80, buds), part("Galaxy Buds (Right)", 64, buds),
+             part("Galaxy Buds Case", 30, buds), part("Headset", 55, "AA:BB:CC:DD:EE:02"),
+             found("mouse", "Mouse", 70)});
+        QCOMPARE(names(shown), (QStringList{"Galaxy Buds 64", "Headset 55", "Mouse 70"}));
+        QCOMPARE(shown.at(0).id, buds);
+        QCOMPARE(shown.at(0).parts,
+                 (QList<DeviceBatteries::Part>{{"Left", 80}, {"Right", 64}, {"Case", 30}}));
+        QVERIFY(shown.at(1).parts.isEmpty());
+
+        // Devices named only by their paths are never joined.
+        PowerDevices::Device a = found("mouse", "", 40);
+        PowerDevices::Device b = found("mouse", "", 50);
+        b.serial = a.serial;
+        QCOMPARE(DeviceBatteries::devicesFrom({a, b}).size(), 2);
+    }
+
     void picturesEachDevice_data()
     {
         QTest::addColumn<QString>("name");

@@ -80,7 +80,8 @@ struct Rig {
                 continue;
             }
             const QUrl url = http.requests.first().request.url;
-            const QString name = (url.port() == QUrl(live).port() ? "live" : "test") + url.path();
+            const QString name =
+                (url.port() == QUrl(live).port() ? "live" : "test") + url.path(QUrl::FullyEncoded);
             asked.append(name + (url.hasQuery() ? u'?' + QUrlQuery(url).queryItemValue("page_number") : QString()));
             const Answer answer = answers.value(name, {404, {}});
             http.answer(answer.status, answer.body);
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void hosts();
     void listRequests();
     void settlements();
+    void detailOfReservedId();
     void refundValue_data();
     void refundValue();
     void failures_data();
@@ -234,6 +236,19 @@ void DodoTest::settlements()
     rig.fetch();
     QCOMPARE(rig.asked, QStringList({"live/payments?0", "live/payments/pay_new",
                                      "live/payments/pay_404", "live/refunds?0"}));
+}
+
+// An id holding reserved characters is one path segment, encoded once.
+void DodoTest::detailOfReservedId()
+{
+    Rig rig;
+    rig.answers["live/payments"] = {200, items({payment("pay/7 x?", 1000, "EUR", 10)})};
+    rig.answers["live/refunds"] = {200, items({})};
+    rig.answers["live/payments/pay%2F7%20x%3F"] = {200, detail(1000, "EUR", 1080, "USD")};
+    const FeedOutcome<Result> outcome = rig.fetch();
+    QVERIFY(outcome.ok());
+    QCOMPARE(rig.asked.at(1), "live/payments/pay%2F7%20x%3F");
+    QCOMPARE(outcome.value->totals, (QHash<QString, qint64>{{"usd", 1080}}));
 }
 
 void DodoTest::refundValue_data()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void priorityIsTheWholePart();
     void dueDates_data();
     void dueDates();
+    void dueDateWithoutMidnight();
     void serviceErrors_data();
     void serviceErrors();
     void fetchPostsTheQueryWithTheKeyAsStored();
@@ -110,6 +111,19 @@ void LinearTest::dueDates()
         answer({node("A", "todo", "1", ",\"dueDate\":" + due)}), QTimeZone("Europe/Berlin"));
     QVERIFY(outcome.ok());
     QCOMPARE(outcome.value->first().due.value_or(QDateTime()), expected);
+}
+
+// Where daylight saving time skips midnight, the due day begins at the first hour it has.
+void LinearTest::dueDateWithoutMidnight()
+{
+    const QTimeZone santiago("America/Santiago");
+    const FeedOutcome<QList<Linear::Issue>> outcome =
+        Linear::parse(answer({node("A", "todo", "1", R"(,"dueDate":"2026-09-06")")}), santiago);
+    QVERIFY(outcome.ok());
+    const QDateTime due = outcome.value->first().due.value_or(QDateTime());
+    QVERIFY(due.isValid());
+    QCOMPARE(due.toTimeZone(santiago).date(), QDate(2026, 9, 6));
+    QCOMPARE(due.toUTC(), QDateTime(QDate(2026, 9, 6), QTime(4, 0), Qt::UTC));
 }
 
 void LinearTest::serviceErrors_data()

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void aCallToTheCurrentModeLeavesTheFrontPathRunning();
     void onlyTheFirstEligibleEventIsConsidered();
     void aCallIsFoundWithoutACalendarCard();
+    void aCalendarServiceThatStartsLateIsHeard();
     void callAppsAndTheirLinuxIds_data();
     void callAppsAndTheirLinuxIds();
 };
@@ -433,9 +434,52 @@ void ModeSuggestionsTest::aCallIsFoundWithoutACalendarCard()
     Rig missing;
     QVERIFY(missing.events.answer(std::nullopt));
     QCOMPARE(missing.calendar.access(), CalendarFeed::Access::denied);
-    missing.clock.advance(120);
+    missing.clock.advance(55);
     QCOMPARE(missing.events.pending(), 0);
     QCOMPARE(missing.suggestions.suggestion(), std::nullopt);
+}
+
+void ModeSuggestionsTest::aCalendarServiceThatStartsLateIsHeard()
+{
+    // The seconds until the suggester next asks the service, checking as the timer does.
+    const auto nextAsk = [](Rig& rig) {
+        double waited = 0;
+        while (rig.events.pending() == 0 && waited < 4000) {
+            rig.clock.advance(ModeSuggestions::checkInterval);
+            waited += ModeSuggestions::checkInterval;
+        }
+        return waited;
+    };
+
+    // The service is not running at first: asked again about a minute later (the check after
+    // the failure starts the wait), then after two minutes, four, … at most half an hour apart.
+    Rig rig;
+    QVERIFY(rig.events.answer(std::nullopt));
+    QList<double> waits;
+    for (int i = 0; i < 7; ++i) {
+        waits.append(nextAsk(rig));
+        QVERIFY(rig.events.answer(std::nullopt));
+    }
+    QCOMPARE(waits, (QList<double>{65, 120, 240, 480, 960, 1800, 1800}));
+
+    // Then it starts: the next ask is heard and its call suggested.
+    QCOMPARE(nextAsk(rig), 1800.0);
+    CalendarEvents::Event standup;
+    standup.uid = QStringLiteral("standup");
+    standup.title = QStringLiteral("Standup");
+    standup.start = rig.clock.now().addSecs(90);
+    standup.end = standup.start.addSecs(1800);
+    standup.location = QStringLiteral("https://acme.zoom.us/j/1");
+    QVERIFY(rig.events.answer(QList<CalendarEvents::Event>{standup}));
+    QCOMPARE(rig.calendar.access(), CalendarFeed::Access::granted);
+    rig.clock.advance(ModeSuggestions::checkInterval);
+    QCOMPARE(rig.suggested(), QStringLiteral("meeting"));
+
+    // A later outage (the minute's reread fails) starts over from a minute.
+    QVERIFY(nextAsk(rig) <= ModeSuggestions::calendarRefreshInterval);
+    QVERIFY(rig.events.answer(std::nullopt));
+    QCOMPARE(rig.calendar.access(), CalendarFeed::Access::denied);
+    QCOMPARE(nextAsk(rig), 65.0);
 }
 
 void ModeSuggestionsTest::callAppsAndTheirLinuxIds_data()

@@ -1,5 +1,6 @@
 #include "Pelorin/Core/Widgets/QuickToggles.h"
 #include "Support/FakeColorScheme.h"
+#include "Support/FakeDesktopIcons.h"
 #include "Support/FakeKeepAwake.h"
 #include "Support/FakeSoundServer.h"
 #include "Support/SteppedClock.h"
@@ -15,8 +16,9 @@ struct Rig {
     FakeKeepAwake keepAwake;
     FakeColorScheme colorScheme;
     FakeSoundServer sound;
+    FakeDesktopIcons desktopIcons;
     SteppedClock clock;
-    QuickToggles toggles{keepAwake, colorScheme, sound, clock};
+    QuickToggles toggles{keepAwake, colorScheme, sound, desktopIcons, clock};
 };
 
 } // namespace
@@ -66,6 +68,37 @@ private Q_SLOTS:
         QVERIFY(rig.keepAwake.refuse());
         QVERIFY(!rig.toggles.isOn(Switch::awake));
         QVERIFY(rig.keepAwake.released.isEmpty());
+        // No inhibitor answers here: the switch says so, and is offered again when the card
+        // shows next.
+        QVERIFY(!rig.toggles.isAvailable(Switch::awake));
+        QVERIFY(
+            rig.toggles.unavailableReason(Switch::awake).contains(QStringLiteral("kept awake")));
+        rig.toggles.setIsActive(true);
+        QVERIFY(rig.toggles.isAvailable(Switch::awake));
+    }
+
+    // Where the desktop keeps a switch for its icons, the toggle reads and sets it.
+    void hideDesktopUsesTheDesktopsSwitch()
+    {
+        Rig rig;
+        rig.desktopIcons.hidden = true;
+        rig.toggles.setIsActive(true);
+        rig.desktopIcons.settle();
+        QVERIFY(rig.toggles.isAvailable(Switch::desktop));
+        QVERIFY(rig.toggles.isOn(Switch::desktop));
+        rig.toggles.toggle(Switch::desktop);
+        QVERIFY(!rig.toggles.isOn(Switch::desktop));
+        rig.desktopIcons.settle();
+        QCOMPARE(rig.desktopIcons.writes, QList<bool>{false});
+        QVERIFY(!rig.toggles.isOn(Switch::desktop));
+
+        // A write the desktop refuses: its own state shows again.
+        rig.desktopIcons.writable = false;
+        rig.toggles.toggle(Switch::desktop);
+        QVERIFY(rig.toggles.isOn(Switch::desktop));
+        rig.desktopIcons.settle();
+        QVERIFY(!rig.toggles.isOn(Switch::desktop));
+        QCOMPARE(rig.desktopIcons.writes, QList<bool>{false});
     }
 
     void aHoldGrantedAfterSwitchingOffIsLetGo()
@@ -117,13 +150,14 @@ private Q_SLOTS:
         Rig rig;
         rig.colorScheme.changeable = false;
         rig.sound.sinkMuted = std::nullopt; // no output to mute
+        rig.desktopIcons.reason = QStringLiteral("This desktop keeps no switch for its icons");
         QSignalSpy unavailable(&rig.toggles, &QuickToggles::unavailableChanged);
         rig.toggles.setIsActive(true);
         rig.sound.settle();
         QCOMPARE(rig.toggles.property("unavailable").toStringList(),
                  (QStringList{"dark", "desktop", "mute"}));
-        QCOMPARE(unavailable.count(), 2);
-        QVERIFY(!rig.toggles.unavailableReason(Switch::desktop).isEmpty());
+        QCOMPARE(unavailable.count(), 3);
+        QCOMPARE(rig.toggles.unavailableReason(Switch::desktop), rig.desktopIcons.reason);
         QVERIFY(!rig.toggles.unavailableReason(Switch::dark).isEmpty());
         QVERIFY(rig.toggles.unavailableReason(Switch::awake).isEmpty());
         // A click on them changes nothing.
@@ -131,7 +165,9 @@ private Q_SLOTS:
         rig.toggles.toggle(QStringLiteral("dark"));
         rig.toggles.toggle(QStringLiteral("mute"));
         rig.sound.settle();
+        rig.desktopIcons.settle();
         QVERIFY(rig.toggles.on().isEmpty());
+        QVERIFY(rig.desktopIcons.writes.isEmpty());
         QCOMPARE(rig.colorScheme.writes, 0);
         QVERIFY(rig.sound.writes.isEmpty());
     }

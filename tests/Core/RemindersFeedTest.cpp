@@ -188,6 +188,23 @@ private Q_SLOTS:
         QCOMPARE(rig.lists.pendingReads(), 0); // the service tells of its change itself
     }
 
+    // A read that fails while a newer one is under way leaves the list and the access to it.
+    void aStaleFailedReadIsDropped()
+    {
+        Rig rig;
+        rig.startWith({task("a", "A")});
+        rig.feed.refresh();
+        rig.feed.refresh();
+        rig.lists.reachable = false;
+        QVERIFY(rig.lists.answerRead());
+        QCOMPARE(rig.feed.access(), Access::granted);
+        QCOMPARE(ids(rig.feed.items()), QStringList{"a"});
+        rig.lists.reachable = true;
+        rig.lists.tasks.append(task("b", "B"));
+        QVERIFY(rig.lists.answerRead());
+        QCOMPARE(ids(rig.feed.items()), (QStringList{"a", "b"}));
+    }
+
     void aRefusedOrLostCompletionReadsAgain_data()
     {
         QTest::addColumn<bool>("refuses");

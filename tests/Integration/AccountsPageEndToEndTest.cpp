@@ -7,6 +7,7 @@
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
 
+#include "Support/AtspiTree.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PrivateSessionBus.h"
 #include "Support/SessionChecks.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int appDeadline = 30000; // ms; a step of the program on a slow machine
 const QString account = QStringLiteral("github");
 const QString token = QStringLiteral("ghp_e2eToken42");
+const QString application = QStringLiteral("Pelorin");
 
 QImage grab(const QRect& area)
 {
@@ -107,7 +109,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
-    void aSavedKeyLandsInTheKeyringAndShowsConnected();
+    void aSavedKeyLandsInTheKeyringAndShowsSaved();
     void withoutAKeyringTheSaveFailsVisibly();
 
 private:
@@ -235,9 +237,15 @@ void AccountsPageEndToEndTest::shot(const QString& name)
             .save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-void AccountsPageEndToEndTest::aSavedKeyLandsInTheKeyringAndShowsConnected()
+// A saved key shows as saved: no card has used it yet, so it is not claimed to work (green).
+void AccountsPageEndToEndTest::aSavedKeyLandsInTheKeyringAndShowsSaved()
 {
-    const std::optional<QRect> window = openAccounts();
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    // The accessibility bus runs before the program starts: the program finds it and no other.
+    AtspiTree tree(QDBusConnection::sessionBus());
+    QVERIFY2(tree.isConnected(), "the accessibility bus didn't come up");
+    const std::optional<QRect> window = openAccounts(environment);
     QVERIFY2(window, failure("the settings window did not open on the accounts page"));
     const QRect row = githubRow(*window);
     QVERIFY2(findPixels(row, connectedGreen).isEmpty(), failure("GitHub connected before saving"));
@@ -246,10 +254,14 @@ void AccountsPageEndToEndTest::aSavedKeyLandsInTheKeyringAndShowsConnected()
     typeToken(row);
     QVERIFY2(QTest::qWaitFor([&] { return storedKey() == token; }, appDeadline),
              failure("the token did not reach the keyring"));
-    QVERIFY2(waitFor([&] { return !findPixels(githubRow(*window), connectedGreen).isEmpty(); }),
-             failure("the GitHub row did not turn connected"));
+    QVERIFY2(
+        waitFor([&] {
+            return tree.named(application, QStringLiteral("Saved, not checked yet")).has_value();
+        }),
+        failure("the GitHub row did not turn saved"));
+    QVERIFY(findPixels(githubRow(*window), connectedGreen).isEmpty());
     QVERIFY(findPixels(githubRow(*window), errorRed).isEmpty());
-    shot(QStringLiteral("accounts-connected"));
+    shot(QStringLiteral("accounts-saved"));
     QVERIFY2(!m_pelorin->log(100000).contains(token), "the token was written to the log");
 }
 

@@ -124,6 +124,7 @@ private Q_SLOTS:
     void eachFramingOfAReplyIsRead();
     void eachAddressOfANameIsTriedInTurn();
     void aServerStartedLaterIsFound();
+    void aServerThatGoesAwayIsLookedForAgain();
     void onlyHttpsStartsQtsNetworkThreadAndOnlyWhileAsking();
 };
 
@@ -597,6 +598,54 @@ void LocalServerLanguageModelTest::aServerStartedLaterIsFound()
     QTRY_COMPARE(clock.scheduledCount(), 0);
     clock.advance(3600);
     QCOMPARE(server.requests.size(), 3);
+}
+
+void LocalServerLanguageModelTest::aServerThatGoesAwayIsLookedForAgain()
+{
+    SteppedClock clock;
+    LocalServerLanguageModel model{clock};
+    auto server = std::make_unique<ScriptedModelServer>();
+    QVERIFY(server->listen());
+    const QString address = server->address();
+    model.setServer(address, QString());
+    QTRY_VERIFY(model.isAvailable());
+    QSignalSpy changed(&model, &LanguageModel::availabilityChanged);
+    const auto ask = [&model] {
+        auto outcome = std::make_shared<Outcome>();
+        model.respond(QStringLiteral("Sort things."), QStringLiteral("App: Editor"), verdictForm,
+                      Options{true},
+                      [outcome](const std::optional<QJsonObject>& content, const QString& error) {
+                          ++outcome->calls;
+                          outcome->content = content;
+                          outcome->error = error;
+                      });
+        return outcome;
+    };
+
+    // The server ends: the next question can't connect, and the model is unavailable.
+    server.reset();
+    ModelLog log;
+    const auto lost = ask();
+    QTRY_COMPARE(lost->calls, 1);
+    QVERIFY2(lost->error.startsWith(QStringLiteral("The language model server can't be reached")),
+             qPrintable(lost->error));
+    QVERIFY(!model.isAvailable());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(log.lines.size(), 1);
+    // Questions meanwhile fail at once, without a connection each.
+    const auto meanwhile = ask();
+    QCOMPARE(meanwhile->calls, 1);
+    QCOMPARE(meanwhile->error, QStringLiteral("No language model server is available"));
+
+    // It comes back on its address: the look a few seconds on finds it.
+    ScriptedModelServer back;
+    QVERIFY(back.listen(QUrl(address).port()));
+    QTRY_VERIFY(dueIn(clock, LocalServerLanguageModel::firstRetry));
+    clock.advance(LocalServerLanguageModel::firstRetry);
+    QTRY_VERIFY(model.isAvailable());
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(back.requests.size(), 1);
+    QCOMPARE(back.requests[0].path, QStringLiteral("/v1/models"));
 }
 
 void LocalServerLanguageModelTest::onlyHttpsStartsQtsNetworkThreadAndOnlyWhileAsking()

@@ -7,6 +7,7 @@
 #include "Pelorin/Core/Widgets/QuickToggles.h"
 
 #include "Support/FakeColorScheme.h"
+#include "Support/FakeDesktopIcons.h"
 #include "Support/FakeKeepAwake.h"
 #include "Support/SoundServerDaemon.h"
 #include "Support/SteppedClock.h"
@@ -133,9 +134,10 @@ private Q_SLOTS:
     {
         FakeKeepAwake keepAwake;
         FakeColorScheme colorScheme;
+        FakeDesktopIcons desktopIcons;
         SteppedClock clock;
         PulseSoundServer sound;
-        QuickToggles toggles(keepAwake, colorScheme, sound, clock);
+        QuickToggles toggles(keepAwake, colorScheme, sound, desktopIcons, clock);
         QVERIFY(m_daemon->pactl({"set-sink-mute", "speakers", "0"}));
         toggles.setIsActive(true);
         QTRY_VERIFY(toggles.isAvailable(QuickToggles::Switch::mute));

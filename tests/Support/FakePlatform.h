@@ -16,6 +16,7 @@
 #include "Support/FakeGlobalKeyGrabber.h"
 #include "Support/FakeHttpClient.h"
 #include "Support/FakeInputIdleTime.h"
+#include "Support/FakeDesktopIcons.h"
 #include "Support/FakeKeepAwake.h"
 #include "Support/FakeKeychain.h"
 #include "Support/FakeLanguageModel.h"
@@ -108,6 +109,7 @@ struct FakePlatform {
     FakeFocusedText focusedText;
     FakeTaskLists taskLists;
     FakeCalendarEvents calendarEvents;
+    FakeDesktopIcons desktopIcons;
 
 private:
     TrashFolder* m_trash;
@@ -132,5 +134,6 @@ public:
                               clipboard,
                               focusedText,
                               taskLists,
-                              calendarEvents};
+                              calendarEvents,
+                              desktopIcons};
 };

@@ -15,7 +15,7 @@ std::optional<FeedError> AuthorizedGet::check(const HttpClient::Response& respon
     if (response.status == 200)
         return std::nullopt;
     if (response.status == 401 || response.status == 403)
-        return FeedError{title + QStringLiteral(" didn't accept the key")};
+        return FeedError{title + QStringLiteral(" didn't accept the key"), true};
     return FeedError{title + QStringLiteral(" answered ") + QString::number(response.status)};
 }
 

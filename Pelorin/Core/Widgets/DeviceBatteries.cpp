@@ -1,5 +1,6 @@
 #include "Pelorin/Core/Widgets/DeviceBatteries.h"
 
+#include <QRegularExpression>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -60,6 +61,27 @@ int naturalCompare(const QString& a, const QString& b)
     if (i < a.size() || j < b.size())
         return i < a.size() ? 1 : -1;
     return 0;
+}
+
+// The part a device's name ends with ("Buds Left", "Buds (Case)"): the part's name and the
+// device's name without it; an empty part for a name that names none.
+std::pair<QString, QString> partOf(const QString& name)
+{
+    static const QRegularExpression ending(
+        QStringLiteral("^(.*?)[\\s\\-–·(]*\\b(left|right|case)\\b\\)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = ending.match(name);
+    if (!match.hasMatch() || match.captured(1).trimmed().isEmpty())
+        return {QString(), name};
+    QString part = match.captured(2).toLower();
+    part[0] = part.at(0).toUpper();
+    return {part, match.captured(1).trimmed()};
+}
+
+// A stable name that is an address shared by a device's parts, not a path of its own.
+bool sharedAddress(const QString& serial)
+{
+    return !serial.isEmpty() && !serial.startsWith(QLatin1Char('/'));
 }
 
 bool powersTheMachine(const PowerDevices::Device& device)
@@ -160,8 +182,31 @@ QList<DeviceBatteries::Device> DeviceBatteries::devicesFrom(const QList<PowerDev
             continue;
         const QString name = device.model.trimmed().isEmpty() ? typeTitle(device.type)
                                                               : device.model.trimmed();
-        peripherals.append({name, symbol(name, device.type), level(device), false,
-                            device.serial.isEmpty() ? name : device.serial});
+        const QString id = device.serial.isEmpty() ? name : device.serial;
+        // A second battery at the same address is a part of the device already listed (some
+        // headsets list each earbud and the case on their own).
+        const auto same =
+            std::find_if(peripherals.begin(), peripherals.end(), [&](const Device& d) {
+                return sharedAddress(device.serial) && d.id == id;
+            });
+        if (same == peripherals.end()) {
+            peripherals.append({name, symbol(name, device.type), level(device), false, id});
+            continue;
+        }
+        if (same->parts.isEmpty()) {
+            const auto [firstPart, firstName] = partOf(same->name);
+            same->parts.append({firstPart.isEmpty() ? same->name : firstPart, same->percent});
+            same->name = firstName;
+        }
+        const QString part = partOf(name).first;
+        same->parts.append({part.isEmpty() ? name : part, level(device)});
+        // The device is as full as its emptiest part; the case counts only when it is all.
+        int lowest = -1;
+        for (const Part& each : std::as_const(same->parts)) {
+            if (each.name != QLatin1String("Case") && (lowest < 0 || each.percent < lowest))
+                lowest = each.percent;
+        }
+        same->percent = lowest >= 0 ? lowest : same->parts.first().percent;
     }
     std::stable_sort(peripherals.begin(), peripherals.end(), [](const Device& a, const Device& b) {
         return naturalCompare(a.name, b.name) < 0;
@@ -205,11 +250,16 @@ QVariantList DeviceBatteries::deviceList() const
 {
     QVariantList list;
     for (const Device& device : m_devices) {
+        QVariantList parts;
+        for (const Part& part : device.parts)
+            parts.append(QVariantMap{{QStringLiteral("name"), part.name},
+                                     {QStringLiteral("percent"), part.percent}});
         list.append(QVariantMap{{QStringLiteral("name"), device.name},
                                 {QStringLiteral("symbol"), device.symbol},
                                 {QStringLiteral("percent"), device.percent},
                                 {QStringLiteral("isCharging"), device.isCharging},
-                                {QStringLiteral("id"), device.id}});
+                                {QStringLiteral("id"), device.id},
+                                {QStringLiteral("parts"), parts}});
     }
     return list;
 }

@@ -15,18 +15,27 @@
 // service is tried again, ever less often, until one answers. Main thread only.
 class DeviceBatteries final : public SwitchedFeed {
     Q_OBJECT
-    // Each device as { name, symbol, percent, isCharging, id }.
+    // Each device as { name, symbol, percent, isCharging, id, parts: [{ name, percent }] }.
     Q_PROPERTY(QVariantList devices READ deviceList NOTIFY devicesChanged)
     // False once the power service turned out to be missing.
     Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY isAvailableChanged)
 
 public:
+    // One battery of a device with several (an earbud, the case).
+    struct Part {
+        QString name; // "Left", "Right", "Case", or what the power service calls it
+        int percent = 0;
+        bool operator==(const Part&) const = default;
+    };
     struct Device {
         QString name; // "This Computer" for the machine itself
         QString symbol;
         int percent = 0; // not clamped
         bool isCharging = false;
         QString id; // the device's stable name
+        // Where the power service lists each battery of the device as a device of its own
+        // (sharing the device's address); empty otherwise.
+        QList<Part> parts = {};
         bool operator==(const Device&) const = default;
     };
 

@@ -244,8 +244,11 @@ void Dodo::settled(const std::shared_ptr<Walk>& walk, const QString& paymentId,
         reply(*known);
         return;
     }
-    const QUrl url = walk->origin.url(QStringLiteral("/payments/")
-                                      + QString::fromLatin1(QUrl::toPercentEncoding(paymentId)));
+    // The id is one path segment: encoded once here, and the path taken as already encoded.
+    QUrl url = walk->origin.url(QString());
+    url.setPath(QStringLiteral("/payments/")
+                    + QString::fromLatin1(QUrl::toPercentEncoding(paymentId)),
+                QUrl::TolerantMode);
     walk->get.get<Detail>(
         url, walk->key, WidgetAccounts::Service::dodo, "application/json", walk->context,
         parseDetail, [walk, paymentId, reply](const FeedOutcome<Detail>& outcome) {

@@ -110,7 +110,7 @@ FeedOutcome<int> GitHubFeed::checkStatus(int status)
     if (status == 200)
         return FeedOutcome<int>::success(status);
     if (status == 401)
-        return FeedOutcome<int>::failure({QStringLiteral("GitHub didn't accept the token")});
+        return FeedOutcome<int>::failure({QStringLiteral("GitHub didn't accept the token"), true});
     return FeedOutcome<int>::failure(
         {QStringLiteral("GitHub answered ") + QString::number(status)});
 }

@@ -28,7 +28,8 @@ std::optional<QDateTime> dueDate(const std::optional<QString>& text, const QTime
     const QDate date = QDate::fromString(*text, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
         return std::nullopt;
-    return QDateTime(date, QTime(0, 0), zone);
+    // Where daylight saving time skips midnight, the day starts at the first hour it has.
+    return date.startOfDay(zone);
 }
 
 } // namespace

@@ -13,6 +13,7 @@ PolledFeed::PolledFeed(WidgetAccounts::Service service, WidgetAccounts& accounts
 {
     connect(&m_accounts, &WidgetAccounts::connectedChanged, this,
             &PolledFeed::isConnectedChanged);
+    connect(&m_accounts, &WidgetAccounts::keyringChanged, this, &PolledFeed::isConnectedChanged);
 }
 
 PolledFeed::~PolledFeed() = default;
@@ -56,8 +57,14 @@ void PolledFeed::refresh(bool force)
             return;
         self->m_readingKey = false;
         if (!key) {
-            // No key is no failure: the feed simply holds nothing.
             self->setIsLoading(false);
+            // A keyring that can't be read says nothing of the key: what was shown stays, with
+            // the trouble and its way out.
+            if (self->m_accounts.keyringUnreadable()) {
+                self->setError(WidgetAccounts::keyringTrouble());
+                return;
+            }
+            // No key is no failure: the feed simply holds nothing.
             self->clearValue();
             self->setError(std::nullopt);
             return;
@@ -90,9 +97,12 @@ void PolledFeed::finish(qint64 generation, int kind, const FeedError& error)
         return;
     setIsLoading(false);
     if (kind == int(FeedOutcome<int>::Kind::value)) {
+        m_accounts.setChecked(m_service, true);
         storeFetched();
         setError(std::nullopt);
     } else {
+        if (error.refusedKey)
+            m_accounts.setChecked(m_service, false);
         setError(failureText(kind, error));
     }
 }

@@ -1,6 +1,7 @@
 #include "Pelorin/Core/Widgets/QuickToggles.h"
 
 #include "Pelorin/Platform/ColorSchemeSetting.h"
+#include "Pelorin/Platform/DesktopIcons.h"
 #include "Pelorin/Platform/KeepAwake.h"
 #include "Pelorin/Platform/SoundServer.h"
 
@@ -60,15 +61,18 @@ QString QuickToggles::symbol(Switch s, bool on)
 }
 
 QuickToggles::QuickToggles(KeepAwake& keepAwake, ColorSchemeSetting& colorScheme,
-                           SoundServer& sound, Clock& clock, QObject* parent)
+                           SoundServer& sound, DesktopIcons& desktopIcons, Clock& clock,
+                           QObject* parent)
     : SwitchedFeed(parent),
       m_keepAwake(keepAwake),
       m_colorScheme(colorScheme),
       m_sound(sound),
-      m_clock(clock),
-      // Until the first read, only the switch that no Linux desktop offers is known to be out.
-      m_unavailable{Switch::desktop}
+      m_desktopIcons(desktopIcons),
+      m_clock(clock)
 {
+    // Until the first read, only a desktop without a switch for its icons is known to be out.
+    if (!m_desktopIcons.unavailableReason().isEmpty())
+        m_unavailable.insert(Switch::desktop);
 }
 
 QuickToggles::~QuickToggles()
@@ -86,6 +90,9 @@ void QuickToggles::start()
         connect(&m_sound, &SoundServer::availabilityChanged, this, &QuickToggles::readMute),
         connect(&m_sound, &SoundServer::muteChanged, this, &QuickToggles::readMute)};
     m_sound.setWatching(SoundServer::Watch::mutes, true);
+    // A keep-awake refused earlier is offered again: an inhibitor may have started since.
+    if (!m_hold && !m_holdAsked)
+        setUnavailable(Switch::awake, false);
     read();
 }
 
@@ -104,11 +111,14 @@ QString QuickToggles::unavailableReason(Switch s) const
         return {};
     switch (s) {
     case Switch::awake:
-        return {};
+        return QStringLiteral("Neither a screen saver nor the desktop portal answered, so the "
+                              "screen can’t be kept awake");
     case Switch::dark:
         return QStringLiteral("This desktop doesn’t let other programs switch between light and dark");
-    case Switch::desktop:
-        return QStringLiteral("Linux desktops have no common switch for desktop icons");
+    case Switch::desktop: {
+        const QString reason = m_desktopIcons.unavailableReason();
+        return reason.isEmpty() ? QStringLiteral("The desktop didn’t answer") : reason;
+    }
     case Switch::mute:
         return QStringLiteral("No sound server answers, or it has no output");
     }
@@ -140,8 +150,11 @@ void QuickToggles::toggle(Switch s)
             }
             m_holdAsked = false;
             m_hold = hold;
-            if (!hold)
+            if (!hold) {
+                // Nothing here inhibits the screen saver: the switch goes off and says why.
                 set(Switch::awake, false);
+                setUnavailable(Switch::awake, true);
+            }
         });
         break;
     }
@@ -149,8 +162,17 @@ void QuickToggles::toggle(Switch s)
         m_colorScheme.setDark(turnOn);
         settleLater();
         break;
-    case Switch::desktop:
+    case Switch::desktop: {
+        const quint64 generation = ++m_desktopGeneration;
+        m_desktopIcons.setHidden(turnOn, this, [this, generation](bool done) {
+            if (generation != m_desktopGeneration)
+                return;
+            // Refused: the desktop's own state shows again.
+            if (!done)
+                readDesktop();
+        });
         break;
+    }
     case Switch::mute: {
         const quint64 generation = ++m_muteGeneration;
         const QPointer<QuickToggles> self(this);
@@ -205,8 +227,23 @@ void QuickToggles::read()
     // A hold the desktop has not answered yet counts as held.
     set(Switch::awake, m_hold.has_value() || m_holdAsked);
     set(Switch::dark, m_colorScheme.isDark());
-    set(Switch::desktop, false);
+    readDesktop();
     readMute();
+}
+
+void QuickToggles::readDesktop()
+{
+    if (!m_desktopIcons.unavailableReason().isEmpty()) {
+        setUnavailable(Switch::desktop, true);
+        return;
+    }
+    const quint64 generation = ++m_desktopGeneration;
+    m_desktopIcons.read(this, [this, generation](std::optional<bool> hidden) {
+        if (generation != m_desktopGeneration)
+            return;
+        setUnavailable(Switch::desktop, !hidden.has_value());
+        set(Switch::desktop, hidden.value_or(false));
+    });
 }
 
 void QuickToggles::readMute()

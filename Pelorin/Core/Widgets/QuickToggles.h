@@ -12,11 +12,13 @@
 #include <optional>
 
 class ColorSchemeSetting;
+class DesktopIcons;
 class KeepAwake;
 class SoundServer;
 
 // The model of the toggles widget: four one-click switches, each read back from the desktop:
-// keep the screen awake, dark mode, hide the desktop icons and mute the sound. It keeps no state
+// keep the screen awake, dark mode, hide the desktop icons (where the desktop keeps a switch for
+// them) and mute the sound. It keeps no state
 // of its own; while a toggles card shows it follows the desktop's changes as the desktop and the
 // sound server announce them. Main thread only.
 class QuickToggles final : public SwitchedFeed {
@@ -42,7 +44,7 @@ public:
     static constexpr double settleDelay = 2.0;
 
     QuickToggles(KeepAwake& keepAwake, ColorSchemeSetting& colorScheme, SoundServer& sound,
-                 Clock& clock, QObject* parent = nullptr);
+                 DesktopIcons& desktopIcons, Clock& clock, QObject* parent = nullptr);
     ~QuickToggles() override;
 
     const QSet<Switch>& on() const { return m_on; }
@@ -71,6 +73,7 @@ protected:
 private:
     void set(Switch s, bool on);
     void read();
+    void readDesktop();
     void readMute();
     void takeMute(std::optional<bool> muted);
     void setUnavailable(Switch s, bool unavailable);
@@ -81,6 +84,7 @@ private:
     KeepAwake& m_keepAwake;
     ColorSchemeSetting& m_colorScheme;
     SoundServer& m_sound;
+    DesktopIcons& m_desktopIcons;
     Clock& m_clock;
     QSet<Switch> m_on;
     QSet<Switch> m_unavailable;
@@ -92,6 +96,8 @@ private:
     Clock::Handle m_settle;
     // Counts mute reads and writes, so an answer overtaken by a later request is dropped.
     quint64 m_muteGeneration = 0;
+    // The same for the desktop icons.
+    quint64 m_desktopGeneration = 0;
     QList<QMetaObject::Connection> m_watches;
 };
 

@@ -88,14 +88,12 @@ void RemindersFeed::read()
 {
     const quint64 generation = ++m_generation;
     m_lists.read(this, [this, generation](std::optional<QList<TaskLists::Task>> tasks) {
+        // A newer read under way has the last word, whether this one failed or not.
+        if (generation != m_generation)
+            return;
         // The service answering is the access: one that doesn't is as good as a refusal.
         setAccess(tasks ? Access::granted : Access::denied);
-        if (!tasks) {
-            setItems({});
-            return;
-        }
-        if (generation == m_generation)
-            setItems(itemsFrom(*tasks, m_clock.now()));
+        setItems(tasks ? itemsFrom(*tasks, m_clock.now()) : QList<Item>());
     });
 }
 

@@ -70,6 +70,7 @@ RevenueFeed::RevenueFeed(WidgetAccounts& accounts, Clock& clock, Fetch fetch, QT
       m_zone(std::move(zone))
 {
     connect(&m_accounts, &WidgetAccounts::connectedChanged, this, &RevenueFeed::connectedChanged);
+    connect(&m_accounts, &WidgetAccounts::keyringChanged, this, &RevenueFeed::connectedChanged);
 }
 
 RevenueFeed::~RevenueFeed() = default;
@@ -254,36 +255,47 @@ void RevenueFeed::refresh(bool force)
     // Every payment service's key is read, not only those `connected` lists already: the set of
     // connected services fills in only as the keychain answers after start, and a refresh made
     // before that must not miss a key that is there.
-    readKeys(generation, paymentServices(), {});
+    readKeys(generation, paymentServices(), {}, {});
 }
 
-void RevenueFeed::readKeys(qint64 generation, QList<Service> pending, Keys keys)
+void RevenueFeed::readKeys(qint64 generation, QList<Service> pending, Keys keys,
+                           QList<Service> unread)
 {
     if (pending.isEmpty()) {
         m_readingKeys = false;
-        begin(generation, keys);
+        begin(generation, keys, unread);
         return;
     }
     const Service service = pending.takeFirst();
     const QPointer<RevenueFeed> self(this);
-    m_accounts.readKey(service, [self, generation, service, pending = std::move(pending),
-                                 keys = std::move(keys)](const std::optional<QString>& key) mutable {
-        if (!self || !self->isCurrent(generation))
-            return;
-        if (key)
-            keys.append({service, *key});
-        self->readKeys(generation, std::move(pending), std::move(keys));
-    });
+    m_accounts.readKey(
+        service,
+        [self, generation, service, pending = std::move(pending), keys = std::move(keys),
+         unread = std::move(unread)](const std::optional<QString>& key) mutable {
+            if (!self || !self->isCurrent(generation))
+                return;
+            if (key)
+                keys.append({service, *key});
+            else if (self->m_accounts.keyringUnreadable())
+                unread.append(service);
+            self->readKeys(generation, std::move(pending), std::move(keys), std::move(unread));
+        });
 }
 
-void RevenueFeed::begin(qint64 generation, const Keys& keys)
+void RevenueFeed::begin(qint64 generation, const Keys& keys, const QList<Service>& unread)
 {
-    // Outcomes of services that are no longer connected, or whose key can't be read, go now.
+    // Outcomes of services that are no longer connected go now. A service whose key the keyring
+    // couldn't give keeps its takings, or else shows the keyring's trouble.
     for (auto it = m_results.begin(); it != m_results.end();) {
         const Service service = it.key();
-        const bool keyed = std::any_of(keys.cbegin(), keys.cend(),
-                                       [service](const auto& pair) { return pair.first == service; });
+        const bool keyed = unread.contains(service)
+            || std::any_of(keys.cbegin(), keys.cend(),
+                           [service](const auto& pair) { return pair.first == service; });
         it = keyed ? std::next(it) : m_results.erase(it);
+    }
+    for (const Service service : unread) {
+        if (!m_results.contains(service) || !m_results.value(service).ok())
+            m_results.insert(service, Outcome::failure(WidgetAccounts::keyringTrouble()));
     }
     Q_EMIT resultsChanged();
     if (keys.isEmpty()) {
@@ -321,6 +333,8 @@ void RevenueFeed::store(Service service, const FeedOutcome<Result>& outcome)
 {
     using Kind = FeedOutcome<Result>::Kind;
     const QString title = WidgetAccounts::title(service);
+    if (outcome.ok() || outcome.error.refusedKey)
+        m_accounts.setChecked(service, outcome.ok());
     switch (outcome.kind) {
     case Kind::value:
         m_results.insert(service, Outcome::success(*outcome.value));

@@ -144,6 +144,7 @@ public:
 
     // The connected payment services, in the order of `paymentServices`.
     QList<Service> connected() const;
+    WidgetAccounts& accounts() const { return m_accounts; }
     // The day's takings per currency over every service that answered, most valuable first.
     QList<Amount> total() const;
     // An amount's value in US dollars when today's rates hold its currency, else its own major
@@ -173,7 +174,7 @@ Q_SIGNALS:
     void isLoadingChanged();
     void updatedAtChanged();
     void ratesChanged();
-    // The set of connected services may have changed.
+    // The set of connected services, or whether the keyring can be read, may have changed.
     void connectedChanged();
 
 protected:
@@ -183,8 +184,9 @@ protected:
 private:
     using Keys = QList<QPair<Service, QString>>;
 
-    void readKeys(qint64 generation, QList<Service> pending, Keys keys);
-    void begin(qint64 generation, const Keys& keys);
+    // `unread`: the services whose key the keyring couldn't give.
+    void readKeys(qint64 generation, QList<Service> pending, Keys keys, QList<Service> unread);
+    void begin(qint64 generation, const Keys& keys, const QList<Service>& unread);
     void ask(qint64 generation, const Keys& keys, qsizetype index, const QDateTime& since);
     void store(Service service, const FeedOutcome<Result>& outcome);
     void setIsLoading(bool loading);

@@ -22,7 +22,7 @@ FeedOutcome<HttpClient::Response> ServiceRequest::check(const HttpClient::Respon
         return FeedOutcome<HttpClient::Response>::success(response);
     if (response.status == 401 || response.status == 403)
         return FeedOutcome<HttpClient::Response>::failure(
-            {service + QStringLiteral(" didn't accept the key")});
+            {service + QStringLiteral(" didn't accept the key"), true});
     return FeedOutcome<HttpClient::Response>::failure(
         {service + QStringLiteral(" answered ") + QString::number(response.status)});
 }

@@ -109,12 +109,57 @@ void WidgetAccounts::readConnected() const
     for (Service service : allCases()) {
         m_keychain.read(rawValue(service),
                         [self = QPointer(self), service](Keychain::Status status, const QString&) {
+                            if (!self)
+                                return;
+                            self->setKeyringReadable(status != Keychain::Status::unavailable);
                             // Any text counts, an empty one too. The keychain answers in order, so
                             // a save or removal asked for meanwhile is told after this.
-                            if (self && status == Keychain::Status::ok)
+                            if (status == Keychain::Status::ok)
                                 self->setConnected(service, true);
                         });
     }
+}
+
+QString WidgetAccounts::keyringTrouble()
+{
+    return QStringLiteral("Can't read the keyring: unlock it, then try again");
+}
+
+void WidgetAccounts::retryKeyring()
+{
+    m_reading = false;
+    readConnected();
+}
+
+void WidgetAccounts::setKeyringReadable(bool readable)
+{
+    if (readable == !m_keyringUnreadable)
+        return;
+    m_keyringUnreadable = !readable;
+    Q_EMIT keyringChanged();
+    // Unlocked again: which services have a key is read anew, since the first look may have
+    // found none.
+    if (readable)
+        retryKeyring();
+}
+
+WidgetAccounts::KeyState WidgetAccounts::keyState(Service service) const
+{
+    if (!isConnected(service))
+        return KeyState::none;
+    const auto checked = m_checked.constFind(service);
+    if (checked == m_checked.cend())
+        return KeyState::saved;
+    return *checked ? KeyState::working : KeyState::refused;
+}
+
+void WidgetAccounts::setChecked(Service service, bool accepted)
+{
+    const auto checked = m_checked.constFind(service);
+    if (checked != m_checked.cend() && *checked == accepted)
+        return;
+    m_checked.insert(service, accepted);
+    Q_EMIT keyStateChanged();
 }
 
 QSet<WidgetAccounts::Service> WidgetAccounts::connected() const
@@ -139,10 +184,13 @@ void WidgetAccounts::save(const QString& key, Service service)
                     [self = QPointer(this), service](Keychain::Status status) {
                         if (!self)
                             return;
+                        self->setKeyringReadable(status != Keychain::Status::unavailable);
                         if (status != Keychain::Status::ok) {
                             Q_EMIT self->saveFailed(service);
                             return;
                         }
+                        // A new key is not checked yet.
+                        self->m_checked.remove(service);
                         self->setConnected(service, true);
                         if (self && self->onChange)
                             self->onChange(service);
@@ -155,10 +203,12 @@ void WidgetAccounts::remove(Service service)
     m_keychain.remove(rawValue(service), [self = QPointer(this), service](Keychain::Status status) {
         if (!self)
             return;
+        self->setKeyringReadable(status != Keychain::Status::unavailable);
         if (status == Keychain::Status::unavailable) {
             Q_EMIT self->removeFailed(service);
             return;
         }
+        self->m_checked.remove(service);
         self->setConnected(service, false);
         if (self && self->onChange)
             self->onChange(service);
@@ -173,6 +223,7 @@ void WidgetAccounts::readKey(Service service,
                                            Keychain::Status status, const QString& key) {
         if (!self)
             return;
+        self->setKeyringReadable(status != Keychain::Status::unavailable);
         if (status == Keychain::Status::ok)
             reply(key);
         else

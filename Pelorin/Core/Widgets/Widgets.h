@@ -1,27 +1,27 @@
 #pragma once
 
 #include "Pelorin/Core/Widgets/AIUsage.h"
-#include "Pelorin/Core/Widgets/AppleScript.h"
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
 #include "Pelorin/Core/Widgets/ClipboardHistory.h"
+#include "Pelorin/Core/Widgets/Countdown.h"
 #include "Pelorin/Core/Widgets/DailyLine.h"
 #include "Pelorin/Core/Widgets/Decider.h"
-#include "Pelorin/Core/Widgets/Countdown.h"
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Core/Widgets/DeviceBatteries.h"
 #include "Pelorin/Core/Widgets/Dodo.h"
 #include "Pelorin/Core/Widgets/ExchangeRates.h"
+#include "Pelorin/Core/Widgets/FileShelf.h"
 #include "Pelorin/Core/Widgets/GitHubFeed.h"
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Core/Widgets/KeyedFeed.h"
 #include "Pelorin/Core/Widgets/LemonSqueezy.h"
+#include "Pelorin/Core/Widgets/Linear.h"
 #include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/OnAir.h"
 #include "Pelorin/Core/Widgets/Paddle.h"
-#include "Pelorin/Core/Widgets/FileShelf.h"
 #include "Pelorin/Core/Widgets/PhotoFrame.h"
-#include "Pelorin/Core/Widgets/Linear.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
+#include "Pelorin/Core/Widgets/QuickNotes.h"
 #include "Pelorin/Core/Widgets/QuickToggles.h"
 #include "Pelorin/Core/Widgets/RemindersFeed.h"
 #include "Pelorin/Core/Widgets/RevenueFeed.h"
@@ -29,11 +29,10 @@
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
 #include "Pelorin/Core/Widgets/ShortcutsRunner.h"
 #include "Pelorin/Core/Widgets/Stripe.h"
-#include "Pelorin/Core/Widgets/Vercel.h"
-#include "Pelorin/Core/Widgets/QuickNotes.h"
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
 #include "Pelorin/Core/Widgets/SystemStats.h"
 #include "Pelorin/Core/Widgets/Ticker.h"
+#include "Pelorin/Core/Widgets/Vercel.h"
 #include "Pelorin/Core/Widgets/WeatherFeed.h"
 #include "Pelorin/Core/Widgets/WidgetAccounts.h"
 #include "Pelorin/Core/Widgets/WordCount.h"
@@ -89,8 +88,7 @@ public:
     Ticker& ticker() { return m_ticker; }
     RevenueFeed& revenue() { return m_revenue; }
     AIUsage& aiUsage() { return m_aiUsage; }
-    // The feeds' ways to other programs.
-    AppleScript& appleScript() { return m_appleScript; }
+    // The feeds' way to other programs.
     ToolRunner& tools() { return m_tools; }
 
     // The one model object that every card of a kind reads, or null for the kinds without one.
@@ -136,7 +134,6 @@ private:
                       const QTimeZone& zone, QObject* context, RevenueFeed::Done done) const;
 
     ToolRunner& m_tools;
-    AppleScript m_appleScript;
     WidgetAccounts m_accounts;
     PomodoroTimer m_timer;
     CalendarFeed m_calendar;

@@ -30,6 +30,7 @@
 #include "Pelorin/Platform/Linux/ScreenSaverKeepAwake.h"
 #include "Pelorin/Platform/Linux/QtNetworkHttpClient.h"
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
+#include "Pelorin/Platform/Linux/SessionDesktopIcons.h"
 #include "Pelorin/Platform/Linux/SigtermPipe.h"
 #include "Pelorin/Platform/Linux/SynthesizedSounds.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
@@ -124,6 +125,7 @@ struct LinuxPlatform::Parts {
     AtspiFocusedText focusedText;
     EdsTaskLists taskLists;
     EdsCalendarEvents calendarEvents;
+    SessionDesktopIcons desktopIcons{toolRunner};
 };
 
 WebOrigins LinuxPlatform::testWebOrigins()
@@ -212,7 +214,8 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.clipboard,
                                           p.focusedText,
                                           p.taskLists,
-                                          p.calendarEvents});
+                                          p.calendarEvents,
+                                          p.desktopIcons});
 }
 
 LinuxPlatform::~LinuxPlatform()

@@ -39,6 +39,8 @@ public:
     QByteArray body() const { return m_body; }
     QString errorString() const { return m_error; }
     bool tooLarge() const { return m_tooLarge; }
+    // Whether a connection to the server was made.
+    bool connected() const { return m_connected; }
 
     // The status and body of a whole reply in `data`; false while it is not whole yet. With
     // `closed` the connection has ended, which ends a reply without length.

@@ -203,6 +203,16 @@ void LocalServerLanguageModel::setAvailable(bool available)
     Q_EMIT availabilityChanged();
 }
 
+void LocalServerLanguageModel::serverGone()
+{
+    if (!m_available)
+        return;
+    qCInfo(lcLanguageModel) << "The language model server went away; looking for it again";
+    setAvailable(false);
+    m_retryDelay = firstRetry;
+    probeAgainLater();
+}
+
 void LocalServerLanguageModel::prewarm(const QString& instructions)
 {
     if (!m_available) {
@@ -413,11 +423,16 @@ void LocalServerLanguageModel::send(const QString& path, const QByteArray& body,
     auto pending = std::make_shared<Pending>();
     pending->finished = std::move(finished);
     // The common end of both ways to the server: a whole reply, or none and why.
-    const auto deliver = [pending](int status, const QByteArray& data, const QString& error) {
+    const quint64 generation = m_generation;
+    const auto deliver = [this, generation, pending](int status, bool connected,
+                                                     const QByteArray& data, const QString& error) {
         pending->timer.reset();
         if (!pending->failure.isEmpty()) {
             pending->finished(std::nullopt, pending->failure);
         } else if (status == 0) {
+            // No connection at all: the server of this setting has gone away.
+            if (!connected && generation == m_generation)
+                serverGone();
             pending->finished(
                 std::nullopt,
                 QStringLiteral("The language model server can't be reached: %1").arg(error));
@@ -449,7 +464,8 @@ void LocalServerLanguageModel::send(const QString& path, const QByteArray& body,
                     exchange->deleteLater();
                     if (exchange->tooLarge() && pending->failure.isEmpty())
                         pending->failure = tooLarge;
-                    deliver(exchange->status(), exchange->body(), exchange->errorString());
+                    deliver(exchange->status(), exchange->connected(), exchange->body(),
+                            exchange->errorString());
                 });
         abort = [exchange] { exchange->abort(); };
     } else {
@@ -480,7 +496,9 @@ void LocalServerLanguageModel::send(const QString& path, const QByteArray& body,
             reply->deleteLater();
             requestEnded();
             // An aborted reply is closed: nothing to read.
-            deliver(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            const bool connected = reply->error() != QNetworkReply::ConnectionRefusedError
+                && reply->error() != QNetworkReply::HostNotFoundError;
+            deliver(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), connected,
                     reply->isOpen() ? reply->readAll() : QByteArray(), reply->errorString());
         });
         abort = [reply] { reply->abort(); };

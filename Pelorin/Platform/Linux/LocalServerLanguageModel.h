@@ -16,8 +16,8 @@
 // common chat-completions interface with answers held to a JSON schema (llama.cpp's server,
 // Ollama and the like). Only an address on this machine's loopback interface or a Unix socket is
 // used; redirects are not followed and no key is sent. The server counts as available once it
-// lists its models, asked when the address is set; each question is one request, ended by a
-// time-out when the server takes too long.
+// lists its models, asked when the address is set, and unavailable again when a request can't
+// connect to it; each question is one request, ended by a time-out when the server takes too long.
 class LocalServerLanguageModel final : public LanguageModel {
     Q_OBJECT
 public:
@@ -65,6 +65,8 @@ private:
     // A question is wanted while no server answers: look for one now if the last look is old.
     void probeIfStale();
     void setAvailable(bool available);
+    // A request found no server where one answered: it is unavailable until a look finds it.
+    void serverGone();
     void send(const QString& path, const QByteArray& body, double timeout, Finished finished);
     // The network access for a server on https, made when a request first needs it.
     QNetworkAccessManager& network();

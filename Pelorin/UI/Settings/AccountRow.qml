@@ -20,6 +20,8 @@ ColumnLayout {
     readonly property bool connected: page ? page.connected.indexOf(name) >= 0 : false
     readonly property bool busy: page ? page.busy.indexOf(name) >= 0 : false
     readonly property string error: page ? page.errors[name] || "" : ""
+    // What is known of the saved key: { text, symbol, tone }.
+    readonly property var keyState: page ? page.keyStates[name] || null : null
 
     function save() {
         row.page.save(row.name, row.key)
@@ -42,7 +44,11 @@ ColumnLayout {
             spacing: 10
             AllowedLabel {
                 objectName: "connectedLabel"
-                text: qsTr("Connected")
+                text: row.keyState ? row.keyState.text : ""
+                symbol: row.keyState ? row.keyState.symbol : "checkmark.circle.fill"
+                tone: !row.keyState || row.keyState.tone === "green" ? SettingsTheme.green
+                    : row.keyState.tone === "red" ? (SettingsTheme.dark ? "#ff453a" : "#d70015")
+                    : SettingsTheme.secondaryText
             }
             PillButton {
                 objectName: "remove"

@@ -109,6 +109,36 @@ Column {
         width: root.width
         title: qsTr("Accounts")
 
+        // The keyring can't be read: what is shown of the keys may be out of date.
+        RowLayout {
+            objectName: "keyringNotice"
+            visible: root.model.keyringText.length > 0
+            spacing: 10
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            Layout.bottomMargin: 6
+
+            SymbolIcon {
+                name: "lock.fill"
+                color: SettingsTheme.dark ? "#ff453a" : "#d70015"
+                size: 15
+            }
+            Text {
+                objectName: "keyringText"
+                text: root.model.keyringText
+                textFormat: Text.PlainText
+                color: SettingsTheme.primaryText
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            PillButton {
+                objectName: "retryKeyring"
+                title: qsTr("Try Again")
+                onClicked: root.model.retryKeyring()
+            }
+        }
+
         Repeater {
             model: root.model.serviceRows
 

@@ -106,6 +106,10 @@ void AccountsPageModel::setController(QObject* controller)
                 [this](Service service) { failed(service, saveFailedText()); });
         connect(m_accounts, &WidgetAccounts::removeFailed, this,
                 [this](Service service) { failed(service, removeFailedText()); });
+        connect(m_accounts, &WidgetAccounts::keyStateChanged, this,
+                &AccountsPageModel::accountsChanged);
+        connect(m_accounts, &WidgetAccounts::keyringChanged, this,
+                &AccountsPageModel::accountsChanged);
     }
     Q_EMIT controllerChanged();
     Q_EMIT timerChanged();
@@ -197,6 +201,55 @@ QString AccountsPageModel::removeFailedText()
 {
     return tr("The key is still stored: the keyring did not remove it. Check that your keyring "
               "is running and unlocked, then try again.");
+}
+
+QString AccountsPageModel::keyringUnreadableText()
+{
+    return tr("Pelorin can't read your keyring: it is locked, or no Secret Service answers. "
+              "Unlock it (your desktop's passwords app can), then choose Try Again.");
+}
+
+QVariantMap AccountsPageModel::keyStateLabel(WidgetAccounts::KeyState state)
+{
+    const auto label = [](const QString& text, const char* symbol, const char* tone) {
+        return QVariantMap{{QStringLiteral("text"), text},
+                           {QStringLiteral("symbol"), QString::fromLatin1(symbol)},
+                           {QStringLiteral("tone"), QString::fromLatin1(tone)}};
+    };
+    switch (state) {
+    case WidgetAccounts::KeyState::working:
+        return label(tr("Connected"), "checkmark.circle.fill", "green");
+    case WidgetAccounts::KeyState::refused:
+        return label(tr("Key refused"), "exclamationmark.square.fill", "red");
+    case WidgetAccounts::KeyState::saved:
+    case WidgetAccounts::KeyState::none:
+        break;
+    }
+    return label(tr("Saved, not checked yet"), "clock", "secondary");
+}
+
+QVariantMap AccountsPageModel::keyStates() const
+{
+    QVariantMap states;
+    if (!m_accounts)
+        return states;
+    for (const Service service : WidgetAccounts::allCases()) {
+        const WidgetAccounts::KeyState state = m_accounts->keyState(service);
+        if (state != WidgetAccounts::KeyState::none)
+            states.insert(WidgetAccounts::rawValue(service), keyStateLabel(state));
+    }
+    return states;
+}
+
+QString AccountsPageModel::keyringText() const
+{
+    return m_accounts && m_accounts->keyringUnreadable() ? keyringUnreadableText() : QString();
+}
+
+void AccountsPageModel::retryKeyring()
+{
+    if (m_accounts)
+        m_accounts->retryKeyring();
 }
 
 int AccountsPageModel::workMinutes() const

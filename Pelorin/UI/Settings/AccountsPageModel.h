@@ -15,7 +15,8 @@ class PomodoroTimer;
 // The timer and accounts page of the settings window: the three lengths of the focus timer and
 // one row per web service that takes a key. It reads the controller's `widgets` hub (its timer
 // and accounts store). Keys only pass through on their way to the keyring: the page never reads
-// one back, and a service shows as connected only once the keyring has taken its key.
+// one back, and a service shows its key only once the keyring has taken it: saved until a card
+// has used it, then working or refused as the service answered.
 class AccountsPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -37,6 +38,12 @@ class AccountsPageModel : public QObject {
     Q_PROPERTY(QStringList busy READ busy NOTIFY accountsChanged)
     // Service stored name → the text of its last failure, until its next save or removal.
     Q_PROPERTY(QVariantMap errors READ errors NOTIFY accountsChanged)
+    // Service stored name of a saved key → what is known of it: { text, symbol, tone } with
+    // tone "green" (the service answered with it), "secondary" (not checked yet) or "red"
+    // (the service refused it).
+    Q_PROPERTY(QVariantMap keyStates READ keyStates NOTIFY accountsChanged)
+    // The keyring's trouble and the way out; empty while it can be read.
+    Q_PROPERTY(QString keyringText READ keyringText NOTIFY accountsChanged)
 
 public:
     using Service = WidgetAccounts::Service;
@@ -57,6 +64,9 @@ public:
     Q_INVOKABLE static bool canSave(const QString& key);
     static QString saveFailedText();
     static QString removeFailedText();
+    static QString keyringUnreadableText();
+    // The label of a saved key in `state`.
+    static QVariantMap keyStateLabel(WidgetAccounts::KeyState state);
 
     int workMinutes() const;
     void setWorkMinutes(int minutes);
@@ -68,12 +78,16 @@ public:
     QStringList connected() const;
     QStringList busy() const;
     QVariantMap errors() const { return m_errors; }
+    QVariantMap keyStates() const;
+    QString keyringText() const;
 
     // Hands the key to the store; the page empties its field afterwards in every case.
     Q_INVOKABLE void save(const QString& service, const QString& key);
     Q_INVOKABLE void remove(const QString& service);
     // Opens the service's page for making a key in the default browser.
     Q_INVOKABLE void openKeyPage(const QString& service);
+    // Reads the keyring again, after the user unlocked it.
+    Q_INVOKABLE void retryKeyring();
 
 Q_SIGNALS:
     void controllerChanged();

@@ -20,8 +20,7 @@ Item {
 
     // The card view of each kind by its file, with the property that takes the hub's model of the
     // kind (empty: the card reads none). A card's view is loaded when the first widget of its kind
-    // shows, so kinds nobody placed cost no memory. Every kind shows its neutral face until its
-    // own card comes.
+    // shows, so kinds nobody placed cost no memory.
     readonly property var cards: ({
         "nowPlaying": ["NowPlayingCard", "model"],
         "onAir": ["OnAirCard", "model"],

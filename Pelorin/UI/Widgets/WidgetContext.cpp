@@ -128,17 +128,18 @@ void WidgetContext::openGallery() const
         m_place->parts().showSettings(SettingsPane(SettingsPane::widgets).rawValue());
 }
 
-void WidgetContext::openApp(const QString& bundleID) const
+bool WidgetContext::openApp(const QString& bundleID) const
 {
     if (!m_place || m_isPreview || !m_place->parts().openApp)
-        return;
+        return true;
     const QStringList ids = QStringList{bundleID} + LinuxAppIds::forBundleID(bundleID);
     for (const QString& id : ids) {
         if (m_place->parts().workspace.url(id)) {
             m_place->parts().openApp(id);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void WidgetContext::askAccessibility() const

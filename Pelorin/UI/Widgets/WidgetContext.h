@@ -91,8 +91,8 @@ public:
     Q_INVOKABLE void openGallery() const;
     Q_INVOKABLE void askAccessibility() const;
     // Opens the app a bundle identifier names (or the first of its Linux apps that is installed),
-    // or brings it to the front; nothing when none is installed, or in a preview.
-    Q_INVOKABLE void openApp(const QString& bundleID) const;
+    // or brings it to the front; nothing in a preview. False when none of them is installed.
+    Q_INVOKABLE bool openApp(const QString& bundleID) const;
 
 Q_SIGNALS:
     void placeChanged();

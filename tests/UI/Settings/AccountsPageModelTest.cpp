@@ -149,6 +149,43 @@ private Q_SLOTS:
                  AccountsPageModel::saveFailedText());
     }
 
+    // A saved key says what is known of it; "Connected" only once a card's fetch used it.
+    void keyStatesAndTheKeyring()
+    {
+        Page page;
+        WidgetAccounts& accounts = page.widgets.accounts();
+        const auto state = [&page] {
+            const QVariantMap label =
+                page.model.keyStates().value(QStringLiteral("github")).toMap();
+            return label.value(QStringLiteral("text")).toString() + u'|'
+                + label.value(QStringLiteral("tone")).toString();
+        };
+        QCOMPARE(page.model.keyStates().keys(), QStringList{QStringLiteral("github")});
+        QCOMPARE(state(), QStringLiteral("Saved, not checked yet|secondary"));
+        QSignalSpy changed(&page.model, &AccountsPageModel::accountsChanged);
+        accounts.setChecked(WidgetAccounts::Service::github, true);
+        QCOMPARE(state(), QStringLiteral("Connected|green"));
+        accounts.setChecked(WidgetAccounts::Service::github, false);
+        QCOMPARE(state(), QStringLiteral("Key refused|red"));
+        QCOMPARE(changed.count(), 2);
+        using KeyState = WidgetAccounts::KeyState;
+        for (const KeyState each : {KeyState::saved, KeyState::working, KeyState::refused})
+            QVERIFY(SymbolGlyphs::contains(
+                AccountsPageModel::keyStateLabel(each).value(QStringLiteral("symbol")).toString()));
+
+        // A locked keyring: the page says so and how to get out of it; unlocked, it goes.
+        QCOMPARE(page.model.keyringText(), QString());
+        page.platform.keychain.available = false;
+        page.model.retryKeyring();
+        page.platform.keychain.answerAll();
+        QCOMPARE(page.model.keyringText(), AccountsPageModel::keyringUnreadableText());
+        QCOMPARE(page.model.connected(), QStringList{QStringLiteral("github")});
+        page.platform.keychain.available = true;
+        page.model.retryKeyring();
+        page.platform.keychain.answerAll();
+        QCOMPARE(page.model.keyringText(), QString());
+    }
+
     // One row per service in order, a divider under all but the last, every symbol drawable,
     // and no placeholder that could pass for a real key.
     void serviceRows()

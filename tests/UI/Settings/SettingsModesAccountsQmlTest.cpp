@@ -147,8 +147,15 @@ private Q_SLOTS:
         QCOMPARE(platform.defaults.integerValue(QStringLiteral("timerWorkMinutes")), 30);
 
         QQuickItem* github = m_qml->child(page, "account:github");
-        QVERIFY(shown(m_qml->child(github, "connectedLabel")));
+        QQuickItem* githubLabel = m_qml->child(github, "connectedLabel");
+        QVERIFY(shown(githubLabel));
         QVERIFY(!m_qml->child(github, "keyField")->isVisible());
+        // Saved, and not yet used by a card: not claimed to work.
+        QCOMPARE(githubLabel->property("text").toString(),
+                 QStringLiteral("Saved, not checked yet"));
+        widgets.accounts().setChecked(WidgetAccounts::Service::github, true);
+        QTRY_COMPARE(githubLabel->property("text").toString(), QStringLiteral("Connected"));
+        QVERIFY(!m_qml->child(page, "keyringNotice")->isVisible());
 
         QQuickItem* linear = m_qml->child(page, "account:linear");
         QQuickItem* field = m_qml->child(linear, "keyField");
@@ -176,6 +183,9 @@ private Q_SLOTS:
         QVERIFY(shown(m_qml->child(sentry, "keyField")));
         QVERIFY(!platform.keychain.items.contains(QStringLiteral("sentry")));
         QVERIFY(shownText(sentry, AccountsPageModel::saveFailedText()));
+        // The keyring refused: the page says what to do about it.
+        QTRY_VERIFY(shown(m_qml->child(page, "keyringNotice")));
+        QVERIFY(shownText(page, AccountsPageModel::keyringUnreadableText()));
     }
 };
 

@@ -205,6 +205,19 @@ private Q_SLOTS:
         QVERIFY(!rig.model.menu());
     }
 
+    // An app opened from a card is one installed under any of its Linux names; with none, the
+    // card is told so it can say it.
+    void openAppFindsAnInstalledOne()
+    {
+        Rig rig;
+        QVERIFY(!rig.context.openApp(QStringLiteral("com.apple.ActivityMonitor")));
+        QVERIFY(rig.opened.isEmpty());
+        rig.platform.appDirectory.add(QStringLiteral("xfce4-taskmanager"),
+                                      QStringLiteral("Task Manager"));
+        QVERIFY(rig.context.openApp(QStringLiteral("com.apple.ActivityMonitor")));
+        QCOMPARE(rig.opened, QStringList{QStringLiteral("xfce4-taskmanager")});
+    }
+
     void contextReadsThePlace()
     {
         Rig rig;

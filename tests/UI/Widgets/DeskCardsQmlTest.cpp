@@ -3,6 +3,7 @@
 #include "Pelorin/UI/Widgets/WidgetContext.h"
 
 #include "Support/FakeColorScheme.h"
+#include "Support/FakeDesktopIcons.h"
 #include "Support/FakeKeepAwake.h"
 #include "Support/FakeSoundServer.h"
 #include "Support/FakeSystemReadings.h"
@@ -26,8 +27,9 @@ struct Toggles {
     FakeKeepAwake keepAwake;
     FakeColorScheme colorScheme;
     FakeSoundServer sound;
+    FakeDesktopIcons desktopIcons;
     SteppedClock clock;
-    QuickToggles model{keepAwake, colorScheme, sound, clock};
+    QuickToggles model{keepAwake, colorScheme, sound, desktopIcons, clock};
     WidgetContext context;
     QmlViewRig rig;
 

@@ -72,6 +72,13 @@ private Q_SLOTS:
         QCOMPARE(BatteriesFace::lowest({device("A", 80), device("B", 35), device("C", 35)}), 1);
         QCOMPARE(BatteriesFace::status(60, true), QStringLiteral("60% · charging"));
         QCOMPARE(BatteriesFace::status(60, false), QStringLiteral("60%"));
+        const auto part = [](const char* name, int percent) {
+            return QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)},
+                               {QStringLiteral("percent"), percent}};
+        };
+        QCOMPARE(BatteriesFace::partsLine({part("Left", 80), part("Right", 75), part("Case", 40)}),
+                 QStringLiteral("Left 80% · Right 75% · Case 40%"));
+        QCOMPARE(BatteriesFace::partsLine({}), QString());
     }
 
     void togglesTexts()

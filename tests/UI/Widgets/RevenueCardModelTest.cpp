@@ -97,6 +97,7 @@ private Q_SLOTS:
     void faces();
     void purchases();
     void loadingAndRefresh();
+    void unreadableKeyring();
 };
 
 void RevenueCardModelTest::initTestCase()
@@ -247,6 +248,49 @@ void RevenueCardModelTest::loadingAndRefresh()
     Rig none({}, {});
     QCOMPARE(none.model.refreshControl(), QString());
     QCOMPARE(none.model.face(), QStringLiteral("setup"));
+}
+
+// A keyring that can't be read leaves no row waiting on "…": its trouble shows instead, and the
+// takings already fetched stay.
+void RevenueCardModelTest::unreadableKeyring()
+{
+    Rig rig({Service::stripe, Service::dodo}, {{Service::stripe, ok(takings({{"usd", 100, 1}}))}});
+    rig.refresh();
+    QCOMPARE(serviceRows(rig.model.services()),
+             (QStringList{"Stripe|takings|$1.00", "Dodo Payments|pending|…"}));
+
+    rig.keychain.available = false;
+    rig.refresh();
+    const QString trouble = WidgetAccounts::keyringTrouble();
+    QCOMPARE(serviceRows(rig.model.services()),
+             (QStringList{"Stripe|takings|$1.00", "Dodo Payments|error|" + trouble}));
+    QVERIFY(!rig.model.refreshControl().isEmpty());
+
+    // Locked from the start: the card doesn't ask to connect what the keyring may hold.
+    FakeKeychain locked;
+    locked.available = false;
+    locked.items.insert(QStringLiteral("stripe"), QStringLiteral("k"));
+    WidgetAccounts accounts(locked);
+    RevenueFeed feed(
+        accounts, rig.clock,
+        [](Service, const QString&, const QDateTime&, const QTimeZone&, QObject*,
+           RevenueFeed::Done) {},
+        utc);
+    RevenueCardModel model;
+    model.setFeed(&feed);
+    QSignalSpy changed(&model, &RevenueCardModel::changed);
+    accounts.connected();
+    locked.answerAll();
+    QCOMPARE(model.face(), QStringLiteral("setup"));
+    QCOMPARE(model.setupText(), trouble);
+    QVERIFY(changed.count() > 0);
+
+    // Unlocked and asked again: the key is found.
+    locked.available = true;
+    accounts.retryKeyring();
+    locked.answerAll();
+    QCOMPARE(model.face(), QStringLiteral("data"));
+    QCOMPARE(model.setupText(), QStringLiteral("Connect Stripe"));
 }
 
 QTEST_GUILESS_MAIN(RevenueCardModelTest)

@@ -419,6 +419,29 @@ private Q_SLOTS:
                 || QLocale().language() == QLocale::C);
     }
 
+    // The tooltip's time is hours and minutes in every locale, the C locale's too.
+    void helpTimeHasNoSeconds_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("C") << "C"
+                           << "Sunset at 19:42 \u00B7 ";
+        QTest::newRow("US") << "en_US"
+                            << "Sunset at 7:42\u202FPM \u00B7 ";
+        QTest::newRow("Germany") << "de_DE"
+                                 << "Sunset at 19:42 \u00B7 ";
+    }
+
+    void helpTimeHasNoSeconds()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, help);
+        const QDateTime now = utc(2024, 6, 21, 12, 0);
+        const Sky::Sun sun{utc(2024, 6, 21, 5, 0), utc(2024, 6, 21, 19, 42)};
+        QCOMPARE(SkyFace::help(sun, now, 51.5, -0.13, QLocale(locale), QTimeZone("UTC")),
+                 help + Sky::moon(now).name);
+    }
+
     void fullMoonDateFollowsTheLocale_data()
     {
         QTest::addColumn<QString>("locale");

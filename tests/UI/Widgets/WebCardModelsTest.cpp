@@ -8,12 +8,15 @@
 
 #include "Pelorin/Core/Widgets/GitHubFeed.h"
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
+#include "Pelorin/Core/Widgets/ServiceRequest.h"
 
 #include "Support/FakeHttpClient.h"
 #include "Support/FakeKeychain.h"
 #include "Support/SteppedClock.h"
 
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimeZone>
 
 using Service = WidgetAccounts::Service;
 
@@ -68,10 +71,14 @@ class WebCardModelsTest : public QObject {
 
 private Q_SLOTS:
     void serviceFaceAndNotice();
+    void unreadableKeyring();
+    void keyStates();
     void deploys();
     void linearSymbols_data();
     void linearSymbols();
     void linearRows();
+    void linearDueDate_data();
+    void linearDueDate();
     void sentry();
     void compactCount_data();
     void compactCount();
@@ -117,6 +124,92 @@ void WebCardModelsTest::serviceFaceAndNotice()
     rig.accounts.remove(Service::sentry);
     rig.keychain.answerAll();
     QCOMPARE(card.notice(), QStringLiteral("setup"));
+}
+
+// A keyring that is locked or doesn't answer never leaves the card on "Loading…" nor asks to
+// connect a key it may hold: the card says what is wrong and how to get out of it.
+void WebCardModelsTest::unreadableKeyring()
+{
+    const QString trouble = WidgetAccounts::keyringTrouble();
+
+    // Locked from the start, with a key inside.
+    FeedRig<Sentry::Snapshot> rig(Service::sentry);
+    rig.keychain.items.insert(QStringLiteral("sentry"), QStringLiteral("key"));
+    rig.keychain.available = false;
+    SentryCardModel card;
+    card.setFeed(&rig.feed);
+    rig.keychain.answerAll();
+    QVERIFY(rig.accounts.keyringUnreadable());
+    QCOMPARE(card.face(), QStringLiteral("setup"));
+    QCOMPARE(card.setupText(), trouble);
+    QCOMPARE(card.notice(), QStringLiteral("error"));
+    QCOMPARE(card.errorText(), trouble);
+
+    // Unlocked: the next refresh reads the key, and the card loads.
+    rig.keychain.available = true;
+    rig.refresh();
+    QVERIFY(!rig.accounts.keyringUnreadable());
+    QVERIFY(rig.accounts.isConnected(Service::sentry));
+    QCOMPARE(card.setupText(), QStringLiteral("Loading…"));
+    rig.finish(FeedOutcome<Sentry::Snapshot>::success({QStringLiteral("Acme"), 2, {}}));
+    QCOMPARE(card.face(), QStringLiteral("data"));
+
+    // Locked again while data is held: the data stays.
+    rig.keychain.available = false;
+    rig.refresh();
+    QCOMPARE(card.face(), QStringLiteral("data"));
+    QCOMPARE(card.help(), QStringLiteral("2 unresolved in the last 24 hours"));
+
+    // A saved key whose first read finds the keyring locked: its trouble, not "Loading…".
+    FeedRig<QList<Linear::Issue>> linear(Service::linear);
+    LinearCardModel linearCard;
+    linearCard.setFeed(&linear.feed);
+    linear.connect();
+    linear.keychain.available = false;
+    linear.refresh();
+    QCOMPARE(linearCard.setupText(), trouble);
+    QCOMPARE(linearCard.notice(), QStringLiteral("error"));
+    QCOMPARE(linearCard.refreshControl(), QStringLiteral("button"));
+}
+
+// What is known of a saved key: saved until a fetch used it, then working or refused.
+void WebCardModelsTest::keyStates()
+{
+    using KeyState = WidgetAccounts::KeyState;
+    FeedRig<Sentry::Snapshot> rig(Service::sentry);
+    QCOMPARE(rig.accounts.keyState(Service::sentry), KeyState::none);
+    rig.connect();
+    QCOMPARE(rig.accounts.keyState(Service::sentry), KeyState::saved);
+    rig.refresh();
+    rig.finish(FeedOutcome<Sentry::Snapshot>::unreachable());
+    QCOMPARE(rig.accounts.keyState(Service::sentry), KeyState::saved);
+    rig.refresh();
+    rig.finish(FeedOutcome<Sentry::Snapshot>::success({QStringLiteral("Acme"), 0, {}}));
+    QCOMPARE(rig.accounts.keyState(Service::sentry), KeyState::working);
+    rig.refresh();
+    rig.finish(FeedOutcome<Sentry::Snapshot>::failure({QStringLiteral("Sentry answered 500")}));
+    QCOMPARE(rig.accounts.keyState(Service::sentry), KeyState::working);
+    rig.refresh();
+    rig.finish(FeedOutcome<Sentry::Snapshot>::failure(
+        {QStringLiteral("Sentry didn't accept the key"), true}));
+    QCOMPARE(rig.accounts.keyState(Service::sentry), KeyState::refused);
+    // A new key is not checked yet.
+    rig.accounts.save(QStringLiteral("another"), Service::sentry);
+    rig.keychain.answerAll();
+    QCOMPARE(rig.accounts.keyState(Service::sentry), KeyState::saved);
+    rig.accounts.remove(Service::sentry);
+    rig.keychain.answerAll();
+    QCOMPARE(rig.accounts.keyState(Service::sentry), KeyState::none);
+
+    // The requests' own check marks a refusal as one.
+    const auto check = [](int status) {
+        HttpClient::Response response;
+        response.status = status;
+        return ServiceRequest::check(response, QStringLiteral("Sentry")).error.refusedKey;
+    };
+    QVERIFY(check(401));
+    QVERIFY(check(403));
+    QVERIFY(!check(500));
 }
 
 void WebCardModelsTest::deploys()
@@ -218,6 +311,42 @@ void WebCardModelsTest::linearRows()
     QCOMPARE(rows[0].toMap().value(QStringLiteral("detail")).toString(), QStringLiteral("A-1 · Todo"));
 }
 
+// The due day as the locale writes a month and day, without the year.
+void WebCardModelsTest::linearDueDate_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("due");
+    QTest::newRow("US") << "en_US"
+                        << "· due Mar 2";
+    QTest::newRow("Britain") << "en_GB"
+                             << "· due 2 Mar";
+    QTest::newRow("Germany") << "de_DE"
+                             << "· due 2. März";
+}
+
+void WebCardModelsTest::linearDueDate()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, due);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    FeedRig<QList<Linear::Issue>> rig(Service::linear);
+    LinearCardModel card;
+    card.setFeed(&rig.feed);
+    rig.connect();
+    rig.refresh();
+    Linear::Issue issue{QStringLiteral("A-1"),
+                        QStringLiteral("Title"),
+                        QUrl(),
+                        2,
+                        QStringLiteral("Todo"),
+                        QStringLiteral("unstarted"),
+                        QDate(2026, 3, 2).startOfDay(QTimeZone::systemTimeZone())};
+    rig.finish(FeedOutcome<QList<Linear::Issue>>::success({issue}));
+    QCOMPARE(card.rows().at(0).toMap().value(QStringLiteral("due")).toString(), due);
+}
+
 void WebCardModelsTest::sentry()
 {
     FeedRig<Sentry::Snapshot> rig(Service::sentry);
@@ -261,13 +390,32 @@ void WebCardModelsTest::compactCount_data()
     QTest::newRow("2460") << qint64(2460) << "2.5K";
     QTest::newRow("45000") << qint64(45000) << "45K";
     QTest::newRow("3.4M") << qint64(3400000) << "3.4M";
+    // Where a second copy of the rules once gave 1K, 10K and 1M.
+    QTest::newRow("1000") << qint64(1000) << "1.0K";
+    QTest::newRow("9999") << qint64(9999) << "10.0K";
+    QTest::newRow("999999") << qint64(999999) << "1000K";
 }
 
 void WebCardModelsTest::compactCount()
 {
     QFETCH(qint64, count);
     QFETCH(QString, text);
-    QCOMPARE(SentryCardModel::compactCount(count), text);
+    // Through the card's issue rows, which the popover and the medium face read.
+    FeedRig<Sentry::Snapshot> rig(Service::sentry);
+    SentryCardModel card;
+    card.setFeed(&rig.feed);
+    rig.connect();
+    rig.refresh();
+    Sentry::Issue issue{QStringLiteral("1"),
+                        QStringLiteral("APP-7"),
+                        QStringLiteral("Boom"),
+                        std::nullopt,
+                        count,
+                        1,
+                        QStringLiteral("error"),
+                        std::nullopt};
+    rig.finish(FeedOutcome<Sentry::Snapshot>::success({QStringLiteral("Acme"), 1, {issue}}));
+    QCOMPARE(card.rows().at(0).toMap().value(QStringLiteral("events")).toString(), text);
 }
 
 void WebCardModelsTest::github()

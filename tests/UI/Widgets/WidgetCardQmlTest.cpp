@@ -76,11 +76,6 @@ struct Dock {
     QQuickItem* item = nullptr;
 };
 
-// The kinds whose card is still the neutral face, in catalogue order. Each kind leaves this list
-// when its own card comes, until none is left.
-const QStringList stillNeutral{
-};
-
 } // namespace
 
 // The dock's widget section: one card per widget of the current mode at the size it is laid
@@ -117,8 +112,7 @@ private Q_SLOTS:
             QCOMPARE(cards[i]->size(), sizes[i]);
     }
 
-    // Every kind of the catalogue gets a card of its own; the kinds whose card is still the
-    // neutral face are listed, and are exactly those the list above expects.
+    // Every kind of the catalogue gets a card of its own, shown by its own view.
     void everyKindHasACard()
     {
         QList<WidgetItem> all;
@@ -132,19 +126,13 @@ private Q_SLOTS:
             kinds.insert(model->kindName());
         QCOMPARE(kinds.size(), 30);
 
-        QStringList neutral;
         for (const DockWidget& kind : DockWidget::allCases()) {
             QQuickItem* loader =
                 QmlViewRig::find(dock.item, QStringLiteral("card:") + kind.rawValue());
             QVERIFY2(loader, qPrintable(kind.rawValue()));
             const auto* card = loader->property("item").value<QObject*>();
             QVERIFY2(card, qPrintable(kind.rawValue()));
-            if (card->objectName() == QLatin1String("neutralFace"))
-                neutral.append(kind.rawValue());
         }
-        qInfo("%lld kinds still show the neutral face: %s", static_cast<long long>(neutral.size()),
-              neutral.isEmpty() ? "none" : qPrintable(neutral.join(QStringLiteral(", "))));
-        QCOMPARE(neutral, stillNeutral);
     }
 
     // Each card names its details popover by file, so the popover's view is loaded only when

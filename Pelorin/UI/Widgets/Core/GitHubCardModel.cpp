@@ -41,23 +41,15 @@ QString GitHubCardModel::setupText() const
     if (!feed)
         return {};
     // The key comes first: without one the card asks to connect, whatever it held.
-    if (!feed->isConnected())
-        return QStringLiteral("Connect GitHub");
-    if (!feed->snapshot())
-        return feed->error().value_or(QStringLiteral("Loading…"));
+    if (!feed->isConnected() || !feed->snapshot())
+        return waitingText(*feed);
     return {};
 }
 
 QString GitHubCardModel::notice() const
 {
     const GitHubFeed* feed = github();
-    if (!feed)
-        return {};
-    if (!feed->isConnected())
-        return QStringLiteral("setup");
-    if (feed->hasError() && !feed->snapshot())
-        return QStringLiteral("error");
-    return {};
+    return feed ? waitingNotice(*feed, feed->snapshot().has_value()) : QString();
 }
 
 QString GitHubCardModel::refreshControl() const

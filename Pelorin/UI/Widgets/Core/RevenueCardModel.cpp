@@ -56,6 +56,13 @@ QString RevenueCardModel::face() const
     return m_feed && !m_feed->connected().isEmpty() ? QStringLiteral("data") : QStringLiteral("setup");
 }
 
+QString RevenueCardModel::setupText() const
+{
+    if (m_feed && m_feed->accounts().keyringUnreadable())
+        return WidgetAccounts::keyringTrouble();
+    return QStringLiteral("Connect Stripe");
+}
+
 QString RevenueCardModel::headlineText(const std::optional<RevenueFeed::Headline>& headline,
                                        bool compact, const QLocale& locale)
 {

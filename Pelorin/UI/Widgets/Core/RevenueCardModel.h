@@ -24,7 +24,7 @@ class RevenueCardModel : public QObject {
     Q_PROPERTY(WidgetContext* context READ context WRITE setContext NOTIFY contextChanged)
     // "setup" (no payment service connected) or "data".
     Q_PROPERTY(QString face READ face NOTIFY changed)
-    Q_PROPERTY(QString setupText READ setupText CONSTANT)
+    Q_PROPERTY(QString setupText READ setupText NOTIFY changed)
     Q_PROPERTY(QString help READ help CONSTANT)
     // The headline: compact on the small card, full on the others.
     Q_PROPERTY(QString smallAmount READ smallAmount NOTIFY changed)
@@ -56,7 +56,8 @@ public:
     void setContext(WidgetContext* context);
 
     QString face() const;
-    static QString setupText() { return QStringLiteral("Connect Stripe"); }
+    // "Connect Stripe", or the keyring's trouble while it can't be read.
+    QString setupText() const;
     static QString help() { return QStringLiteral("Revenue today"); }
     QString smallAmount() const;
     QString amount() const;

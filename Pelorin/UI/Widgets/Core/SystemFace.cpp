@@ -85,3 +85,9 @@ QString SystemFace::cardLiquid(double width, double height, double level, double
     }
     return svg.trimmed();
 }
+
+QString SystemFace::noMonitorText()
+{
+    return QStringLiteral("No system monitor is installed. Install one, such as GNOME System "
+                          "Monitor or the Xfce Task Manager, to open it from here.");
+}

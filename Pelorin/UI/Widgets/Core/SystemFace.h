@@ -32,6 +32,8 @@ public:
     Q_INVOKABLE static QString loadLine(const QVariant& percent);
     Q_INVOKABLE static QString usedLine(const QVariant& percent);
     Q_INVOKABLE static QColor memoryColor() { return memoryViolet; }
+    // Said when "Open System Monitor" finds none installed.
+    Q_INVOKABLE static QString noMonitorText();
     // The still liquid filled to `level` across a `width` × `height` tile with corners of
     // `radius`, cut to the tile's rounded outline, as an SVG path.
     Q_INVOKABLE static QString cardLiquid(double width, double height, double level, double radius);

@@ -15,6 +15,7 @@ Column {
     readonly property color secondary: dark ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0, 0, 0, 0.5)
     readonly property var battery: model ? model.battery : undefined
     readonly property bool hasBattery: battery !== undefined && battery !== null
+    property bool monitorMissing: false
 
     width: parent ? parent.width : 262
     spacing: 10
@@ -101,6 +102,20 @@ Column {
         objectName: "openMonitor"
         title: "Open System Monitor"
         tint: Qt.rgba(0.19, 0.69, 0.78, 1)
-        onClicked: if (root.context) root.context.openApp("com.apple.ActivityMonitor")
+        onClicked: root.monitorMissing = !!root.context && !root.context.openApp("com.apple.ActivityMonitor")
+    }
+
+    // Said after a click that found no system monitor to open.
+    Text {
+        objectName: "monitorMissing"
+        visible: root.monitorMissing
+        width: parent.width
+        text: SystemFace.noMonitorText()
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: root.secondary
+        font.pixelSize: 12
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

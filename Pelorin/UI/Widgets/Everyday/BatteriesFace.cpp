@@ -46,3 +46,14 @@ QString BatteriesFace::status(int percent, bool isCharging)
     return QString::number(percent) + QLatin1Char('%')
            + (isCharging ? QStringLiteral(" · charging") : QString());
 }
+
+QString BatteriesFace::partsLine(const QVariantList& parts)
+{
+    QStringList pieces;
+    for (const QVariant& part : parts) {
+        const QVariantMap map = part.toMap();
+        pieces.append(map.value(QStringLiteral("name")).toString() + u' '
+                      + QString::number(map.value(QStringLiteral("percent")).toInt()) + u'%');
+    }
+    return pieces.join(QStringLiteral(" · "));
+}

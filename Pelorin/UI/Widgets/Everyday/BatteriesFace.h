@@ -29,5 +29,7 @@ public:
     Q_INVOKABLE static int lowest(const QVariantList& devices);
     // "80%", with " · charging" while it charges.
     Q_INVOKABLE static QString status(int percent, bool isCharging);
+    // "Left 80% · Right 75% · Case 40%": each part's name and level, in order; empty for none.
+    Q_INVOKABLE static QString partsLine(const QVariantList& parts);
     Q_INVOKABLE static QColor tint() { return headerTint; }
 };

@@ -82,6 +82,19 @@ Column {
                     color: BatteriesFace.deviceColor(modelData.percent, modelData.isCharging)
                     trackColor: root.dark ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(0, 0, 0, 0.1)
                 }
+                // The level of each of the device's batteries, where it has several.
+                Text {
+                    objectName: "partsLine"
+                    visible: text.length > 0
+                    width: parent.width
+                    text: BatteriesFace.partsLine(modelData.parts || [])
+                    textFormat: Text.PlainText
+                    color: root.secondary
+                    font.pixelSize: 11
+                    elide: Text.ElideRight
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
         }
     }

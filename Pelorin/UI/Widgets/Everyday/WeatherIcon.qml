@@ -1,8 +1,8 @@
 import QtQuick
 import Pelorin.UI
 
-// A weather condition's symbol: the sun drawn in the sun's colour, every other symbol in the
-// ink, with the layer colours the condition gives. The caller sets the size.
+// A weather condition's symbol drawn in its layers, each in the colour the condition gives it:
+// the sun in the sun's colour, rain in the rain's, the cloud in the ink. The caller sets the size.
 Item {
     id: root
 
@@ -14,14 +14,34 @@ Item {
     readonly property string symbol: WeatherSymbols.symbol(code, isDay)
     readonly property var colors: WeatherSymbols.paletteOf(symbol, ink)
 
+    objectName: "weatherSymbol"
     implicitWidth: size
     implicitHeight: size
+    Accessible.role: Accessible.Graphic
+    Accessible.name: root.symbol
 
-    SymbolIcon {
-        objectName: "weatherSymbol"
-        anchors.centerIn: parent
-        name: root.symbol
-        size: root.size
-        color: root.colors[0]
+    Repeater {
+        model: WeatherSymbols.layersOf(root.symbol)
+
+        // The band of one glyph that this layer shows.
+        Item {
+            required property var modelData
+            readonly property real glyphSize: root.size * modelData.size
+
+            x: root.size * modelData.x
+            y: root.size * modelData.y + glyphSize * modelData.from
+            width: glyphSize
+            height: glyphSize * (modelData.to - modelData.from)
+            clip: modelData.from > 0 || modelData.to < 1
+
+            SymbolIcon {
+                y: -parent.glyphSize * parent.modelData.from
+                width: parent.glyphSize
+                height: parent.glyphSize
+                name: parent.modelData.glyph
+                size: parent.glyphSize
+                color: root.colors[parent.modelData.color]
+            }
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "Pelorin/UI/Widgets/Fun/SkyFace.h"
 
 #include "Pelorin/Platform/SkeletonFormat.h"
+#include "Pelorin/UI/Kit/ClockFormat.h"
 #include "Pelorin/UI/Widgets/Kit/TimeFormats.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ int SkyFace::percent(double lit)
 
 QString SkyFace::shortTime(const QDateTime& time, const QLocale& locale, const QTimeZone& zone)
 {
-    return locale.toString(time.toTimeZone(zone).time(), QLocale::ShortFormat);
+    return ClockFormat::hoursAndMinutes(time.toTimeZone(zone).time(), locale);
 }
 
 QString SkyFace::help(const std::optional<Sky::Sun>& sun, const QDateTime& now, double latitude,

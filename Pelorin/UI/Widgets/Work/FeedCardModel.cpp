@@ -62,25 +62,40 @@ QString FeedCardModel::setupText() const
         return {};
     if (hasValue())
         return emptyText();
-    if (!m_feed->isConnected())
-        return QStringLiteral("Connect ") + m_feed->title();
-    return m_feed->error().value_or(QStringLiteral("Loading…"));
+    return waitingText(*m_feed);
 }
 
 QString FeedCardModel::notice() const
 {
-    if (!m_feed)
-        return {};
-    if (!m_feed->isConnected())
-        return QStringLiteral("setup");
-    if (m_feed->hasError() && !m_feed->hasValue())
+    return m_feed ? waitingNotice(*m_feed, m_feed->hasValue()) : QString();
+}
+
+QString FeedCardModel::waitingText(const PolledFeed& feed)
+{
+    // A keyring that can't be read may hold a key: the way out is to unlock it, not to connect.
+    if (!feed.isConnected())
+        return feed.accounts().keyringUnreadable() ? WidgetAccounts::keyringTrouble()
+                                                   : QStringLiteral("Connect ") + feed.title();
+    return feed.error().value_or(QStringLiteral("Loading…"));
+}
+
+QString FeedCardModel::waitingNotice(const PolledFeed& feed, bool hasValue)
+{
+    if (!feed.isConnected())
+        return feed.accounts().keyringUnreadable() ? QStringLiteral("error")
+                                                   : QStringLiteral("setup");
+    if (feed.hasError() && !hasValue)
         return QStringLiteral("error");
     return {};
 }
 
 QString FeedCardModel::errorText() const
 {
-    return m_feed ? m_feed->errorText() : QString();
+    if (!m_feed)
+        return {};
+    if (!m_feed->hasError() && m_feed->accounts().keyringUnreadable())
+        return WidgetAccounts::keyringTrouble();
+    return m_feed->errorText();
 }
 
 QString FeedCardModel::refreshControl() const

@@ -64,6 +64,11 @@ Q_SIGNALS:
 
 protected:
     PolledFeed* polled() const { return m_feed; }
+    // The set-up face's words while the feed holds nothing: connect, the keyring's trouble, the
+    // feed's failure or "Loading…".
+    static QString waitingText(const PolledFeed& feed);
+    // The popover's notice for the feed: "setup", "error" or "".
+    static QString waitingNotice(const PolledFeed& feed, bool hasValue);
     // The data face shows while the feed holds a value; an empty value may ask otherwise.
     virtual bool showsData() const;
     // The set-up words while data is held but says nothing (an empty list).

@@ -1,8 +1,10 @@
 #include "Pelorin/UI/Widgets/Work/LinearCardModel.h"
 
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
+#include "Pelorin/Platform/SkeletonFormat.h"
 
 #include <QLocale>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -60,10 +62,13 @@ QVariantList LinearCardModel::rows() const
                         {QStringLiteral("due"), QString()},
                         {QStringLiteral("overdue"), false}};
         if (issue.due) {
-            const QDate day = issue.due->toLocalTime().date();
-            // The abbreviated month name and the day number.
-            row.insert(QStringLiteral("due"), QStringLiteral("· due ")
-                                                  + locale.toString(day, QStringLiteral("MMM d")));
+            const QTimeZone zone = QTimeZone::systemTimeZone();
+            const QDate day = issue.due->toTimeZone(zone).date();
+            // The abbreviated month name and the day number, as the locale orders them.
+            row.insert(
+                QStringLiteral("due"),
+                QStringLiteral("· due ")
+                    + SkeletonFormat::format(*issue.due, QStringLiteral("MMMd"), locale, zone));
             row.insert(QStringLiteral("overdue"), day < today);
         }
         list.append(row);

@@ -1,10 +1,9 @@
 #include "Pelorin/UI/Widgets/Work/SentryCardModel.h"
 
+#include "Pelorin/Core/Widgets/AIUsage.h"
 #include "Pelorin/Core/Widgets/ServiceFeed.h"
 
 #include <QLocale>
-
-#include <cmath>
 
 using SentryFeed = ServiceFeed<Sentry::Snapshot>;
 
@@ -54,33 +53,16 @@ QVariantList SentryCardModel::rows() const
             detail += QStringLiteral(" · ") + *issue.culprit;
         list.append(QVariantMap{
             {QStringLiteral("title"), issue.title},
-            {QStringLiteral("line"), issue.shortID + QStringLiteral(" · ")
-                                         + QLocale().toString(issue.events)
-                                         + QStringLiteral(" events")},
+            {QStringLiteral("line"),
+             issue.shortID + QStringLiteral(" · ") + QLocale().toString(issue.events)
+                 + QStringLiteral(" events")},
             {QStringLiteral("detail"), detail},
-            {QStringLiteral("events"), compactCount(issue.events)},
+            {QStringLiteral("events"), AIUsage::compactCount(issue.events)},
             {QStringLiteral("users"), QString::number(issue.users) + QStringLiteral(" users")},
             {QStringLiteral("levelColor"), levelColor(issue.level)},
             {QStringLiteral("url"), issue.url.value_or(QUrl())}});
     }
     return list;
-}
-
-QString SentryCardModel::compactCount(qint64 count)
-{
-    const auto scaled = [](double value, const char* unit) {
-        const double rounded = value < 10 ? std::round(value * 10) / 10 : std::round(value);
-        QString text = QString::number(rounded, 'f', rounded < 10 && rounded != std::floor(rounded) ? 1 : 0);
-        return text + QLatin1String(unit);
-    };
-    const double magnitude = std::fabs(double(count));
-    if (magnitude < 1000)
-        return QString::number(count);
-    if (magnitude < 999500)
-        return (count < 0 ? QStringLiteral("-") : QString()) + scaled(magnitude / 1e3, "K");
-    if (magnitude < 999500000)
-        return (count < 0 ? QStringLiteral("-") : QString()) + scaled(magnitude / 1e6, "M");
-    return (count < 0 ? QStringLiteral("-") : QString()) + scaled(magnitude / 1e9, "B");
 }
 
 QString SentryCardModel::levelColor(const QString& level)

@@ -30,8 +30,6 @@ public:
     QString summary() const;
     QVariantList rows() const;
 
-    // 950, 1.2K, 45K, 3.4M: at most two significant digits beyond the thousands.
-    static QString compactCount(qint64 count);
     // "purple" for fatal, "orange" for warning, "red" for every other level.
     static QString levelColor(const QString& level);
 
