@@ -151,7 +151,7 @@ Item {
                                     y: 4
                                     width: parent.width - 12
                                     height: parent.height - 8
-                                    text: entry.modelData
+                                    text: ClipboardFace.label(entry.modelData)
                                     textFormat: Text.PlainText
                                     color: root.ink
                                     font.pixelSize: Math.max(9.5 * root.k, 0.14 * root.h)
