@@ -143,7 +143,7 @@ void QtNetworkHttpClientTest::stopsAnEndlessAnswerAtTheBound_data()
 void QtNetworkHttpClientTest::stopsAnEndlessAnswerAtTheBound()
 {
     QFETCH(int, framing);
-    EndlessHttpServer server(EndlessHttpServer::Framing(framing));
+    EndlessHttpServer server{EndlessHttpServer::Framing(framing)};
     QVERIFY(server.port() != 0);
     QtNetworkHttpClient http;
     HttpClient::Request request =
