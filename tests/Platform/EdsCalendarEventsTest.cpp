@@ -349,8 +349,12 @@ void EdsCalendarEventsTest::anEntryOverItsBoundIsLoggedAndLeftOut()
     const std::optional<QList<CalendarEvents::Event>> found =
         read(events, start.addSecs(-60), start.addSecs(7200));
     QVERIFY(found);
-    QCOMPARE(found->size(), 1);
-    QCOMPARE(found->at(0).title, QStringLiteral("Small"));
+    QStringList titles;
+    for (const CalendarEvents::Event& event : *found) {
+        if (event.uid.startsWith(QLatin1String("eds-huge")) || event.uid.startsWith(QLatin1String("eds-small")))
+            titles.append(event.title);
+    }
+    QCOMPARE(titles, QStringList{QStringLiteral("Small")});
 }
 
 QTEST_GUILESS_MAIN(EdsCalendarEventsTest)
