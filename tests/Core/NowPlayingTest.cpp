@@ -312,7 +312,8 @@ private Q_SLOTS:
         QCOMPARE(rig.art.fetches.size(), 1);
         rig.clock.advance(NowPlaying::networkInterval);
         QCOMPARE(rig.art.fetches.size(), 2);
-        QVERIFY(rig.art.fetches.at(1).url.query(QUrl::FullyEncoded).contains(QStringLiteral("b%20B")));
+        QVERIFY(
+            rig.art.fetches.at(1).url.query(QUrl::FullyEncoded).contains(QStringLiteral("b%20B")));
     }
 
     void coverLoadsOverTheNetworkAreBounded()

@@ -170,9 +170,9 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("picture.jpg"));
         // Stored with red left and blue right; the rotated one is upright red over blue.
         const bool drawn = kind == "png" || kind == "rotated" || kind == "cut";
-        const QImage image =
-            drawn ? PictureFiles::halves(stored.width(), stored.height(), Qt::red, Qt::blue, true)
-                  : QImage();
+        const QImage image = drawn
+            ? PictureFiles::halves(stored.width(), stored.height(), Qt::red, Qt::blue, true)
+            : QImage();
         if (kind == "png") {
             QVERIFY(image.save(path, "PNG"));
         } else if (kind == "rotated") {
