@@ -351,7 +351,8 @@ void EdsCalendarEventsTest::anEntryOverItsBoundIsLoggedAndLeftOut()
     QVERIFY(found);
     QStringList titles;
     for (const CalendarEvents::Event& event : *found) {
-        if (event.uid.startsWith(QLatin1String("eds-huge")) || event.uid.startsWith(QLatin1String("eds-small")))
+        if (event.uid.startsWith(QLatin1String("eds-huge"))
+            || event.uid.startsWith(QLatin1String("eds-small")))
             titles.append(event.title);
     }
     QCOMPARE(titles, QStringList{QStringLiteral("Small")});
