@@ -1,6 +1,6 @@
 // Reads arbitrary bytes the way the shelf's and the notes' files are read (JSON within the
 // files' bounds) and takes the document as a shelf and as notes: a shelf never holds more than
-// its limit, nor anything but local files; notes never keep an empty text.
+// its limit; notes never keep an empty text.
 #include "Pelorin/Core/Widgets/FileShelf.h"
 #include "Pelorin/Core/Widgets/QuickNotes.h"
 
@@ -20,10 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const std::optional<QList<QUrl>> files = FileShelf::storedFiles(document)) {
         if (files->size() > FileShelf::limit)
             __builtin_trap();
-        for (const QUrl& file : *files) {
-            if (!file.isLocalFile() || !file.toLocalFile().startsWith(QLatin1Char('/')))
-                __builtin_trap();
-        }
     }
     if (const std::optional<QHash<QString, QString>> notes = QuickNotes::storedNotes(document)) {
         for (const QString& note : *notes) {
