@@ -129,6 +129,20 @@ void CalendarFeedTest::findsTheCallLink_data()
     QTest::newRow("file scheme") << "file://zoom.us/j/1" << "" << "" << "";
     QTest::newRow("custom scheme") << "zoommtg://zoom.us/join?confno=1" << "zoommtg://zoom.us/join" << ""
                                    << "";
+    // Only an https address quoted in a script is taken, never the script itself.
+    QTest::newRow("script link field") << "javascript:location='https://zoom.us/j/5'"
+                                       << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("script location quoting a call link")
+        << ""
+        << "javascript:window.open(\"https://meet.google.com/abc-defg-hij\")"
+        << ""
+        << "https://meet.google.com/abc-defg-hij";
+    QTest::newRow("script location without a link") << ""
+                                                    << "javascript:alert(1)//zoom.us"
+                                                    << ""
+                                                    << "";
     QTest::newRow("no host") << "https:///j/1" << "" << "" << "";
     QTest::newRow("nothing") << "" << "" << "" << "";
 }

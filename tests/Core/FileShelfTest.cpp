@@ -170,10 +170,28 @@ private Q_SLOTS:
         const QByteArray before = readAll(rig.path);
 
         auto shelf = rig.open();
-        QCOMPARE(shelf->files(), (QList<QUrl>{folder, odd}));
+        QTRY_COMPARE(shelf->files(), (QList<QUrl>{folder, odd}));
         QVERIFY(shelf->files().first().toLocalFile().endsWith(QLatin1Char('/')));
         shelf->flush();
         QCOMPARE(readAll(rig.path), before);
+    }
+
+    // A store of far more entries than a shelf holds (another program's, or a damaged one)
+    // gives the shelf's first entries only, looked up off the main thread.
+    void aStoreOfManyEntriesGivesTheShelfsWorth()
+    {
+        Rig rig;
+        const QUrl gone = rig.url(QStringLiteral("gone"));
+        QJsonArray paths{gone.toLocalFile()};
+        for (int i = 0; i < 100000; ++i)
+            paths.append(QStringLiteral("/"));
+        rig.write(QJsonDocument(paths).toJson(QJsonDocument::Compact));
+        QVERIFY(QFileInfo(rig.path).size() < 1024 * 1024);
+        auto shelf = rig.open();
+        QCOMPARE(shelf->files().size(), FileShelf::limit);
+        QCOMPARE(shelf->files().first(), gone);
+        QTRY_COMPARE(shelf->files().size(), FileShelf::limit - 1);
+        QCOMPARE(shelf->files().first(), QUrl::fromLocalFile(QStringLiteral("/")));
     }
 
     // Any JSON spelling of a path is read, escaped slashes and \u escapes alike.

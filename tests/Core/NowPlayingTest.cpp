@@ -1,6 +1,7 @@
 #include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Support/FakeCoverArt.h"
 #include "Support/FakeMediaPlayers.h"
+#include "Support/SteppedClock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -36,9 +37,19 @@ class NowPlayingTest : public QObject {
     Q_OBJECT
 
     struct Rig {
+        // A report as a player sends it, once the window of the one before and the network's
+        // pause have passed.
+        void tell(const QString& player, const std::optional<QString>& title, const QString& artist,
+                  const QString& state, const QString& artUrl = QString())
+        {
+            clock.advance(NowPlaying::networkInterval);
+            players.tell(player, title, artist, state, artUrl);
+        }
+
         FakeMediaPlayers players;
         FakeCoverArt art;
-        NowPlaying nowPlaying{players, art};
+        SteppedClock clock;
+        NowPlaying nowPlaying{players, art, clock};
     };
 
 private Q_SLOTS:
@@ -80,7 +91,7 @@ private Q_SLOTS:
         for (const Step& step : steps) {
             const std::optional<QString> title =
                 step.title == QLatin1String("-") ? std::nullopt : std::optional<QString>(step.title);
-            rig.players.tell(step.player, title, step.artist, step.state);
+            rig.tell(step.player, title, step.artist, step.state);
         }
         QCOMPARE(rig.nowPlaying.track(), shown);
         QCOMPARE(rig.nowPlaying.hasTrack(), shown.has_value());
@@ -89,7 +100,7 @@ private Q_SLOTS:
     void quittingClearsOnlyTheShownPlayersSong()
     {
         Rig rig;
-        rig.players.tell(spotify, QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("playing"));
+        rig.tell(spotify, QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("playing"));
         Q_EMIT rig.players.quit(music);
         QVERIFY(rig.nowPlaying.hasTrack());
         Q_EMIT rig.players.quit(spotify);
@@ -99,7 +110,7 @@ private Q_SLOTS:
     void theCoverIsSearchedOncePerSongAndKept()
     {
         Rig rig;
-        rig.players.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("playing"));
+        rig.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("playing"));
         QCOMPARE(rig.art.fetches.size(), 1);
         const QUrl search = rig.art.fetches.at(0).url;
         QCOMPARE(search.scheme(), QStringLiteral("https"));
@@ -116,16 +127,16 @@ private Q_SLOTS:
         QCOMPARE(rig.nowPlaying.artworkColor(), std::optional<QColor>(QColor(200, 40, 40)));
 
         // A change of state alone keeps the cover and fetches nothing.
-        rig.players.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("paused"));
+        rig.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("paused"));
         QVERIFY(rig.nowPlaying.hasArtwork());
         QCOMPARE(rig.art.fetches.size(), 1);
 
         // Another song, then the first again: its cover comes from memory.
-        rig.players.tell(music, QStringLiteral("Other"), QStringLiteral("Band"), QStringLiteral("playing"));
+        rig.tell(music, QStringLiteral("Other"), QStringLiteral("Band"), QStringLiteral("playing"));
         QVERIFY(!rig.nowPlaying.hasArtwork());
         QVERIFY(!rig.nowPlaying.hasArtworkColor());
         QCOMPARE(rig.art.fetches.size(), 2);
-        rig.players.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("playing"));
+        rig.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("playing"));
         QCOMPARE(rig.art.fetches.size(), 2);
         QVERIFY(rig.nowPlaying.hasArtwork());
 
@@ -133,7 +144,7 @@ private Q_SLOTS:
         rig.art.answerFetch(1, QByteArray("{\"results\":[{\"artworkUrl100\":\"https://covers.test/b.jpg\"}]}"));
         QCOMPARE(rig.art.pictures.size(), 1);
 
-        rig.players.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("stopped"));
+        rig.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("stopped"));
         QVERIFY(!rig.nowPlaying.hasArtwork());
         QVERIFY(!rig.nowPlaying.hasArtworkColor());
     }
@@ -157,7 +168,8 @@ private Q_SLOTS:
         QFETCH(bool, searched);
 
         Rig rig;
-        rig.players.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("playing"), artUrl);
+        rig.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("playing"),
+                 artUrl);
         QCOMPARE(rig.art.fetches.size(), searched ? 1 : 0);
         QCOMPARE(rig.art.pictures.size(), searched ? 0 : 1);
         if (!searched)
@@ -196,17 +208,17 @@ private Q_SLOTS:
     {
         Rig rig;
         for (int i = 0; i <= NowPlaying::artworkCacheBound; ++i) {
-            rig.players.tell(music, QStringLiteral("Song %1").arg(i), QStringLiteral("Band"), QStringLiteral("playing"),
-                             QStringLiteral("file:///covers/%1.png").arg(i));
+            rig.tell(music, QStringLiteral("Song %1").arg(i), QStringLiteral("Band"),
+                     QStringLiteral("playing"), QStringLiteral("file:///covers/%1.png").arg(i));
             rig.art.answerPicture(i, picture(Qt::blue));
         }
         // The oldest cover went; a recent one stays.
         const int loads = int(rig.art.pictures.size());
-        rig.players.tell(music, QStringLiteral("Song 1"), QStringLiteral("Band"), QStringLiteral("playing"),
-                         QStringLiteral("file:///covers/1.png"));
+        rig.tell(music, QStringLiteral("Song 1"), QStringLiteral("Band"), QStringLiteral("playing"),
+                 QStringLiteral("file:///covers/1.png"));
         QCOMPARE(rig.art.pictures.size(), loads);
-        rig.players.tell(music, QStringLiteral("Song 0"), QStringLiteral("Band"), QStringLiteral("playing"),
-                         QStringLiteral("file:///covers/0.png"));
+        rig.tell(music, QStringLiteral("Song 0"), QStringLiteral("Band"), QStringLiteral("playing"),
+                 QStringLiteral("file:///covers/0.png"));
         QCOMPARE(rig.art.pictures.size(), loads + 1);
     }
 
@@ -242,7 +254,7 @@ private Q_SLOTS:
         rig.players.answers.insert(music, {music, QStringLiteral("A"), QStringLiteral("a"), "playing", QString()});
         rig.nowPlaying.ask();
         // A report arrives before the answer: the answer is not applied over it.
-        rig.players.tell(music, QStringLiteral("Fresh"), QStringLiteral("a"), QStringLiteral("paused"));
+        rig.tell(music, QStringLiteral("Fresh"), QStringLiteral("a"), QStringLiteral("paused"));
         rig.players.settle();
         QCOMPARE(rig.nowPlaying.title(), QStringLiteral("Fresh"));
 
@@ -258,7 +270,7 @@ private Q_SLOTS:
 
         rig.players.running = {music, spotify};
         rig.nowPlaying.send(QStringLiteral("next track"));
-        rig.players.tell(spotify, QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("playing"));
+        rig.tell(spotify, QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("playing"));
         rig.nowPlaying.send(QStringLiteral("playpause"));
         rig.nowPlaying.send(QStringLiteral("previous track"));
         rig.nowPlaying.send(QStringLiteral("louder"));
@@ -268,6 +280,77 @@ private Q_SLOTS:
         // The shown state waits for the player's own report.
         rig.players.settle();
         QVERIFY(rig.nowPlaying.isPlaying());
+    }
+
+    void aStormOfReportsIsHeardAtTheWindowsPace()
+    {
+        Rig rig;
+        QSignalSpy changes(&rig.nowPlaying, &NowPlaying::trackChanged);
+        // A thousand titles at once: the first is shown, the last follows when the window ends.
+        for (int i = 0; i < 1000; ++i)
+            rig.players.tell(music, QStringLiteral("Title %1").arg(i), QStringLiteral("Band"),
+                             QStringLiteral("playing"));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(rig.nowPlaying.title(), QStringLiteral("Title 0"));
+        rig.clock.advance(NowPlaying::reportWindow);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(rig.nowPlaying.title(), QStringLiteral("Title 999"));
+        // Another player isn't held by this one's window; a player that quits loses what it held.
+        rig.players.tell(music, QStringLiteral("Held"), QStringLiteral("Band"),
+                         QStringLiteral("playing"));
+        rig.players.tell(spotify, QStringLiteral("B"), QStringLiteral("b"),
+                         QStringLiteral("playing"));
+        QCOMPARE(rig.nowPlaying.player(), spotify);
+        Q_EMIT rig.players.quit(music);
+        rig.clock.advance(NowPlaying::reportWindow);
+        QCOMPARE(rig.nowPlaying.title(), QStringLiteral("B"));
+
+        // One search was under way for the first title; the newest shown song's search waits for
+        // it and for the network's pause, the ones in between are never made.
+        QCOMPARE(rig.art.fetches.size(), 1);
+        rig.art.answerFetch(0, std::nullopt);
+        QCOMPARE(rig.art.fetches.size(), 1);
+        rig.clock.advance(NowPlaying::networkInterval);
+        QCOMPARE(rig.art.fetches.size(), 2);
+        QVERIFY(
+            rig.art.fetches.at(1).url.query(QUrl::FullyEncoded).contains(QStringLiteral("b%20B")));
+    }
+
+    void coverLoadsOverTheNetworkAreBounded()
+    {
+        Rig rig;
+        // Twenty new titles a second for ten seconds, each search answered at once with nothing.
+        int fetched = 0;
+        int pictured = 0;
+        for (int i = 0; i < 200; ++i) {
+            rig.clock.advance(0.05);
+            rig.players.tell(music, QStringLiteral("Title %1").arg(i), QStringLiteral("Band"),
+                             QStringLiteral("playing"),
+                             i % 2 ? QStringLiteral("https://covers.test/%1.jpg").arg(i)
+                                   : QString());
+            while (fetched < rig.art.fetches.size())
+                rig.art.answerFetch(fetched++, QByteArray("{\"results\":[]}"));
+            while (pictured < rig.art.pictures.size())
+                rig.art.answerPicture(pictured++, QImage());
+        }
+        const qsizetype requests = rig.art.fetches.size() + rig.art.pictures.size();
+        QVERIFY2(requests <= 11, qPrintable(QString::number(requests)));
+        QVERIFY(requests >= 9);
+    }
+
+    void aSongWithoutCoverIsNotSearchedAgainForAWhile()
+    {
+        Rig rig;
+        rig.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("playing"));
+        rig.art.answerFetch(0, QByteArray("{\"results\":[]}"));
+        rig.tell(music, QStringLiteral("Other"), QStringLiteral("Band"), QStringLiteral("playing"));
+        rig.art.answerFetch(1, std::nullopt);
+        rig.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("playing"));
+        QCOMPARE(rig.art.fetches.size(), 2);
+        rig.tell(music, QStringLiteral("Other"), QStringLiteral("Band"), QStringLiteral("playing"));
+        rig.clock.advance(NowPlaying::missLifetime);
+        rig.tell(music, QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("playing"));
+        QCOMPARE(rig.art.fetches.size(), 3);
     }
 
     void averageColorOfAPicture()

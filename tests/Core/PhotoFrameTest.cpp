@@ -15,6 +15,8 @@
 
 #include <deque>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString touch(const QDir& dir, const QString& name)
@@ -138,7 +140,7 @@ private Q_SLOTS:
 
     void makesBoundedUprightThumbnails_data()
     {
-        QTest::addColumn<QString>("kind"); // "png", "rotated", "text", "cut"
+        QTest::addColumn<QString>("kind"); // "png", "rotated", "text", "cut", "claim", "fifo"
         QTest::addColumn<QSize>("stored");
         QTest::addColumn<int>("side");
         QTest::addColumn<QSize>("expected"); // empty: none
@@ -148,6 +150,15 @@ private Q_SLOTS:
         QTest::newRow("sideways photograph") << "rotated" << QSize(1600, 800) << 640 << QSize(320, 640);
         QTest::newRow("text named .jpg") << "text" << QSize() << 640 << QSize();
         QTest::newRow("JPEG cut before its frame") << "cut" << QSize(400, 300) << 640 << QSize();
+        // A few hundred bytes whose decoding would take gigabytes.
+        QTest::newRow("progressive JPEG claiming 30000 px")
+            << "claim" << QSize(30000, 30000) << 640 << QSize();
+        QTest::newRow("progressive JPEG claiming 9000 px")
+            << "claim" << QSize(9000, 100) << 640 << QSize();
+        QTest::newRow("progressive JPEG claiming 8192 px")
+            << "claim" << QSize(8192, 64) << 640 << QSize(640, 5);
+        // Opening a FIFO would wait for a writer for ever.
+        QTest::newRow("FIFO named .jpg") << "fifo" << QSize() << 640 << QSize();
     }
 
     void makesBoundedUprightThumbnails()
@@ -159,14 +170,22 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("picture.jpg"));
         // Stored with red left and blue right; the rotated one is upright red over blue.
-        const QImage image = PictureFiles::halves(stored.width(), stored.height(), Qt::red,
-                                                  Qt::blue, true);
+        const bool drawn = kind == "png" || kind == "rotated" || kind == "cut";
+        const QImage image = drawn
+            ? PictureFiles::halves(stored.width(), stored.height(), Qt::red, Qt::blue, true)
+            : QImage();
         if (kind == "png") {
             QVERIFY(image.save(path, "PNG"));
         } else if (kind == "rotated") {
             QVERIFY(PictureFiles::writeJpeg(path, image, 6));
         } else if (kind == "text") {
             QVERIFY(PictureFiles::writeBytes(path, "just some words\n"));
+        } else if (kind == "claim") {
+            const QByteArray jpeg = PictureFiles::claimingJpeg(stored.width(), stored.height());
+            QVERIFY(jpeg.size() < 1024);
+            QVERIFY(PictureFiles::writeBytes(path, jpeg));
+        } else if (kind == "fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
         } else {
             QVERIFY(PictureFiles::writeJpeg(path, image));
             QFile file(path);

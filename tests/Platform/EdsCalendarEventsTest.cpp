@@ -56,6 +56,7 @@ private Q_SLOTS:
     void repeatingEventsComeAsTheirOccurrences();
     void eventsWrittenLaterAreHeardOf();
     void aCalendarTurnedOffIsLeftOut();
+    void anEntryOverItsBoundIsLoggedAndLeftOut();
     void withoutTheModuleReadsAnswerNone();
 
 private:
@@ -327,6 +328,34 @@ void EdsCalendarEventsTest::aCalendarTurnedOffIsLeftOut()
     found = read(events, from, to);
     QVERIFY(found);
     QVERIFY(found->isEmpty());
+}
+
+void EdsCalendarEventsTest::anEntryOverItsBoundIsLoggedAndLeftOut()
+{
+    const QDateTime start = m_start.addDays(20);
+    const QString event =
+        QStringLiteral("BEGIN:VEVENT\r\nUID:%1\r\nDTSTAMP:%2\r\nDTSTART:%3\r\n"
+                       "DTEND:%4\r\nSUMMARY:%5\r\nDESCRIPTION:%6\r\nEND:VEVENT\r\n");
+    const QString huge =
+        event.arg(QStringLiteral("eds-huge"), utc(m_start), utc(start), utc(start.addSecs(900)),
+                  QStringLiteral("Huge"), QString(1100 * 1024, QLatin1Char('x')));
+    const QString small =
+        event.arg(QStringLiteral("eds-small"), utc(m_start), utc(start.addSecs(3600)),
+                  utc(start.addSecs(4500)), QStringLiteral("Small"), QStringLiteral("notes"));
+    QVERIFY(write(QStringLiteral("CreateObjects"), {QStringList{huge, small}, 0u}));
+
+    EdsCalendarEvents events;
+    QTest::ignoreMessage(QtWarningMsg, "Left out 1 calendar entries of more than 1 MiB each");
+    const std::optional<QList<CalendarEvents::Event>> found =
+        read(events, start.addSecs(-60), start.addSecs(7200));
+    QVERIFY(found);
+    QStringList titles;
+    for (const CalendarEvents::Event& event : *found) {
+        if (event.uid.startsWith(QLatin1String("eds-huge"))
+            || event.uid.startsWith(QLatin1String("eds-small")))
+            titles.append(event.title);
+    }
+    QCOMPARE(titles, QStringList{QStringLiteral("Small")});
 }
 
 QTEST_GUILESS_MAIN(EdsCalendarEventsTest)

@@ -2,6 +2,7 @@
 #include "Pelorin/Platform/Linux/PngImagePlugin.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QtTest>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void refusesWhatIsNoPicture_data();
     void refusesWhatIsNoPicture();
     void thePluginAnswersForPngOnly();
+    void readsIntoTheScaledSizeAlone_data();
+    void readsIntoTheScaledSizeAlone();
 };
 
 void PngImageHandlerTest::readsWhatQtReads_data()
@@ -165,6 +168,64 @@ void PngImageHandlerTest::refusesWhatIsNoPicture()
     QImage read;
     QVERIFY(!handler.read(&read));
     QVERIFY(read.isNull());
+}
+
+void PngImageHandlerTest::readsIntoTheScaledSizeAlone_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("opaque") << QImage::Format_RGB32;
+    QTest::newRow("with alpha") << QImage::Format_ARGB32;
+    QTest::newRow("grey") << QImage::Format_Grayscale8;
+    QTest::newRow("16 bits a channel") << QImage::Format_RGBA64;
+}
+
+// A large picture asked for in a small size costs the small size only: it reads under an
+// allocation limit that the whole picture is far over, each small pixel the average of its part.
+void PngImageHandlerTest::readsIntoTheScaledSizeAlone()
+{
+    QFETCH(QImage::Format, format);
+    QImage picture(4000, 3000, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 2005, 3000, QColor(200, 30, 30));
+    painter.fillRect(3000, 0, 1000, 1500, QColor(20, 40, 220, 128));
+    painter.end();
+    QBuffer buffer;
+    buffer.setData(png(picture.convertToFormat(format)));
+    buffer.open(QIODevice::ReadOnly);
+    PngImageHandler handler;
+    handler.setDevice(&buffer);
+    QVERIFY(handler.supportsOption(QImageIOHandler::ScaledSize));
+    handler.setOption(QImageIOHandler::ScaledSize, QSize(400, 300));
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(8);
+    QImage read;
+    const bool done = handler.read(&read);
+    QImageReader::setAllocationLimit(limit);
+    QVERIFY(done);
+    QCOMPARE(read.size(), QSize(400, 300));
+    const QImage expected = picture.convertToFormat(format).convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint at : {QPoint(100, 150), QPoint(250, 250), QPoint(350, 75)}) {
+        const QColor ours = read.pixelColor(at);
+        const QColor whole = expected.pixelColor(at * 10);
+        QVERIFY2(std::abs(ours.red() - whole.red()) <= 2
+                     && std::abs(ours.green() - whole.green()) <= 2
+                     && std::abs(ours.blue() - whole.blue()) <= 2
+                     && std::abs(ours.alpha() - whole.alpha()) <= 2,
+                 qPrintable(ours.name(QColor::HexArgb) + " " + whole.name(QColor::HexArgb)));
+    }
+    // Where the red part meets the white, the two are averaged.
+    int red = 0;
+    int green = 0;
+    for (int y = 1500; y < 1510; ++y) {
+        for (int x = 2000; x < 2010; ++x) {
+            red += expected.pixelColor(x, y).red();
+            green += expected.pixelColor(x, y).green();
+        }
+    }
+    const QColor edge = read.pixelColor(200, 150);
+    QVERIFY2(std::abs(edge.red() - red / 100) <= 2 && std::abs(edge.green() - green / 100) <= 2,
+             qPrintable(edge.name()));
 }
 
 void PngImageHandlerTest::thePluginAnswersForPngOnly()

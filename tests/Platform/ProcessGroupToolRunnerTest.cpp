@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -110,6 +112,27 @@ private Q_SLOTS:
         QVERIFY(result.output);
         QCOMPARE(result.output->size(), 1048576);
         QVERIFY(result.output->count(QLatin1Char('x')) == 1048576);
+    }
+
+    void keepsABoundOfEndlessOutput()
+    {
+        ProcessGroupToolRunner runner;
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        // 64 MiB: the first MiB of it is kept, the rest read and dropped; the tool's exit
+        // status still decides.
+        const Result result =
+            run(runner, shell,
+                {QStringLiteral("-c"),
+                 QStringLiteral("head -c 67108864 /dev/zero | tr '\\0' x; exit 0")},
+                20);
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        QVERIFY(result.output);
+        QCOMPARE(result.output->size(), ToolRunner::outputBound);
+        // The kept megabyte, its text and the pipe's pieces; ru_maxrss counts kibibytes.
+        QVERIFY2(after.ru_maxrss - before.ru_maxrss < 16 * 1024,
+                 qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));
     }
 
     void theLimitEndsWhatTheToolStarted()

@@ -4,10 +4,12 @@
 #include "Pelorin/Platform/Linux/QtNetworkHttpClient.h"
 #include "Pelorin/Platform/SameOriginRedirectPolicy.h"
 
+#include "Support/EndlessHttpServer.h"
 #include "Support/ServiceStub.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void sendsAndReads();
     void timesOut();
     void boundsTheAnswer();
+    void stopsAnEndlessAnswerAtTheBound_data();
+    void stopsAnEndlessAnswerAtTheBound();
     void keyedRedirectsStayOnTheOrigin();
     void keyedRedirectWithinTheOriginIsFollowed();
     void refusedConnectionIsATransportFailure();
@@ -126,6 +130,36 @@ void QtNetworkHttpClientTest::boundsTheAnswer()
     QVERIFY(fits);
     QCOMPARE(fits->failure, HttpClient::Response::Failure::none);
     QCOMPARE(fits->body.size(), 1000);
+}
+
+void QtNetworkHttpClientTest::stopsAnEndlessAnswerAtTheBound_data()
+{
+    QTest::addColumn<int>("framing");
+    QTest::newRow("chunks") << int(EndlessHttpServer::Framing::chunked);
+    QTest::newRow("a declared length") << int(EndlessHttpServer::Framing::declaredLength);
+    QTest::newRow("until the connection closes") << int(EndlessHttpServer::Framing::untilClose);
+}
+
+void QtNetworkHttpClientTest::stopsAnEndlessAnswerAtTheBound()
+{
+    QFETCH(int, framing);
+    EndlessHttpServer server{EndlessHttpServer::Framing(framing)};
+    QVERIFY(server.port() != 0);
+    QtNetworkHttpClient http;
+    HttpClient::Request request =
+        get(QUrl(QStringLiteral("http://127.0.0.1:%1/feed").arg(server.port())));
+    request.maxAnswerSize = 256 * 1024;
+    std::optional<HttpClient::Response> answer;
+    http.send(request, [&](const HttpClient::Response& response) { answer = response; });
+    // The main thread is busy for a while once the answer flows: what Qt's network thread takes
+    // in meanwhile is held to a buffer, not to the whole answer.
+    QVERIFY(QTest::qWaitFor([&] { return server.written() > 0 || answer; }, 10000));
+    QThread::msleep(300);
+    QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+    QCOMPARE(answer->failure, HttpClient::Response::Failure::tooLarge);
+    QVERIFY(answer->body.isEmpty());
+    // The bound, Qt's buffer and the two ends' socket buffers on the loopback.
+    QVERIFY2(server.written() < 24 * 1024 * 1024, qPrintable(QString::number(server.written())));
 }
 
 void QtNetworkHttpClientTest::keyedRedirectsStayOnTheOrigin()

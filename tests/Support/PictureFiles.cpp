@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 
 namespace PictureFiles {
@@ -42,6 +43,28 @@ bool writeJpeg(const QString& path, const QImage& image, int orientation)
     segment.prepend("\xFF\xE1");
     jpeg.insert(2, segment);
     return writeBytes(path, jpeg);
+}
+
+QByteArray claimingJpeg(int width, int height)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    if (!writer.write(image))
+        return {};
+    // The progressive frame header: marker, length (2), precision (1), height (2), width (2).
+    const qsizetype frame = jpeg.indexOf("\xFF\xC2");
+    if (frame < 0)
+        return {};
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height & 0xFF);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width & 0xFF);
+    return jpeg;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes)

@@ -12,6 +12,8 @@ QImage halves(int width, int height, const QColor& first, const QColor& second, 
 // Writes `image` as a JPEG with an EXIF orientation tag (1 to 8, as cameras write them);
 // false when it can't be written.
 bool writeJpeg(const QString& path, const QImage& image, int orientation = 1);
+// A small progressive JPEG whose frame header claims `width` x `height` pixels.
+QByteArray claimingJpeg(int width, int height);
 // Writes `bytes` as they are; false when it can't be written.
 bool writeBytes(const QString& path, const QByteArray& bytes);
 

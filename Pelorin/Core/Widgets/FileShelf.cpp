@@ -4,6 +4,7 @@
 #include "Pelorin/Platform/ApplicationSupport.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/UrlOpener.h"
+#include "Pelorin/Platform/WorkerPool.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -143,30 +144,50 @@ void FileShelf::load()
     const SafeFileWriter::Read read = SafeFileWriter::read(m_file.path(), largestFile);
     if (read.missing)
         return; // nothing shelved yet
-    bool readable = read.document && read.document->isArray();
-    QList<QUrl> files;
-    if (readable) {
-        const QJsonArray paths = read.document->array();
-        for (const QJsonValue& path : paths) {
-            const QString text = path.toString();
-            if (!path.isString() || !text.startsWith(QLatin1Char('/'))) {
-                readable = false;
-                break;
-            }
-            const QUrl url = QUrl::fromLocalFile(text);
-            if (exists(url))
-                files.append(url);
-        }
-    }
-    if (!readable) {
+    const std::optional<QList<QUrl>> stored =
+        read.document ? storedFiles(*read.document) : std::nullopt;
+    if (!stored) {
         // Kept as it is until the first change, which puts it aside rather than over it.
         m_file.setAsideFirst();
         qCWarning(lcFileShelf) << "The shelf file could not be read; it is set aside at the"
                                   " first change";
         return;
     }
-    // Entries whose file is gone are left out, but the file is not written for that alone.
+    const QList<QUrl> files = *stored;
     m_files = files;
+    // Entries whose file is gone are left out once they are looked up (a file system may be slow
+    // to answer), but the file is not written for that alone.
+    const QPointer<FileShelf> self(this);
+    WorkerPool::shared()->start([self, files] {
+        const QList<QUrl> kept = existing(files);
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, files, kept] {
+                if (self && self->m_files == files)
+                    self->setFiles(kept);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::optional<QList<QUrl>> FileShelf::storedFiles(const QJsonDocument& document)
+{
+    if (!document.isArray())
+        return std::nullopt;
+    QList<QUrl> files;
+    const QJsonArray paths = document.array();
+    for (const QJsonValue& path : paths) {
+        const QString text = path.toString();
+        if (!path.isString() || !text.startsWith(QLatin1Char('/')))
+            return std::nullopt;
+        // No more than a shelf holds is taken from the file, whatever it lists.
+        if (files.size() == limit)
+            break;
+        files.append(QUrl::fromLocalFile(text));
+    }
+    return files;
 }
 
 void FileShelf::save()

@@ -2,6 +2,7 @@
 
 #include "Pelorin/Core/SafeFileWriter.h"
 
+#include <QJsonDocument>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,9 +15,10 @@ class UrlOpener;
 
 // The shelf widget's files: local files and folders the user parked on the shelf, newest first,
 // kept in "Shelf.json" in the Application Support folder as a JSON array of plain paths. The
-// list is read at once when the shelf is made; every change is written at once, atomically, on
-// the worker "app.pelorin.shelf". A file that can't be read starts the shelf empty and is set
-// aside before anything is written in its place. Main thread only.
+// list is read at once when the shelf is made (its first `limit` entries); the entries whose
+// file is gone leave it once they are looked up in the background. Every change is written at
+// once, atomically, on the worker "app.pelorin.shelf". A file that can't be read starts the shelf
+// empty and is set aside before anything is written in its place. Main thread only.
 class FileShelf final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<QUrl> files READ files NOTIFY filesChanged)
@@ -58,6 +60,9 @@ public:
     static bool exists(const QUrl& url);
     // The entries of `files` that exist now, in their order.
     static QList<QUrl> existing(const QList<QUrl>& files);
+    // The shelf a stored document gives: its first `limit` paths as file URLs; none when it
+    // isn't an array of absolute paths.
+    static std::optional<QList<QUrl>> storedFiles(const QJsonDocument& document);
 
 Q_SIGNALS:
     void filesChanged();

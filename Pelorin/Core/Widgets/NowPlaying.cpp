@@ -9,12 +9,10 @@
 
 #include <memory>
 
-NowPlaying::NowPlaying(MediaPlayers& players, CoverArt& art, QObject* parent)
-    : QObject(parent), m_players(players), m_art(art)
+NowPlaying::NowPlaying(MediaPlayers& players, CoverArt& art, Clock& clock, QObject* parent)
+    : QObject(parent), m_players(players), m_art(art), m_clock(clock)
 {
-    connect(&m_players, &MediaPlayers::reported, this, [this](const MediaPlayers::Report& report) {
-        update(report.player, report.title, report.artist, report.state, report.artUrl);
-    });
+    connect(&m_players, &MediaPlayers::reported, this, &NowPlaying::onReported);
     connect(&m_players, &MediaPlayers::quit, this, &NowPlaying::onQuit);
     connect(&m_players, &MediaPlayers::playersChanged, this, &NowPlaying::playerChanged);
     m_players.watch();
@@ -69,8 +67,44 @@ void NowPlaying::setTrack(const std::optional<Track>& track, const QString& artU
         loadArtwork();
 }
 
+void NowPlaying::onReported(const MediaPlayers::Report& report)
+{
+    const auto held = m_held.find(report.player);
+    if (held != m_held.end()) {
+        held->second.report = report;
+        return;
+    }
+    apply(report);
+    holdReports(report.player);
+}
+
+void NowPlaying::holdReports(const QString& player)
+{
+    m_held[player].window = m_clock.after(reportWindow, [this, player] {
+        // The window's end ends this action's own handle: nothing captured is used after that.
+        NowPlaying* const self = this;
+        const QString who = player;
+        const auto held = self->m_held.find(who);
+        if (held == self->m_held.end())
+            return;
+        const std::optional<MediaPlayers::Report> newest = std::move(held->second.report);
+        self->m_held.erase(held);
+        if (!newest)
+            return;
+        self->apply(*newest);
+        self->holdReports(who);
+    });
+}
+
+void NowPlaying::apply(const MediaPlayers::Report& report)
+{
+    update(report.player, report.title, report.artist, report.state, report.artUrl);
+}
+
 void NowPlaying::onQuit(const QString& player)
 {
+    // What it said last before quitting no longer counts.
+    m_held.erase(player);
     if (m_track && m_track->player == player)
         setTrack(std::nullopt, QString());
 }
@@ -102,31 +136,101 @@ void NowPlaying::loadArtwork()
         }
     }
     setArtwork(QImage(), std::nullopt);
+    if (missed(key))
+        return;
+    const Load load{generation, key, source, term};
+    if (m_loading || m_networkWait) {
+        // The newest song's cover follows the load under way; songs in between get none.
+        m_waiting = load;
+        return;
+    }
+    begin(load);
+}
+
+void NowPlaying::begin(const Load& load)
+{
+    const double now = m_clock.uptime();
+    if (load.overNetwork() && m_lastNetworkLoad && now < *m_lastNetworkLoad + networkInterval) {
+        m_waiting = load;
+        m_networkWait = m_clock.after(*m_lastNetworkLoad + networkInterval - now, [this] {
+            NowPlaying* const self = this;
+            self->m_networkWait.reset();
+            self->beginWaiting();
+        });
+        return;
+    }
+    m_loading = true;
+    if (load.overNetwork())
+        m_lastNetworkLoad = now;
 
     const QPointer<NowPlaying> self(this);
-    const auto arrived = [self, generation, key](const QImage& image) {
-        if (!self || generation != self->m_artworkGeneration || image.isNull())
-            return;
-        const Cover cover{image, averageColor(image)};
-        self->remember(key, cover);
-        self->setArtwork(cover.image, cover.color);
+    const auto arrived = [self, load](const QImage& image) {
+        if (self)
+            self->loaded(load, image, image.isNull());
     };
-    if (source.isValid()) {
-        m_art.picture(source, artworkSide, this, arrived);
+    if (load.source.isValid()) {
+        m_art.picture(load.source, artworkSide, this, arrived);
         return;
     }
     m_art.fetch(
-        searchURL(term, searchOrigin),
+        searchURL(load.term, searchOrigin),
         [](const QByteArray& answer) {
             const std::optional<QUrl> cover = coverURL(answer);
             return cover ? QVariant(*cover) : QVariant();
         },
         this,
-        [self, generation, arrived](const QVariant& answer) {
-            if (!self || generation != self->m_artworkGeneration || !answer.isValid())
+        [self, load, arrived](const QVariant& answer) {
+            if (!self)
                 return;
+            if (!answer.isValid()) {
+                self->loaded(load, QImage(), true);
+                return;
+            }
+            // A song that is no longer shown needs no picture.
+            if (load.generation != self->m_artworkGeneration) {
+                self->loaded(load, QImage(), false);
+                return;
+            }
             self->m_art.picture(answer.toUrl(), artworkSide, self.data(), arrived);
         });
+}
+
+void NowPlaying::loaded(const Load& load, const QImage& image, bool missed)
+{
+    m_loading = false;
+    if (!image.isNull()) {
+        const Cover cover{image, averageColor(image)};
+        remember(load.key, cover);
+        if (load.generation == m_artworkGeneration)
+            setArtwork(cover.image, cover.color);
+    } else if (missed) {
+        m_misses.append({load.key, m_clock.uptime()});
+        while (m_misses.size() > missBound)
+            m_misses.removeFirst();
+    }
+    beginWaiting();
+}
+
+void NowPlaying::beginWaiting()
+{
+    if (m_loading || m_networkWait || !m_waiting)
+        return;
+    const Load load = *m_waiting;
+    m_waiting.reset();
+    if (load.generation == m_artworkGeneration)
+        begin(load);
+}
+
+bool NowPlaying::missed(const QString& key)
+{
+    const double now = m_clock.uptime();
+    while (!m_misses.isEmpty() && now - m_misses.first().second >= missLifetime)
+        m_misses.removeFirst();
+    for (const auto& miss : std::as_const(m_misses)) {
+        if (miss.first == key)
+            return true;
+    }
+    return false;
 }
 
 void NowPlaying::setArtwork(const QImage& image, const std::optional<QColor>& color)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/MediaPlayers.h"
 
 #include <QColor>
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <map>
 #include <optional>
 
 class CoverArt;
@@ -16,7 +18,9 @@ class CoverArt;
 // The song that a music player plays, its cover and the cover's colour, and the player's
 // play/pause, next and previous. Any player of the session counts; a playing player wins over a
 // paused one. It listens to the players from its creation on, whatever widgets show (it never
-// polls). Main thread only.
+// polls). A player that reports in a storm is heard at most once a `reportWindow` (its newest
+// report wins), and covers are loaded one at a time, from the network at most once a
+// `networkInterval`. Main thread only.
 class NowPlaying final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasTrack READ hasTrack NOTIFY trackChanged)
@@ -47,8 +51,17 @@ public:
     static constexpr int artworkCacheBound = 16;
     // The side of the covers kept.
     static constexpr int artworkSide = 300;
+    // A player's reports within this many seconds of the one applied are held; the newest of
+    // them is applied when the time is up.
+    static constexpr double reportWindow = 0.2;
+    // Seconds between two cover loads over the network (searches and downloads).
+    static constexpr double networkInterval = 1.0;
+    // Songs whose cover couldn't be found are not looked for again for this many seconds; this
+    // many of them are remembered.
+    static constexpr double missLifetime = 600;
+    static constexpr int missBound = 64;
 
-    NowPlaying(MediaPlayers& players, CoverArt& art, QObject* parent = nullptr);
+    NowPlaying(MediaPlayers& players, CoverArt& art, Clock& clock, QObject* parent = nullptr);
     ~NowPlaying() override;
 
     const std::optional<Track>& track() const { return m_track; }
@@ -102,15 +115,37 @@ private:
         QImage image;
         QColor color;
     };
+    // One cover to load: from the player's own address when it is valid, else by a search.
+    struct Load {
+        int generation = 0;
+        QString key;
+        QUrl source;
+        QString term;
+        bool overNetwork() const { return !source.isValid() || !source.isLocalFile(); }
+    };
+    // A player's window: its newest report that waits for the window's end.
+    struct Held {
+        Clock::Handle window;
+        std::optional<MediaPlayers::Report> report;
+    };
 
     void setTrack(const std::optional<Track>& track, const QString& artUrl);
     void loadArtwork();
     void setArtwork(const QImage& image, const std::optional<QColor>& color);
     void remember(const QString& key, const Cover& cover);
     void onQuit(const QString& player);
+    void onReported(const MediaPlayers::Report& report);
+    void holdReports(const QString& player);
+    void apply(const MediaPlayers::Report& report);
+    void begin(const Load& load);
+    void loaded(const Load& load, const QImage& image, bool missed);
+    void beginWaiting();
+    bool missed(const QString& key);
 
     MediaPlayers& m_players;
     CoverArt& m_art;
+    Clock& m_clock;
+    std::map<QString, Held> m_held;
     std::optional<Track> m_track;
     QString m_artUrl;
     QImage m_artwork;
@@ -120,4 +155,11 @@ private:
     QList<QPair<QString, Cover>> m_cache;
     // Numbers the cover loads; a load's answer counts only while it is the newest.
     int m_artworkGeneration = 0;
+    // A load under way; the newest load asked for meanwhile, and the wait for the network.
+    bool m_loading = false;
+    std::optional<Load> m_waiting;
+    Clock::Handle m_networkWait;
+    std::optional<double> m_lastNetworkLoad;
+    // Keys whose cover wasn't found, with the time of the miss; oldest first.
+    QList<QPair<QString, double>> m_misses;
 };

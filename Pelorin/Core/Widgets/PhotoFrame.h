@@ -45,6 +45,8 @@ public:
     // The most pictures listed at once, picked at random; the thumbnails' longer edge.
     static constexpr int maximumFiles = 500;
     static constexpr int side = 640;
+    // The longest edge a picture may claim; a larger one is not decoded.
+    static constexpr int largestSide = 8192;
     static const QString folderKey;
 
     PhotoFrame(Defaults& defaults, Clock& clock, FolderPicker& picker, AppDirectory& files,
@@ -81,7 +83,8 @@ public:
     // `kinds`, in a random order, at most `maximumFiles` of them; none when it can't be listed.
     static QStringList listing(const QString& folder);
     // The picture at `path` at most `side` pixels on its longer edge, turned upright by its
-    // orientation tag; the first image of an animated file; none when it can't be decoded.
+    // orientation tag; the first image of an animated file; none when it can't be decoded, isn't
+    // a regular file or claims more than `largestSide` pixels on an edge.
     static std::optional<QImage> thumbnail(const QString& path, int side);
     // The name shown for a picture: its file name without the last extension.
     static QString displayName(const QString& path);

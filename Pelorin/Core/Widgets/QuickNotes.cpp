@@ -69,25 +69,31 @@ void QuickNotes::load()
     const SafeFileWriter::Read read = SafeFileWriter::read(m_file.path(), largestFile);
     if (read.missing)
         return; // no note yet
-    bool readable = read.document && read.document->isObject();
-    QHash<QString, QString> notes;
-    if (readable) {
-        const QJsonObject object = read.document->object();
-        for (auto it = object.constBegin(); it != object.constEnd() && readable; ++it) {
-            if (!it.value().isString())
-                readable = false;
-            else if (!it.value().toString().isEmpty())
-                notes.insert(it.key(), it.value().toString());
-        }
-    }
-    if (!readable) {
+    const std::optional<QHash<QString, QString>> notes =
+        read.document ? storedNotes(*read.document) : std::nullopt;
+    if (!notes) {
         // Kept as it is until the first edit, which puts it aside rather than over it.
         m_file.setAsideFirst();
         qCWarning(lcQuickNotes) << "The notes file could not be read; it is set aside at the"
                                    " first edit";
         return;
     }
-    m_notes = notes;
+    m_notes = *notes;
+}
+
+std::optional<QHash<QString, QString>> QuickNotes::storedNotes(const QJsonDocument& document)
+{
+    if (!document.isObject())
+        return std::nullopt;
+    QHash<QString, QString> notes;
+    const QJsonObject object = document.object();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!it.value().isString())
+            return std::nullopt;
+        if (!it.value().toString().isEmpty())
+            notes.insert(it.key(), it.value().toString());
+    }
+    return notes;
 }
 
 void QuickNotes::save()

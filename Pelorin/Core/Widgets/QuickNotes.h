@@ -4,9 +4,11 @@
 #include "Pelorin/Platform/Clock.h"
 
 #include <QHash>
+#include <QJsonDocument>
 #include <QObject>
 #include <QString>
 
+#include <optional>
 
 // The note widget's notes: one free text per mode, by mode id, kept in "Notes.json" in the
 // Application Support folder as one JSON object of strings. A burst of edits is written once, a
@@ -34,6 +36,10 @@ public:
 
     // Waits until every write posted so far has run.
     void flush();
+
+    // The notes a stored document gives, by mode id, without the empty ones; none when it isn't
+    // an object of texts.
+    static std::optional<QHash<QString, QString>> storedNotes(const QJsonDocument& document);
 
 Q_SIGNALS:
     void notesChanged();

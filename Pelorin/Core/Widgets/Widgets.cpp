@@ -16,7 +16,7 @@ Widgets::Widgets(PlatformServices& platform, QObject* parent)
       m_calendar(platform.calendarEvents, platform.clock),
       m_wordCount(platform.focusedText, platform.runningApps),
       m_onAir(platform.soundServer, platform.cameraUse),
-      m_nowPlaying(platform.mediaPlayers, platform.coverArt),
+      m_nowPlaying(platform.mediaPlayers, platform.coverArt, platform.clock),
       m_system(platform.systemReadings, platform.clock),
       m_batteries(platform.powerDevices, platform.clock),
       m_toggles(platform.keepAwake, platform.colorScheme, platform.soundServer,

@@ -16,6 +16,8 @@ class CalendarTextReader {
 public:
     // At most this many components are taken from a text or an answer.
     static constexpr int maxComponents = 20000;
+    // A component's text longer than this many bytes is left out.
+    static constexpr qsizetype maxTextBytes = 1 << 20;
 
     // The VTIMEZONE text of the zone with this TZID; empty when unknown.
     using ZoneLookup = std::function<QByteArray(const QByteArray& tzid)>;

@@ -431,8 +431,18 @@ struct EdsCalendarEvents::Worker {
             found.unreadable = !objects.isEmpty();
             return true;
         }
-        for (qsizetype i = 0; i < objects.size() && i < maxComponents; ++i)
-            found.occurrences->add(objects[i].toUtf8());
+        int left = 0;
+        for (qsizetype i = 0; i < objects.size() && i < maxComponents; ++i) {
+            const QByteArray text = objects[i].toUtf8();
+            if (text.size() > CalendarTextReader::maxTextBytes)
+                ++left;
+            else
+                found.occurrences->add(text);
+        }
+        if (left > 0)
+            qCWarning(lcCalendar).nospace()
+                << "Left out " << left << " calendar entries of more than "
+                << CalendarTextReader::maxTextBytes / (1024 * 1024) << " MiB each";
         return true;
     }
 

@@ -7,6 +7,9 @@
 
 namespace {
 
+// Room for the reply's header lines beside its body.
+constexpr qint64 headRoom = 64 * 1024;
+
 // The value of header `name` (lower case) in the header lines of a reply; null when absent.
 QByteArray header(const QList<QByteArray>& lines, const QByteArray& name)
 {
@@ -78,6 +81,7 @@ void LocalHttpExchange::connectNext()
     };
     if (!m_server.socketPath.isEmpty()) {
         auto* socket = new QLocalSocket(this);
+        socket->setReadBufferSize(headRoom);
         m_socket = socket;
         connect(socket, &QLocalSocket::connected, this, connected);
         connect(socket, &QLocalSocket::readyRead, this, &LocalHttpExchange::read);
@@ -95,6 +99,7 @@ void LocalHttpExchange::connectNext()
         return;
     }
     auto* socket = new QTcpSocket(this);
+    socket->setReadBufferSize(headRoom);
     m_socket = socket;
     // Straight to the server on this machine, never through a proxy from the environment.
     socket->setProxy(QNetworkProxy::NoProxy);
@@ -116,8 +121,9 @@ void LocalHttpExchange::abort()
 
 void LocalHttpExchange::read()
 {
-    m_received += m_socket->readAll();
-    if (m_received.size() > m_maxReplySize + 64 * 1024) {
+    // What came past the bound (and the room for the header lines) is never read in.
+    m_received += m_socket->read(m_maxReplySize + headRoom + 1 - m_received.size());
+    if (m_received.size() > m_maxReplySize + headRoom || declaresTooMuch()) {
         m_tooLarge = true;
         finish(QStringLiteral("The reply is too large"));
         return;
@@ -126,9 +132,25 @@ void LocalHttpExchange::read()
         finishWhole();
 }
 
+bool LocalHttpExchange::declaresTooMuch() const
+{
+    const qsizetype headEnd = m_received.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return false;
+    bool ok = false;
+    const qint64 length =
+        header(m_received.left(headEnd).split('\n'), "content-length").toLongLong(&ok);
+    return ok && length > m_maxReplySize;
+}
+
 void LocalHttpExchange::closed()
 {
-    m_received += m_socket->readAll();
+    m_received += m_socket->read(m_maxReplySize + headRoom + 1 - m_received.size());
+    if (m_received.size() > m_maxReplySize + headRoom) {
+        m_tooLarge = true;
+        finish(QStringLiteral("The reply is too large"));
+        return;
+    }
     if (parse(m_received, true, m_status, m_body))
         finishWhole();
     else
@@ -204,7 +226,8 @@ bool LocalHttpExchange::parse(const QByteArray& data, bool closed, int& status, 
             at = lineEnd + 2;
             if (size == 0)
                 break;
-            if (rest.size() < at + size + 2)
+            // A size past what came (however large it claims to be) waits for more.
+            if (size > rest.size() - at || rest.size() - at - size < 2)
                 return false;
             content += rest.mid(at, size);
             at += size + 2;

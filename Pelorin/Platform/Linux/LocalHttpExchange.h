@@ -53,6 +53,7 @@ private:
     void connectNext();
     void connectNextLater(); // from the main loop
     void read();
+    bool declaresTooMuch() const;
     void closed();
     void finishWhole(); // a whole reply came
     void failed(const QString& error, bool mayTryNext);

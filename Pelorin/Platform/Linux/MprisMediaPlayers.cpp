@@ -8,6 +8,8 @@
 #include <QDBusVariant>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 const QString prefix = QStringLiteral("org.mpris.MediaPlayer2.");
@@ -18,7 +20,6 @@ const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 const QString busService = QStringLiteral("org.freedesktop.DBus");
 
 // What is kept of a player's words.
-constexpr int playerBound = 32;
 constexpr int textBound = 512;
 constexpr int artistBound = 16;
 constexpr int urlBound = 4096;
@@ -131,7 +132,7 @@ void MprisMediaPlayers::onNameOwnerChanged(const QString& name, const QString& o
 {
     if (!isPlayerName(name))
         return;
-    if (!oldOwner.isEmpty() && m_known.contains(name))
+    if (!oldOwner.isEmpty())
         remove(name);
     if (!newOwner.isEmpty())
         add(name, newOwner);
@@ -144,7 +145,57 @@ void MprisMediaPlayers::add(const QString& player, const QString& owner)
         return;
     }
     if (m_known.size() >= playerBound)
+        wait(player, owner);
+    else
+        follow(player, owner);
+}
+
+void MprisMediaPlayers::wait(const QString& player, const QString& owner)
+{
+    for (auto& waiting : m_waiting) {
+        if (waiting.first == player) {
+            waiting.second = owner;
+            return;
+        }
+    }
+    if (m_waiting.size() >= waitingBound)
         return;
+    m_waiting.append({player, owner});
+    // Asked once what it does: one that plays is followed in place of a quiet one.
+    getAll(player, [this, player](std::optional<QVariantMap> properties) {
+        if (properties
+            && plain(properties->value(QStringLiteral("PlaybackStatus"))).toString().toLower()
+                == QLatin1String("playing"))
+            promote(player);
+    });
+}
+
+void MprisMediaPlayers::promote(const QString& player)
+{
+    const auto waiting = std::find_if(m_waiting.cbegin(), m_waiting.cend(),
+                                      [&](const auto& entry) { return entry.first == player; });
+    if (waiting == m_waiting.cend())
+        return;
+    const QString owner = waiting->second;
+    if (m_known.size() >= playerBound) {
+        // The first followed player that doesn't play waits in its stead.
+        const auto quiet =
+            std::find_if(m_order.cbegin(), m_order.cend(), [this](const QString& name) {
+                return m_known.value(name).last.state != QLatin1String("playing");
+            });
+        if (quiet == m_order.cend())
+            return;
+        const QString name = *quiet;
+        const QString quietOwner = m_known.value(name).owner;
+        forget(name);
+        m_waiting.append({name, quietOwner});
+    }
+    m_waiting.removeIf([&](const auto& entry) { return entry.first == player; });
+    follow(player, owner);
+}
+
+void MprisMediaPlayers::follow(const QString& player, const QString& owner)
+{
     m_known.insert(player, Known{owner, QString(), Report{player, std::nullopt, QString(), QString(), QString()}, false});
     m_order.append(player);
     Q_EMIT playersChanged();
@@ -169,6 +220,18 @@ void MprisMediaPlayers::add(const QString& player, const QString& owner)
 }
 
 void MprisMediaPlayers::remove(const QString& player)
+{
+    m_waiting.removeIf([&](const auto& entry) { return entry.first == player; });
+    if (!m_known.contains(player))
+        return;
+    forget(player);
+    if (!m_waiting.isEmpty()) {
+        const auto [next, owner] = m_waiting.takeFirst();
+        follow(next, owner);
+    }
+}
+
+void MprisMediaPlayers::forget(const QString& player)
 {
     m_known.remove(player);
     m_order.removeAll(player);
@@ -209,8 +272,20 @@ void MprisMediaPlayers::onPropertiesChanged(const QDBusMessage& message)
             break;
         }
     }
-    if (player.isEmpty())
+    if (player.isEmpty()) {
+        // A player waiting for room that starts playing is followed now.
+        const auto waiting =
+            std::find_if(m_waiting.cbegin(), m_waiting.cend(),
+                         [&](const auto& entry) { return entry.second == sender; });
+        if (waiting == m_waiting.cend())
+            return;
+        const QString name = waiting->first;
+        const QVariant status =
+            plain(mapOf(arguments.at(1)).value(QStringLiteral("PlaybackStatus")));
+        if (status.toString().toLower() == QLatin1String("playing"))
+            promote(name);
         return;
+    }
     const QVariantMap changed = mapOf(arguments.at(1));
     const QStringList invalidated = arguments.size() > 2 ? arguments.at(2).toStringList() : QStringList();
     if (invalidated.contains(QLatin1String("Metadata")) || invalidated.contains(QLatin1String("PlaybackStatus"))) {
@@ -254,23 +329,30 @@ void MprisMediaPlayers::ask(const QString& player, std::function<void(std::optio
             reply(std::nullopt);
         return;
     }
+    getAll(player, [this, player, reply = std::move(reply)](std::optional<QVariantMap> properties) {
+        if (!properties || !m_known.contains(player)) {
+            if (reply)
+                reply(std::nullopt);
+            return;
+        }
+        const Report blank{player, std::nullopt, QString(), QString(), QString()};
+        if (reply)
+            reply(reportFrom(player, *properties, blank));
+    });
+}
+
+void MprisMediaPlayers::getAll(const QString& player,
+                               std::function<void(std::optional<QVariantMap>)> reply)
+{
     const QDBusMessage getAll =
         QDBusMessage::createMethodCall(player, objectPath, propertiesInterface, QStringLiteral("GetAll"))
         << playerInterface;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(getAll, callTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, player, reply = std::move(reply)](QDBusPendingCallWatcher* call) {
+            [reply = std::move(reply)](QDBusPendingCallWatcher* call) {
                 call->deleteLater();
                 const QDBusPendingReply<QVariantMap> answer = *call;
-                if (answer.isError() || !m_known.contains(player)) {
-                    if (reply)
-                        reply(std::nullopt);
-                    return;
-                }
-                const Report blank{player, std::nullopt, QString(), QString(), QString()};
-                const Report report = reportFrom(player, answer.value(), blank);
-                if (reply)
-                    reply(report);
+                reply(answer.isError() ? std::nullopt : std::optional<QVariantMap>(answer.value()));
             });
 }
 

@@ -4,6 +4,9 @@
 
 #include <QDBusConnection>
 #include <QHash>
+#include <QList>
+#include <QPair>
+#include <QVariantMap>
 
 class QDBusMessage;
 class QDBusPendingCallWatcher;
@@ -11,10 +14,16 @@ class QDBusPendingCallWatcher;
 // The session's MPRIS players: every `org.mpris.MediaPlayer2.*` name on the session bus, heard
 // through `PropertiesChanged` and `NameOwnerChanged`, asked with asynchronous `GetAll` calls (no
 // call blocks the main thread). A player's id is its bus name. What a player sends is cut to
-// bounds before it is kept.
+// bounds before it is kept. At most `playerBound` players are followed; the ones past that wait
+// (up to `waitingBound` of them), are asked once what they do, and one that plays takes the
+// place of a followed one that doesn't. A followed player that quits makes room for the first
+// one waiting.
 class MprisMediaPlayers final : public MediaPlayers {
     Q_OBJECT
 public:
+    static constexpr int playerBound = 32;
+    static constexpr int waitingBound = 512;
+
     explicit MprisMediaPlayers(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     ~MprisMediaPlayers() override;
 
@@ -41,7 +50,12 @@ private:
     };
 
     void add(const QString& player, const QString& owner);
+    void follow(const QString& player, const QString& owner);
+    void wait(const QString& player, const QString& owner);
+    void promote(const QString& player);
+    void forget(const QString& player);
     void remove(const QString& player);
+    void getAll(const QString& player, std::function<void(std::optional<QVariantMap>)> reply);
     void readAll(const QString& player);
     void take(const QString& player, const Report& report);
 
@@ -49,4 +63,6 @@ private:
     bool m_watching = false;
     QStringList m_order;
     QHash<QString, Known> m_known;
+    // Players not followed for now, with their owners, in the order they came.
+    QList<QPair<QString, QString>> m_waiting;
 };

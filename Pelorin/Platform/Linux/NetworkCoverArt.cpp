@@ -1,9 +1,9 @@
 #include "Pelorin/Platform/Linux/NetworkCoverArt.h"
 
+#include "Pelorin/Platform/RegularFile.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -54,10 +54,10 @@ void NetworkCoverArt::picture(const QUrl& url, int side, QObject* context, std::
         const QString path = url.toLocalFile();
         m_queue->run<QImage>(
             [path, side] {
-                QFile file(path);
-                if (!file.open(QIODevice::ReadOnly) || file.size() > fileBound)
-                    return QImage();
-                return decode(file.read(fileBound + 1), side);
+                // A FIFO would hold this queue until some program writes to it, and a device
+                // such as /dev/zero tells no size and never ends.
+                const std::optional<QByteArray> bytes = RegularFile::read(path, fileBound);
+                return bytes ? decode(*bytes, side) : QImage();
             },
             context, std::move(reply));
         return;

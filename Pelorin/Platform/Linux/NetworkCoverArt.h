@@ -8,8 +8,8 @@ class QNetworkAccessManager;
 class SerialQueue;
 
 // Covers from files (read on the queue "app.pelorin.coverart") and over https with Qt Network:
-// 10 s per transfer, redirects only to https, answers over 2 MiB dropped, files over 8 MiB not
-// read.
+// 10 s per transfer, redirects only to https, answers over 2 MiB dropped; only regular files
+// are read (never a FIFO or a device), and none over 8 MiB.
 class NetworkCoverArt final : public CoverArt {
 public:
     NetworkCoverArt();

@@ -2,10 +2,12 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -52,10 +54,22 @@ std::optional<QString> runBlocking(const QString& path, const QStringList& argum
     if (timeout)
         limit.setRemainingTime(qint64(std::ceil(std::max(0.0, *timeout) * 1000)));
     std::optional<QDeadlineTimer> grace;
-    // Waiting reads the output into the process's buffer as it comes.
-    while (!process.waitForFinished(sliceMilliseconds)) {
-        if (process.state() == QProcess::NotRunning)
-            break;
+    // The output is taken as it comes, a pipe's worth at a time; what comes past the bound is
+    // read and dropped, so a tool that writes without end neither stalls nor fills memory.
+    QByteArray output;
+    const auto take = [&process, &output] {
+        const QByteArray piece = process.readAllStandardOutput();
+        output.append(piece.constData(),
+                      std::min(piece.size(), ToolRunner::outputBound - output.size()));
+    };
+    while (process.state() != QProcess::NotRunning) {
+        QElapsedTimer waited;
+        waited.start();
+        // A tool that closed its output answers at once: it is then looked at every slice.
+        if (!process.waitForReadyRead(sliceMilliseconds) && waited.elapsed() < sliceMilliseconds / 2
+            && process.state() != QProcess::NotRunning)
+            QThread::msleep(sliceMilliseconds);
+        take();
         if (stop) {
             signalGroup(pid, SIGKILL);
         } else if (!grace && limit.hasExpired()) {
@@ -65,11 +79,12 @@ std::optional<QString> runBlocking(const QString& path, const QStringList& argum
             signalGroup(pid, SIGKILL);
         }
     }
+    take();
     if (grace)
         signalGroup(pid, SIGKILL); // what the tool started and left behind
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(output);
 }
 
 } // namespace

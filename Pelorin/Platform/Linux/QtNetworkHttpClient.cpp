@@ -8,9 +8,14 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 PELORIN_LOGGING_CATEGORY(lcHttp, "HttpClient")
-}
+
+// The most of an answer read ahead of the exchange.
+constexpr qint64 readAhead = 64 * 1024;
+} // namespace
 
 // One request from `send` to its reply, across the redirects it follows.
 struct QtNetworkHttpClient::Exchange {
@@ -95,6 +100,9 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
     exchange->body.clear();
 
     const qint64 bound = request.maxAnswerSize;
+    // Qt's network thread otherwise takes in the whole answer, however long, before this thread
+    // gets to read it: it reads no further than this ahead.
+    reply->setReadBufferSize(std::clamp<qint64>(bound + 1, 1, readAhead));
     const auto tooLarge = [exchange, reply] {
         exchange->failure = Response::Failure::tooLarge;
         reply->abort();

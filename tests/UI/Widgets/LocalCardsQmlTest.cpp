@@ -3,6 +3,8 @@
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Kit/AppIconProvider.h"
 #include "Pelorin/UI/Widgets/CardShellModel.h"
+#include "Pelorin/UI/Widgets/Core/ClipboardFace.h"
+#include "Pelorin/UI/Widgets/Core/NoteFace.h"
 #include "Pelorin/UI/Widgets/Everyday/ShelfFace.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 
@@ -389,6 +391,25 @@ private Q_SLOTS:
                      ->property("text")
                      .toString()
                      .isEmpty());
+    }
+
+    // Texts of megabytes reach the faces cut to what they show, so that nothing lays out the
+    // whole of them.
+    void bigTextsReachTheFacesCut()
+    {
+        const QString big = QStringLiteral("word ").repeated(800 * 1024);
+        Dock large({{DockWidget::clipboard, WidgetSize::large}});
+        large.rig.widgets.clipboard().copy(big);
+        QQuickItem* button = QmlViewRig::find(large.card(), QStringLiteral("copyAgain0"));
+        QVERIFY(button);
+        QCOMPARE(Dock::text(button, QStringLiteral("entryText")),
+                 big.left(ClipboardFace::shownLength));
+
+        Dock medium({{DockWidget::note, WidgetSize::medium}});
+        medium.rig.widgets.notes().set(big, QStringLiteral("work"));
+        QCOMPARE(Dock::text(medium.card(), QStringLiteral("noteText")),
+                 big.left(NoteFace::shownLength));
+        medium.rig.widgets.notes().set(QString(), QStringLiteral("work"));
     }
 
     // The word-count card at its three sizes over the hub's count: the en dash and the prompt

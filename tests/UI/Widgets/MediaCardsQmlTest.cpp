@@ -1,4 +1,5 @@
 #include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Kit/AppIconProvider.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
@@ -117,6 +118,7 @@ private Q_SLOTS:
         using C = MediaPlayers::Command;
         QCOMPARE(players.sent, (QList<QPair<QString, C>>{{player, C::next}, {player, C::playPause}}));
 
+        dock.rig.platform.clock.advance(NowPlaying::reportWindow);
         players.tell(player, QStringLiteral("First Light"), QStringLiteral("The Testers"), QStringLiteral("Paused"));
         QCOMPARE(dock.eyebrow("nowPlaying"), QStringLiteral("PAUSED"));
         QCOMPARE(dock.part("nowPlaying", "playButton")->property("symbol").toString(), QStringLiteral("play.fill"));

@@ -25,7 +25,7 @@ struct _icaltimezone;
 // a day before the window), and at most `maxOccurrences` come out in all.
 class ICalendarOccurrences final : public CalendarTextReader::Occurrences {
 public:
-    static constexpr qsizetype maxTextBytes = 1 << 20;
+    static constexpr qsizetype maxTextBytes = CalendarTextReader::maxTextBytes;
     static constexpr int maxComponents = CalendarTextReader::maxComponents;
     static constexpr int maxSteps = 100000;
     static constexpr int maxOccurrences = 10000;

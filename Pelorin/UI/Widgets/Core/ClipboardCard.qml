@@ -162,7 +162,7 @@ Item {
                                     width: parent.width - 12
                                     height: parent.height - 2 * y
                                     verticalAlignment: root.roomy ? Text.AlignTop : Text.AlignVCenter
-                                    text: entry.modelData
+                                    text: ClipboardFace.label(entry.modelData)
                                     textFormat: Text.PlainText
                                     color: root.ink
                                     font.pixelSize: CardKit.typeSize(root.h, 9.5, 0.14)

@@ -1,5 +1,7 @@
 #include "Pelorin/UI/Widgets/Core/ClipboardFace.h"
 
+#include "Pelorin/UI/Kit/ShownText.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -13,7 +15,12 @@ QString ClipboardFace::preview(const QString& entry)
 
 QString ClipboardFace::rowText(const QString& entry)
 {
-    return entry.trimmed().left(shownLength);
+    return ShownText::trimmedStart(entry, shownLength);
+}
+
+QString ClipboardFace::label(const QString& entry)
+{
+    return entry.left(shownLength);
 }
 
 QVariantMap ClipboardFace::clip(const QString& preview)

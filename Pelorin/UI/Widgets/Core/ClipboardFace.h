@@ -27,6 +27,8 @@ public:
     // A row of the details: the entry trimmed at both ends and cut to 240 characters; its line
     // breaks stay.
     Q_INVOKABLE static QString rowText(const QString& entry);
+    // A button's label on the large card: the entry as it was copied, cut to 240 characters.
+    Q_INVOKABLE static QString label(const QString& entry);
     // How the card shows a preview: { kind: "link", host, path } for an http(s) link with a host,
     // { kind: "color", color, code } for a colour code, else { kind: "text" }.
     Q_INVOKABLE static QVariantMap clip(const QString& preview);

@@ -1,6 +1,7 @@
 #include "Pelorin/UI/Widgets/Core/NoteFace.h"
 
 #include "Pelorin/Core/Widgets/QuickNotes.h"
+#include "Pelorin/UI/Kit/ShownText.h"
 
 NoteFace::NoteFace(QObject* parent) : QObject(parent) {}
 
@@ -55,12 +56,13 @@ QString NoteFace::note() const
 
 bool NoteFace::empty() const
 {
-    return note().trimmed().isEmpty();
+    return ShownText::trimmedStart(note(), 1).isEmpty();
 }
 
 QString NoteFace::text() const
 {
-    const QString shown = note().trimmed();
+    // A face shows three lines at most: a long note is cut before it is laid out.
+    const QString shown = ShownText::trimmedStart(note(), shownLength);
     if (!shown.isEmpty())
         return shown;
     return m_small ? QStringLiteral("Jot…") : QStringLiteral("Click to jot something down…");

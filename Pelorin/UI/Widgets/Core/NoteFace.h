@@ -22,7 +22,7 @@ class NoteFace : public QObject {
     Q_PROPERTY(QString note READ note NOTIFY changed)
     // Nothing but blanks and line breaks (or nothing at all).
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
-    // What the face shows: the note trimmed, or the placeholder.
+    // What the face shows: the note trimmed and cut to `shownLength`, or the placeholder.
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(bool italic READ italic NOTIFY changed)
     Q_PROPERTY(int maximumLines READ maximumLines NOTIFY changed)
@@ -30,6 +30,9 @@ class NoteFace : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY changed)
 
 public:
+    // The most of a note that the face shows.
+    static constexpr int shownLength = 240;
+
     explicit NoteFace(QObject* parent = nullptr);
     ~NoteFace() override;
 
