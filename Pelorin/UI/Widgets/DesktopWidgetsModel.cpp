@@ -6,6 +6,8 @@
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/Platform/ScreenSource.h"
 
+#include <QVariantMap>
+
 #include <algorithm>
 
 DesktopWidgetsModel::DesktopWidgetsModel(const DockParts& parts, QObject* parent)
@@ -13,19 +15,14 @@ DesktopWidgetsModel::DesktopWidgetsModel(const DockParts& parts, QObject* parent
 {
     DesktopWidgets* desktop = &store();
     connect(&m_parts.engine, &ModeEngine::currentChanged, this, [this] {
-        showCards();
         Q_EMIT modeIDChanged();
+        Q_EMIT itemsChanged();
     });
-    // A change of another mode's list leaves the cards as they are.
-    connect(desktop, &DesktopWidgets::itemsChanged, this, &DesktopWidgetsModel::showCards);
-    connect(desktop, &DesktopWidgets::cornerChanged, this, [this] {
-        showCards();
-        Q_EMIT leftChanged();
-    });
+    connect(desktop, &DesktopWidgets::itemsChanged, this, &DesktopWidgetsModel::itemsChanged);
+    connect(desktop, &DesktopWidgets::cornerChanged, this, &DesktopWidgetsModel::leftChanged);
     connect(desktop, &DesktopWidgets::offsetChanged, this, &DesktopWidgetsModel::offsetChanged);
     connect(&m_parts.platform.screens, &ScreenSource::reduceMotionChanged, this,
             &DesktopWidgetsModel::reduceMotionChanged);
-    showCards();
 }
 
 DesktopWidgetsModel::~DesktopWidgetsModel() = default;
@@ -40,10 +37,14 @@ QString DesktopWidgetsModel::modeID() const
     return m_parts.engine.current().id;
 }
 
-void DesktopWidgetsModel::showCards()
+QVariantList DesktopWidgetsModel::items() const
 {
-    const QString id = modeID();
-    m_cards.show(id, store().items().value(id), left());
+    QVariantList list;
+    for (const WidgetItem& item : store().items().value(modeID())) {
+        list.append(QVariantMap{{QStringLiteral("kind"), item.kind.rawValue()},
+                                {QStringLiteral("size"), item.size.rawValue()}});
+    }
+    return list;
 }
 
 bool DesktopWidgetsModel::left() const
