@@ -83,14 +83,14 @@ struct Dock {
         QQuickItem* shell = card();
         QMetaObject::invokeMethod(shell, "openDetails");
         QQuickWindow* details = nullptr;
-        QTest::qWaitFor([&] {
+        const bool shown = QTest::qWaitFor([&] {
             for (QQuickWindow* window : shell->findChildren<QQuickWindow*>()) {
                 if (window->title() == QLatin1String("Details") && window->isVisible())
                     details = window;
             }
             return details != nullptr;
         });
-        return details;
+        return shown ? details : nullptr;
     }
 
     DockRig rig;
@@ -199,7 +199,8 @@ private Q_SLOTS:
         QQuickItem* editor = QmlViewRig::find(details->contentItem(), field);
         QVERIFY(editor);
         QTRY_COMPARE(details->activeFocusItem(), editor);
-        QTest::keyClicks(details, QStringLiteral("Hi"));
+        QTest::keyClick(details, 'H');
+        QTest::keyClick(details, 'i');
         QTRY_VERIFY(editor->property("text").toString().contains(QStringLiteral("Hi")));
         if (kind == DockWidget::note)
             dock.rig.widgets.notes().set(QString(), QStringLiteral("work"));
