@@ -23,6 +23,11 @@ Window {
     readonly property bool sideways: position !== "bottom"
     // Placed below the card (no room above it): the arrow points up, from the body's top.
     property bool below: false
+    // Placed on the other side of the card than `position` asks (no room there).
+    property bool flipped: false
+    // The side of the body its arrow stands on, toward the card: `position`, unless flipped.
+    readonly property string side: !sideways || !flipped ? position
+                                                         : position === "left" ? "right" : "left"
 
     signal aboutToShow()
     signal dismissed()
@@ -70,7 +75,7 @@ Window {
     Rectangle {
         id: body
         objectName: "detailsBody"
-        x: root.position === "left" ? root.arrow : 0
+        x: root.side === "left" ? root.arrow : 0
         y: !root.sideways && root.below ? root.arrow : 0
         width: root.bodyWidth
         height: root.height - (root.sideways ? 0 : root.arrow)
@@ -97,18 +102,20 @@ Window {
         visible: windowing.compositing
         width: root.sideways ? root.arrow + 1 : 2 * root.arrow + 2
         height: root.sideways ? 2 * root.arrow + 2 : root.arrow + 1
-        x: root.position === "left" ? 0 : root.position === "right" ? root.bodyWidth - 1
+        x: root.side === "left" ? 0 : root.side === "right" ? root.bodyWidth - 1
                                                                      : (root.width - width) / 2
         y: root.sideways ? (root.height - height) / 2 : root.below ? 0 : body.height - 1
         readonly property bool pointsUp: root.below
         onPointsUpChanged: requestPaint()
+        readonly property string side: root.side
+        onSideChanged: requestPaint()
         onPaint: {
             const ctx = getContext("2d")
             ctx.reset()
             ctx.beginPath()
-            if (root.position === "left") {
+            if (root.side === "left") {
                 ctx.moveTo(width, 0); ctx.lineTo(0, height / 2); ctx.lineTo(width, height)
-            } else if (root.position === "right") {
+            } else if (root.side === "right") {
                 ctx.moveTo(0, 0); ctx.lineTo(width, height / 2); ctx.lineTo(0, height)
             } else if (root.below) {
                 ctx.moveTo(0, height); ctx.lineTo(width / 2, 0); ctx.lineTo(width, height)

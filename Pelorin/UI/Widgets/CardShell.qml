@@ -350,12 +350,19 @@ Item {
                                      Math.min(x, shell.Screen.virtualX + shell.Screen.width - window.width))
         const clampY = y => Math.max(shell.Screen.virtualY,
                                      Math.min(y, shell.Screen.virtualY + shell.Screen.height - window.height))
-        if (shell.position === "left") {
-            window.x = Math.round(origin.x + shell.width + grown)
+        if (shell.position === "left" || shell.position === "right") {
+            // Away from the edge; on the other side where the screen has no room there (a card
+            // in a further column of the desktop cards).
+            const rightX = origin.x + shell.width + grown
+            const leftX = origin.x - grown - window.width
+            const fitsRight = rightX + window.width <= shell.Screen.virtualX + shell.Screen.width
+            const fitsLeft = leftX >= shell.Screen.virtualX
+            const toRight = shell.position === "left" ? fitsRight || !fitsLeft
+                                                      : !fitsLeft && fitsRight
+            window.x = Math.round(toRight ? rightX : leftX)
             window.y = Math.round(clampY(origin.y + (shell.height - window.height) / 2))
-        } else if (shell.position === "right") {
-            window.x = Math.round(origin.x - grown - window.width)
-            window.y = Math.round(clampY(origin.y + (shell.height - window.height) / 2))
+            if (window.flipped !== undefined)
+                window.flipped = toRight !== (shell.position === "left")
         } else {
             window.x = Math.round(clampX(origin.x + (shell.width - window.width) / 2))
             // Above the card; below it where the screen has no room above (a desktop card at the

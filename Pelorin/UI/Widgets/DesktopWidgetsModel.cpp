@@ -6,8 +6,6 @@
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/Platform/ScreenSource.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 DesktopWidgetsModel::DesktopWidgetsModel(const DockParts& parts, QObject* parent)
@@ -15,14 +13,19 @@ DesktopWidgetsModel::DesktopWidgetsModel(const DockParts& parts, QObject* parent
 {
     DesktopWidgets* desktop = &store();
     connect(&m_parts.engine, &ModeEngine::currentChanged, this, [this] {
+        showCards();
         Q_EMIT modeIDChanged();
-        Q_EMIT itemsChanged();
     });
-    connect(desktop, &DesktopWidgets::itemsChanged, this, &DesktopWidgetsModel::itemsChanged);
-    connect(desktop, &DesktopWidgets::cornerChanged, this, &DesktopWidgetsModel::leftChanged);
+    // A change of another mode's list leaves the cards as they are.
+    connect(desktop, &DesktopWidgets::itemsChanged, this, &DesktopWidgetsModel::showCards);
+    connect(desktop, &DesktopWidgets::cornerChanged, this, [this] {
+        showCards();
+        Q_EMIT leftChanged();
+    });
     connect(desktop, &DesktopWidgets::offsetChanged, this, &DesktopWidgetsModel::offsetChanged);
     connect(&m_parts.platform.screens, &ScreenSource::reduceMotionChanged, this,
             &DesktopWidgetsModel::reduceMotionChanged);
+    showCards();
 }
 
 DesktopWidgetsModel::~DesktopWidgetsModel() = default;
@@ -37,14 +40,10 @@ QString DesktopWidgetsModel::modeID() const
     return m_parts.engine.current().id;
 }
 
-QVariantList DesktopWidgetsModel::items() const
+void DesktopWidgetsModel::showCards()
 {
-    QVariantList list;
-    for (const WidgetItem& item : store().items().value(modeID())) {
-        list.append(QVariantMap{{QStringLiteral("kind"), item.kind.rawValue()},
-                                {QStringLiteral("size"), item.size.rawValue()}});
-    }
-    return list;
+    const QString id = modeID();
+    m_cards.show(id, store().items().value(id), left());
 }
 
 bool DesktopWidgetsModel::left() const

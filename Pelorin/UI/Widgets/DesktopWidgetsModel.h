@@ -1,28 +1,28 @@
 #pragma once
 
 #include "Pelorin/UI/Kit/CardPlace.h"
+#include "Pelorin/UI/Widgets/DesktopWidgetsCards.h"
 
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 class DesktopWidgets;
 
-// What the desktop widgets view shows and does: the current mode's desktop widgets, stacked in
-// the chosen top corner of the panel and moved by the user's drag, kept inside the panel. It is
-// the place of the desktop cards: they read and act on the parts it is given.
+// What the desktop widgets view shows and does: the current mode's desktop widgets, in columns
+// from the chosen top corner of the panel and moved by the user's drag, kept inside the panel. It
+// is the place of the desktop cards: they read and act on the parts it is given.
 class DesktopWidgetsModel final : public CardPlace {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application")
     // The current mode's id: the cards stand in its desktop list.
     Q_PROPERTY(QString modeID READ modeID NOTIFY modeIDChanged)
-    // The current mode's desktop widgets, top to bottom, as {kind, size} in stored names.
-    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
+    // The current mode's desktop cards and where they stand, with those still fading out.
+    Q_PROPERTY(DesktopWidgetsCards* cards READ cards CONSTANT)
     // The stack stands in the top-left corner; otherwise in the top-right one.
     Q_PROPERTY(bool left READ left NOTIFY leftChanged)
     // The stored offset of the stack from its corner: x to the right, y downwards.
@@ -30,13 +30,9 @@ class DesktopWidgetsModel final : public CardPlace {
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 
 public:
-    // The space between cards and the padding around the stack, and how far a press must move
-    // to drag the stack.
-    static constexpr double spacing = 14;
-    static constexpr double padding = 24;
+    // How far a press must move to drag the stack.
     static constexpr double dragThreshold = 6;
-    Q_PROPERTY(double spacing READ spacingValue CONSTANT)
-    Q_PROPERTY(double padding READ paddingValue CONSTANT)
+    Q_PROPERTY(double cardHeight READ cardHeightValue CONSTANT)
     Q_PROPERTY(double dragThreshold READ dragThresholdValue CONSTANT)
 
     explicit DesktopWidgetsModel(const DockParts& parts, QObject* parent = nullptr);
@@ -52,7 +48,7 @@ public:
     std::function<void(bool lifted)> onLift;
 
     QString modeID() const;
-    QVariantList items() const;
+    DesktopWidgetsCards* cards() { return &m_cards; }
     bool left() const;
     QPointF offset() const;
     bool reduceMotion() const;
@@ -63,19 +59,20 @@ public:
     // A drag of the stack ended after moving it by `translation`: the clamped new place is stored.
     Q_INVOKABLE void endDrag(QPointF translation, QSizeF container, QSizeF stack);
 
-    double spacingValue() const { return spacing; }
-    double paddingValue() const { return padding; }
+    double cardHeightValue() const { return DesktopWidgetsCards::cardHeight; }
     double dragThresholdValue() const { return dragThreshold; }
 
 Q_SIGNALS:
     void modeIDChanged();
-    void itemsChanged();
     void leftChanged();
     void offsetChanged();
     void reduceMotionChanged();
 
 private:
     DesktopWidgets& store() const;
+    // Hands the current mode's list to the cards.
+    void showCards();
 
     DockParts m_parts;
+    DesktopWidgetsCards m_cards;
 };

@@ -38,7 +38,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -1044,13 +1046,34 @@ private Q_SLOTS:
         QTest::mouseRelease(m_qml->window(), Qt::LeftButton, {}, QPoint(503, 362));
         QCOMPARE(store.offset(), QSizeF(-100, 300));
 
+        // A change of another card or of another mode's list keeps each card's view, and so its
+        // open details or running animation; a removed card fades out before it goes.
+        const auto slot = [view, id](const char* kind) {
+            return QmlViewRig::find(view, QStringLiteral("desktopCard:%1/%2").arg(id, kind));
+        };
+        const QPointer<QQuickItem> clock = slot("clock");
+        QPointer<QQuickItem> timer = slot("timer");
+        QVERIFY(clock && timer);
+        store.resize(DockWidget::timer, WidgetSize::medium, id);
+        store.add({DockWidget::note, WidgetSize::small}, QStringLiteral("another"));
+        store.add({DockWidget::note, WidgetSize::small}, id);
+        QCOMPARE(slot("clock"), clock.data());
+        QCOMPARE(slot("timer"), timer.data());
+        QTRY_VERIFY(slot("note") && slot("note")->opacity() == 1);
+        QSignalSpy fading(timer.data(), &QQuickItem::opacityChanged);
+        store.remove(DockWidget::timer, id);
+        QVERIFY(timer);
+        QTRY_VERIFY(!timer);
+        QVERIFY(fading.count() > 2);
+        QTRY_COMPARE(areas(), (QList<QRectF>{{436, 324, 240, 96}, {580, 434, 96, 96}}));
+        store.remove(DockWidget::note, id);
+
         // The other corner: the offset goes back to zero, the cards flush left.
         store.setCorner(DesktopWidgets::Corner::topLeft);
-        QTRY_COMPARE(areas(), (QList<QRectF>{{24, 24, 240, 96}, {24, 134, 96, 96}}));
+        QTRY_COMPARE(areas(), (QList<QRectF>{{24, 24, 240, 96}}));
 
         // A mode without desktop widgets shows none.
         store.remove(DockWidget::clock, id);
-        store.remove(DockWidget::timer, id);
         QTRY_VERIFY(areas().isEmpty());
     }
 };

@@ -1,9 +1,12 @@
 #include "Pelorin/Core/Widgets/DesktopWidgets.h"
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/Linux/DesktopInterfaceSettings.h"
+#include "Pelorin/Platform/Linux/QtScreenSource.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
 #include "Pelorin/Platform/Linux/XConnection.h"
 #include "Pelorin/Platform/Linux/XcbReply.h"
+#include "Pelorin/UI/Widgets/CardShellModel.h"
 #include "Pelorin/UI/Widgets/DesktopWidgetsModel.h"
 #include "Pelorin/UI/Widgets/DesktopWidgetsPanel.h"
 #include "Support/DockRig.h"
@@ -14,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -51,6 +55,36 @@ Item {
 }
 )";
 
+// Makes the real desktop widgets view over the rig's parts.
+DesktopWidgetsPanel::Content desktopView(QQmlEngine& engine, DockRig& rig)
+{
+    return [&engine, &rig]() -> QQuickItem* {
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/Pelorin/UI/DesktopWidgetsView.qml")));
+        auto* model = new DesktopWidgetsModel(rig.parts());
+        auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("desktop"), QVariant::fromValue<QObject*>(model)}}));
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        model->setParent(item);
+        return item;
+    };
+}
+
+// The real view on a panel over the whole first screen, over the parts of a rig of its own.
+struct RealPanel {
+    explicit RealPanel(PanelWindowing& windowing)
+        : panel(screens, windowing, rig.widgets.desktop(), desktopView(engine, rig))
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        screens.setScreens({{1u, screen, screen}});
+    }
+
+    DockRig rig;
+    FakeScreenSource screens;
+    QQmlEngine engine;
+    DesktopWidgetsPanel panel;
+};
 
 } // namespace
 
@@ -168,23 +202,10 @@ private Q_SLOTS:
     void showsAddedWidgetsAndMovesTheStackByDrag()
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        DockRig rig;
+        RealPanel real(*m_windowing);
+        DockRig& rig = real.rig;
         DesktopWidgets& store = rig.widgets.desktop();
-        FakeScreenSource screens;
-        screens.setScreens({{1u, screen, screen}});
-        QQmlEngine engine;
-        DesktopWidgetsPanel panel(
-            screens, *m_windowing, store, [&]() -> QQuickItem* {
-                QQmlComponent component(
-                    &engine, QUrl(QStringLiteral("qrc:/Pelorin/UI/DesktopWidgetsView.qml")));
-                auto* model = new DesktopWidgetsModel(rig.parts());
-                auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-                    {{QStringLiteral("desktop"), QVariant::fromValue<QObject*>(model)}}));
-                if (!item)
-                    qFatal("%s", qPrintable(component.errorString()));
-                model->setParent(item);
-                return item;
-            });
+        DesktopWidgetsPanel& panel = real.panel;
         panel.orderFrontRegardless();
         QVERIFY(!panel.isShown());
 
@@ -224,7 +245,194 @@ private Q_SLOTS:
         QCOMPARE(panel.frame(), first.visibleFrame);
     }
 
+    // Twelve cards of mixed sizes beside a dock at the bottom or on the left of 1280 × 800: the
+    // panel covers the work area the docks leave, and every card stands inside it, in columns,
+    // none over another.
+    void keepsTwelveCardsInsideTheWorkArea_data()
+    {
+        QTest::addColumn<PanelWindowing::EdgeStrip::Edge>("edge");
+        QTest::newRow("dock at the bottom") << PanelWindowing::EdgeStrip::Edge::bottom;
+        QTest::newRow("dock on the left") << PanelWindowing::EdgeStrip::Edge::left;
+    }
+
+    void keepsTwelveCardsInsideTheWorkArea()
+    {
+        QFETCH(PanelWindowing::EdgeStrip::Edge, edge);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const bool bottom = edge == PanelWindowing::EdgeStrip::Edge::bottom;
+        constexpr int thickness = 92;
+
+        // A dock that keeps its strip of the screen, as Pelorin's own does.
+        PressCountingWindow dock;
+        dock.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        dock.setGeometry(bottom ? QRect(screen.left(), screen.bottom() + 1 - thickness,
+                                        screen.width(), thickness)
+                                : QRect(screen.left(), screen.top(), thickness, screen.height()));
+        m_windowing->prepare(dock, 1, false, true);
+        m_windowing->reserveStrip(
+            dock,
+            PanelWindowing::EdgeStrip{edge, double(thickness), 0,
+                                      double(bottom ? screen.width() : screen.height())});
+        m_windowing->orderFront(dock);
+        const QRect workArea =
+            bottom ? screen.adjusted(0, 0, 0, -thickness) : screen.adjusted(thickness, 0, 0, 0);
+        QTRY_COMPARE(netWorkArea(), workArea);
+
+        DesktopInterfaceSettings interface(QDBusConnection::sessionBus(), QStringLiteral("true"));
+        QtScreenSource screens(interface);
+        QTRY_COMPARE(screens.screens().value(0).visibleFrame, QRectF(workArea));
+        DockRig rig;
+        DesktopWidgets& store = rig.widgets.desktop();
+        store.setCorner(bottom ? DesktopWidgets::Corner::topRight
+                               : DesktopWidgets::Corner::topLeft);
+        QQmlEngine engine;
+        DesktopWidgetsPanel panel(screens, *m_windowing, store, desktopView(engine, rig));
+        panel.orderFrontRegardless();
+        const QString id = rig.engine.current().id;
+        const auto S = WidgetSize::small, M = WidgetSize::medium, L = WidgetSize::large;
+        const QList<WidgetItem> twelve{
+            {DockWidget::clock, M},  {DockWidget::timer, S},     {DockWidget::calendar, L},
+            {DockWidget::note, S},   {DockWidget::weather, M},   {DockWidget::sky, L},
+            {DockWidget::decide, S}, {DockWidget::countdown, M}, {DockWidget::garden, S},
+            {DockWidget::ticker, L}, {DockWidget::daily, M},     {DockWidget::today, S}};
+        for (const WidgetItem& item : twelve)
+            store.add(item, id);
+        QTRY_VERIFY(panel.isShown());
+        const auto window = xcb_window_t(panel.window().winId());
+        QTRY_COMPARE(inputShape(window).size(), twelve.size());
+
+        // The panel itself, as the X server has it, is the work area.
+        QTRY_COMPARE(rootGeometry(window), workArea);
+        QList<QRect> cards;
+        for (const QRect& card : inputShape(window))
+            cards.append(card.translated(workArea.topLeft()));
+        // Each column's first card stands 24 below the top.
+        int columns = 0;
+        for (int i = 0; i < cards.size(); ++i) {
+            QVERIFY2(workArea.contains(cards.at(i)), qPrintable(describe(cards.at(i))));
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(!cards.at(i).intersects(cards.at(j)),
+                         qPrintable(describe(cards.at(i)) + " over " + describe(cards.at(j))));
+            columns += cards.at(i).top() == workArea.top() + 24 ? 1 : 0;
+        }
+        QCOMPARE(columns, 2);
+        saveScreenshot(QStringLiteral("desktop-cards-%1").arg(bottom ? "bottom" : "left"));
+    }
+
+    // A card's details open beside it, away from the corner; the card and its open details
+    // stay through changes of the other cards and of other modes' lists.
+    void cardKeepsItsOpenDetailsBesideIt()
+    {
+        RealPanel real(*m_windowing);
+        DockRig& rig = real.rig;
+        DesktopWidgets& store = rig.widgets.desktop();
+        DesktopWidgetsPanel& panel = real.panel;
+        panel.orderFrontRegardless();
+        const QString id = rig.engine.current().id;
+        store.add({DockWidget::clock, WidgetSize::medium}, id);
+        store.add({DockWidget::note, WidgetSize::small}, id);
+        QTRY_VERIFY(panel.isShown());
+        QPointer<QQuickItem> slot =
+            inTree<QQuickItem>(panel.window().contentItem(), "desktopCard:" + id + "/clock");
+        QVERIFY(slot);
+        auto* card = inTree<CardShellModel>(slot);
+        QVERIFY(card);
+        auto* shell = qobject_cast<QQuickItem*>(card->parent());
+        QVERIFY(shell);
+        card->openDetails();
+        QQuickWindow* popover = nullptr;
+        QTRY_VERIFY((popover = details(shell)) && popover->isVisible());
+
+        // Left of the card (the stack stands top right), level with it.
+        const QRect cardRect(shell->mapToGlobal(QPointF(0, 0)).toPoint(), shell->size().toSize());
+        QTRY_VERIFY2(popover->geometry().right() < cardRect.left()
+                         && popover->geometry().top() < cardRect.bottom()
+                         && popover->geometry().bottom() > cardRect.top(),
+                     qPrintable(describe(popover->geometry()) + " by " + describe(cardRect)));
+
+        // Cards come and go around it, another mode's list changes: the card and its open
+        // details stay.
+        store.add({DockWidget::sky, WidgetSize::large}, QStringLiteral("other"));
+        store.remove(DockWidget::note, id);
+        store.add({DockWidget::timer, WidgetSize::small}, id);
+        store.resize(DockWidget::clock, WidgetSize::large, id);
+        const auto window = xcb_window_t(panel.window().winId());
+        QTRY_COMPARE(inputShape(window).size(), 2);
+        QVERIFY(slot);
+        QVERIFY(popover->isVisible());
+        QVERIFY(shell->property("showing").toBool());
+    }
+
 private:
+    // The first T under `root` in the visual tree (a repeater's views hang only there), named
+    // `name` unless that is null.
+    template <typename T>
+    static T* inTree(QQuickItem* root, const QString& name = QString())
+    {
+        if (auto* self = qobject_cast<T*>(root);
+            self && (name.isNull() || root->objectName() == name))
+            return self;
+        if (auto* child = root->findChild<T*>(name, Qt::FindDirectChildrenOnly))
+            return child;
+        for (QQuickItem* item : root->childItems()) {
+            if (T* found = inTree<T>(item, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The card's details window while it exists.
+    static QQuickWindow* details(QQuickItem* shell)
+    {
+        for (QQuickWindow* candidate : shell->findChildren<QQuickWindow*>()) {
+            if (candidate->title() == QLatin1String("Details"))
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    static QString describe(const QRect& rect)
+    {
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height());
+    }
+
+    // The work area the window manager gives the first desktop; empty when it gives none.
+    QRect netWorkArea() const
+    {
+        const auto area = m_x->values32(m_x->root(), m_x->ewmh()->_NET_WORKAREA);
+        if (!area || area->size() < 4)
+            return {};
+        return QRect(int(area->at(0)), int(area->at(1)), int(area->at(2)), int(area->at(3)));
+    }
+
+    // Where the window stands on the root window.
+    QRect rootGeometry(xcb_window_t window) const
+    {
+        xcb_connection_t* c = m_x->connection();
+        XcbReply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+        XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, m_x->root(), 0, 0), nullptr));
+        if (!geometry || !origin)
+            return {};
+        return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    }
+
+    // With PELORIN_SCREENSHOT_DIR set, a picture of the screen as the test left it.
+    static void saveScreenshot(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(800);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name
+                                                             + QStringLiteral(".png"));
+    }
+
     // Where the window stands in the window manager's stacking list, bottom first; -1 when absent.
     qsizetype stackIndex(xcb_window_t window) const
     {
