@@ -55,10 +55,7 @@ void DesktopWidgetsPanel::makeContent()
         return;
     m_content->setParentItem(m_window->contentItem());
     m_content->setParent(m_window.get());
-    const auto resize = [this] { m_content->setSize(m_window->contentItem()->size()); };
-    connect(m_window->contentItem(), &QQuickItem::widthChanged, this, resize);
-    connect(m_window->contentItem(), &QQuickItem::heightChanged, this, resize);
-    resize();
+    sizeContent();
     QQmlProperty areas(m_content, QStringLiteral("cardAreas"));
     if (areas.isValid())
         areas.connectNotifySignal(this, SLOT(readCardAreas()));
@@ -87,7 +84,16 @@ void DesktopWidgetsPanel::reposition()
     m_frame = chosen->visibleFrame;
     m_windowing.willResize(*m_window, m_frame.toAlignedRect().size());
     m_window->setGeometry(m_frame.toAlignedRect());
+    sizeContent();
     updateShown();
+}
+
+void DesktopWidgetsPanel::sizeContent()
+{
+    // From the frame, not from the window's root item: a window not yet on screen has had no
+    // resize, and the view would lay its cards out in a panel of no size.
+    if (m_content)
+        m_content->setSize(m_frame.toAlignedRect().size());
 }
 
 void DesktopWidgetsPanel::setLifted(bool lifted)

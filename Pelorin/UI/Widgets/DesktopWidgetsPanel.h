@@ -48,6 +48,7 @@ private Q_SLOTS:
 
 private:
     void makeContent();
+    void sizeContent();
     void updateShown();
 
     ScreenSource& m_screens;
