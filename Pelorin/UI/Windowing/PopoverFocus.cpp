@@ -1,5 +1,7 @@
 #include "Pelorin/UI/Windowing/PopoverFocus.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <utility>
 
@@ -13,7 +15,14 @@ PopoverFocus::~PopoverFocus() = default;
 
 PopoverFocus& PopoverFocus::shared(RunningApps& apps, Clock& clock)
 {
-    static PopoverFocus* instance = new PopoverFocus(apps, clock);
+    // One for each platform, which goes with the platform's running apps: the program has one
+    // platform, but a test makes one after another, and none may be asked after it went.
+    static QHash<RunningApps*, PopoverFocus*> instances;
+    if (PopoverFocus* instance = instances.value(&apps))
+        return *instance;
+    auto* instance = new PopoverFocus(apps, clock);
+    instances.insert(&apps, instance);
+    QObject::connect(&apps, &QObject::destroyed, [key = &apps] { delete instances.take(key); });
     return *instance;
 }
 

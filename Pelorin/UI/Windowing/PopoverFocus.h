@@ -23,7 +23,8 @@ public:
     PopoverFocus(RunningApps& apps, Clock& clock);
     ~PopoverFocus();
 
-    // The one instance of the application, made with the platform of the first caller.
+    // The one instance for the platform of `apps` and `clock`, made by the first caller; it goes
+    // when `apps` does.
     static PopoverFocus& shared(RunningApps& apps, Clock& clock);
 
     // A popover came on screen: remember the app in front unless it is Pelorin itself.

@@ -124,12 +124,14 @@ private Q_SLOTS:
         QVERIFY(toggles.colorScheme.dark);
         QCOMPARE(toggles.model.on().size(), 1);
         QVERIFY(!shell->property("showing").toBool());
-        // The switch that no Linux desktop has does nothing.
+        // The next button flips its own switch and leaves the first one on.
         rig.click(QmlViewRig::child(card, QStringLiteral("toggle:desktop")));
-        QCOMPARE(toggles.model.on().size(), 1);
+        QVERIFY(toggles.model.isOn(QuickToggles::Switch::desktop));
+        QVERIFY(toggles.model.isOn(QuickToggles::Switch::dark));
+        QCOMPARE(toggles.model.on().size(), 2);
         if (size == QLatin1String("medium")) {
             QCOMPARE(QmlViewRig::child(card, QStringLiteral("eyebrowText"))->property("text").toString(),
-                     QStringLiteral("DARK MODE"));
+                     QStringLiteral("DARK MODE \u00B7 HIDE DESKTOP"));
         }
     }
 

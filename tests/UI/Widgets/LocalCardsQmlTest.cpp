@@ -149,7 +149,16 @@ private Q_SLOTS:
         Dock large({{DockWidget::timer, WidgetSize::large}});
         card = large.card();
         QVERIFY(QmlViewRig::find(card, QStringLiteral("skipButton"))->isVisible());
-        large.view.click(QmlViewRig::find(card, QStringLiteral("skipButton")));
+        // As a user does: onto the card, and a click once the bar has grown under the pointer.
+        QQuickItem* skip = QmlViewRig::find(card, QStringLiteral("skipButton"));
+        large.view.moveTo(skip, QPointF(skip->width() / 2, skip->height() / 2));
+        QPointF settled;
+        QTRY_VERIFY(std::exchange(settled, skip->mapToScene(QPointF()))
+                    == skip->mapToScene(QPointF()));
+        QTest::qWait(200);
+        QTRY_VERIFY(std::exchange(settled, skip->mapToScene(QPointF()))
+                    == skip->mapToScene(QPointF()));
+        large.view.click(skip);
         QCOMPARE(large.rig.widgets.timer().phase(), PomodoroTimer::Phase::shortBreak);
         QTRY_VERIFY(Dock::text(card, QStringLiteral("eyebrowText")).startsWith(QStringLiteral("BREAK")));
     }
