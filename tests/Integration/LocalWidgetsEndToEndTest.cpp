@@ -326,9 +326,7 @@ void LocalWidgetsEndToEndTest::timerAndNotes()
     PointerInput::click(card(QStringLiteral("note")).center());
     QTest::qWait(800);
     Screenshots::save(QStringLiteral("local-widgets-note-popover"), screen);
-    // Into the editor: the popover opens below a card at the top of the screen.
-    PointerInput::click(card(QStringLiteral("note")).center() + QPoint(0, cardHeight / 2 + 140));
-    QTest::qWait(300);
+    // The popover's editor takes the typing as it opens.
     SessionWindows::run(QStringLiteral("xdotool"),
                         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                          QStringLiteral("Water the plants")});

@@ -405,7 +405,8 @@ void ServiceCardsEndToEndTest::aSilentServiceShowsTheErrorWhileTheProgramAnswers
     QVERIFY(!shows(QStringLiteral("Speed up the cold start")));
     QVERIFY2(waitFor([&] { return shows(QStringLiteral("Couldn't reach Vercel")); }),
              failure("the silent service brought no error"));
-    QVERIFY(!shows(QStringLiteral("Loading…")));
+    QVERIFY2(waitFor([&] { return !shows(QStringLiteral("Loading…")); }),
+             failure("a card still waits for a silent service"));
     Screenshots::save(QStringLiteral("service-cards-silent"),
                       QRect(QPoint(0, 0), SessionWindows::screenSize()));
 

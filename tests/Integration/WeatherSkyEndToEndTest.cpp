@@ -191,11 +191,17 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
              }),
              "the accessibility bus didn't come up");
 
-    // No city yet: the weather card asks for one, the sky card is still looking.
-    QVERIFY2(waitFor([&] { return shows(QStringLiteral("Pick your city")); }),
-             failure("the weather card doesn't ask for a city"));
-    QVERIFY2(shows(QStringLiteral("Finding your city…")),
-             failure("the sky card doesn't say it looks for the city"));
+    // No city yet, and the time zone's guess found none: the weather card asks for one, and the
+    // sky card, no longer looking, says the same rather than "Finding your city…".
+    const auto askingCards = [&] {
+        int count = 0;
+        for (const AtspiTree::Node& n : m_tree->nodes(application))
+            count += n.name == QLatin1String("Pick your city");
+        return count;
+    };
+    QVERIFY2(waitFor([&] { return askingCards() == 2; }),
+             failure("the weather and sky cards don't both ask for a city"));
+    QVERIFY(!shows(QStringLiteral("Finding your city…")));
     QVERIFY(!m_places.requests.isEmpty());
     QVERIFY(m_forecast.requests.isEmpty());
     const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
@@ -268,7 +274,7 @@ void WeatherSkyEndToEndTest::aCityPickedByNameBringsItsWeatherAndSky()
     Screenshots::save(QStringLiteral("weather-sky-cards"), screen);
 
     // The sky card found the same city: its details give Lisbon's sunrise of the day.
-    QVERIFY2(waitFor([&] { return !shows(QStringLiteral("Finding your city…")); }),
+    QVERIFY2(waitFor([&] { return askingCards() == 0; }),
              failure("the sky card didn't hear of the city"));
     const auto sunrise = [] {
         const std::optional<Sky::Sun> sun =
