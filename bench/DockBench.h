@@ -665,6 +665,26 @@ private:
 };
 
 // One run of one dock.
+// Switches the compositor on for the rounds that want one (`composited`); false, with a line
+// saying so, when it can't run, so that the caller leaves those figures out.
+inline bool compositorReady(Compositor& compositor, bool composited, const char* bench)
+{
+    if (!composited)
+        return true;
+    if (const std::optional<std::string> problem = compositor.start()) {
+        std::printf("\n%s: %s; the figures with a compositor are left out\n", bench,
+                    problem->c_str());
+        return false;
+    }
+    return true;
+}
+
+// The whole number given as argument `index`, at least 1; `fallback` when not given.
+inline int countArgument(int argc, char** argv, int index, int fallback)
+{
+    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
+}
+
 struct RunResult {
     std::optional<double> firstWindowMs;
     // At rest: memory and threads once settled, then per minute of idle time.

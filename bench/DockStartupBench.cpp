@@ -45,9 +45,9 @@ using namespace dockbench;
 
 int main(int argc, char** argv)
 {
-    const auto settle = std::chrono::seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : 20);
-    const auto idle = std::chrono::seconds(argc > 2 ? std::max(1, std::atoi(argv[2])) : 60);
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const auto settle = std::chrono::seconds(countArgument(argc, argv, 1, 20));
+    const auto idle = std::chrono::seconds(countArgument(argc, argv, 2, 60));
+    const int runs = countArgument(argc, argv, 3, 3);
     const char* bench = "DockStartupBench";
 
     DockWindowFinder finder;
@@ -91,13 +91,9 @@ int main(int argc, char** argv)
     bool complete = true;
     for (const bool composited : {true, false}) {
         const char* setting = composited ? "with xcompmgr" : "without a compositor";
-        if (composited) {
-            if (const std::optional<std::string> problem = compositor.start()) {
-                std::printf("\n%s: %s; the figures with a compositor are left out\n", bench,
-                            problem->c_str());
-                complete = false;
-                continue;
-            }
+        if (!compositorReady(compositor, composited, bench)) {
+            complete = false;
+            continue;
         }
         for (const int extraWindows : {0, 200}) {
             if (extraWindows > 0 && !finder.openExtraWindows(extraWindows)) {

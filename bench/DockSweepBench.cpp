@@ -202,10 +202,10 @@ void sweep(Pointer& pointer, const Line& line, Steady::time_point until)
 
 int main(int argc, char** argv)
 {
-    const auto settle = std::chrono::seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : 10);
-    const auto idle = std::chrono::seconds(argc > 2 ? std::max(1, std::atoi(argv[2])) : 30);
-    const auto sweepTime = std::chrono::seconds(argc > 3 ? std::max(1, std::atoi(argv[3])) : 30);
-    const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
+    const auto settle = std::chrono::seconds(countArgument(argc, argv, 1, 10));
+    const auto idle = std::chrono::seconds(countArgument(argc, argv, 2, 30));
+    const auto sweepTime = std::chrono::seconds(countArgument(argc, argv, 3, 30));
+    const int rounds = countArgument(argc, argv, 4, 3);
     const char* bench = "DockSweepBench";
 
     DockWindowFinder finder;
@@ -278,13 +278,9 @@ int main(int argc, char** argv)
     bool complete = true;
     for (const bool composited : {true, false}) {
         const char* setting = composited ? "with xcompmgr" : "without a compositor";
-        if (composited) {
-            if (const std::optional<std::string> problem = compositor.start()) {
-                std::printf("\n%s: %s; the figures with a compositor are left out\n", bench,
-                            problem->c_str());
-                complete = false;
-                continue;
-            }
+        if (!compositorReady(compositor, composited, bench)) {
+            complete = false;
+            continue;
         }
         std::vector<std::vector<RunResult>> results =
             runRounds(bench, setting, docks, rounds, [&](const Dock& dock) {

@@ -143,9 +143,9 @@ std::optional<double> sum(const RunResult& r, bool withCompositor)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const auto settle = std::chrono::seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : 8);
-    const auto window = std::chrono::seconds(argc > 2 ? std::max(1, std::atoi(argv[2])) : 20);
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const auto settle = std::chrono::seconds(countArgument(argc, argv, 1, 8));
+    const auto window = std::chrono::seconds(countArgument(argc, argv, 2, 20));
+    const int rounds = countArgument(argc, argv, 3, 3);
     const char* bench = "LiveCardsBench";
 
     DockWindowFinder finder;
@@ -231,13 +231,9 @@ int main(int argc, char** argv)
     bool met = true;
     for (const bool composited : {false, true}) {
         const char* setting = composited ? "with xcompmgr" : "without a compositor";
-        if (composited) {
-            if (const std::optional<std::string> problem = compositor.start()) {
-                std::printf("\n%s: %s; the figures with a compositor are left out\n", bench,
-                            problem->c_str());
-                complete = false;
-                continue;
-            }
+        if (!compositorReady(compositor, composited, bench)) {
+            complete = false;
+            continue;
         }
         const std::optional<pid_t> compositorPid = compositor.pid();
         std::vector<Figure> figures{
