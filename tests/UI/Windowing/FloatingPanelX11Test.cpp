@@ -613,15 +613,20 @@ void FloatingPanelX11Test::aShadowDrawingCompositorLeavesNothingAroundAPanel()
     dock->orderFrontRegardless();
     const auto id = xcb_window_t(dock->winId());
     QTRY_VERIFY(isViewable(id));
-    const QRect window = rootGeometry(id);
-    const QRect glass = dock->glassFrame()
-                            .translated(-*dock->restingOrigin())
-                            .toAlignedRect()
-                            .translated(window.topLeft());
+    // Where the window and its glass stand now: read again at each look, as the dock may still
+    // be sliding to its resting place on a busy machine.
+    QRect window = rootGeometry(id);
+    const auto glass = [&] {
+        window = rootGeometry(id);
+        return dock->glassFrame()
+            .translated(-*dock->restingOrigin())
+            .toAlignedRect()
+            .translated(window.topLeft());
+    };
     // The pixels in and around the window that aren't the glass's and show something else than
     // what lies below.
-    const QRect around = window.adjusted(-40, -40, 40, 40) & screen;
     const auto foreign = [&](const QImage& shot, const QRect& drawn) {
+        const QRect around = window.adjusted(-40, -40, 40, 40) & screen;
         int count = 0;
         for (int y = around.top(); y <= around.bottom(); ++y) {
             for (int x = around.left(); x <= around.right(); ++x) {
@@ -632,9 +637,9 @@ void FloatingPanelX11Test::aShadowDrawingCompositorLeavesNothingAroundAPanel()
         return count;
     };
     QImage shot;
-    QTRY_COMPARE((shot = screenshot()).pixel(glass.center()), 0xffffffff);
+    QTRY_COMPARE((shot = screenshot()).pixel(glass().center()), 0xffffffff);
     // The glass's rounded edge blends with what lies below.
-    QTRY_COMPARE(foreign(shot = screenshot(), glass.adjusted(-1, -1, 1, 1)), 0);
+    QTRY_COMPARE(foreign(shot = screenshot(), glass().adjusted(-1, -1, 1, 1)), 0);
 
     dock->close();
     QTRY_VERIFY(!isViewable(id));
