@@ -180,7 +180,7 @@ void DockAccessibilityEndToEndTest::aCardsDetailsAndMenuAreActions()
     // its first entry, "Show Details".
     QVERIFY(m_tree->doAction(*card, QStringLiteral("ShowMenu")));
     QVERIFY2(m_pelorin->waitWhileRunning([&] { return menu().has_value(); }, appDeadline),
-        failure("the menu action opened no menu"));
+             failure("the menu action opened no menu"));
     SessionWindows::pressKeys({QStringLiteral("Down"), QStringLiteral("Return")});
     QVERIFY2(m_pelorin->waitWhileRunning(
                  [&] { return window(QStringLiteral("Details")).has_value(); }, appDeadline),
