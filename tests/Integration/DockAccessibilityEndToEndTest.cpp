@@ -2,7 +2,12 @@
 // accessibility on and one mode of two installed apps. Walking the accessibility tree from the
 // application down, through the dock's window, reaches each app's button by the app's name, as
 // a push button lying where the dock's window is.
+//
+// A widget card whose click does something else (the timer's starts it) offers the details and
+// its context menu as actions of its own: "Show Details" opens the details without starting the
+// timer, the menu action opens the menu at the card, and the menu is worked by keys alone.
 
+#include "Pelorin/Models/DockWidget.h"
 #include "Pelorin/Models/Mode.h"
 #include "Support/AtspiTree.h"
 #include "Support/PelorinProcess.h"
@@ -29,9 +34,16 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void theBarsButtonsAreInTheTree();
+    void aCardsDetailsAndMenuAreActions();
 
 private:
     QByteArray failure(const QString& what) const;
+    // Starts the program with accessibility on, in `mode`; false when no dock came up.
+    bool start(const Mode& mode);
+    // A window of the program by its title; none when none shows.
+    std::optional<SessionWindows::Window> window(const QString& title) const;
+    // The program's popup menu that shows; none when none does.
+    std::optional<SessionWindows::Window> menu() const;
 
     std::unique_ptr<PelorinProcess> m_pelorin;
     std::unique_ptr<AtspiTree> m_tree;
@@ -58,6 +70,42 @@ QByteArray DockAccessibilityEndToEndTest::failure(const QString& what) const
     return m_pelorin->failureReport(what, m_tree.get(), application);
 }
 
+bool DockAccessibilityEndToEndTest::start(const Mode& mode)
+{
+    seedModes(*m_pelorin, {mode});
+    if (!m_pelorin->writeDefaults(
+            {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), mode.id}}))
+        return false;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    // The accessibility bus runs before the program starts: the program finds it and no other.
+    m_tree = std::make_unique<AtspiTree>(QDBusConnection::sessionBus());
+    if (!m_tree->isConnected())
+        return false;
+    SessionWindows::movePointer(QPoint(10, 10));
+    return m_pelorin->start({}, environment)
+        && m_pelorin->waitWhileRunning([&] { return m_pelorin->dock().has_value(); }, appDeadline);
+}
+
+std::optional<SessionWindows::Window>
+DockAccessibilityEndToEndTest::window(const QString& title) const
+{
+    for (const SessionWindows::Window& shown : m_pelorin->windows()) {
+        if (shown.name == title)
+            return shown;
+    }
+    return std::nullopt;
+}
+
+std::optional<SessionWindows::Window> DockAccessibilityEndToEndTest::menu() const
+{
+    for (const SessionWindows::Window& shown : m_pelorin->windows()) {
+        if (shown.type.endsWith(QLatin1String("_POPUP_MENU")))
+            return shown;
+    }
+    return std::nullopt;
+}
+
 void DockAccessibilityEndToEndTest::theBarsButtonsAreInTheTree()
 {
     m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
@@ -73,20 +121,7 @@ void DockAccessibilityEndToEndTest::theBarsButtonsAreInTheTree()
                                       QStringLiteral("/bin/true")));
         mode.apps.append(id);
     }
-    seedModes(*m_pelorin, {mode});
-    QVERIFY(m_pelorin->writeDefaults(
-        {{QStringLiteral("onboardingDone"), true}, {QStringLiteral("currentModeID"), mode.id}}));
-
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    // The accessibility bus runs before the program starts: the program finds it and no other.
-    m_tree = std::make_unique<AtspiTree>(QDBusConnection::sessionBus());
-    QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
-    SessionWindows::movePointer(QPoint(10, 10));
-    QVERIFY(m_pelorin->start({}, environment));
-    QVERIFY2(
-        m_pelorin->waitWhileRunning([&] { return m_pelorin->dock().has_value(); }, appDeadline),
-        failure("no dock came up"));
+    QVERIFY2(start(mode), failure("no dock came up"));
 
     for (const QString& name : names) {
         std::optional<AtspiTree::Node> button;
@@ -106,6 +141,66 @@ void DockAccessibilityEndToEndTest::theBarsButtonsAreInTheTree()
                              .arg(extents->width())
                              .arg(extents->height())));
     }
+}
+
+void DockAccessibilityEndToEndTest::aCardsDetailsAndMenuAreActions()
+{
+    m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
+    QVERIFY(m_pelorin->isValid());
+    Mode mode;
+    mode.id = QStringLiteral("e2e-focus");
+    mode.name = QStringLiteral("Focus");
+    mode.symbol = QStringLiteral("pencil");
+    mode.widgets = {{DockWidget::timer, WidgetSize::medium}};
+    QVERIFY2(start(mode), failure("no dock came up"));
+
+    const QString stopped = QStringLiteral("Pomodoro timer. Click to start");
+    std::optional<AtspiTree::Node> card;
+    QVERIFY2(
+        m_pelorin->waitWhileRunning(
+            [&] { return (card = m_tree->named(application, stopped)).has_value(); }, appDeadline),
+        failure(QStringLiteral("no timer card in the tree")));
+    QCOMPARE(card->role, QStringLiteral("push button"));
+    QCOMPARE(m_tree->actions(*card),
+             (QStringList{QStringLiteral("Press"), QStringLiteral("Show Details"),
+                          QStringLiteral("ShowMenu")}));
+
+    // The details open, and the timer stays as it was.
+    QVERIFY(m_tree->doAction(*card, QStringLiteral("Show Details")));
+    QVERIFY2(m_pelorin->waitWhileRunning(
+                 [&] { return window(QStringLiteral("Details")).has_value(); }, appDeadline),
+             failure("\"Show Details\" opened no details"));
+    QVERIFY2(m_tree->named(application, stopped), failure("\"Show Details\" started the timer"));
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+    QVERIFY2(m_pelorin->waitWhileRunning([&] { return !window(QStringLiteral("Details")); },
+                                         appDeadline),
+             failure("the details stayed open"));
+
+    // The menu opens and takes the keys: Down, Return chooses
+    // its first entry, "Show Details".
+    QVERIFY(m_tree->doAction(*card, QStringLiteral("ShowMenu")));
+    QVERIFY2(m_pelorin->waitWhileRunning([&] { return menu().has_value(); }, appDeadline),
+             failure("the menu action opened no menu"));
+    SessionWindows::pressKeys({QStringLiteral("Down"), QStringLiteral("Return")});
+    QVERIFY2(m_pelorin->waitWhileRunning(
+                 [&] { return window(QStringLiteral("Details")).has_value(); }, appDeadline),
+             failure("choosing \"Show Details\" by keys opened no details"));
+    QVERIFY2(m_pelorin->waitWhileRunning([&] { return !menu(); }, appDeadline),
+             failure("the menu stayed open"));
+
+    // The click itself is an action too: it starts the timer.
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+    QVERIFY(m_pelorin->waitWhileRunning([&] { return !window(QStringLiteral("Details")); },
+                                        appDeadline));
+    QVERIFY(m_tree->doAction(*card, QStringLiteral("Press")));
+    QVERIFY2(m_pelorin->waitWhileRunning(
+                 [&] {
+                     return m_tree
+                         ->named(application, QStringLiteral("Pomodoro timer. Click to pause"))
+                         .has_value();
+                 },
+                 appDeadline),
+             failure("the press action did not start the timer"));
 }
 
 QTEST_MAIN(DockAccessibilityEndToEndTest)

@@ -10,6 +10,7 @@
 namespace {
 
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
 constexpr int callTimeoutMs = 3000;
 
 // AT-SPI's state bits: 4 checked, 25 showing (the node and its parents are on screen).
@@ -183,4 +184,41 @@ bool AtspiTree::isChecked(const Node& node)
 {
     const std::optional<quint64> bits = states(node.service, node.path);
     return bits && (*bits & (quint64(1) << stateChecked));
+}
+
+QStringList AtspiTree::actions(const Node& node)
+{
+    QStringList names;
+    if (!m_bus)
+        return names;
+    const QDBusMessage reply =
+        m_bus->call(QDBusMessage::createMethodCall(node.service, node.path, actionInterface,
+                                                   QStringLiteral("GetActions")),
+                    QDBus::Block, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return names;
+    // An array of (name, description, key binding).
+    const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString name, description, keyBinding;
+        list.beginStructure();
+        list >> name >> description >> keyBinding;
+        list.endStructure();
+        names.append(name);
+    }
+    list.endArray();
+    return names;
+}
+
+bool AtspiTree::doAction(const Node& node, const QString& action)
+{
+    const qsizetype index = actions(node).indexOf(action);
+    if (index < 0)
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, actionInterface,
+                                                       QStringLiteral("DoAction"));
+    call << int(index);
+    const QDBusReply<bool> done = m_bus->call(call, QDBus::Block, callTimeoutMs);
+    return done.isValid() && done.value();
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -56,6 +57,10 @@ public:
     std::optional<QRect> extents(const Node& node);
     // Whether a node (a switch, a check box) is checked.
     bool isChecked(const Node& node);
+    // The names of the actions a node offers, in their order.
+    QStringList actions(const Node& node);
+    // Runs the node's action named `action`; false when it has none of that name or refuses.
+    bool doAction(const Node& node, const QString& action);
 
 private:
     // The node's AT-SPI state bits; none when it doesn't answer.

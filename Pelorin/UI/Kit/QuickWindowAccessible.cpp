@@ -1,11 +1,11 @@
 #include "Pelorin/UI/Kit/QuickWindowAccessible.h"
 
+#include "Pelorin/UI/Kit/AccessibleChildren.h"
+
 #include <QByteArrayList>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-
-#include <algorithm>
 
 namespace {
 
@@ -29,39 +29,10 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
     return nullptr;
 }
 
-// An item's children as Qt Quick paints them: by z, in their order where z is the same.
-QList<QQuickItem*> paintOrder(const QQuickItem* item)
+// What the window holds, under its content item.
+AccessibleChildren contentOf(const QQuickWindow* window)
 {
-    QList<QQuickItem*> children = item->childItems();
-    std::stable_sort(children.begin(), children.end(),
-                     [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
-    return children;
-}
-
-// Gives `visit` the interface of each shown item under `item` that has one, in paint order, not
-// looking under those: each tells of its own children. Stops, and says so, once `visit` says
-// to.
-template <typename Visit>
-bool visitAnswering(const QQuickItem* item, Visit& visit)
-{
-    for (QQuickItem* child : paintOrder(item)) {
-        if (!child->isVisible())
-            continue;
-        if (QAccessibleInterface* answering = QAccessible::queryAccessibleInterface(child)) {
-            if (visit(answering))
-                return true;
-        } else if (visitAnswering(child, visit)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-template <typename Visit>
-void visitChildren(const QQuickWindow* window, Visit visit)
-{
-    if (window && window->contentItem())
-        visitAnswering(window->contentItem(), visit);
+    return AccessibleChildren(window ? window->contentItem() : nullptr);
 }
 
 } // namespace
@@ -96,71 +67,29 @@ QAccessibleInterface* QuickWindowAccessible::parent() const
 
 int QuickWindowAccessible::childCount() const
 {
-    int count = 0;
-    visitChildren(quickWindow(), [&](QAccessibleInterface*) {
-        ++count;
-        return false;
-    });
-    return count;
+    return contentOf(quickWindow()).count();
 }
 
 QAccessibleInterface* QuickWindowAccessible::child(int index) const
 {
-    QAccessibleInterface* found = nullptr;
-    if (index < 0)
-        return found;
-    int at = 0;
-    visitChildren(quickWindow(), [&](QAccessibleInterface* child) {
-        if (at++ != index)
-            return false;
-        found = child;
-        return true;
-    });
-    return found;
+    return contentOf(quickWindow()).at(index);
 }
 
 int QuickWindowAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    int index = -1;
-    if (!child)
-        return index;
-    int at = 0;
-    visitChildren(quickWindow(), [&](QAccessibleInterface* candidate) {
-        if (candidate != child) {
-            ++at;
-            return false;
-        }
-        index = at;
-        return true;
-    });
-    return index;
+    return contentOf(quickWindow()).indexOf(child);
 }
 
 QAccessibleInterface* QuickWindowAccessible::childAt(int x, int y) const
 {
-    // The last one painted is the one on top.
-    QAccessibleInterface* found = nullptr;
-    visitChildren(quickWindow(), [&](QAccessibleInterface* child) {
-        if (!child->state().invisible && child->rect().contains(x, y))
-            found = child;
-        return false;
-    });
-    return found;
+    return contentOf(quickWindow()).at(QPoint(x, y));
 }
 
 QAccessibleInterface* QuickWindowAccessible::focusChild() const
 {
-    const QQuickItem* focused = quickWindow() ? quickWindow()->activeFocusItem() : nullptr;
-    if (!focused)
-        return nullptr;
-    QAccessibleInterface* found = nullptr;
-    visitChildren(quickWindow(), [&](QAccessibleInterface* child) {
-        const auto* item = qobject_cast<const QQuickItem*>(child->object());
-        if (!item || (item != focused && !item->isAncestorOf(focused)))
-            return false;
-        found = child;
-        return true;
-    });
+    QAccessibleInterface* found =
+        contentOf(quickWindow())
+            .holding(quickWindow() ? quickWindow()->activeFocusItem() : nullptr);
     if (!found)
         return nullptr;
     QAccessibleInterface* deeper = found->focusChild();

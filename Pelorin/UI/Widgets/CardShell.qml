@@ -5,18 +5,15 @@ import Pelorin.UI
 
 // The chrome every widget card shares: the tile of its size, its surface from the look, the
 // hover lift and press shrink, the click (the card's own action, else its details), the details
-// popover beside the card and the context menu (details, size, removal, gallery).
-Item {
+// popover beside the card and the context menu (details, size, removal, gallery). Its item
+// offers the click, the details and the menu to assistive tools and the menu to the keyboard.
+CardShellItem {
     id: shell
 
     // The placed widget in stored names: { kind, size }.
     property var item
     property WidgetContext context
     property var look
-    // The card's tooltip and accessible name.
-    property string help
-    // What the face shows, in words, for assistive tools; none: the name says it all.
-    property string summary
     // What a click does; none: the click opens the details.
     property var primary: null
     property bool tracksPress: true
@@ -33,7 +30,9 @@ Item {
     readonly property bool pressed: tap.pressed && tracksPress && !preview
     readonly property bool preview: context ? context.isPreview : false
     readonly property string position: context ? context.position : "bottom"
-    readonly property alias shellModel: model
+    shellModel: model
+    activeFocusOnTab: !preview
+    onActivated: click()
 
     // Run every time the details open.
     signal opened()
@@ -375,10 +374,11 @@ Item {
         }
     }
 
+    // The card's own interface answers assistive tools (its actions included); these mark the
+    // card for Qt Quick's views above it and tell them when its words change.
     Accessible.role: Accessible.Button
     Accessible.name: shell.help
     Accessible.description: shell.summary
-    Accessible.onPressAction: shell.click()
 
     // Made hidden, then following `showing`: it shows (and is placed) the way it would had it
     // been there all along.

@@ -1,13 +1,16 @@
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/Preferences.h"
+#include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Kit/AppIconProvider.h"
+#include "Pelorin/UI/Kit/PopupMenu.h"
 #include "Pelorin/UI/Widgets/CardShellModel.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
-#include "Pelorin/UI/Dock/DockViewModel.h"
 
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QQmlComponent>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -165,6 +168,73 @@ private Q_SLOTS:
         }
     }
 
+    // The click as an action does what a click does: the timer's starts the timer and leaves the
+    // details closed.
+    void thePressActionClicks()
+    {
+        Dock dock(
+            Preferences::DockPosition::bottom,
+            {{DockWidget::timer, WidgetSize::medium}, {DockWidget::clock, WidgetSize::medium}});
+        const QList<QQuickItem*> cards = dock.cards();
+        QCOMPARE(cards.size(), 2);
+        QAccessibleInterface* timer = QAccessible::queryAccessibleInterface(cards[0]);
+        QCOMPARE(timer->text(QAccessible::Name), QStringLiteral("Pomodoro timer. Click to start"));
+        timer->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(timer->text(QAccessible::Name), QStringLiteral("Pomodoro timer. Click to pause"));
+        QVERIFY(!cards[0]->property("showing").toBool());
+        // Back as it was: the timer keeps its state for the next dock.
+        timer->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(timer->text(QAccessible::Name), QStringLiteral("Pomodoro timer. Click to start"));
+    }
+
+    // With a card focused, the Menu key and Shift+F10 open its context menu at the card; a
+    // preview in the gallery takes neither, nor offers assistive tools any action.
+    void menuKeysOpenTheMenu_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << false << true;
+        QTest::newRow("Shift+F10")
+            << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << true;
+        QTest::newRow("F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers() << false << false;
+        QTest::newRow("Ctrl+Shift+F10")
+            << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)
+            << false << false;
+        QTest::newRow("Menu on a preview")
+            << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << true << false;
+    }
+    void menuKeysOpenTheMenu()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, preview);
+        QFETCH(bool, opens);
+        Dock dock(Preferences::DockPosition::bottom, {{DockWidget::timer, WidgetSize::medium}});
+        QQuickItem* card = dock.cards().value(0);
+        QVERIFY(card);
+        CardShellModel* model = dock.models().value(0);
+        model->context()->setIsPreview(preview);
+        QCOMPARE(card->activeFocusOnTab(), !preview);
+        dock.view.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(dock.view.window()));
+        card->forceActiveFocus();
+        QVERIFY(card->hasActiveFocus());
+        QTest::keyClick(dock.view.window(), Qt::Key(key), modifiers);
+        const bool shown = model->menu() && model->menu()->isVisible();
+        // At the card.
+        const QRect area(card->mapToGlobal(QPointF(0, 0)).toPoint(), card->size().toSize());
+        const bool atCard = shown && model->menu()->geometry().intersects(area);
+        if (model->menu())
+            model->menu()->dismiss();
+        QCOMPARE(shown, opens);
+        QCOMPARE(atCard, opens);
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(card)->actionInterface()->actionNames().isEmpty(),
+            preview);
+    }
+
     void cardsFollowTheMode()
     {
         Dock dock(Preferences::DockPosition::bottom, {{DockWidget::timer, WidgetSize::small}});
@@ -178,6 +248,53 @@ private Q_SLOTS:
         mode.widgets.clear();
         dock.rig.engine.update(mode);
         QTRY_COMPARE(dock.models().size(), 0);
+    }
+
+    // Every card answers assistive tools as one button in the dock's window, named by its
+    // tooltip, whose actions are the click, "Show Details" and the context menu: the details open
+    // whatever the click does, and so does the menu.
+    void everyCardOffersItsDetailsAndMenu()
+    {
+        QList<WidgetItem> all;
+        for (const DockWidget& kind : DockWidget::allCases())
+            all.append({kind, WidgetSize::medium});
+        Dock dock(Preferences::DockPosition::bottom, all);
+        const QList<CardShellModel*> models = dock.models();
+        QCOMPARE(models.size(), 30);
+        const QStringList actions{QAccessibleActionInterface::pressAction(),
+                                  QStringLiteral("Show Details"),
+                                  QAccessibleActionInterface::showMenuAction()};
+        for (CardShellModel* model : models) {
+            const QString kind = model->kindName();
+            auto* shell = qobject_cast<QQuickItem*>(model->parent());
+            QAccessibleInterface* card = QAccessible::queryAccessibleInterface(shell);
+            QVERIFY2(card, qPrintable(kind));
+            QCOMPARE(card->role(), QAccessible::Button);
+            QCOMPARE(card->text(QAccessible::Name), shell->property("help").toString());
+            QVERIFY2(!card->state().invisible, qPrintable(kind));
+            // Found from the window down, and the window up from it.
+            QAccessibleInterface* above = card->parent();
+            QVERIFY2(above && above->indexOfChild(card) >= 0, qPrintable(kind));
+            while (above && above->role() != QAccessible::Window)
+                above = above->parent();
+            QVERIFY2(above && above->object() == dock.view.window(), qPrintable(kind));
+            // The face's own buttons are the card's children, and have it as their parent.
+            for (int i = 0; i < card->childCount(); ++i)
+                QCOMPARE(card->child(i)->parent(), card);
+
+            QAccessibleActionInterface* acting = card->actionInterface();
+            QVERIFY2(acting, qPrintable(kind));
+            QCOMPARE(acting->actionNames(), actions);
+            acting->doAction(QStringLiteral("Show Details"));
+            QVERIFY2(shell->property("showing").toBool(), qPrintable(kind));
+            shell->setProperty("showing", false);
+
+            acting->doAction(QAccessibleActionInterface::showMenuAction());
+            const bool shown = model->menu() && model->menu()->isVisible();
+            if (model->menu())
+                model->menu()->dismiss();
+            QVERIFY2(shown, qPrintable(kind));
+        }
     }
 };
 
