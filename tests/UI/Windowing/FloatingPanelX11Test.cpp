@@ -639,7 +639,19 @@ void FloatingPanelX11Test::aShadowDrawingCompositorLeavesNothingAroundAPanel()
     QImage shot;
     QTRY_COMPARE((shot = screenshot()).pixel(glass().center()), 0xffffffff);
     // The glass's rounded edge blends with what lies below.
-    QTRY_COMPARE(foreign(shot = screenshot(), glass().adjusted(-1, -1, 1, 1)), 0);
+    int left = 0;
+    const bool clean = QTest::qWaitFor([&] {
+        left = foreign(shot = screenshot(), glass().adjusted(-1, -1, 1, 1));
+        return left == 0;
+    });
+    if (!clean && qEnvironmentVariableIsSet("PELORIN_SCREENSHOT_DIR"))
+        shot.save(qEnvironmentVariable("PELORIN_SCREENSHOT_DIR") + QStringLiteral("/shadow.png"));
+    QVERIFY2(clean, qPrintable(QStringLiteral("%1 pixels around the glass %2,%3 %4×%5")
+                                   .arg(left)
+                                   .arg(glass().x())
+                                   .arg(glass().y())
+                                   .arg(glass().width())
+                                   .arg(glass().height())));
 
     dock->close();
     QTRY_VERIFY(!isViewable(id));
