@@ -87,6 +87,8 @@ Column {
         objectName: "prompt"
         visible: root.available && !root.hasReading
         width: parent.width
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         text: WordCountFace.prompt(root.unreadableApp)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
