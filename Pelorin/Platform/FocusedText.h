@@ -28,6 +28,9 @@ public:
         // The focused text area of the app; none when its focus is not in one, or when the text
         // reports more than the limit's characters.
         std::optional<Content> content;
+        // Whether the app shows itself to assistive tools at all. One that doesn't shares none
+        // of its text: its toolkit has no accessibility, or it decided against it as it started.
+        bool appIsAccessible = true;
     };
 
     using QObject::QObject;

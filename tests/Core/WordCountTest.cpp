@@ -31,7 +31,8 @@ class WordCountTest : public QObject {
         {
             apps.setCurrentProcess(selfPid);
             apps.launch(makeRunningApp(writerPid, QStringLiteral("mousepad"), QStringLiteral("Mousepad")));
-            apps.launch(makeRunningApp(otherPid, QStringLiteral("viewer")));
+            apps.launch(
+                makeRunningApp(otherPid, QStringLiteral("viewer"), QStringLiteral("Viewer")));
             apps.launch(makeRunningApp(selfPid, QStringLiteral("pelorin"), QStringLiteral("Pelorin")));
             apps.bringToFront(apps.runningApplications().first());
             count.onRead = [this](const WordCount::Reading& reading) { told.append(reading); };
@@ -202,6 +203,38 @@ private Q_SLOTS:
         rig.settle();
         QCOMPARE(rig.count.reading().has_value(), kept);
         QCOMPARE(rig.told.size(), 1);
+    }
+
+    // An app at the front that shows nothing to assistive tools is named, so the details can say
+    // why nothing is counted; an app that can be read, or turning the count off, clears it.
+    void namesTheAppItCantRead()
+    {
+        Rig rig;
+        rig.text.hidden.insert(otherPid);
+        rig.text.focus(writerPid, Content{QStringLiteral("draft text"), {}});
+        rig.count.setIsActive(true);
+        rig.settle();
+        QSignalSpy named(&rig.count, &WordCount::unreadableAppChanged);
+
+        rig.front(otherPid);
+        rig.settle();
+        QCOMPARE(rig.count.unreadableApp(), QStringLiteral("Viewer"));
+        QVERIFY(!rig.count.reading());
+        // Pelorin at the front (its details open) keeps it.
+        rig.front(selfPid);
+        rig.settle();
+        QCOMPARE(rig.count.unreadableApp(), QStringLiteral("Viewer"));
+
+        rig.front(writerPid);
+        rig.settle();
+        QVERIFY(rig.count.unreadableApp().isEmpty());
+        QCOMPARE(rig.count.reading()->words, 2);
+
+        rig.front(otherPid);
+        rig.settle();
+        QCOMPARE(named.count(), 3);
+        rig.count.setIsActive(false);
+        QVERIFY(rig.count.unreadableApp().isEmpty());
     }
 
     void noAccessibilityBus()

@@ -1,25 +1,34 @@
 // The word-count widget as the user meets it: the real program in the headless session, its
-// current mode holding a large word-count card in the dock and a medium one on the desktop, the
-// accessibility bus of the test's own session bus, and mousepad (GTK 3) editing a file of the
-// test's home. The cards count the document mousepad shows, typing into it with xdotool moves
-// the count, and selecting it shows in the details. What the cards show is read through the accessibility bus, as assistive
-// tools hear it.
+// current mode holding a large word-count card in the dock and a medium one on the desktop, and
+// the accessibility bus of the test's own session bus, whose accessibility switch starts off.
+// - mousepad (GTK 3) editing a file of the test's home: the cards count the document, typing into
+//   it with xdotool moves the count, and selecting it shows in the details.
+// - Chromium showing a local page with a text area: a browser started before the cards turned the
+//   switch on can't be read, and the details say why; one started after is counted as it is typed
+//   into; and the switch is off again once the program has quit.
+// What the cards show is read through the accessibility bus, as assistive tools hear it.
 
 #include "Pelorin/Models/Mode.h"
 #include "Support/AtspiTree.h"
 #include "Support/PelorinProcess.h"
 #include "Support/PrivateSessionBus.h"
 #include "Support/Screenshots.h"
+#include "Support/SeededModes.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
-#include "Support/SeededModes.h"
+#include "Support/TestBrowser.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -30,6 +39,19 @@ const QString modeID = QStringLiteral("e2e-words");
 const QString application = QStringLiteral("Pelorin");
 const QString cardName = QStringLiteral("Word count");
 
+// The session's accessibility switch, as the bus's launcher has it; none when it doesn't answer.
+std::optional<bool> accessibilitySwitch(const QDBusConnection& bus)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
 } // namespace
 
 class WordCountEndToEndTest : public QObject {
@@ -39,6 +61,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void typingMovesTheCount();
+    void browserTextAreaReachesTheCards();
 
 private:
     template <typename Condition>
@@ -53,17 +76,33 @@ private:
     }
     // What each word-count card says it shows, sorted.
     QStringList cardSummaries();
+    // The test's session bus, with its accessibility bus up and the switch off.
+    void startBus();
+    // The test's connection to it.
+    static QDBusConnection bus() { return QDBusConnection(QStringLiteral("words-e2e")); }
+    // The program on the test's bus, in the mode with the word-count cards, once both ask for a
+    // document.
+    void startPelorin();
+    // Opens the desktop card's details, as its menu's "Show Details" does.
+    bool openDetails();
+    // Starts Chromium on the test's bus showing `page`, with a profile in `folder`, and gives its
+    // window. No variable of the environment turns its accessibility on: only the switch can.
+    std::optional<SessionWindows::Window> startBrowser(QProcess& browser, const QString& folder,
+                                                       const QUrl& page);
 
+    QString m_busAddress;
     std::unique_ptr<PrivateSessionBus> m_bus;
     std::unique_ptr<PelorinProcess> m_pelorin;
     std::unique_ptr<AtspiTree> m_tree;
     std::unique_ptr<QProcess> m_editor;
     QByteArray m_editorLog;
+    std::unique_ptr<QProcess> m_browsers[2];
 };
 
 void WordCountEndToEndTest::initTestCase()
 {
-    if (!SessionChecks::ready({"mousepad", "xdotool", "/usr/libexec/at-spi-bus-launcher"}))
+    if (!SessionChecks::ready(
+            {"mousepad", "xdotool", "chromium", "/usr/libexec/at-spi-bus-launcher"}))
         return;
 }
 
@@ -77,10 +116,20 @@ void WordCountEndToEndTest::cleanup()
         m_editor->waitForFinished(3000);
     }
     m_editor.reset();
+    for (std::unique_ptr<QProcess>& browser : m_browsers) {
+        if (browser && browser->state() != QProcess::NotRunning) {
+            browser->terminate();
+            if (!browser->waitForFinished(5000))
+                browser->kill();
+            browser->waitForFinished(3000);
+        }
+        browser.reset();
+    }
     if (m_pelorin)
         m_pelorin->stop();
     m_pelorin.reset();
     // The accessibility bus that the test's bus started ends with it.
+    QDBusConnection::disconnectFromBus(QStringLiteral("words-e2e"));
     m_bus.reset();
 }
 
@@ -95,16 +144,23 @@ QStringList WordCountEndToEndTest::cardSummaries()
     return summaries;
 }
 
-void WordCountEndToEndTest::typingMovesTheCount()
+void WordCountEndToEndTest::startBus()
 {
-    // The program and the editor on a bus of the test's own, which starts the accessibility bus
-    // (at-spi-bus-launcher, and the registry on it) when first asked for it.
+    // The program and the apps on a bus of the test's own, which starts the accessibility bus
+    // (at-spi-bus-launcher, and the registry on it) when first asked for it. The launcher keeps
+    // its switch in memory, off at first, and never in the session's settings.
     m_bus = std::make_unique<PrivateSessionBus>();
-    const QString busAddress = m_bus->start();
-    QVERIFY2(!busAddress.isEmpty(), "the test's session bus didn't start");
-    const QDBusConnection bus = QDBusConnection::connectToBus(busAddress, QStringLiteral("words-e2e"));
-    QVERIFY2(!AtspiTree::busAddress(bus).isEmpty(), "the accessibility bus didn't come up");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    m_busAddress = m_bus->start(environment);
+    QVERIFY2(!m_busAddress.isEmpty(), "the test's session bus didn't start");
+    QDBusConnection::connectToBus(m_busAddress, QStringLiteral("words-e2e"));
+    QVERIFY2(!AtspiTree::busAddress(bus()).isEmpty(), "the accessibility bus didn't come up");
+    QCOMPARE(accessibilitySwitch(bus()), std::optional<bool>(false));
+}
 
+void WordCountEndToEndTest::startPelorin()
+{
     m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
     QVERIFY(m_pelorin->isValid());
     Mode mode;
@@ -120,6 +176,53 @@ void WordCountEndToEndTest::typingMovesTheCount()
          {QStringLiteral("desktopWidgets"),
           QJsonObject{{modeID, QJsonArray{QStringLiteral("wordCount:medium")}}}}}));
 
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    SessionWindows::movePointer(QPoint(10, 10));
+    QVERIFY(m_pelorin->start({}, environment));
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
+             failure(QStringLiteral("no dock came up")));
+    m_tree = std::make_unique<AtspiTree>(bus());
+    QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
+    const QStringList empty{QStringLiteral("Click into a document"), QStringLiteral("Click into a document")};
+    QVERIFY2(waitFor([&] { return cardSummaries() == empty; }),
+             failure(QStringLiteral("the word-count cards didn't ask for a document")));
+}
+
+bool WordCountEndToEndTest::openDetails()
+{
+    const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
+    return m_pelorin->chooseShowDetails(QPoint(screen.width() - 24 - 120, 24 + 48), appDeadline);
+}
+
+std::optional<SessionWindows::Window>
+WordCountEndToEndTest::startBrowser(QProcess& browser, const QString& folder, const QUrl& page)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    environment.insert(QStringLiteral("TMPDIR"), folder);
+    for (const char* variable :
+         {"ACCESSIBILITY_ENABLED", "GNOME_ACCESSIBILITY", "QT_ACCESSIBILITY", "NO_AT_BRIDGE"})
+        environment.remove(QLatin1String(variable));
+    TestBrowser::start(browser, TestBrowser::program(), environment,
+                       folder + QStringLiteral("/profile"), QString(),
+                       folder + QStringLiteral("/browser.log"),
+                       {QStringLiteral("--password-store=basic"), page.toString()});
+    if (!browser.waitForStarted(10000))
+        return std::nullopt;
+    return TestBrowser::window(browser, appDeadline);
+}
+
+void WordCountEndToEndTest::typingMovesTheCount()
+{
+    startBus();
+    if (QTest::currentTestFailed())
+        return;
+    startPelorin();
+    if (QTest::currentTestFailed())
+        return;
+
     const QString document = m_pelorin->path(QStringLiteral("launch-notes.txt"));
     {
         QFile file(document);
@@ -127,22 +230,9 @@ void WordCountEndToEndTest::typingMovesTheCount()
         file.write("Draft of the launch notes\n");
     }
 
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    SessionWindows::movePointer(QPoint(10, 10));
-    QVERIFY(m_pelorin->start({}, environment));
-    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
-             failure(QStringLiteral("no dock came up")));
-    m_tree = std::make_unique<AtspiTree>(bus);
-    QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
-    const QStringList empty{QStringLiteral("Click into a document"), QStringLiteral("Click into a document")};
-    QVERIFY2(waitFor([&] { return cardSummaries() == empty; }),
-             failure(QStringLiteral("the word-count cards didn't ask for a document")));
-
     // The editor, its accessibility bridge on (GTK loads it unless told not to).
     QProcessEnvironment editorEnvironment = m_pelorin->environment();
-    editorEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    editorEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     editorEnvironment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
     editorEnvironment.remove(QStringLiteral("NO_AT_BRIDGE"));
     editorEnvironment.remove(QStringLiteral("GTK_A11Y"));
@@ -175,13 +265,95 @@ void WordCountEndToEndTest::typingMovesTheCount()
 
     // With the whole document selected, the desktop card's details list the selected words too.
     SessionWindows::pressKeys({QStringLiteral("ctrl+a")});
-    QVERIFY2(m_pelorin->chooseShowDetails(QPoint(screen.width() - 24 - 120, 24 + 48), appDeadline),
+    QVERIFY2(openDetails(),
              failure(QStringLiteral("the desktop card's menu didn't offer its details")));
     QVERIFY2(waitFor([&] { return m_tree->named(application, QStringLiteral("Selected")).has_value(); }),
              failure(QStringLiteral("the details didn't list the selection")));
     QTest::qWait(500);
     Screenshots::save(QStringLiteral("word-count-details"), screen);
     SessionWindows::pressKeys({QStringLiteral("Escape")});
+}
+
+void WordCountEndToEndTest::browserTextAreaReachesTheCards()
+{
+    // Chromium's socket paths must fit in 108 bytes: its temporary folder is made in here.
+    QTemporaryDir folder(QStringLiteral("/tmp/pelorin-words-XXXXXX"));
+    QVERIFY(folder.isValid());
+    for (const char* profile : {"early", "late"})
+        QVERIFY(QDir(folder.path()).mkpath(QLatin1String(profile)));
+    const QString page = folder.filePath(QStringLiteral("notes.html"));
+    {
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "<!doctype html><title>Launch notes</title>"
+            "<textarea autofocus rows=\"12\" cols=\"70\">Draft of the launch notes</textarea>\n");
+    }
+    startBus();
+    if (QTest::currentTestFailed())
+        return;
+
+    // A browser started while the switch is off stays off the accessibility bus for good.
+    m_browsers[0] = std::make_unique<QProcess>();
+    const std::optional<SessionWindows::Window> early = startBrowser(
+        *m_browsers[0], folder.filePath(QStringLiteral("early")), QUrl::fromLocalFile(page));
+    if (!early) {
+        QFile log(folder.filePath(QStringLiteral("early/browser.log")));
+        log.open(QIODevice::ReadOnly);
+        QFAIL(qPrintable(QStringLiteral("the first browser showed no window: %1 %2")
+                             .arg(m_browsers[0]->exitCode())
+                             .arg(QString::fromLocal8Bit(log.readAll().right(1500)))));
+    }
+
+    // The cards turn the switch on.
+    startPelorin();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(waitFor([&] { return accessibilitySwitch(bus()) == true; }),
+             failure(QStringLiteral("the accessibility switch didn't come on")));
+
+    // In the first browser nothing can be read, and the details say why.
+    SessionWindows::activate(early->id);
+    QTest::qWait(1500);
+    QVERIFY2(openDetails(),
+             failure(QStringLiteral("the desktop card's menu didn't offer its details")));
+    const auto explains = [](const AtspiTree::Node& node) {
+        return node.name.contains(QStringLiteral("doesn't share its text with assistive tools"));
+    };
+    QVERIFY2(waitFor([&] { return m_tree->find(application, explains).has_value(); }),
+             m_pelorin->failureReport(
+                 QStringLiteral("the details didn't say why the browser can't be read"),
+                 m_tree.get(), application));
+    const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
+    QTest::qWait(500);
+    Screenshots::save(QStringLiteral("word-count-unreadable-details"), screen);
+    SessionWindows::pressKeys({QStringLiteral("Escape")});
+    m_browsers[0]->terminate();
+    QVERIFY(m_browsers[0]->waitForFinished(10000));
+
+    // A browser started now is on the bus: its text area reaches the cards, and typing moves them.
+    m_browsers[1] = std::make_unique<QProcess>();
+    const std::optional<SessionWindows::Window> late = startBrowser(
+        *m_browsers[1], folder.filePath(QStringLiteral("late")), QUrl::fromLocalFile(page));
+    QVERIFY2(late, "the second browser showed no window");
+    SessionWindows::activate(late->id);
+    const QStringList five{QStringLiteral("5 words"), QStringLiteral("5 words")};
+    QVERIFY2(waitFor([&] { return cardSummaries() == five; }),
+             failure(QStringLiteral("the cards didn't count the text area: ")
+                     + cardSummaries().join(u',')));
+    SessionWindows::pressKeys({QStringLiteral("ctrl+End")});
+    SessionWindows::run(QStringLiteral("xdotool"),
+                        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                         QStringLiteral(" and three more")});
+    const QStringList eight{QStringLiteral("8 words"), QStringLiteral("8 words")};
+    QVERIFY2(
+        waitFor([&] { return cardSummaries() == eight; }),
+        failure(QStringLiteral("typing didn't move the count: ") + cardSummaries().join(u',')));
+    Screenshots::save(QStringLiteral("word-count-browser-cards"), screen);
+
+    // Pelorin turned the switch on, so it turns it off as it quits.
+    m_pelorin->stop();
+    QCOMPARE(accessibilitySwitch(bus()), std::optional<bool>(false));
 }
 
 QTEST_MAIN(WordCountEndToEndTest)

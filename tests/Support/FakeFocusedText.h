@@ -5,12 +5,13 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 #include <utility>
 
 // Text areas that a test sets up per app: `focus` gives an app's focused text area (none: its
-// focus is elsewhere) and tells of it while watched; each `read` waits until `answer`, which reads
-// what the app holds then.
+// focus is elsewhere) and tells of it while watched; `hidden` apps show nothing to assistive
+// tools; each `read` waits until `answer`, which reads what the app holds then.
 class FakeFocusedText final : public FocusedText {
     Q_OBJECT
 public:
@@ -44,14 +45,20 @@ public:
     {
         const auto pending = std::exchange(m_pending, {});
         for (const Pending& read : pending) {
-            if (read.context)
-                read.reply(Read{available, available ? areas.value(read.pid) : std::nullopt});
+            if (!read.context)
+                continue;
+            const bool accessible = !hidden.contains(read.pid);
+            read.reply(Read{available,
+                            available && accessible ? areas.value(read.pid) : std::nullopt,
+                            accessible});
         }
     }
 
     int pending() const { return int(m_pending.size()); }
 
     QHash<qint32, std::optional<Content>> areas;
+    // Apps that show nothing to assistive tools.
+    QSet<qint32> hidden;
     bool available = true;
     bool watching = false;
     int reads = 0;

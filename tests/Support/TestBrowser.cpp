@@ -30,10 +30,11 @@ void TestBrowser::start(QProcess& process, const QString& program,
                           QStringLiteral("--disable-component-update"),
                           QStringLiteral("--disable-sync"),
                           QStringLiteral("--user-data-dir=") + profile,
-                          QStringLiteral("--load-extension=") + extension,
-                          QStringLiteral("--disable-extensions-except=") + extension,
                           QStringLiteral("--enable-logging=stderr"),
                           QStringLiteral("--v=0")};
+    if (!extension.isEmpty())
+        arguments << QStringLiteral("--load-extension=") + extension
+                  << QStringLiteral("--disable-extensions-except=") + extension;
     process.start(program, arguments + more);
 }
 

@@ -16,8 +16,8 @@ namespace TestBrowser {
 QString program();
 
 // Starts `program` in `process` with `environment`, the profile folder `profile`, the unpacked
-// extension in `extension`, standard error written to `log`, and then `more`: the test's own
-// flags followed by the pages to open.
+// extension in `extension` (none when empty), standard error written to `log`, and then `more`:
+// the test's own flags followed by the pages to open.
 void start(QProcess& process, const QString& program, const QProcessEnvironment& environment,
            const QString& profile, const QString& extension, const QString& log,
            const QStringList& more);

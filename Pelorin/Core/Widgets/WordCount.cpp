@@ -84,6 +84,7 @@ void WordCount::stop()
     m_focusedText.setWatching(false);
     m_readAgain = false;
     setReading(std::nullopt);
+    setUnreadableApp(QString());
 }
 
 void WordCount::read()
@@ -107,7 +108,7 @@ void WordCount::read()
     m_focusedText.read(front->pid, limit, this, [this, appName](FocusedText::Read answer) {
         setIsTrusted(answer.available);
         if (!answer.content) {
-            apply(appName, std::nullopt);
+            apply(appName, std::nullopt, answer.appIsAccessible);
             return;
         }
         // Counting a long text takes a while: off the main thread too.
@@ -117,11 +118,13 @@ void WordCount::read()
     });
 }
 
-void WordCount::apply(const QString& appName, const std::optional<Reading>& result)
+void WordCount::apply(const QString& appName, const std::optional<Reading>& result,
+                      bool appIsAccessible)
 {
     m_isReading = false;
     if (!isActive())
         return;
+    setUnreadableApp(appIsAccessible ? QString() : appName);
     if (!result) {
         // The focus left the text area inside the same app: the last reading stays. Another
         // app at the front, where nothing can be read: it goes.
@@ -150,6 +153,14 @@ void WordCount::setIsTrusted(bool trusted)
         return;
     m_isTrusted = trusted;
     Q_EMIT isTrustedChanged();
+}
+
+void WordCount::setUnreadableApp(const QString& appName)
+{
+    if (appName == m_unreadableApp)
+        return;
+    m_unreadableApp = appName;
+    Q_EMIT unreadableAppChanged();
 }
 
 QVariant WordCount::readingValue() const

@@ -22,6 +22,9 @@ class WordCount final : public SwitchedFeed {
     Q_PROPERTY(QVariant reading READ readingValue NOTIFY readingChanged)
     // Whether other programs' texts can be read here (an accessibility bus answers).
     Q_PROPERTY(bool isTrusted READ isTrusted NOTIFY isTrustedChanged)
+    // The name of the app at the front when it shows nothing to assistive tools, so none of its
+    // text can be read; empty otherwise.
+    Q_PROPERTY(QString unreadableApp READ unreadableApp NOTIFY unreadableAppChanged)
 
 public:
     // One reading of the focused text area.
@@ -41,6 +44,7 @@ public:
 
     const std::optional<Reading>& reading() const { return m_reading; }
     bool isTrusted() const { return m_isTrusted; }
+    const QString& unreadableApp() const { return m_unreadableApp; }
 
     // Told of every reading, equal to the last one or not.
     std::function<void(const Reading&)> onRead;
@@ -55,6 +59,7 @@ public:
 Q_SIGNALS:
     void readingChanged();
     void isTrustedChanged();
+    void unreadableAppChanged();
 
 protected:
     void start() override;
@@ -62,9 +67,11 @@ protected:
 
 private:
     void read();
-    void apply(const QString& appName, const std::optional<Reading>& result);
+    void apply(const QString& appName, const std::optional<Reading>& result,
+               bool appIsAccessible = true);
     void setReading(const std::optional<Reading>& reading);
     void setIsTrusted(bool trusted);
+    void setUnreadableApp(const QString& appName);
     QVariant readingValue() const;
 
     FocusedText& m_focusedText;
@@ -72,6 +79,7 @@ private:
     SerialQueue m_queue{QStringLiteral("app.pelorin.wordcount")};
     std::optional<Reading> m_reading;
     bool m_isTrusted = true;
+    QString m_unreadableApp;
     // A read is under way (fetch and count); a change meanwhile reads again once it is over.
     bool m_isReading = false;
     bool m_readAgain = false;

@@ -476,6 +476,40 @@ private Q_SLOTS:
         QCOMPARE(card->property("summary").toString(), QStringLiteral("No accessibility bus"));
     }
 
+    // The word-count details with the focus in an app that shows nothing to assistive tools: they
+    // say why its words can't be counted, and count again once an app that can be read is in front.
+    void wordCountDetailsSayWhy()
+    {
+        Dock dock({{DockWidget::wordCount, WidgetSize::medium}});
+        FakePlatform& platform = dock.rig.platform;
+        dock.rig.widgets.wordCount().setIsActive(true);
+        QQuickWindow* details = dock.openDetails();
+        QVERIFY(details);
+        QQuickItem* prompt = QmlViewRig::find(details->contentItem(), QStringLiteral("prompt"));
+        QVERIFY(prompt);
+        QCOMPARE(prompt->property("text").toString(), QStringLiteral("Click into a document"));
+
+        const RunningApps::App browser =
+            makeRunningApp(50, QStringLiteral("chromium"), QStringLiteral("Chromium"));
+        platform.focusedText.hidden.insert(browser.pid);
+        platform.runningApps.launch(browser);
+        platform.runningApps.bringToFront(browser);
+        platform.focusedText.answer();
+        QTRY_VERIFY(prompt->property("text").toString().startsWith(
+            QStringLiteral("Chromium doesn't share its text with assistive tools")));
+        QVERIFY(prompt->isVisible());
+
+        platform.focusedText.areas.insert(
+            40, FocusedText::Content{QStringLiteral("Dear team"), std::nullopt});
+        const RunningApps::App writer =
+            makeRunningApp(40, QStringLiteral("mousepad"), QStringLiteral("Mousepad"));
+        platform.runningApps.launch(writer);
+        platform.runningApps.bringToFront(writer);
+        platform.focusedText.answer();
+        QTRY_VERIFY(!prompt->isVisible());
+        QVERIFY(QmlViewRig::find(details->contentItem(), QStringLiteral("rows"))->isVisible());
+    }
+
     // The details list every entry; a click copies one, marks it and closes them a moment later;
     // "Clear" empties the list and leaves them open.
     void clipboardDetails()

@@ -53,6 +53,17 @@ QVariantList WordCountFace::rows(const QVariant& reading)
     return rows;
 }
 
+QString WordCountFace::prompt(const QString& unreadableApp)
+{
+    if (unreadableApp.isEmpty())
+        return QStringLiteral("Click into a document");
+    return QStringLiteral(
+               "%1 doesn't share its text with assistive tools, so its words can't be counted. "
+               "Browsers and apps built on them decide this as they start: if %1 was already "
+               "open before the word count came on, quit and reopen it.")
+        .arg(unreadableApp);
+}
+
 QString WordCountFace::unavailableAction()
 {
     return QStringLiteral("No accessibility bus");

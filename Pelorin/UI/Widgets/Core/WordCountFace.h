@@ -34,6 +34,11 @@ public:
     // { label, value }; "Selected" only with a selection of 2 or more words.
     Q_INVOKABLE static QVariantList rows(const QVariant& reading);
 
+    // What the details say without a reading: where to click, or, when the app at the front
+    // (`unreadableApp`, empty for none) shows nothing to assistive tools, why its words can't be
+    // counted.
+    Q_INVOKABLE static QString prompt(const QString& unreadableApp);
+
     // Without an accessibility bus: the card's short line and the details' explanation.
     Q_INVOKABLE static QString unavailableAction();
     Q_INVOKABLE static QString unavailableMessage();

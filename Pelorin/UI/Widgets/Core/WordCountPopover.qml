@@ -14,6 +14,8 @@ Column {
     readonly property var reading: model ? model.reading : undefined
     readonly property bool hasReading: reading !== undefined && reading !== null
     readonly property bool available: model ? model.isTrusted : true
+    // The app at the front when none of its text can be read.
+    readonly property string unreadableApp: model ? model.unreadableApp : ""
     readonly property color ink: dark ? "white" : "black"
     readonly property color secondary: dark ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0, 0, 0, 0.5)
     readonly property color tertiary: dark ? Qt.rgba(1, 1, 1, 0.3) : Qt.rgba(0, 0, 0, 0.3)
@@ -85,7 +87,9 @@ Column {
         objectName: "prompt"
         visible: root.available && !root.hasReading
         width: parent.width
-        text: "Click into a document"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        text: WordCountFace.prompt(root.unreadableApp)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: root.secondary
