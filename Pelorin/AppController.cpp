@@ -507,6 +507,8 @@ void AppController::finishStarting(const QStringList& arguments)
     registerHotKeys();
 
     connect(&m_platform.runningApps, &RunningApps::activated, this, &AppController::appDidActivate);
+    connect(&m_platform.runningApps, &RunningApps::frontCleared, m_gateFlow.get(),
+            &GateFlow::frontDidClear);
     if (const std::optional<RunningApps::App> front = m_platform.runningApps.frontmostApplication())
         appDidActivate(*front);
 
