@@ -9,7 +9,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+class CardPlace;
 class FileShelf;
+class QQuickItem;
 
 // What the shelf card and its details show of the shelf, and what they do to it. The card shows
 // only the entries whose file is still there (looked at again on every change and every
@@ -30,6 +32,9 @@ class ShelfFace : public QObject {
     Q_PROPERTY(QString more READ more NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(bool targeted READ targeted NOTIFY targetedChanged)
+    // Where the card stands: what the desktop can show of a drag's picture follows from it. None:
+    // the picture is drawn as where no compositor blends it.
+    Q_PROPERTY(CardPlace* place READ place WRITE setPlace NOTIFY placeChanged)
 
 public:
     explicit ShelfFace(QObject* parent = nullptr);
@@ -46,6 +51,8 @@ public:
     QString more() const { return moreText(count()); }
     QVariantList rows() const { return m_rows; }
     bool targeted() const { return m_targeted; }
+    CardPlace* place() const { return m_place; }
+    void setPlace(CardPlace* place);
 
     // The card's hover text for `count` files.
     static QString helpText(int count);
@@ -69,6 +76,8 @@ public:
     Q_INVOKABLE void dragLeft();
     // A drag of one of the card's files starts.
     Q_INVOKABLE void dragStarted();
+    // Carries the file out from `source` as a drag, with its kind's picture, until it ends.
+    Q_INVOKABLE void dragOut(const QUrl& url, QQuickItem* source);
     // Items dropped on the card: shelved when they are files. Always taken.
     Q_INVOKABLE bool drop(const QList<QUrl>& urls);
 
@@ -86,11 +95,13 @@ Q_SIGNALS:
     void shelfChanged();
     void changed();
     void targetedChanged();
+    void placeChanged();
 
 private:
     void setTargeted(bool targeted);
 
     QPointer<FileShelf> m_shelf;
+    QPointer<CardPlace> m_place;
     QMetaObject::Connection m_watch;
     QVariantList m_files;
     QVariantList m_rows;
