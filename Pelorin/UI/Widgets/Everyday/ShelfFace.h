@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/UI/Kit/CardPlace.h"
+
 #include <QIcon>
 #include <QList>
 #include <QObject>
@@ -9,7 +11,6 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class CardPlace;
 class FileShelf;
 class QQuickItem;
 
