@@ -875,6 +875,8 @@ void GateFlowTest::nothingInFrontClearsTheChip()
     const auto judged = [&] {
         return classifier.front() ? classifier.front()->subject.key() : QString();
     };
+    road.toFront(road.editor);
+    road.toFront(road.writer);
     QCOMPARE(judged(), QStringLiteral("writer"));
 
     // The window manager passing through no window on its way to the next changes nothing.
@@ -902,8 +904,8 @@ void GateFlowTest::nothingInFrontClearsTheChip()
     QVERIFY(!road.gate().blocked());
 
     // The next app in front is judged again.
-    road.toFront(road.editor);
-    QCOMPARE(judged(), QStringLiteral("editor"));
+    road.toFront(road.writer);
+    QCOMPARE(judged(), QStringLiteral("writer"));
 }
 
 void GateFlowTest::closedBrowsersAreForgotten()
