@@ -11,7 +11,8 @@
 #include "Pelorin/Core/Widgets/ServiceRequest.h"
 
 #include "Support/FakeHttpClient.h"
-#include "Support/ServiceFeedRig.h"
+#include "Support/FakeKeychain.h"
+#include "Support/SteppedClock.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -21,8 +22,37 @@ using Service = WidgetAccounts::Service;
 
 namespace {
 
+// A feed of `T` whose fetches the test finishes by hand, with the keychain answered at once.
 template <typename T>
-using FeedRig = ServiceFeedRig<T>;
+struct FeedRig {
+    explicit FeedRig(Service service) : service(service) { keychain.answerAll(); }
+
+    void connect()
+    {
+        accounts.save(QStringLiteral("key"), service);
+        keychain.answerAll();
+    }
+    void refresh()
+    {
+        feed.refresh(true);
+        keychain.answerAll();
+    }
+    void finish(const FeedOutcome<T>& outcome)
+    {
+        auto done = dones.takeFirst();
+        done(outcome);
+    }
+
+    Service service;
+    SteppedClock clock;
+    FakeKeychain keychain;
+    WidgetAccounts accounts{keychain};
+    QList<typename ServiceFeed<T>::Done> dones;
+    ServiceFeed<T> feed{service, accounts, clock, 300,
+                        [this](const QString&, QObject*, typename ServiceFeed<T>::Done done) {
+                            dones.append(std::move(done));
+                        }};
+};
 
 Vercel::Deploy deploy(const QString& project, Vercel::State state)
 {
