@@ -62,6 +62,7 @@
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Windowing/FloatingPanel.h"
 #include "Pelorin/UI/Windowing/OnDemandWindow.h"
+#include "Pelorin/UI/Windowing/WindowPlacement.h"
 #include "Pelorin/UI/Widgets/GalleryPlace.h"
 #include "Pelorin/UI/Gate/GateView.h"
 #include "Pelorin/UI/Gate/GateViewModel.h"
@@ -507,6 +508,8 @@ void AppController::finishStarting(const QStringList& arguments)
     registerHotKeys();
 
     connect(&m_platform.runningApps, &RunningApps::activated, this, &AppController::appDidActivate);
+    connect(&m_platform.runningApps, &RunningApps::frontCleared, m_gateFlow.get(),
+            &GateFlow::frontDidClear);
     if (const std::optional<RunningApps::App> front = m_platform.runningApps.frontmostApplication())
         appDidActivate(*front);
 
@@ -844,19 +847,6 @@ QQuickView* AppController::makeWindow(const QString& view, const QVariantMap& pr
     return window;
 }
 
-static void bringForward(QWindow& window)
-{
-    if (QScreen* screen = window.screen()) {
-        if (window.position().isNull()) {
-            const QRect area = screen->availableGeometry();
-            window.setPosition(area.center() - QPoint(window.width() / 2, window.height() / 2));
-        }
-    }
-    window.show();
-    window.raise();
-    window.requestActivate();
-}
-
 void AppController::makeTitledWindows()
 {
     Clock& clock = m_platform.clock;
@@ -922,7 +912,7 @@ void AppController::showSettings(SettingsPane pane)
     if (!window)
         return;
     m_widgets->setIsGalleryOpen(pane == SettingsPane::widgets);
-    bringForward(*window);
+    WindowPlacement::bringForward(*window, m_platform.panelWindowing);
 }
 
 void AppController::showSettingsPage(const QString& pane)
@@ -977,7 +967,7 @@ QQuickView* AppController::makeOnboardingWindow()
 void AppController::showOnboarding()
 {
     if (QQuickWindow* window = m_onboardingWindow->open())
-        bringForward(*window);
+        WindowPlacement::bringForward(*window, m_platform.panelWindowing);
 }
 
 void AppController::callShowModeEditor()
@@ -1021,7 +1011,7 @@ void AppController::openModeEditor()
     // Opens on the current mode unless a mode is selected already.
     if (auto* model = window->findChild<ModeEditorModel*>(QString(), Qt::FindDirectChildrenOnly))
         model->appear();
-    bringForward(*window);
+    WindowPlacement::bringForward(*window, m_platform.panelWindowing);
 }
 
 QQuickWindow* AppController::onboardingWindow() const { return m_onboardingWindow->window(); }

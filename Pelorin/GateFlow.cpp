@@ -27,6 +27,9 @@ constexpr double askDelay = 1.5;
 constexpr double stayDelay = 0.3;
 // How long after Stay the app it sent away may still be reported in front on the way back.
 constexpr double returnLimit = 1.0;
+// How long no app must be in front before the front judgement goes: the window manager may pass
+// through no active window on its way from one window to the next.
+constexpr double emptyFrontDelay = 0.3;
 
 using Subject = Classifier::Subject;
 using Verdict = Classifier::Verdict;
@@ -178,6 +181,21 @@ void GateFlow::appDidActivate(const RunningApps::App& app)
     // A browser is judged by its active tab.
     if (const std::optional<Tab> tab = activeTabOfBrowser(app.pid))
         judge(*tab);
+}
+
+void GateFlow::frontDidClear()
+{
+    const QPointer<GateFlow> self(this);
+    m_emptyFrontWatch = m_clock.after(emptyFrontDelay, [self] {
+        if (!self || !self->m_lastSubject || self->m_runningApps.frontmostApplication())
+            return;
+        qCDebug(lcGate) << "nothing in front";
+        // Nothing on the chip, and nothing a later mode change could put back on it.
+        self->m_lastSubject.reset();
+        self->m_parts.classifier().setFront(std::nullopt);
+        self->m_parts.focusGlow.update();
+        self->m_parts.suggestions().update();
+    });
 }
 
 Gate::Blocked GateFlow::heldApp(const RunningApps::App& app, const QString& bundleID,

@@ -82,6 +82,8 @@ public:
 
     // Reports of what is in front.
     void appDidActivate(const RunningApps::App& app);
+    // No app is in front: once that has lasted a moment, nothing is judged in front.
+    void frontDidClear();
     void windowDidChange(const WindowTitles::Front& front);
     void tabDidChange(const BrowserBridge::Tab& tab);
     // A browser asked for the gate of its veiled tab.
@@ -184,6 +186,7 @@ private:
     Clock::Handle m_stayTask;
     std::optional<RunningApps::App> m_sentAway;
     Clock::Handle m_returnWatch;
+    Clock::Handle m_emptyFrontWatch;
     QSet<QString> m_tidiedAway;
     std::optional<Classifier::Subject> m_lastSubject;
 };

@@ -13,6 +13,7 @@ WindowTitles::WindowTitles(RunningApps& apps, AppWindows& windows, Clock& clock,
 {
     m_isTrusted = m_windows.isTrusted();
     connect(&m_apps, &RunningApps::activated, this, &WindowTitles::track);
+    connect(&m_apps, &RunningApps::frontCleared, this, &WindowTitles::clear);
     // The trust is asked again every 2 s to follow the user granting or taking it back. Where
     // it can't change (X11 grants it to every client) the first answer stays true for good, so
     // nothing is polled and titles are followed just the same.
@@ -73,6 +74,15 @@ void WindowTitles::track(const RunningApps::App& app)
         return;
     }
     publish(Front{app.pid, app.bundleID, appName, std::nullopt});
+}
+
+void WindowTitles::clear()
+{
+    stopObserving();
+    if (!m_front)
+        return;
+    m_front.reset();
+    Q_EMIT frontChanged();
 }
 
 void WindowTitles::stopObserving()

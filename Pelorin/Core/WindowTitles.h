@@ -12,9 +12,10 @@
 #include <optional>
 
 // Follows the app in front and the title of its focused window, and reports each change as a
-// `Front`. It also holds Pelorin's view of the trust that reading other apps' windows needs (on
-// X11 that trust is always granted). Pelorin's own windows are never tracked: while one of them
-// is in front, the app before it stays tracked. Main thread only.
+// `Front`; with no app in front there is none. It also holds Pelorin's view of the trust that
+// reading other apps' windows needs (on X11 that trust is always granted). Pelorin's own windows
+// are never tracked: while one of them is in front, the app before it stays tracked. Main thread
+// only.
 class WindowTitles : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isTrusted READ isTrusted NOTIFY isTrustedChanged)
@@ -42,7 +43,8 @@ public:
     bool canTrustChange() const { return m_windows.canTrustChange(); }
     const std::optional<Front>& front() const { return m_front; }
 
-    // Called after each publication that changed `front`, with the new value.
+    // Called after each publication that changed `front`, with the new value (not when it
+    // becomes none).
     std::function<void(const Front&)> onChange;
 
     // Asks for trust with the desktop's prompt where it has one; stores the answer.
@@ -58,6 +60,8 @@ Q_SIGNALS:
 private:
     void setIsTrusted(bool trusted);
     void track(const RunningApps::App& app);
+    // Nothing is in front: nothing is followed.
+    void clear();
     void checkTrust();
     void stopObserving();
     void observe(const RunningApps::App& app);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QRectF>
 #include <QSize>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 class QWindow;
@@ -117,6 +119,16 @@ public:
     // Whether the window is on the current desktop (or on all of them). A window not yet shown
     // counts as on the current one, where it will appear.
     virtual bool isOnCurrentDesktop(const QWindow& window) const = 0;
+    // The frame the window manager will draw around the ordinary titled `window` (its title bar
+    // and borders, in logical pixels), asked for before the window first shows so that it can be
+    // placed with its frame on the screen. `done` hears it once the window manager has told, or
+    // none when it can't be known (the window manager doesn't tell in a moment, or there is
+    // none); at once where the answer needs no asking.
+    virtual void frameMargins(QWindow& window, std::function<void(std::optional<QMargins>)> done)
+    {
+        Q_UNUSED(window)
+        done(std::nullopt);
+    }
 
 protected:
     static QRectF bounds(const QList<QRectF>& rects)

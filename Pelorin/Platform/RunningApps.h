@@ -69,6 +69,9 @@ Q_SIGNALS:
     void terminated(const RunningApps::App& app);
     // An app came to the front.
     void activated(const RunningApps::App& app);
+    // No app is in front any more: no window is active (every window was minimised or closed,
+    // or the desktop itself took the click).
+    void frontCleared();
     // Something else about the running apps changed: an app's id, name or activation policy
     // (when the installed entries were read again, or a window changed its kind).
     void changed();

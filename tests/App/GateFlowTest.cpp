@@ -197,6 +197,7 @@ private Q_SLOTS:
     void endingTheSessionUndoesTheGate();
     void tidyUp();
     void correctingTheChipReleasesTheGate();
+    void nothingInFrontClearsTheChip();
     void closedBrowsersAreForgotten();
     void hostileAddressesNeverPass_data();
     void hostileAddressesNeverPass();
@@ -865,6 +866,46 @@ void GateFlowTest::correctingTheChipReleasesTheGate()
     road.controller->correctFront(QStringLiteral("writing"));
     QVERIFY(!road.gate().blocked());
     QVERIFY(!road.flow().isDrifting());
+}
+
+void GateFlowTest::nothingInFrontClearsTheChip()
+{
+    Road road;
+    Classifier& classifier = road.controller->classifier();
+    const auto judged = [&] {
+        return classifier.front() ? classifier.front()->subject.key() : QString();
+    };
+    road.toFront(road.editor);
+    road.toFront(road.writer);
+    QCOMPARE(judged(), QStringLiteral("writer"));
+
+    // The window manager passing through no window on its way to the next changes nothing.
+    road.platform.runningApps.leaveFront();
+    road.platform.clock.advance(0.1);
+    road.toFront(road.chat);
+    road.platform.clock.advance(1);
+    QCOMPARE(judged(), QStringLiteral("chat"));
+
+    // A switch that tidies the app in front away: once nothing is in front, the chip goes, and
+    // neither the next switch nor a focus session puts it back.
+    road.controller->preferences().setTidyOnSwitch(true);
+    road.engine().requestSwitch(road.modeNamed("reading"));
+    QVERIFY(road.requests().contains(QStringLiteral("hide 200")));
+    road.platform.runningApps.leaveFront();
+    QCOMPARE(judged(), QStringLiteral("chat"));
+    road.platform.clock.advance(0.3);
+    QCOMPARE(judged(), QString());
+    QVERIFY(!road.flow().lastSubject());
+    QVERIFY(!road.controller->windowTitles().front());
+    road.engine().requestSwitch(road.modeNamed("social"));
+    road.controller->focus().start(std::nullopt);
+    road.engine().requestSwitch(road.modeNamed("writing"));
+    QCOMPARE(judged(), QString());
+    QVERIFY(!road.gate().blocked());
+
+    // The next app in front is judged again.
+    road.toFront(road.writer);
+    QCOMPARE(judged(), QStringLiteral("writer"));
 }
 
 void GateFlowTest::closedBrowsersAreForgotten()

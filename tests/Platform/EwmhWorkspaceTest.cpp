@@ -137,6 +137,13 @@ private Q_SLOTS:
         workspace.hideOthers("org.pelorin.GtkFixture");
         QTRY_VERIFY(!workspace.hasVisibleWindow("fixture-editor"));
         QVERIFY(workspace.hasVisibleWindow("org.pelorin.GtkFixture"));
+
+        // With every window minimised nothing is in front, and that is told.
+        QSignalSpy cleared(&m_desktop->apps(), &RunningApps::frontCleared);
+        workspace.hide("org.pelorin.GtkFixture");
+        QTRY_VERIFY(!workspace.hasVisibleWindow("org.pelorin.GtkFixture"));
+        QTRY_VERIFY(!m_desktop->apps().frontmostApplication());
+        QVERIFY(!cleared.isEmpty());
     }
 
     void forceQuitEndsOnlyTheConfirmedProcess()

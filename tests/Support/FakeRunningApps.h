@@ -44,6 +44,12 @@ public:
     void bringToFront(const App& app);
     // No app in front, without a notice.
     void clearFront() { m_front.reset(); }
+    // No app in front, and sends `frontCleared`.
+    void leaveFront()
+    {
+        m_front.reset();
+        Q_EMIT frontCleared();
+    }
 
     const QList<Request>& requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }

@@ -114,6 +114,8 @@ void EwmhRunningApps::updateFront()
     m_front = key;
     if (const std::optional<App> app = frontmostApplication())
         Q_EMIT activated(*app);
+    else if (!m_front)
+        Q_EMIT frontCleared();
 }
 
 std::optional<RunningApps::App> EwmhRunningApps::frontmostApplication() const

@@ -13,12 +13,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 PELORIN_LOGGING_CATEGORY(lcPanelWindowing, "PanelWindowing")
 
 namespace {
 
 constexpr uint32_t allDesktops = 0xFFFFFFFF;
+// How long the window manager has to tell a window's frame before it counts as not telling.
+constexpr int frameAnswerMSecs = 300;
 
 xcb_rectangle_t xcbRectangle(const QRect& rect)
 {
@@ -524,6 +528,58 @@ bool X11PanelWindowing::isOnCurrentDesktop(const QWindow& window) const
     // Asked by the dock's heartbeat: the desktop as last read, no round trip.
     const std::optional<uint32_t>& current = m_currentDesktop;
     return !current || *found->desktop == allDesktops || *found->desktop == *current;
+}
+
+void X11PanelWindowing::frameMargins(QWindow& window,
+                                     std::function<void(std::optional<QMargins>)> done)
+{
+    if (!m_x || !m_x->isConnected()) {
+        done(std::nullopt);
+        return;
+    }
+    window.create();
+    const auto id = xcb_window_t(window.winId());
+    const xcb_atom_t extents = m_x->atom("_NET_FRAME_EXTENTS");
+    const qreal ratio = window.devicePixelRatio();
+    const auto read = [x = QPointer<XConnection>(m_x), id, extents,
+                       ratio]() -> std::optional<QMargins> {
+        const std::optional<QList<uint32_t>> values = x ? x->values32(id, extents) : std::nullopt;
+        if (!values || values->size() != 4)
+            return std::nullopt;
+        // Left, right, top, bottom, in device pixels.
+        const auto logical = [ratio](uint32_t value) { return int(std::lround(value / ratio)); };
+        return QMargins(logical(values->at(0)), logical(values->at(2)), logical(values->at(1)),
+                        logical(values->at(3)));
+    };
+    // One answer, whichever comes first: the property, or the time running out.
+    struct Ask {
+        XConnection::Handle watch;
+        std::function<void(std::optional<QMargins>)> done;
+    };
+    const auto answer = [](const std::shared_ptr<Ask>& ask, std::optional<QMargins> margins) {
+        if (!ask->done)
+            return;
+        const auto told = std::exchange(ask->done, nullptr);
+        ask->watch.reset();
+        told(margins);
+    };
+    auto ask = std::make_shared<Ask>();
+    ask->done = std::move(done);
+    ask->watch = m_x->watchProperties(
+        id, {extents}, [read, answer, weak = std::weak_ptr<Ask>(ask)](const QSet<xcb_atom_t>&) {
+            const std::shared_ptr<Ask> asked = weak.lock();
+            if (!asked)
+                return;
+            if (const std::optional<QMargins> margins = read())
+                answer(asked, margins);
+        });
+    m_x->sendRootMessage(id, m_x->atom("_NET_REQUEST_FRAME_EXTENTS"), {0, 0, 0, 0, 0});
+    m_x->flush();
+    if (const std::optional<QMargins> margins = read()) {
+        answer(ask, margins);
+        return;
+    }
+    QTimer::singleShot(frameAnswerMSecs, this, [ask, answer] { answer(ask, std::nullopt); });
 }
 
 void X11PanelWindowing::desktopChanged()

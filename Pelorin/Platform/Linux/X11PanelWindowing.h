@@ -46,6 +46,8 @@ public:
     void willReframe(QWindow& window, QSize size) override;
     void framePresented(QWindow& window) override;
     bool isOnCurrentDesktop(const QWindow& window) const override;
+    // Asks with _NET_REQUEST_FRAME_EXTENTS and reads _NET_FRAME_EXTENTS once it is set.
+    void frameMargins(QWindow& window, std::function<void(std::optional<QMargins>)> done) override;
 
 private:
     struct Panel {

@@ -4,13 +4,11 @@
 #include "Pelorin/UI/Kit/ButtonAccessible.h"
 #include "Pelorin/UI/Kit/RoundedLayers.h"
 #include "Pelorin/UI/Kit/TextLabel.h"
+#include "Pelorin/UI/Windowing/FileDrag.h"
 
 #include <QAccessible>
-#include <QDrag>
 #include <QIcon>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +54,8 @@ DownloadRow::DownloadRow(const QVariantMap& entry, QQuickItem* parent)
     setAcceptedMouseButtons(Qt::LeftButton);
 
     m_icon->setSize(QSizeF(iconSide, iconSide));
-    m_icon->setIcon(entry.value(QStringLiteral("icon")).value<QIcon>());
+    m_kindIcon = entry.value(QStringLiteral("icon")).value<QIcon>();
+    m_icon->setIcon(m_kindIcon);
     m_nameLabel->setObjectName(QStringLiteral("name"));
     m_nameLabel->setPixelSize(13);
     m_nameLabel->setElide(Qt::ElideMiddle);
@@ -189,15 +188,7 @@ void DownloadRow::mouseUngrabEvent()
 
 void DownloadRow::drag()
 {
-    // What the drag carries: the file, as a copy. Held by the window, as the list may be made
-    // anew while the drag runs.
+    // What the drag carries: the file, as a copy.
     setPressed(false);
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/uri-list"),
-                  (m_url.toString() + QStringLiteral("\r\n")).toUtf8());
-    QPointer<QDrag> drag = new QDrag(window() ? static_cast<QObject*>(window()) : this);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
-    if (drag)
-        drag->deleteLater();
+    FileDrag::exec(this, m_url, m_kindIcon, compositing && compositing());
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QIcon>
 #include <QPointF>
 #include <QQuickItem>
 #include <QUrl>
 #include <QVariantMap>
+
+#include <functional>
 
 class AppIconPicture;
 class RoundedLayers;
@@ -31,6 +34,9 @@ public:
     bool hovered() const { return m_hovered; }
     bool pressed() const { return m_pressed; }
     void setDark(bool dark);
+    // Whether the desktop blends what Pelorin draws (a compositor runs), asked as a drag starts;
+    // unset: it doesn't.
+    std::function<bool()> compositing;
     // Does what a click does.
     void press() { Q_EMIT clicked(); }
 
@@ -60,6 +66,7 @@ private:
 
     QString m_name;
     QUrl m_url;
+    QIcon m_kindIcon;
     RoundedLayers* m_ground;
     AppIconPicture* m_icon;
     TextLabel* m_nameLabel;

@@ -188,6 +188,9 @@ void DownloadsList::remakeRows()
     for (int index = 0; index < entries.size(); ++index) {
         auto* row = new DownloadRow(entries.at(index).toMap(), m_scroller->content());
         row->setDark(m_dark);
+        row->compositing = [windowing = QPointer<PopupWindowing>(m_windowing)] {
+            return windowing && windowing->compositing();
+        };
         connect(row, &DownloadRow::clicked, this, [this, index] {
             if (m_tile)
                 m_tile->openEntry(index);

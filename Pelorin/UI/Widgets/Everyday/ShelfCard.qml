@@ -38,6 +38,7 @@ Item {
     ShelfFace {
         id: shelfFace
         shelf: root.model
+        place: root.context ? root.context.place : null
     }
 
     Item {
@@ -380,31 +381,25 @@ Item {
 
     // Dragging out a file from the face: what the drag carries is the file itself; a click
     // without a drag is the card's click.
-    component FileDrag: Item {
-        id: drag
+    component FileDrag: MouseArea {
+        id: fileDrag
         property var file
-        Item {
-            id: proxy
-            width: drag.width
-            height: drag.height
-            Drag.active: mouse.drag.active
-            Drag.dragType: Drag.Automatic
-            Drag.supportedActions: Qt.CopyAction
-            Drag.mimeData: drag.file ? { "text/uri-list": shelfFace.uriList(drag.file.url) } : {}
-            Drag.onDragStarted: shelfFace.dragStarted()
-            Drag.onDragFinished: shelfFace.dragLeft()
+        property point pressedAt
+        property bool dragged: false
+        enabled: !(root.context && root.context.isPreview) && file !== null
+        onPressed: event => {
+            pressedAt = Qt.point(event.x, event.y)
+            dragged = false
         }
-        MouseArea {
-            id: mouse
-            anchors.fill: parent
-            enabled: !(root.context && root.context.isPreview) && drag.file !== null
-            drag.target: proxy
-            drag.threshold: 6
-            onClicked: shell.click()
-            onReleased: {
-                proxy.x = 0
-                proxy.y = 0
-            }
+        onPositionChanged: event => {
+            if (dragged || !pressed || Math.hypot(event.x - pressedAt.x, event.y - pressedAt.y) < 6)
+                return
+            dragged = true
+            shelfFace.dragOut(file.url, fileDrag)
+        }
+        onClicked: {
+            if (!dragged)
+                shell.click()
         }
     }
 }

@@ -1,7 +1,12 @@
 #include "Pelorin/UI/Widgets/Everyday/ShelfFace.h"
 
 #include "Pelorin/Core/Widgets/FileShelf.h"
+#include "Pelorin/Platform/PanelWindowing.h"
+#include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/UI/Kit/CardPlace.h"
+#include "Pelorin/UI/Kit/DockParts.h"
 #include "Pelorin/UI/Kit/PopupMenu.h"
+#include "Pelorin/UI/Windowing/FileDrag.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -97,7 +102,7 @@ QVariantMap ShelfFace::entry(const QUrl& url)
 
 QString ShelfFace::uriList(const QUrl& url)
 {
-    return QString::fromLatin1(url.toEncoded()) + QStringLiteral("\r\n");
+    return QString::fromLatin1(FileDrag::uriList(url));
 }
 
 void ShelfFace::refresh()
@@ -140,6 +145,27 @@ void ShelfFace::dragLeft()
 void ShelfFace::dragStarted()
 {
     m_draggingOut = true;
+}
+
+void ShelfFace::setPlace(CardPlace* place)
+{
+    if (place == m_place)
+        return;
+    m_place = place;
+    Q_EMIT placeChanged();
+}
+
+void ShelfFace::dragOut(const QUrl& url, QQuickItem* source)
+{
+    if (!url.isLocalFile())
+        return;
+    const bool compositing = m_place && m_place->parts().platform.panelWindowing.isCompositing();
+    const QPointer<ShelfFace> self(this);
+    dragStarted();
+    FileDrag::exec(source, url, icon(url.toLocalFile()), compositing);
+    // The card (and this) may have gone while the drag ran.
+    if (self)
+        dragLeft();
 }
 
 bool ShelfFace::drop(const QList<QUrl>& urls)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/UI/Kit/CardPlace.h"
+
 #include <QIcon>
 #include <QList>
 #include <QObject>
@@ -10,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class FileShelf;
+class QQuickItem;
 
 // What the shelf card and its details show of the shelf, and what they do to it. The card shows
 // only the entries whose file is still there (looked at again on every change and every
@@ -30,6 +33,9 @@ class ShelfFace : public QObject {
     Q_PROPERTY(QString more READ more NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(bool targeted READ targeted NOTIFY targetedChanged)
+    // Where the card stands: what the desktop can show of a drag's picture follows from it. None:
+    // the picture is drawn as where no compositor blends it.
+    Q_PROPERTY(CardPlace* place READ place WRITE setPlace NOTIFY placeChanged)
 
 public:
     explicit ShelfFace(QObject* parent = nullptr);
@@ -46,6 +52,8 @@ public:
     QString more() const { return moreText(count()); }
     QVariantList rows() const { return m_rows; }
     bool targeted() const { return m_targeted; }
+    CardPlace* place() const { return m_place; }
+    void setPlace(CardPlace* place);
 
     // The card's hover text for `count` files.
     static QString helpText(int count);
@@ -69,6 +77,8 @@ public:
     Q_INVOKABLE void dragLeft();
     // A drag of one of the card's files starts.
     Q_INVOKABLE void dragStarted();
+    // Carries the file out from `source` as a drag, with its kind's picture, until it ends.
+    Q_INVOKABLE void dragOut(const QUrl& url, QQuickItem* source);
     // Items dropped on the card: shelved when they are files. Always taken.
     Q_INVOKABLE bool drop(const QList<QUrl>& urls);
 
@@ -86,11 +96,13 @@ Q_SIGNALS:
     void shelfChanged();
     void changed();
     void targetedChanged();
+    void placeChanged();
 
 private:
     void setTargeted(bool targeted);
 
     QPointer<FileShelf> m_shelf;
+    QPointer<CardPlace> m_place;
     QMetaObject::Connection m_watch;
     QVariantList m_files;
     QVariantList m_rows;

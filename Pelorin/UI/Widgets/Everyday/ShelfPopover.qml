@@ -130,32 +130,33 @@ Column {
                         }
                     }
 
-                    // What a drag of the row carries: the file.
-                    Item {
-                        id: dragProxy
-                        width: hoverRow.width
-                        height: hoverRow.height
-                        Drag.active: rowMouse.drag.active
-                        Drag.dragType: Drag.Automatic
-                        Drag.supportedActions: Qt.CopyAction
-                        Drag.mimeData: ({ "text/uri-list": root.face.uriList(row.modelData.url) })
-                    }
+                    // A click opens the file, a right click offers its menu, a drag carries
+                    // the file out.
                     MouseArea {
                         id: rowMouse
+                        property point pressedAt
+                        property bool dragged: false
                         width: hoverRow.width
                         height: hoverRow.height
                         acceptedButtons: Qt.LeftButton | Qt.RightButton
-                        drag.target: dragProxy
-                        drag.threshold: 6
+                        onPressed: mouse => {
+                            pressedAt = Qt.point(mouse.x, mouse.y)
+                            dragged = false
+                        }
+                        onPositionChanged: mouse => {
+                            if (dragged || !root.face || !(pressedButtons & Qt.LeftButton)
+                                    || Math.hypot(mouse.x - pressedAt.x, mouse.y - pressedAt.y) < 6)
+                                return
+                            dragged = true
+                            root.face.dragOut(row.modelData.url, rowMouse)
+                        }
                         onClicked: mouse => {
+                            if (dragged)
+                                return
                             if (mouse.button === Qt.RightButton)
                                 root.face.popupMenu(row.modelData.url, root.dark)
                             else
                                 root.face.open(row.modelData.url)
-                        }
-                        onReleased: {
-                            dragProxy.x = 0
-                            dragProxy.y = 0
                         }
                     }
 
