@@ -269,7 +269,10 @@ void AppButtonEndToEndTest::clicksOpenHideAndBringBack()
     QVERIFY2(waitFor([&] { return allIconified(writerClass); }),
              failure("a click on the app in front didn't hide it"));
 
-    // Hidden: the third click brings it back to the front.
+    // Hidden: the third click brings it back to the front. With nothing in front the verdict
+    // chip goes and the bar gets shorter, so the button is looked for again once it has.
+    QTest::qWait(1000);
+    QVERIFY2(findButtons(), failure("the app buttons' name labels never showed again"));
     SessionWindows::clickAt(m_buttons.value(writerName));
     QVERIFY2(waitFor([&] { return activeOf(writerClass).has_value(); }),
              failure("a click on the hidden app didn't bring it back"));

@@ -4,7 +4,6 @@
 
 #include <QDrag>
 #include <QMimeData>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -39,14 +38,14 @@ void FileDrag::exec(QQuickItem* source, const QUrl& file, const QIcon& icon, boo
 
     auto* data = new QMimeData;
     data->setData(QStringLiteral("text/uri-list"), uriList(file));
-    QPointer<QDrag> drag = new QDrag(window ? static_cast<QObject*>(window) : source);
+    auto* drag = new QDrag(window ? static_cast<QObject*>(window) : source);
     drag->setMimeData(data);
     // Without a picture of its own Qt would show its stock one, on a white square.
     if (!shown.pixmap().isNull()) {
         drag->setPixmap(shown.pixmap());
         drag->setHotSpot(QPoint(pictureSide / 2, pictureSide / 2));
     }
+    // Qt deletes the drag once it is done with it: on X11 only after the target has fetched the
+    // files, which may be after the drop.
     drag->exec(Qt::CopyAction);
-    if (drag)
-        drag->deleteLater();
 }
