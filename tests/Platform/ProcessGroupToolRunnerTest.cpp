@@ -130,9 +130,12 @@ private Q_SLOTS:
         ::getrusage(RUSAGE_SELF, &after);
         QVERIFY(result.output);
         QCOMPARE(result.output->size(), ToolRunner::outputBound);
-        // The kept megabyte, its text and the pipe's pieces; ru_maxrss counts kibibytes.
+#if !defined(__SANITIZE_ADDRESS__)
+        // The kept megabyte, its text and the pipe's pieces; ru_maxrss counts kibibytes. (The
+        // address sanitizer keeps what was freed aside for a while, so its peak says nothing.)
         QVERIFY2(after.ru_maxrss - before.ru_maxrss < 16 * 1024,
                  qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));
+#endif
     }
 
     void theLimitEndsWhatTheToolStarted()

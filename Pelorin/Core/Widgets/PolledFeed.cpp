@@ -70,6 +70,9 @@ void PolledFeed::refresh(bool force)
             return;
         }
         self->m_lastFetch = self->m_clock.now();
+        // The keyring answered: its trouble is over, whatever the fetch brings.
+        if (self->error() == WidgetAccounts::keyringTrouble())
+            self->setError(std::nullopt);
         self->setIsLoading(true);
         self->fetch(*key, generation);
     });

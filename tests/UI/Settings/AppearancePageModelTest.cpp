@@ -130,8 +130,8 @@ private Q_SLOTS:
         }
     }
 
-    // Showing the system's look in the "Editing" row chooses nothing; choosing does, and
-    // leaving the page forgets the choice, so the dock follows the system again.
+    // Showing the system's look in the "Editing" row chooses nothing; choosing does, for the
+    // page only (the dock keeps following the system), and leaving the page forgets it.
     void theEditingChoiceLastsWhileThePageIsShown()
     {
         Rig rig;
@@ -143,7 +143,9 @@ private Q_SLOTS:
         QSignalSpy shown(&rig.model, &AppearancePageModel::changed);
         rig.model.setEditsDark(false);
         QCOMPARE(rig.preferences.editingDark(), std::optional<bool>(false));
-        QCOMPARE(rig.preferences.appearance(), preset("Paper")); // the dock shows the light look
+        // The page edits the light look; the dock keeps the system's dark one.
+        QCOMPARE(rig.preferences.editedAppearance(), preset("Paper"));
+        QCOMPARE(rig.preferences.appearance(), preset("Midnight"));
         QVERIFY(!shown.isEmpty());
 
         // The system turning light and dark again moves nothing while the choice stands.

@@ -427,7 +427,7 @@ private Q_SLOTS:
         QTest::newRow("C") << "C"
                            << "Sunset at 19:42 \u00B7 ";
         QTest::newRow("US") << "en_US"
-                            << "Sunset at 7:42\u202FPM \u00B7 ";
+                            << "Sunset at 7:42 PM \u00B7 ";
         QTest::newRow("Germany") << "de_DE"
                                  << "Sunset at 19:42 \u00B7 ";
     }

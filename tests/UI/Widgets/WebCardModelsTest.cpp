@@ -138,7 +138,7 @@ void WebCardModelsTest::unreadableKeyring()
     rig.keychain.available = false;
     SentryCardModel card;
     card.setFeed(&rig.feed);
-    rig.keychain.answerAll();
+    rig.refresh();
     QVERIFY(rig.accounts.keyringUnreadable());
     QCOMPARE(card.face(), QStringLiteral("setup"));
     QCOMPARE(card.setupText(), trouble);
