@@ -79,6 +79,15 @@ struct Dock {
     QQuickItem* item = nullptr;
 };
 
+// A widget of every kind of the catalogue, all at `size`.
+QList<WidgetItem> everyKind(WidgetSize size)
+{
+    QList<WidgetItem> all;
+    for (const DockWidget& kind : DockWidget::allCases())
+        all.append({kind, size});
+    return all;
+}
+
 } // namespace
 
 // The dock's widget section: one card per widget of the current mode at the size it is laid
@@ -118,10 +127,7 @@ private Q_SLOTS:
     // Every kind of the catalogue gets a card of its own, shown by its own view.
     void everyKindHasACard()
     {
-        QList<WidgetItem> all;
-        for (const DockWidget& kind : DockWidget::allCases())
-            all.append({kind, WidgetSize::medium});
-        Dock dock(Preferences::DockPosition::bottom, all);
+        Dock dock(Preferences::DockPosition::bottom, everyKind(WidgetSize::medium));
         const QList<CardShellModel*> models = dock.models();
         QCOMPARE(models.size(), 30);
         QSet<QString> kinds;
@@ -143,10 +149,7 @@ private Q_SLOTS:
     // every property and signal the card hands it.
     void everyKindsDetailsLoadWhenOpened()
     {
-        QList<WidgetItem> all;
-        for (const DockWidget& kind : DockWidget::allCases())
-            all.append({kind, WidgetSize::medium});
-        Dock dock(Preferences::DockPosition::bottom, all);
+        Dock dock(Preferences::DockPosition::bottom, everyKind(WidgetSize::medium));
         const QList<CardShellModel*> models = dock.models();
         QCOMPARE(models.size(), 30);
         for (CardShellModel* model : models) {
@@ -255,10 +258,7 @@ private Q_SLOTS:
     // whatever the click does, and so does the menu.
     void everyCardOffersItsDetailsAndMenu()
     {
-        QList<WidgetItem> all;
-        for (const DockWidget& kind : DockWidget::allCases())
-            all.append({kind, WidgetSize::medium});
-        Dock dock(Preferences::DockPosition::bottom, all);
+        Dock dock(Preferences::DockPosition::bottom, everyKind(WidgetSize::medium));
         const QList<CardShellModel*> models = dock.models();
         QCOMPARE(models.size(), 30);
         const QStringList actions{QAccessibleActionInterface::pressAction(),
