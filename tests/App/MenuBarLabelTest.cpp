@@ -23,6 +23,25 @@ bool drawnRightOf(const QImage& image, int x)
     return false;
 }
 
+// The label over a mode engine and a pomodoro timer of their own.
+struct Rig {
+    struct Parts {
+        ModeEngine& engine;
+        SteppedClock& clock;
+        PomodoroTimer& timer;
+        MenuBarLabel& label;
+    };
+    Parts parts() { return {engine, clock, timer, label}; }
+
+    Defaults defaults{QString()};
+    ModeStore store{true};
+    SteppedClock clock;
+    ModeEngine engine{store, defaults, clock};
+    FakeSystemSounds sounds;
+    PomodoroTimer timer{defaults, clock, sounds};
+    MenuBarLabel label{engine, timer};
+};
+
 } // namespace
 
 class MenuBarLabelTest : public QObject {
@@ -62,13 +81,8 @@ private Q_SLOTS:
     // The timer's full time is in the tool tip and the menu's line, under the mode's name.
     void timerLine()
     {
-        Defaults defaults{QString()};
-        ModeStore store{true};
-        SteppedClock clock;
-        ModeEngine engine(store, defaults, clock);
-        FakeSystemSounds sounds;
-        PomodoroTimer timer(defaults, clock, sounds);
-        MenuBarLabel label(engine, timer);
+        Rig rig;
+        auto [engine, clock, timer, label] = rig.parts();
         QVERIFY(label.timerLine().isEmpty());
         QVERIFY(!label.remaining());
 
@@ -89,13 +103,8 @@ private Q_SLOTS:
     // The icon and tool tip follow the current mode.
     void followsTheMode()
     {
-        Defaults defaults{QString()};
-        ModeStore store{true};
-        SteppedClock clock;
-        ModeEngine engine(store, defaults, clock);
-        FakeSystemSounds sounds;
-        PomodoroTimer timer(defaults, clock, sounds);
-        MenuBarLabel label(engine, timer);
+        Rig rig;
+        auto [engine, clock, timer, label] = rig.parts();
         QVERIFY(engine.modes().size() > 1);
         QCOMPARE(label.toolTip(), engine.current().name);
         QVERIFY(!label.text());
