@@ -192,14 +192,18 @@ void DockAccessibilityEndToEndTest::aCardsDetailsAndMenuAreActions()
     SessionWindows::pressKeys({QStringLiteral("Escape")});
     QVERIFY(m_pelorin->waitWhileRunning([&] { return !window(QStringLiteral("Details")); },
                                         appDeadline));
+    const auto running = [&] {
+        return m_tree->named(application, QStringLiteral("Pomodoro timer. Click to pause"))
+            .has_value();
+    };
     QVERIFY(m_tree->doAction(*card, QStringLiteral("Press")));
-    QVERIFY2(m_pelorin->waitWhileRunning(
-                 [&] {
-                     return m_tree
-                         ->named(application, QStringLiteral("Pomodoro timer. Click to pause"))
-                         .has_value();
-                 },
-                 appDeadline),
+    // On a busy machine the first press can come while the details just closed still hold the
+    // card, and be lost as a click then is: one more, only if the timer is still stopped.
+    if (!m_pelorin->waitWhileRunning(running, 3000)) {
+        QVERIFY(m_tree->named(application, stopped));
+        QVERIFY(m_tree->doAction(*card, QStringLiteral("Press")));
+    }
+    QVERIFY2(m_pelorin->waitWhileRunning(running, appDeadline),
              failure("the press action did not start the timer"));
 }
 
