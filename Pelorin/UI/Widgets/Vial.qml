@@ -1,7 +1,8 @@
 import QtQuick
 import Pelorin.UI
 
-// A gauge of one level: a narrow capsule of liquid beside a symbol and a value.
+// A gauge of one level: a narrow capsule of liquid beside a symbol and a value; the value alone
+// where the gauge is too short for both.
 Row {
     id: root
 
@@ -11,6 +12,8 @@ Row {
     property string value
     property var look
     property real typeHeight: 40
+
+    readonly property real symbolSize: Math.round(CardKit.typeSize(typeHeight, 8.5, 0.125) * 1.15)
 
     spacing: 5
 
@@ -56,11 +59,14 @@ Row {
         anchors.bottom: parent.bottom
         spacing: 0
         SymbolIcon {
+            objectName: "vialSymbol"
+            visible: root.symbolSize + valueText.height <= vial.height
             name: root.symbol
-            size: CardKit.typeSize(root.typeHeight, 8.5, 0.125) * 1.15
+            size: root.symbolSize
             color: root.color
         }
         Text {
+            id: valueText
             objectName: "vialValue"
             text: root.value
             textFormat: Text.PlainText

@@ -20,6 +20,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
@@ -171,6 +172,15 @@ private Q_SLOTS:
              {QStringLiteral("items"), items}}));
         QVERIFY2(row, qPrintable(component.errorString()));
         view.show(row, QSize(12000, int(side) + 20));
+        // For people who look at them: the faces as the test sees them.
+        const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            view.draw()
+                .copy(0, 0, int(std::ceil(row->width())), int(side) + 20)
+                .save(folder + QStringLiteral("/card-faces-")
+                      + QString::fromUtf8(QTest::currentDataTag())
+                            .replace(QLatin1Char(' '), QLatin1Char('-'))
+                      + QStringLiteral(".png"));
 
         QStringList faults;
         for (QQuickItem* card : row->childItems()) {

@@ -23,7 +23,7 @@ Item {
     readonly property real daySize: CardKit.textSize(0.42 * h)
     // Room for the whole face; else one line: the day of the month (small), or the event's time
     // and title (larger).
-    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [weekdaySize, daySize], -3)
+    readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [weekdaySize, daySize], -2)
                                                    : CardKit.fits(size, h, [weekdaySize, titleSize, detailSize])
     readonly property color ink: reader.look.ink
     readonly property color accent: reader.look.accent
@@ -77,7 +77,7 @@ Item {
                 objectName: "dateTile"
                 visible: root.size === "small"
                 anchors.centerIn: parent
-                spacing: -3
+                spacing: -2
                 Text {
                     visible: root.roomy
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -25,7 +25,7 @@ Item {
     readonly property real statSize: CardKit.typeSize(h, 10.5, 0.155)
     readonly property real smallWordsSize: CardKit.textSize(h * 0.29)
     readonly property real wordsSize: CardKit.textSize(h * 0.36)
-    // Room for "WORDS" under the figure (small), the eyebrow over the count and the goal over
+    // Room for "WORDS" under the figure (small, where it fits across the card), the eyebrow over the count and the goal over
     // the reading time (larger); else the count and the reading time alone. Large: the
     // characters and the selection where there is room for them too.
     readonly property bool roomy: size === "small" ? CardKit.fits(size, h, [smallWordsSize, eyebrowSize], -2)
@@ -89,7 +89,9 @@ Item {
                     minimumPixelSize: CardKit.textSize(font.pixelSize * 0.6)
                 }
                 Text {
-                    visible: root.roomy
+                    objectName: "smallCaption"
+                    // Where it fits across the card.
+                    visible: root.roomy && implicitWidth <= shell.width - 4
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "WORDS"

@@ -87,7 +87,8 @@ Item {
                     }
                     Text {
                         objectName: "smallLabel"
-                        visible: root.roomy
+                        // Where it fits across the card.
+                        visible: root.roomy && implicitWidth <= shell.width - 4
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: root.live ? qsTr("LIVE") : qsTr("OFF AIR")
                         textFormat: Text.PlainText

@@ -1,7 +1,8 @@
 import QtQuick
 import Pelorin.UI
 
-// One device tile of the large on-air card: its glyph over its name, red while in use.
+// One device tile of the large on-air card: its glyph over its name, red while in use; the glyph
+// alone where the tile is too short for both. A tile is wide enough for its name.
 Rectangle {
     id: root
 
@@ -14,7 +15,11 @@ Rectangle {
     readonly property color tone: on ? OnAirFace.red
                                      : (look ? Qt.rgba(look.ink.r, look.ink.g, look.ink.b, 0.55) : "grey")
 
-    width: h * 0.62
+    readonly property bool labelled: h * 0.17 * 1.2 + 2 + name.height <= height
+    // Alone, the glyph takes more of the tile.
+    readonly property real symbolSize: labelled ? h * 0.17 * 1.2 : height * 0.6
+
+    width: Math.max(h * 0.62, labelled ? name.implicitWidth + 8 : 0)
     height: h * 0.6
     radius: 8
     color: on ? Qt.rgba(OnAirFace.red.r, OnAirFace.red.g, OnAirFace.red.b, 0.16)
@@ -26,10 +31,13 @@ Rectangle {
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: root.symbol
-            size: root.h * 0.17 * 1.2
+            size: root.symbolSize
             color: root.tone
         }
         Text {
+            id: name
+            objectName: "chipLabel"
+            visible: root.labelled
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.label
             textFormat: Text.PlainText

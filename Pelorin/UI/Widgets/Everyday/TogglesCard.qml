@@ -65,7 +65,8 @@ Item {
                 }
                 Text {
                     objectName: "awakeLabel"
-                    visible: root.roomy
+                    // Where it fits across the card.
+                    visible: root.roomy && implicitWidth <= shell.width - 4
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.awake ? "AWAKE" : "SLEEP OK"
                     textFormat: Text.PlainText

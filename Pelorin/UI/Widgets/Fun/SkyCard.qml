@@ -85,22 +85,34 @@ Item {
             anchors.fill: parent
             enabled: false
 
-            // No sun: the moon, and why.
+            // No sun: the moon, and why; on a small card too narrow for the words of why, the
+            // moon alone (the tooltip tells why).
             Column {
+                id: moonOnly
                 objectName: "skyMoonOnly"
                 visible: !skyFace.hasSun
                 anchors.centerIn: parent
                 width: parent.width
                 spacing: 3
+
+                readonly property bool captionShown: root.size !== "small"
+                    || skyFace.caption.split(/\s+/).every(word => captionMetrics.advanceWidth(word) <= width)
+
+                FontMetrics {
+                    id: captionMetrics
+                    font.pixelSize: root.captionSize
+                    font.weight: Font.DemiBold
+                }
                 SymbolIcon {
-                    visible: root.moonFits
+                    visible: root.moonFits || !moonOnly.captionShown
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: skyFace.moonSymbol
-                    size: 0.26 * root.h
+                    size: (moonOnly.captionShown ? 0.26 : 0.5) * root.h
                     color: "white"
                 }
                 Text {
                     objectName: "skyCaption"
+                    visible: moonOnly.captionShown
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                     width: parent.width

@@ -71,7 +71,9 @@ Item {
                     minimumPixelSize: CardKit.textSize(root.h * 0.29 * 0.6)
                 }
                 Text {
-                    visible: root.roomy
+                    objectName: "todayLabel"
+                    // Where it fits across the card.
+                    visible: root.roomy && implicitWidth <= shell.width - 4
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "FOCUSED"
@@ -80,8 +82,6 @@ Item {
                     font.pixelSize: root.eyebrowSize
                     font.bold: true
                     font.letterSpacing: 0.4
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: CardKit.textSize(root.eyebrowSize * 0.6)
                 }
             }
 
