@@ -207,27 +207,6 @@ private Q_SLOTS:
                 }
             }
         }
-        // Faces that don't fit yet: a row with only these fails as expected; any other fault
-        // fails it.
-        static const QList<QRegularExpression> known{
-            QRegularExpression(QStringLiteral("^system: \".*\" leaves the card$")),
-            QRegularExpression(QStringLiteral("^sky: \"Finding your city…\" leaves the card$")),
-            QRegularExpression(QStringLiteral("^onAir: \".*\" overlaps \"Camera\"$")),
-            QRegularExpression(QStringLiteral("^onAir: \"OFF AIR\" leaves the card$")),
-            QRegularExpression(QStringLiteral("^wordCount: \"WORDS\" leaves the card$")),
-            QRegularExpression(QStringLiteral("^calendar: \"[^\"]+\" overlaps \"\\d+\"$")),
-            QRegularExpression(QStringLiteral("^toggles: \"SLEEP OK\" leaves the card$")),
-            QRegularExpression(QStringLiteral("^today: \"FOCUSED\" leaves the card$")),
-        };
-        const bool onlyKnown = !faults.isEmpty()
-            && std::all_of(faults.cbegin(), faults.cend(), [](const QString& fault) {
-                   return std::any_of(known.cbegin(), known.cend(),
-                                      [&](const QRegularExpression& k) {
-                                          return k.match(fault).hasMatch();
-                                      });
-               });
-        if (onlyKnown)
-            QEXPECT_FAIL("", qPrintable(faults.join(QStringLiteral("; "))), Continue);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
 };
