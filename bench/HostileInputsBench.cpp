@@ -381,17 +381,15 @@ Outcome shelf()
     return {three && taken <= FileShelf::limit, late};
 }
 
-// xclip holding the clipboard with `text` until it is ended.
-std::unique_ptr<QProcess> offer(const QByteArray& text)
+// xclip holding the clipboard with the text of `file` until it is ended. It reads the file
+// itself, so that nothing of handing the text over costs this process.
+std::unique_ptr<QProcess> offer(const QString& file)
 {
     auto xclip = std::make_unique<QProcess>();
-    xclip->start(QStringLiteral("xclip"),
-                 {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                  QStringLiteral("clipboard"), QStringLiteral("-i")});
+    xclip->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                           QStringLiteral("clipboard"), QStringLiteral("-i"), file});
     if (!xclip->waitForStarted())
         return nullptr;
-    xclip->write(text);
-    xclip->closeWriteChannel();
     return xclip;
 }
 
@@ -407,8 +405,11 @@ Outcome clipboard()
     history.setIsActive(true);
     const auto newest = [&] { return history.items().value(0); };
     std::vector<std::unique_ptr<QProcess>> copies;
+    QTemporaryDir dir;
     const QByteArray shortText = "A short copy";
-    runWatched([&] { copies.push_back(offer(shortText)); },
+    const QString shortFile = dir.filePath(QStringLiteral("short.txt"));
+    PictureFiles::writeBytes(shortFile, shortText);
+    runWatched([&] { copies.push_back(offer(shortFile)); },
                [&] { return newest() == QString::fromUtf8(shortText); }, 10000);
     const bool shortShown = newest() == QString::fromUtf8(shortText);
     settle(500);
@@ -419,12 +420,14 @@ Outcome clipboard()
     big.reserve(4000000);
     for (int line = 0; big.size() < 4000000 - 64; ++line)
         big += "Line " + QByteArray::number(line) + " of a very long copied text, on and on.\n";
+    const QString bigFile = dir.filePath(QStringLiteral("big.txt"));
+    PictureFiles::writeBytes(bigFile, big);
     QElapsedTimer elapsed;
     const qint64 late = std::max(
         runWatched(
             [&] {
                 elapsed.start();
-                copies.push_back(offer(big));
+                copies.push_back(offer(bigFile));
             },
             [&] { return newest().size() == big.size(); }, 20000),
         settle(1000));
