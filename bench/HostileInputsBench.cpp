@@ -28,13 +28,13 @@
 //
 //   HostileInputsBench [rounds]   (default 3)
 //   HostileInputsBench case       (one case in this process: for a run under /usr/bin/time -v)
-#include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/Core/Widgets/ClipboardHistory.h"
 #include "Pelorin/Core/Widgets/FileShelf.h"
 #include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/PhotoFrame.h"
 #include "Pelorin/Core/Widgets/ShortcutsRunner.h"
 #include "Pelorin/Core/Widgets/Ticker.h"
+#include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/Platform/FolderChanges.h"
 #include "Pelorin/Platform/Linux/NetworkCoverArt.h"
 #include "Pelorin/Platform/Linux/ProcessGroupToolRunner.h"
@@ -266,8 +266,8 @@ Outcome artFiles()
 QByteArray chart(const QByteArray& symbol)
 {
     return R"({"chart":{"result":[{"meta":{"symbol":")" + symbol
-           + R"(","regularMarketPrice":187.5},"indicators":{"quote":[{"close":[186,187.5]}]}}],)"
-           + R"("error":null}})";
+        + R"(","regularMarketPrice":187.5},"indicators":{"quote":[{"close":[186,187.5]}]}}],)"
+        + R"("error":null}})";
 }
 
 Outcome feed()
@@ -372,9 +372,9 @@ Outcome shelf()
         entries += ",\"/\"";
     PictureFiles::writeBytes(hostile, entries + "]");
     std::optional<FileShelf> shelf;
-    const qint64 late = std::max(
-        runWatched([&] { shelf.emplace(files, opener, hostile); }, [] { return true; }),
-        settle(1000));
+    const qint64 late =
+        std::max(runWatched([&] { shelf.emplace(files, opener, hostile); }, [] { return true; }),
+                 settle(1000));
     const qsizetype taken = shelf->files().size();
     std::printf("  %lld entries in the file, %lld on the shelf\n",
                 static_cast<long long>(entries.count(',') + 1), static_cast<long long>(taken));
@@ -386,8 +386,9 @@ Outcome shelf()
 std::unique_ptr<QProcess> offer(const QString& file)
 {
     auto xclip = std::make_unique<QProcess>();
-    xclip->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                           QStringLiteral("clipboard"), QStringLiteral("-i"), file});
+    xclip->start(QStringLiteral("xclip"),
+                 {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                  QStringLiteral("clipboard"), QStringLiteral("-i"), file});
     if (!xclip->waitForStarted())
         return nullptr;
     return xclip;
@@ -423,17 +424,17 @@ Outcome clipboard()
     const QString bigFile = dir.filePath(QStringLiteral("big.txt"));
     PictureFiles::writeBytes(bigFile, big);
     QElapsedTimer elapsed;
-    const qint64 late = std::max(
-        runWatched(
-            [&] {
-                elapsed.start();
-                copies.push_back(offer(bigFile));
-            },
-            [&] { return newest().size() == big.size(); }, 20000),
-        settle(1000));
+    const qint64 late = std::max(runWatched(
+                                     [&] {
+                                         elapsed.start();
+                                         copies.push_back(offer(bigFile));
+                                     },
+                                     [&] { return newest().size() == big.size(); }, 20000),
+                                 settle(1000));
     const bool bigTaken = newest().size() == big.size();
-    std::printf("  the short copy %s; the 4 MB one %s in %.1f s\n", shortShown ? "shown" : "MISSING",
-                bigTaken ? "taken" : "NOT TAKEN", elapsed.elapsed() / 1000.0);
+    std::printf("  the short copy %s; the 4 MB one %s in %.1f s\n",
+                shortShown ? "shown" : "MISSING", bigTaken ? "taken" : "NOT TAKEN",
+                elapsed.elapsed() / 1000.0);
     for (const auto& copy : copies) {
         if (copy) {
             copy->kill();
@@ -467,7 +468,10 @@ struct Figures {
     bool held = false;
 
     double overRest() const { return (peak - rest) / 1024.0; }
-    bool met() const { return held && rest > 0 && overRest() <= overRestTarget && late >= 0 && late <= lateTarget; }
+    bool met() const
+    {
+        return held && rest > 0 && overRest() <= overRestTarget && late >= 0 && late <= lateTarget;
+    }
 };
 
 void choosePlatform(const Case& c)
@@ -573,7 +577,8 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < std::size(cases); ++i) {
         Figures m;
         m.rest = median<long>(figures[i], [](const Figures& f) { return f.rest; });
-        m.peak = m.rest + median<long>(figures[i], [](const Figures& f) { return f.peak - f.rest; });
+        m.peak =
+            m.rest + median<long>(figures[i], [](const Figures& f) { return f.peak - f.rest; });
         m.late = median<qint64>(figures[i], [](const Figures& f) { return f.late; });
         m.held = std::all_of(figures[i].cbegin(), figures[i].cend(),
                              [](const Figures& f) { return f.held; });
