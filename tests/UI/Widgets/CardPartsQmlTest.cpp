@@ -50,7 +50,8 @@ private Q_SLOTS:
     {
         const auto drawnText = [this](const QString& text) {
             QQuickItem* eyebrow =
-                show("Eyebrow { symbol: 'pencil'; typeHeight: 52; text: '" + text.toUtf8() + "' }");
+                show("Eyebrow { width: 200; symbol: 'pencil'; typeHeight: 52; text: '"
+                     + text.toUtf8() + "' }");
             QQuickItem* label = child(eyebrow, "eyebrowText");
             const QRect area = label->mapRectToScene(label->boundingRect()).toAlignedRect();
             return m_qml.draw().copy(area);
