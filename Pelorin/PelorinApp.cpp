@@ -10,6 +10,7 @@
 #include "Pelorin/Platform/Linux/LinuxTrayIcon.h"
 #include "Pelorin/Platform/Linux/ProcessHeap.h"
 #include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/UI/Kit/SymbolGlyphs.h"
 #include "Pelorin/UI/Windowing/DockPanel.h"
 #include "Pelorin/UI/Windowing/FirstFrame.h"
 
@@ -33,6 +34,9 @@ int PelorinApp::run(int& argc, char** argv, const std::function<void(AppControll
     QGuiApplication::setOrganizationDomain(QStringLiteral("pelorin.app"));
     QGuiApplication::setDesktopFileName(QStringLiteral("app.pelorin.Pelorin"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The fonts are found before any window draws: registering one later makes Qt drop its font
+    // caches and lay out every text again while windows are drawing.
+    SymbolGlyphs::fontFamily();
     // A fatal signal leaves a report that the next start offers to send.
     CrashMarker::install(Feedback::crashReportFolder());
     // Qt's painter hands every fill taller than about 96 lines, and large image conversions, to

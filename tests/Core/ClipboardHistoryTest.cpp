@@ -53,6 +53,9 @@ private Q_SLOTS:
             << QList<Copy>{text(" \n\t \n")} << QStringList{};
         QTest::newRow("spaces around a letter are kept")
             << QList<Copy>{text("  x  ")} << QStringList{"  x  "};
+        const QString longCopy = QString(1 << 20, u' ') + QStringLiteral("x\n");
+        QTest::newRow("a megabyte of blanks before a letter, kept whole")
+            << QList<Copy>{text(longCopy)} << QStringList{longCopy};
         QTest::newRow("case matters") << QList<Copy>{text("a"), text("A")} << QStringList{"A", "a"};
         QTest::newRow("canonically equal texts are one entry")
             << QList<Copy>{text(composed), text("x"), text(decomposed)}

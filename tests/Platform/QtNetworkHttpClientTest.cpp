@@ -130,6 +130,17 @@ void QtNetworkHttpClientTest::boundsTheAnswer()
     QVERIFY(fits);
     QCOMPARE(fits->failure, HttpClient::Response::Failure::none);
     QCOMPARE(fits->body.size(), 1000);
+
+    // An answer of the whole bound comes in many pieces and is given whole, in its order.
+    QByteArray whole(HttpClient::defaultMaxAnswerSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < whole.size(); ++i)
+        whole[i] = char('a' + (i / 1000) % 26);
+    stub.route("GET", QStringLiteral("/whole"), {200, whole, {}, false});
+    const std::optional<HttpClient::Response> answer =
+        exchange(http, get(stub.origin().resolved(QUrl("/whole"))));
+    QVERIFY(answer);
+    QCOMPARE(answer->failure, HttpClient::Response::Failure::none);
+    QVERIFY(answer->body == whole);
 }
 
 void QtNetworkHttpClientTest::stopsAnEndlessAnswerAtTheBound_data()

@@ -1,5 +1,7 @@
 #include "QmlViewRig.h"
 
+#include "Pelorin/UI/Kit/SymbolGlyphs.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
@@ -7,7 +9,11 @@
 #include <QQmlContext>
 #include <QTest>
 
-QmlViewRig::QmlViewRig() = default;
+QmlViewRig::QmlViewRig()
+{
+    // As the program does at start: the fonts are found before a view draws.
+    SymbolGlyphs::fontFamily();
+}
 
 QmlViewRig::~QmlViewRig()
 {

@@ -1,5 +1,7 @@
 #include "Pelorin/Core/Widgets/ClipboardHistory.h"
 
+#include <algorithm>
+
 ClipboardHistory::ClipboardHistory(Clipboard& clipboard, QObject* parent)
     : SwitchedFeed(parent), m_clipboard(clipboard)
 {
@@ -79,8 +81,10 @@ void ClipboardHistory::read()
                          }
                          if (generation != m_generation || !isActive() || !text)
                              return;
-                         // A copy of blanks and line breaks only is not worth keeping.
-                         if (text->trimmed().isEmpty())
+                         // A copy of blanks and line breaks only is not worth keeping. Looked
+                         // at in place: a copy of megabytes is not copied for it.
+                         if (std::all_of(text->cbegin(), text->cend(),
+                                         [](QChar c) { return c.isSpace(); }))
                              return;
                          remember(*text);
                      });

@@ -26,7 +26,10 @@ struct QtNetworkHttpClient::Exchange {
     QPointer<QNetworkReply> current;
     QTimer deadline;
     bool done = false;
-    QByteArray body;
+    // The answer so far, as it came: a body grown piece by piece would be copied whole again
+    // each time it outgrew its room, megabytes at a time on the main thread.
+    QByteArrayList pieces;
+    qint64 received = 0;
     Response::Failure failure = Response::Failure::none;
 
     void finish(Response response)
@@ -97,7 +100,8 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
                                ? m_network.get(network)
                                : m_network.sendCustomRequest(network, request.method, request.body);
     exchange->current = reply;
-    exchange->body.clear();
+    exchange->pieces.clear();
+    exchange->received = 0;
 
     const qint64 bound = request.maxAnswerSize;
     // Qt's network thread otherwise takes in the whole answer, however long, before this thread
@@ -115,19 +119,20 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
     QObject::connect(reply, &QIODevice::readyRead, reply, [exchange, reply, bound, tooLarge] {
         if (exchange->failure != Response::Failure::none)
             return;
-        if (exchange->body.size() + reply->bytesAvailable() > bound) {
+        if (exchange->received + reply->bytesAvailable() > bound) {
             tooLarge();
             return;
         }
-        exchange->body += reply->readAll();
+        exchange->pieces.append(reply->readAll());
+        exchange->received += exchange->pieces.constLast().size();
     });
     QObject::connect(reply, &QNetworkReply::finished, this, [this, exchange, reply] {
         reply->deleteLater();
         if (exchange->done)
             return;
         if (exchange->failure == Response::Failure::none
-            && exchange->body.size() + reply->bytesAvailable() <= exchange->request.maxAnswerSize)
-            exchange->body += reply->readAll();
+            && exchange->received + reply->bytesAvailable() <= exchange->request.maxAnswerSize)
+            exchange->pieces.append(reply->readAll());
         else if (exchange->failure == Response::Failure::none)
             exchange->failure = Response::Failure::tooLarge;
 
@@ -147,7 +152,8 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
         if (response.failure == Response::Failure::none) {
             for (const QNetworkReply::RawHeaderPair& header : reply->rawHeaderPairs())
                 response.headers.append({header.first, header.second});
-            response.body = exchange->body;
+            response.body = exchange->pieces.size() == 1 ? exchange->pieces.constFirst()
+                                                         : exchange->pieces.join();
         } else if (response.failure == Response::Failure::tooLarge) {
             for (const QNetworkReply::RawHeaderPair& header : reply->rawHeaderPairs())
                 response.headers.append({header.first, header.second});

@@ -44,6 +44,29 @@ private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
     void cleanup() { m_qml.close(); }
 
+    // The first eyebrows drawn in a process, as at start or after a mode switch, are drawn in
+    // capitals glyph for glyph as the same text given in capitals draws once all is warm.
+    void eyebrowFirstFramesAreCapitals()
+    {
+        const auto drawnText = [this](const QString& text) {
+            QQuickItem* eyebrow =
+                show("Eyebrow { width: 200; symbol: 'pencil'; typeHeight: 52; text: '"
+                     + text.toUtf8() + "' }");
+            QQuickItem* label = child(eyebrow, "eyebrowText");
+            const QRect area = label->mapRectToScene(label->boundingRect()).toAlignedRect();
+            return m_qml.draw().copy(area);
+        };
+        const QStringList texts{QStringLiteral("Writing note"), QStringLiteral("Focus · 1 of 4"),
+                                QStringLiteral("Today")};
+        QList<QImage> first;
+        for (const QString& text : texts)
+            first.append(drawnText(text));
+        for (int i = 0; i < texts.size(); ++i) {
+            const QImage capitals = drawnText(texts.at(i).toUpper());
+            QVERIFY2(!capitals.isNull() && first.at(i) == capitals, qPrintable(texts.at(i)));
+        }
+    }
+
     void eyebrowIsCapitals()
     {
         QQuickItem* eyebrow = show("Eyebrow { text: 'Next event'; typeHeight: 80 }");
