@@ -299,27 +299,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("percent");
         QTest::addColumn<bool>("charging");
-        QTest::addColumn<bool>("red");
-        QTest::addColumn<bool>("amber");
-        QTest::addColumn<bool>("green");
-        QTest::newRow("20 %, charging") << 20 << true << true << false << false;
-        QTest::newRow("21 %, charging") << 21 << true << false << true << false;
-        QTest::newRow("21 %, at rest") << 21 << false << false << false << true;
-        QTest::newRow("80 %, at rest") << 80 << false << false << false << true;
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("20 %, charging") << 20 << true << "red";
+        QTest::newRow("21 %, charging") << 21 << true << "amber";
+        QTest::newRow("21 %, at rest") << 21 << false << "green";
+        QTest::newRow("80 %, at rest") << 80 << false << "green";
     }
     void batteryRingColours()
     {
         QFETCH(int, percent);
         QFETCH(bool, charging);
-        QFETCH(bool, red);
-        QFETCH(bool, amber);
-        QFETCH(bool, green);
+        QFETCH(QString, colour);
+        const QMap<QString, QColor> colours{{QStringLiteral("red"), BatteriesFace::red},
+                                            {QStringLiteral("amber"), BatteriesFace::amber},
+                                            {QStringLiteral("green"), BatteriesFace::green}};
         Batteries batteries(PowerList(QList<PowerDevice>{computer(percent, charging)}));
         batteries.show(QStringLiteral("small"));
-        const QImage picture = batteries.rig.draw();
-        QCOMPARE(QmlViewRig::pixelsNear(picture, BatteriesFace::red) > 20, red);
-        QCOMPARE(QmlViewRig::pixelsNear(picture, BatteriesFace::amber) > 20, amber);
-        QCOMPARE(QmlViewRig::pixelsNear(picture, BatteriesFace::green) > 20, green);
+        // The face shows a few frames after the window.
+        QImage picture;
+        QTRY_VERIFY((picture = batteries.rig.draw(),
+                     QmlViewRig::pixelsNear(picture, colours.value(colour)) > 20));
+        for (auto other = colours.cbegin(); other != colours.cend(); ++other) {
+            if (other.key() != colour)
+                QVERIFY2(QmlViewRig::pixelsNear(picture, other.value()) <= 20,
+                         qPrintable(other.key()));
+        }
     }
 };
 
