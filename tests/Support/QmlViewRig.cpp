@@ -1,5 +1,6 @@
 #include "QmlViewRig.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
@@ -182,6 +183,13 @@ QStringList QmlViewRig::shownTexts(QQuickItem* root)
         texts += shownTexts(item);
     }
     return texts;
+}
+
+QString QmlViewRig::cardName(QQuickItem* card)
+{
+    QQuickItem* shell = child(card, QStringLiteral("cardTile"))->parentItem();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(shell);
+    return face ? face->text(QAccessible::Name) : QStringLiteral("<no accessible interface>");
 }
 
 void QmlViewRig::click(QQuickItem* item)

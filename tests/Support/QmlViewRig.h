@@ -58,6 +58,9 @@ public:
     // that shows (itself and all above it visible and not transparent), symbols' glyphs and
     // blank texts aside.
     static QStringList shownTexts(QQuickItem* root);
+    // The name a widget card gives assistive tools (its tooltip), read through its accessible
+    // interface; the card is the item a card's QML file makes.
+    static QString cardName(QQuickItem* card);
     // The same, which must be there and be a T.
     template <typename T = QQuickItem>
     static T* child(QQuickItem* root, const QString& name)

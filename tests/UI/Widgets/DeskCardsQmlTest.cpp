@@ -13,7 +13,6 @@
 #include "Support/QmlViewRig.h"
 #include "Support/SteppedClock.h"
 
-#include <QAccessible>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -287,10 +286,7 @@ private Q_SLOTS:
         Batteries batteries(found);
         QQuickItem* card = batteries.show(size);
         QCOMPARE(QmlViewRig::shownTexts(card), texts);
-        QQuickItem* shell = QmlViewRig::child(card, QStringLiteral("cardTile"))->parentItem();
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(shell);
-        QVERIFY(face);
-        QCOMPARE(face->text(QAccessible::Name), help);
+        QCOMPARE(QmlViewRig::cardName(card), help);
     }
 
     // The ring (and the bolt while charging) in the level's colour: red at 20 % or less, amber

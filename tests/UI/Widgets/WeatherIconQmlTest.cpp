@@ -10,7 +10,6 @@
 #include "Support/FakePlatform.h"
 #include "Support/QmlViewRig.h"
 
-#include <QAccessible>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -69,12 +68,7 @@ struct WeatherCard {
         return card;
     }
     // The card's name on the accessibility bus: its tooltip.
-    QString name() const
-    {
-        QQuickItem* shell = QmlViewRig::child(card, QStringLiteral("cardTile"))->parentItem();
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(shell);
-        return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
-    }
+    QString name() const { return QmlViewRig::cardName(card); }
 
     FakePlatform platform;
     Widgets widgets{platform.services};

@@ -9,7 +9,6 @@
 #include "Support/FakePlatform.h"
 #include "Support/QmlViewRig.h"
 
-#include <QAccessible>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -90,12 +89,7 @@ struct WebCard {
 
     QStringList texts() const { return QmlViewRig::shownTexts(card); }
     // The card's name on the accessibility bus: its tooltip.
-    QString name() const
-    {
-        QQuickItem* shell = QmlViewRig::child(card, QStringLiteral("cardTile"))->parentItem();
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(shell);
-        return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
-    }
+    QString name() const { return QmlViewRig::cardName(card); }
 
     QString kind;
     FakePlatform platform;
