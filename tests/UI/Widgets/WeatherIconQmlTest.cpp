@@ -8,6 +8,7 @@
 #include "Pelorin/UI/Widgets/WidgetContext.h"
 
 #include "Support/FakePlatform.h"
+#include "Support/ForecastAnswer.h"
 #include "Support/QmlViewRig.h"
 
 #include <QLocale>
@@ -20,7 +21,6 @@ Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
 namespace {
 
-QByteArray forecast(qint64 now);
 const QByteArray lisbon = R"({"results":[{"name":"Lisbon","latitude":38.72,"longitude":-9.13}]})";
 
 // How the place search and the forecast end.
@@ -55,7 +55,7 @@ struct WeatherCard {
         if (answer == Answer::forecastRefused)
             http.answer(503);
         else if (answer == Answer::forecast)
-            http.answer(200, ::forecast(platform.clock.now().toSecsSinceEpoch()));
+            http.answer(200, forecastAnswer(platform.clock.now().toSecsSinceEpoch()));
     }
 
     QQuickItem* show(const QString& size)
@@ -200,32 +200,6 @@ private Q_SLOTS:
                  QList<Layer>{Layer{QStringLiteral("sun.max.fill")}});
     }
 };
-
-namespace {
-
-// (Below the class: moc misreads some raw strings.) Partly cloudy at 18.6 degrees, then seven
-// hours from the next, 11 to 17 degrees, rain and sun in turn.
-QByteArray forecast(qint64 now)
-{
-    QByteArray hours = "[";
-    QByteArray temperatures = "[";
-    QByteArray codes = "[";
-    QByteArray days = "[";
-    for (int i = 1; i <= 7; ++i) {
-        const char* comma = i > 1 ? "," : "";
-        hours += comma + QByteArray::number(now + 3600 * i);
-        temperatures += comma + QByteArray::number(10 + i);
-        codes += comma + QByteArray(i % 2 ? "61" : "0");
-        days += comma + QByteArray("1");
-    }
-    return R"({"current":{"temperature_2m":18.6,"apparent_temperature":16.5,)"
-           R"("weather_code":2,"is_day":1},"hourly":{"time":)"
-        + hours + "]," + R"("temperature_2m":)" + temperatures + "]," + R"("weather_code":)" + codes
-        + "]," + R"("is_day":)" + days + "]},"
-        + R"("daily":{"temperature_2m_max":[21.4],"temperature_2m_min":[11.5]}})";
-}
-
-} // namespace
 
 QTEST_MAIN(WeatherIconQmlTest)
 #include "WeatherIconQmlTest.moc"
