@@ -2,12 +2,15 @@
 
 #include "Pelorin/UI/Kit/SymbolGlyphs.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QTest>
+
+#include <algorithm>
 
 QmlViewRig::QmlViewRig()
 {
@@ -149,6 +152,50 @@ QQuickItem* QmlViewRig::find(QQuickItem* root, const QString& name)
             return found;
     }
     return nullptr;
+}
+
+int QmlViewRig::pixelsNear(const QImage& image, const QColor& color, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) < tolerance
+                && std::abs(pixel.green() - color.green()) < tolerance
+                && std::abs(pixel.blue() - color.blue()) < tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QStringList QmlViewRig::shownTexts(QQuickItem* root)
+{
+    QStringList texts;
+    if (!root->isVisible() || root->opacity() <= 0.01)
+        return texts;
+    for (QQuickItem* item : root->childItems()) {
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            continue;
+        if (item->inherits("QQuickText")) {
+            const QString text = item->property("text").toString();
+            // Symbols are drawn from the private use area of their font.
+            const bool glyphs = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+                return c.isSpace() || c.category() == QChar::Other_PrivateUse || c.isSurrogate();
+            });
+            if (!glyphs)
+                texts.append(text);
+        }
+        texts += shownTexts(item);
+    }
+    return texts;
+}
+
+QString QmlViewRig::cardName(QQuickItem* card)
+{
+    QQuickItem* shell = child(card, QStringLiteral("cardTile"))->parentItem();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(shell);
+    return face ? face->text(QAccessible::Name) : QStringLiteral("<no accessible interface>");
 }
 
 void QmlViewRig::click(QQuickItem* item)

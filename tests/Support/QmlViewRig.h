@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
@@ -46,10 +47,20 @@ public:
     // the dark theme reads well under a half, in the light one well over.
     double luminance(QQuickItem* item);
     static double luminance(const QImage& image, QRect area = {});
+    // How many pixels of `image` lie near `color`, each channel less than `tolerance` (of 255) off:
+    // a layer drawn in that colour shows a good many, smoothed edges aside.
+    static int pixelsNear(const QImage& image, const QColor& color, int tolerance = 40);
 
     // The item named `name` in the visual tree under `root` (delegates are not QObject children
     // of their views); null when there is none.
     static QQuickItem* find(QQuickItem* root, const QString& name);
+    // The words drawn under `root`, in the order of the visual tree: the text of every text item
+    // that shows (itself and all above it visible and not transparent), symbols' glyphs and
+    // blank texts aside.
+    static QStringList shownTexts(QQuickItem* root);
+    // The name a widget card gives assistive tools (its tooltip), read through its accessible
+    // interface; the card is the item a card's QML file makes.
+    static QString cardName(QQuickItem* card);
     // The same, which must be there and be a T.
     template <typename T = QQuickItem>
     static T* child(QQuickItem* root, const QString& name)

@@ -1,10 +1,13 @@
+#include "Pelorin/Core/Widgets/DeviceBatteries.h"
 #include "Pelorin/Core/Widgets/QuickToggles.h"
 #include "Pelorin/Core/Widgets/SystemStats.h"
+#include "Pelorin/UI/Widgets/Everyday/BatteriesFace.h"
 #include "Pelorin/UI/Widgets/WidgetContext.h"
 
 #include "Support/FakeColorScheme.h"
 #include "Support/FakeDesktopIcons.h"
 #include "Support/FakeKeepAwake.h"
+#include "Support/FakePowerDevices.h"
 #include "Support/FakeSoundServer.h"
 #include "Support/FakeSystemReadings.h"
 #include "Support/QmlViewRig.h"
@@ -49,7 +52,62 @@ struct Toggles {
     }
 };
 
+using PowerDevice = PowerDevices::Device;
+using PowerList = std::optional<QList<PowerDevice>>;
+
+// This computer's battery, and a wireless device's.
+PowerDevice computer(double percent, bool charging)
+{
+    PowerDevice device;
+    device.type = QStringLiteral("battery");
+    device.serial = QStringLiteral("BAT0");
+    device.percentage = percent;
+    device.hasLevel = true;
+    device.isPowerSupply = true;
+    device.isCharging = charging;
+    return device;
+}
+PowerDevice wireless(const QString& name, const QString& type, double percent)
+{
+    PowerDevice device;
+    device.type = type;
+    device.model = name;
+    device.serial = QStringLiteral("/org/freedesktop/UPower/devices/") + type + QLatin1Char('_')
+        + name.toLower();
+    device.percentage = percent;
+    device.hasLevel = true;
+    return device;
+}
+
+// The batteries card shown on its own, its model reading what the power service answers.
+struct Batteries {
+    FakePowerDevices power;
+    SteppedClock clock;
+    DeviceBatteries model{power, clock};
+    WidgetContext context;
+    QmlViewRig rig;
+
+    explicit Batteries(const PowerList& found)
+    {
+        model.setIsActive(true);
+        if (!power.answer(found))
+            qFatal("the batteries were not read");
+        context.setCardHeight(96);
+    }
+
+    QQuickItem* show(const QString& size)
+    {
+        return rig.show(QStringLiteral("BatteriesCard.qml"),
+                        {{"model", QVariant::fromValue<QObject*>(&model)},
+                         {"item", widget("batteries", size)},
+                         {"size", size},
+                         {"context", QVariant::fromValue(&context)}});
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(PowerList)
 
 class DeskCardsQmlTest : public QObject {
     Q_OBJECT
@@ -173,6 +231,95 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("cpuVial")), QStringLiteral("33"));
         QVERIFY(QmlViewRig::child(card, QStringLiteral("batteryVial"))->isVisible());
         QCOMPARE(value(QStringLiteral("batteryVial")), QStringLiteral("20"));
+    }
+
+    // The batteries card at each size: the emptiest battery's number in its ring when small;
+    // one device's name and level, or a ring and level for each of the first three (medium) or
+    // five (large). Without a battery or a power service the card says so. Its name on the
+    // accessibility bus names every device.
+    void batteriesFaces_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<PowerList>("found");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("help");
+        const QList<PowerDevice> three{computer(80, false), wireless("Mouse", "mouse", 35),
+                                       wireless("Keyboard", "keyboard", 35)};
+        const QString threeHelp = QStringLiteral("This Computer 80% · Keyboard 35% · Mouse 35%");
+        const QList<PowerDevice> six = three
+            + QList<PowerDevice>{wireless("Headset", "headset", 60), wireless("Pad", "gamepad", 90),
+                                 wireless("Trackpad", "trackpad", 10)};
+        const QString sixHelp = QStringLiteral("This Computer 80% · Headset 60% · Keyboard 35% · "
+                                               "Mouse 35% · Pad 90% · Trackpad 10%");
+        QTest::newRow("small, no power service")
+            << "small" << PowerList() << QStringList{"No UPower"} << "Batteries";
+        QTest::newRow("medium, no power service")
+            << "medium" << PowerList()
+            << QStringList{"BATTERIES", "Can\u2019t read batteries", "UPower isn\u2019t running"}
+            << "Batteries";
+        QTest::newRow("small, none")
+            << "small" << PowerList(QList<PowerDevice>{}) << QStringList{"None"} << "Batteries";
+        QTest::newRow("large, none")
+            << "large" << PowerList(QList<PowerDevice>{})
+            << QStringList{"BATTERIES", "Nothing to show", "Connect AirPods or a mouse"}
+            << "Batteries";
+        QTest::newRow("medium, one charging")
+            << "medium" << PowerList(QList<PowerDevice>{computer(80, true)})
+            << QStringList{"THIS COMPUTER", "80%", "charging"} << "This Computer 80%";
+        QTest::newRow("large, one")
+            << "large" << PowerList(QList<PowerDevice>{wireless("Mouse", "mouse", 45)})
+            << QStringList{"MOUSE", "45%"} << "Mouse 45%";
+        QTest::newRow("small, the first of the emptiest")
+            << "small" << PowerList(three) << QStringList{"35"} << threeHelp;
+        QTest::newRow("medium, three of six")
+            << "medium" << PowerList(six) << QStringList{"80%", "60%", "35%"} << sixHelp;
+        QTest::newRow("large, five of six")
+            << "large" << PowerList(six) << QStringList{"80%", "60%", "35%", "35%", "90%"}
+            << sixHelp;
+    }
+    void batteriesFaces()
+    {
+        QFETCH(QString, size);
+        QFETCH(PowerList, found);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, help);
+        Batteries batteries(found);
+        QQuickItem* card = batteries.show(size);
+        QCOMPARE(QmlViewRig::shownTexts(card), texts);
+        QCOMPARE(QmlViewRig::cardName(card), help);
+    }
+
+    // The ring (and the bolt while charging) in the level's colour: red at 20 % or less, amber
+    // above while charging, green at rest.
+    void batteryRingColours_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("charging");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("20 %, charging") << 20 << true << "red";
+        QTest::newRow("21 %, charging") << 21 << true << "amber";
+        QTest::newRow("21 %, at rest") << 21 << false << "green";
+        QTest::newRow("80 %, at rest") << 80 << false << "green";
+    }
+    void batteryRingColours()
+    {
+        QFETCH(int, percent);
+        QFETCH(bool, charging);
+        QFETCH(QString, colour);
+        const QMap<QString, QColor> colours{{QStringLiteral("red"), BatteriesFace::red},
+                                            {QStringLiteral("amber"), BatteriesFace::amber},
+                                            {QStringLiteral("green"), BatteriesFace::green}};
+        Batteries batteries(PowerList(QList<PowerDevice>{computer(percent, charging)}));
+        batteries.show(QStringLiteral("small"));
+        // The face shows a few frames after the window.
+        QImage picture;
+        QTRY_VERIFY((picture = batteries.rig.draw(),
+                     QmlViewRig::pixelsNear(picture, colours.value(colour)) > 20));
+        for (auto other = colours.cbegin(); other != colours.cend(); ++other) {
+            if (other.key() != colour)
+                QVERIFY2(QmlViewRig::pixelsNear(picture, other.value()) <= 20,
+                         qPrintable(other.key()));
+        }
     }
 };
 

@@ -1,10 +1,19 @@
-// The weather symbol as drawn: its layers in their colours, read from the pixels.
+// The weather symbol as drawn: its layers in their colours, read from the pixels; and the
+// weather card at each size over the hub's feed, the forecast service answered by the test: the
+// words it shows and its name on the accessibility bus while the forecast loads, when it fails,
+// and with a forecast.
 
+#include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/UI/Widgets/Everyday/WeatherSymbols.h"
+#include "Pelorin/UI/Widgets/WidgetContext.h"
 
+#include "Support/FakePlatform.h"
+#include "Support/ForecastAnswer.h"
 #include "Support/QmlViewRig.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -12,29 +21,133 @@ Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
 namespace {
 
-// How many pixels of `image` lie near `color` (each channel within 40 of 255).
-int near(const QImage& image, const QColor& color)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (std::abs(pixel.red() - color.red()) < 40
-                && std::abs(pixel.green() - color.green()) < 40
-                && std::abs(pixel.blue() - color.blue()) < 40)
-                ++count;
+const QByteArray lisbon = R"({"results":[{"name":"Lisbon","latitude":38.72,"longitude":-9.13}]})";
+
+// How the place search and the forecast end.
+enum class Answer { searching, noCity, offline, garbled, forecastRefused, loading, forecast };
+
+// The weather card in a window of its own, over the hub's weather feed on the platform doubles,
+// the place guessed from the time zone.
+struct WeatherCard {
+    explicit WeatherCard(Answer answer)
+    {
+        context.setCardHeight(96);
+        widgets.weather().setIsActive(true);
+        FakeHttpClient& http = platform.http;
+        switch (answer) {
+        case Answer::searching:
+            return;
+        case Answer::noCity:
+            http.answer(200, R"({"generationtime_ms":0.2})");
+            return;
+        case Answer::offline:
+            http.fail();
+            return;
+        case Answer::garbled:
+            http.answer(200, "<html>Gateway</html>");
+            return;
+        default:
+            break;
         }
+        http.answer(200, lisbon);
+        if (!QTest::qWaitFor([&] { return http.requests.size() == 1; }))
+            qFatal("no forecast asked for");
+        if (answer == Answer::forecastRefused)
+            http.answer(503);
+        else if (answer == Answer::forecast)
+            http.answer(200, forecastAnswer(platform.clock.now().toSecsSinceEpoch()));
     }
-    return count;
-}
+
+    QQuickItem* show(const QString& size)
+    {
+        card = view.show(QStringLiteral("WeatherCard.qml"),
+                         {{"model", QVariant::fromValue<QObject*>(&widgets.weather())},
+                          {"item", QVariantMap{{"kind", "weather"}, {"size", size}}},
+                          {"size", size},
+                          {"context", QVariant::fromValue(&context)}});
+        return card;
+    }
+    // The card's name on the accessibility bus: its tooltip.
+    QString name() const { return QmlViewRig::cardName(card); }
+
+    FakePlatform platform;
+    Widgets widgets{platform.services};
+    WidgetContext context;
+    QmlViewRig view;
+    QQuickItem* card = nullptr;
+};
 
 } // namespace
+
+Q_DECLARE_METATYPE(Answer)
 
 class WeatherIconQmlTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // Hours as a 12-hour locale writes them on a card.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    // The card at each size: the temperature under the sky when small; the place, the
+    // temperature and the day's high and low when medium; the next five hours beside them when
+    // large. Until a forecast came, the set-up face says why.
+    void cardFaces_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("help");
+        const QString loading = QString::fromUtf8("Loading…");
+        const QString weather = QStringLiteral("Weather");
+        const QString help = QStringLiteral("Lisbon: Partly cloudy, 19°");
+        QTest::newRow("small, guessing the place")
+            << "small" << Answer::searching << QStringList{loading} << weather;
+        QTest::newRow("medium, loading the forecast")
+            << "medium" << Answer::loading << QStringList{"WEATHER", loading} << weather;
+        QTest::newRow("large, no such place")
+            << "large" << Answer::noCity << QStringList{"WEATHER", "Pick your city"} << weather;
+        QTest::newRow("medium, no network")
+            << "medium" << Answer::offline << QStringList{"WEATHER", "Can't reach Open-Meteo"}
+            << weather;
+        QTest::newRow("small, forecast refused")
+            << "small" << Answer::forecastRefused << QStringList{"Can't reach Open-Meteo"}
+            << weather;
+        QTest::newRow("medium, unreadable answer")
+            << "medium" << Answer::garbled
+            << QStringList{"WEATHER", "Open-Meteo sent something unexpected"} << weather;
+        QTest::newRow("small") << "small" << Answer::forecast << QStringList{"19°"} << help;
+        QTest::newRow("medium") << "medium" << Answer::forecast
+                                << QStringList{"LISBON", "19°", "H 21°  L 12°"} << help;
+        QTest::newRow("large") << "large" << Answer::forecast
+                               << QStringList{"LISBON",    "19°", "10\u202Fa", "11°",
+                                              "11\u202Fa", "12°", "12\u202Fp", "13°",
+                                              "1\u202Fp",  "14°", "2\u202Fp",  "15°"}
+                               << help;
+    }
+    void cardFaces()
+    {
+        QFETCH(QString, size);
+        QFETCH(Answer, answer);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, help);
+        WeatherCard weather(answer);
+        weather.show(size);
+        QTRY_COMPARE(QmlViewRig::shownTexts(weather.card), texts);
+        QCOMPARE(weather.name(), help);
+    }
+
+    // The card's symbol for a partly cloudy day shows its sun in the sun's colour.
+    void cardSymbolShowsItsLayers()
+    {
+        WeatherCard weather(Answer::forecast);
+        weather.show(QStringLiteral("small"));
+        QTRY_VERIFY(QmlViewRig::pixelsNear(weather.view.draw(), WeatherSymbols::sun) > 20);
+    }
 
     // Each condition shows the colours of its layers, and none it doesn't have.
     void layersInTheirColours_data()
@@ -67,9 +180,9 @@ private Q_SLOTS:
         QVERIFY(icon);
         const QImage image = rig.draw();
         // A few pixels of each layer at least; the glyphs' smoothed edges mix with white.
-        QCOMPARE(near(image, Qt::black) > 20, ink);
-        QCOMPARE(near(image, WeatherSymbols::sun) > 20, sun);
-        QCOMPARE(near(image, WeatherSymbols::rain) > 20, rain);
+        QCOMPARE(QmlViewRig::pixelsNear(image, Qt::black) > 20, ink);
+        QCOMPARE(QmlViewRig::pixelsNear(image, WeatherSymbols::sun) > 20, sun);
+        QCOMPARE(QmlViewRig::pixelsNear(image, WeatherSymbols::rain) > 20, rain);
     }
 
     // The layer plans: what the sun, the cloud and the rain are drawn with.

@@ -7,6 +7,7 @@
 #include "Pelorin/UI/Widgets/Everyday/WeatherSymbols.h"
 #include "Pelorin/UI/Widgets/Fun/SkyFace.h"
 #include "Support/FakeHttpClient.h"
+#include "Support/ForecastAnswer.h"
 #include "Support/SteppedClock.h"
 
 #include <QSignalSpy>
@@ -269,25 +270,7 @@ private Q_SLOTS:
         face.change(QStringLiteral("Lisbon"));
         weather.http.answer(200, lisbonAnswer);
         QTRY_COMPARE(weather.http.requests.size(), 1);
-        const qint64 now = weather.clock.now().toSecsSinceEpoch();
-        QByteArray hours = "[";
-        QByteArray temperatures = "[";
-        QByteArray codes = "[";
-        QByteArray days = "[";
-        for (int i = 1; i <= 7; ++i) {
-            const char* comma = i > 1 ? "," : "";
-            hours += comma + QByteArray::number(now + 3600 * i);
-            temperatures += comma + QByteArray::number(10 + i);
-            codes += comma + QByteArray(i % 2 ? "61" : "0");
-            days += comma + QByteArray("1");
-        }
-        weather.http.answer(
-            200,
-            R"({"current":{"temperature_2m":18.6,"apparent_temperature":16.5,)"
-            R"("weather_code":2,"is_day":1},"hourly":{"time":)"
-                + hours + "]," + R"("temperature_2m":)" + temperatures + "]," + R"("weather_code":)"
-                + codes + "]," + R"("is_day":)" + days + "]},"
-                + R"("daily":{"temperature_2m_max":[21.4],"temperature_2m_min":[11.5]}})");
+        weather.http.answer(200, forecastAnswer(weather.clock.now().toSecsSinceEpoch()));
         QTRY_VERIFY(face.hasReport());
         QVERIFY(changes.size() > 0);
         QCOMPARE(face.temperature(), QStringLiteral("19°"));
