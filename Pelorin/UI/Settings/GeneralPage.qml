@@ -30,7 +30,10 @@ Column {
         implicitWidth: pickerLabel.implicitWidth + 24
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
-        onClicked: menu.popup(picker, 0, picker.height + 2)
+        onClicked: {
+            menu.fill()
+            menu.popup(picker, 0, picker.height + 2)
+        }
 
         background: PressScale {
             pressed: picker.pressed
@@ -65,24 +68,38 @@ Column {
             }
         }
 
+        // The entries are made as the menu opens and taken away again once it has closed, so
+        // a page that goes while its menu is shut leaves no entries behind for the menu's
+        // content to outlive.
         Menu {
             id: menu
-            Instantiator {
-                model: picker.entries
-                delegate: MenuItem {
-                    required property var modelData
-                    text: modelData ? modelData.title : ""
-                    checkable: true
-                    checked: modelData !== null && modelData.value === picker.value
-                    onTriggered: picker.chosen(modelData.value)
+            objectName: "menu"
+
+            function fill() {
+                clear()
+                for (const entry of picker.entries)
+                    addItem(entry === null ? separatorComponent.createObject(null)
+                                           : entryComponent.createObject(null, { "entry": entry }))
+            }
+            function clear() {
+                while (count > 0) {
+                    const item = takeItem(0)
+                    if (item)
+                        item.destroy()
                 }
-                onObjectAdded: (index, item) => {
-                    if (picker.entries[index] === null)
-                        menu.insertItem(index, separatorComponent.createObject(null))
-                    else
-                        menu.insertItem(index, item)
-                }
-                onObjectRemoved: (index, item) => menu.removeItem(item)
+            }
+            // Later: a chosen entry is triggered before the menu closes.
+            onClosed: Qt.callLater(clear)
+        }
+        Component {
+            id: entryComponent
+            MenuItem {
+                property var entry
+                objectName: entry ? "entry:" + entry.title : ""
+                text: entry ? entry.title : ""
+                checkable: true
+                checked: entry !== null && entry.value === picker.value
+                onTriggered: picker.chosen(entry.value)
             }
         }
         Component { id: separatorComponent; MenuSeparator {} }

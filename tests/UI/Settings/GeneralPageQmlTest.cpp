@@ -107,6 +107,52 @@ private Q_SLOTS:
                  QStringLiteral("Ctrl+Alt+G"));
         QVERIFY(qml.child(page, "recorderReset")->isVisible());
     }
+
+    // A picker's entries are there while its menu is open: one chosen is stored; once the menu
+    // has closed they are gone, so the page can go at any time after (as it does whenever
+    // another pane is shown) and nothing of it is deleted twice.
+    void pickerChoosesAndItsPageCanGo()
+    {
+        Parts parts;
+        parts.preferences.setModeModifiers(Shortcut::optionKey);
+        QmlViewRig qml;
+        QQuickItem* page = qml.make(
+            QStringLiteral("GeneralPage.qml"),
+            {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(&parts.controller)}});
+        page->setWidth(700);
+        qml.show(page, QSize(760, 800));
+        QQuickItem* picker = qml.child(page, "modeModifiers");
+        const auto entry = [&](const QString& title) {
+            return QmlViewRig::find(qml.window()->contentItem(), QStringLiteral("entry:") + title);
+        };
+
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(!entry(QStringLiteral("Ctrl+1–9")));
+            qml.click(picker);
+            QTRY_VERIFY(entry(QStringLiteral("Ctrl+1–9"))
+                        && entry(QStringLiteral("Ctrl+1–9"))->isVisible());
+            // Opened once more, the menu has each entry once.
+            QObject* menu = picker->findChild<QObject*>(QStringLiteral("menu"));
+            QVERIFY(menu);
+            QCOMPARE(menu->property("count").toInt(), picker->property("entries").toList().size());
+            qml.click(entry(QStringLiteral("Ctrl+1–9")));
+            QTRY_COMPARE(parts.preferences.modeModifiers(), Shortcut::controlKey);
+            QTRY_COMPARE(picker->property("text").toString(), QStringLiteral("Ctrl+1–9"));
+            QTRY_VERIFY(!entry(QStringLiteral("Ctrl+1–9")));
+            parts.preferences.setModeModifiers(Shortcut::optionKey);
+        }
+
+        // Opened and shut without a choice, then the page goes.
+        qml.click(picker);
+        QTRY_VERIFY(entry(QStringLiteral("Ctrl+1–9")));
+        QTest::keyClick(qml.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!entry(QStringLiteral("Ctrl+1–9")));
+        QCOMPARE(parts.preferences.modeModifiers(), Shortcut::optionKey);
+        page->deleteLater();
+        QTRY_VERIFY(!QmlViewRig::find(qml.window()->contentItem(), QStringLiteral("modeModifiers")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(50);
+    }
 };
 
 QTEST_MAIN(GeneralPageQmlTest)
