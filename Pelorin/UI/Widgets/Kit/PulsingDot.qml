@@ -16,10 +16,18 @@ Item {
     implicitWidth: 6
     implicitHeight: 6
 
-    // How far the breath has come, 0 … 1 over 1.4 s.
-    property real breath: 0
-    // The breath eases out: the halo swells fast and slows as it fades.
-    readonly property real eased: 1 - (1 - breath) * (1 - breath)
+    // The breath runs in `steps` steps over 1.4 s, each as large to the eye as the others: the
+    // halo eases out, so the early steps come quickly and the late ones slowly.
+    readonly property int steps: 6
+    property int step: 0
+    // How far the breath has come, 0 … 1 over 1.4 s, and the eased share of it that sizes the
+    // halo: the halo swells fast and slows as it fades.
+    readonly property real breath: root.timeAt(root.step)
+    readonly property real eased: root.step / root.steps
+
+    function timeAt(step) {
+        return step >= root.steps ? 1 : 1 - Math.sqrt(1 - step / root.steps)
+    }
 
     Rectangle {
         id: halo
@@ -39,16 +47,16 @@ Item {
     }
 
     // Breathes only while it can be seen (shown, in a shown window); each start begins from the
-    // dot's size. The halo grows by about half a pixel a step, so it steps a tenth of a second at
-    // a time: the window draws a small frame ten times a second, not at the display's rate.
+    // dot's size. The window draws a small frame at each step, a few times a second, not at the
+    // display's rate.
     Timer {
         id: breathe
         objectName: "breathe"
-        interval: 100
+        interval: Math.round(1400 * (root.timeAt(root.step + 1) - root.timeAt(root.step)))
         repeat: true
         running: root.pulsing && root.visible && root.Window.window !== null
                  && root.Window.window.visible
-        onTriggered: root.breath = (Math.round(root.breath * 14) + 1) % 14 / 14
-        onRunningChanged: root.breath = running ? 1 / 14 : 0
+        onTriggered: root.step = (root.step + 1) % root.steps
+        onRunningChanged: root.step = running ? 1 : 0
     }
 }
