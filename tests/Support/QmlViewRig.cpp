@@ -191,6 +191,21 @@ QStringList QmlViewRig::shownTexts(QQuickItem* root)
     return texts;
 }
 
+QQuickItem* QmlViewRig::shownText(QQuickItem* root, const QString& text)
+{
+    if (!root->isVisible() || root->opacity() <= 0.01)
+        return nullptr;
+    for (QQuickItem* item : root->childItems()) {
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            continue;
+        if (item->inherits("QQuickText") && item->property("text").toString() == text)
+            return item;
+        if (QQuickItem* found = shownText(item, text))
+            return found;
+    }
+    return nullptr;
+}
+
 QString QmlViewRig::cardName(QQuickItem* card)
 {
     QQuickItem* shell = child(card, QStringLiteral("cardTile"))->parentItem();

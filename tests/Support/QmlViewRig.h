@@ -58,6 +58,9 @@ public:
     // that shows (itself and all above it visible and not transparent), symbols' glyphs and
     // blank texts aside.
     static QStringList shownTexts(QQuickItem* root);
+    // The first text item under `root` that shows `text`, as `shownTexts` finds them; null when
+    // none does.
+    static QQuickItem* shownText(QQuickItem* root, const QString& text);
     // The name a widget card gives assistive tools (its tooltip), read through its accessible
     // interface; the card is the item a card's QML file makes.
     static QString cardName(QQuickItem* card);

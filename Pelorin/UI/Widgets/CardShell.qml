@@ -294,6 +294,10 @@ CardShellItem {
         onTapped: model.popupMenu()
     }
 
+    // The help of the part of the face under the pointer, where a part has its own (a device's
+    // column, the loudest issue): the tooltip says it in place of the card's.
+    property string partHelp: ""
+
     // The tooltip beside the card, toward the inside of the screen, after a short rest.
     // Shown after the rest, hidden as soon as it is no longer wanted (a one-shot timer stops right
     // after it fires, so its running state can't say when to hide).
@@ -334,7 +338,7 @@ CardShellItem {
             id: tip
             objectName: "toolTip"
             dock: shell.context ? shell.context.place as DockViewModel : null
-            text: shell.help
+            text: shell.partHelp.length > 0 ? shell.partHelp : shell.help
             dark: shell.context ? shell.context.dark : false
             onAboutToShow: shell.placeBeside(tip, 8)
             onWidthChanged: if (shown) shell.placeBeside(tip, 8)

@@ -289,6 +289,26 @@ private Q_SLOTS:
         QCOMPARE(QmlViewRig::cardName(card), help);
     }
 
+    // Over a device's column the tooltip names that device; elsewhere on the card, all of them.
+    void aDeviceColumnIsNamedUnderThePointer()
+    {
+        Batteries batteries(PowerList(QList<PowerDevice>{
+            computer(80, false), wireless("Headset", "headset", 60), wireless("Mouse", "mouse", 35)}));
+        QQuickItem* card = batteries.show(QStringLiteral("medium"));
+        QTRY_COMPARE(QmlViewRig::shownTexts(card), (QStringList{"80%", "60%", "35%"}));
+        QQuickItem* shell = QmlViewRig::child(card, QStringLiteral("cardTile"))->parentItem();
+        for (const auto& [level, name] : {std::pair{"60%", "Headset"}, std::pair{"35%", "Mouse"}}) {
+            QQuickItem* percent = QmlViewRig::shownText(card, QString::fromUtf8(level));
+            QVERIFY(percent);
+            batteries.rig.moveTo(percent, QPointF(percent->width() / 2, percent->height() / 2));
+            QTRY_COMPARE(shell->property("partHelp").toString(), QString::fromUtf8(name));
+        }
+        batteries.rig.moveTo(card, QPointF(card->width() - 3, 3));
+        QTRY_COMPARE(shell->property("partHelp").toString(), QString());
+        QCOMPARE(QmlViewRig::cardName(card),
+                 QStringLiteral("This Computer 80% · Headset 60% · Mouse 35%"));
+    }
+
     // The ring (and the bolt while charging) in the level's colour: red at 20 % or less, amber
     // above while charging, green at rest.
     void batteryRingColours_data()

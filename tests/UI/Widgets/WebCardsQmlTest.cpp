@@ -294,6 +294,26 @@ private Q_SLOTS:
         QCOMPARE(web.name(), help);
     }
 
+    // Over the loudest issue's column the tooltip gives its title; elsewhere, the count.
+    void theTopIssueIsNamedUnderThePointer()
+    {
+        WebCard web(QStringLiteral("sentry"), Fetch::running);
+        web.platform.http.answer(200, sentryOrganizations);
+        QTRY_COMPARE(web.platform.http.requests.size(), 1);
+        web.platform.http.answer(200, sentryIssues(3), {{"X-Hits", "12000"}});
+        QQuickItem* card = web.show(QStringLiteral("medium"));
+        QTRY_VERIFY(web.texts().contains(QStringLiteral("1.2K")));
+        QQuickItem* shell = QmlViewRig::child(card, QStringLiteral("cardTile"))->parentItem();
+        QQuickItem* events = QmlViewRig::shownText(card, QStringLiteral("1.2K"));
+        QVERIFY(events);
+        web.view.moveTo(events, QPointF(events->width() / 2, events->height() / 2));
+        QTRY_COMPARE(shell->property("partHelp").toString(),
+                     QStringLiteral("TypeError: card is null"));
+        web.view.moveTo(card, QPointF(3, card->height() - 3));
+        QTRY_COMPARE(shell->property("partHelp").toString(), QString());
+        QCOMPARE(web.name(), QStringLiteral("12000 unresolved in the last 24 hours"));
+    }
+
     // Data once shown stays on the card when a later fetch fails.
     void dataOutlastsAFailedRefresh_data()
     {

@@ -37,12 +37,23 @@ Item {
         context: root.context
     }
 
+    // A device's column is named by the device while the pointer is over it.
+    HoverHandler { id: pointer }
+    readonly property string deviceUnderPointer: {
+        if (!pointer.hovered || !deviceColumns.visible)
+            return ""
+        const at = deviceColumns.mapFromItem(root, pointer.point.position)
+        const column = deviceColumns.childAt(at.x, at.y)
+        return column && column.modelData ? column.modelData.name : ""
+    }
+
     CardShell {
         id: shell
         item: ({ kind: "batteries", size: root.item ? root.item.size : "medium" })
         context: root.context
         look: reader.look
         help: BatteriesFace.help(root.devices)
+        partHelp: root.deviceUnderPointer
         onOpened: if (root.model) root.model.read()
 
         Item {
@@ -164,6 +175,7 @@ Item {
 
             // Several devices: a column each, the first three (medium) or five (large).
             Row {
+                id: deviceColumns
                 visible: root.size !== "small" && root.devices.length > 1
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 0.14 * root.h

@@ -35,6 +35,11 @@ Item {
         context: root.context
     }
 
+    // The loudest issue's column is named by its title while the pointer is over it.
+    HoverHandler { id: pointer }
+    readonly property bool overTopIssue: pointer.hovered && topIssue.visible
+                                         && topIssue.contains(topIssue.mapFromItem(root, pointer.point.position))
+
     SentryCardModel {
         id: cardModel
         feed: root.model
@@ -47,6 +52,7 @@ Item {
         context: root.context
         look: reader.look
         help: cardModel.help
+        partHelp: root.overTopIssue ? cardModel.rows[0].title : ""
         onOpened: cardModel.refresh(false)
 
         Item {
@@ -206,6 +212,7 @@ Item {
 
                 // Medium: the loudest issue's events.
                 Column {
+                    id: topIssue
                     visible: root.size === "medium" && cardModel.rows.length > 0
                     anchors.right: parent.right
                     anchors.bottom: root.roomy ? parent.bottom : undefined
