@@ -55,6 +55,17 @@ struct Parts {
     StubController controller;
 };
 
+// The page in a window, as the settings window shows it.
+QQuickItem* showPage(QmlViewRig& qml, Parts& parts)
+{
+    QQuickItem* page = qml.make(
+        QStringLiteral("GeneralPage.qml"),
+        {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(&parts.controller)}});
+    page->setWidth(700);
+    qml.show(page, QSize(760, 800));
+    return page;
+}
+
 } // namespace
 
 class GeneralPageQmlTest : public QObject {
@@ -72,11 +83,7 @@ private Q_SLOTS:
         parts.hotKeys.registerShortcut(Shortcut::digit(4, Shortcut::optionKey), [] {});
 
         QmlViewRig qml;
-        QQuickItem* page = qml.make(
-            QStringLiteral("GeneralPage.qml"),
-            {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(&parts.controller)}});
-        page->setWidth(700);
-        qml.show(page, QSize(760, 800));
+        QQuickItem* page = showPage(qml, parts);
 
         for (const char* card : {"startupCard", "focusCard", "shortcutsCard", "sortingCard"})
             QVERIFY2(qml.find(page, QString::fromLatin1(card)), card);
@@ -116,11 +123,7 @@ private Q_SLOTS:
         Parts parts;
         parts.preferences.setModeModifiers(Shortcut::optionKey);
         QmlViewRig qml;
-        QQuickItem* page = qml.make(
-            QStringLiteral("GeneralPage.qml"),
-            {{QStringLiteral("controller"), QVariant::fromValue<QObject*>(&parts.controller)}});
-        page->setWidth(700);
-        qml.show(page, QSize(760, 800));
+        QQuickItem* page = showPage(qml, parts);
         QQuickItem* picker = qml.child(page, "modeModifiers");
         const auto entry = [&](const QString& title) {
             return QmlViewRig::find(qml.window()->contentItem(), QStringLiteral("entry:") + title);
