@@ -23,6 +23,12 @@ namespace {
 constexpr uint32_t allDesktops = 0xFFFFFFFF;
 // How long the window manager has to tell a window's frame before it counts as not telling.
 constexpr int frameAnswerMSecs = 300;
+// How long and how often to look whether the compositor has taken in a newly mapped panel.
+constexpr int settleIntervalMSecs = 50;
+constexpr int settleTries = 100;
+// How far beyond a window a compositor's shadow may reach.
+constexpr int shadowReach = 48;
+constexpr uint32_t opaque = 0xFFFFFFFF;
 
 xcb_rectangle_t xcbRectangle(const QRect& rect)
 {
@@ -126,8 +132,11 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
     panel.level = level;
     panel.joinsAllSpaces = joinsAllSpaces;
     connect(&window, &QObject::destroyed, this, [this, key = &window] {
+        if (const auto found = m_panels.find(key); found != m_panels.end())
+            repaintAround(found->onRoot);
         m_panels.remove(key);
         m_mapWatches.erase(key);
+        m_frameWatches.erase(key);
     });
     connect(&window, &QWindow::visibleChanged, this, [this, key = &window](bool visible) {
         if (visible || m_withholding)
@@ -153,14 +162,11 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
     if (joinsAllSpaces)
         states.append(ewmh->_NET_WM_STATE_STICKY);
     xcb_ewmh_set_wm_state(ewmh, panel.id, uint32_t(states.size()), states.data());
-    // A compositor that draws shadows (xcompmgr -c) draws one under the whole rectangle of a
-    // framed window, seen through its transparent parts and left behind as a strip when it
-    // closes; a panel draws its own. Such compositors leave alone a window that is not quite
-    // opaque, and one step under opaque shows no difference.
-    const uint32_t opacity = 0xfffffffe;
+    // Fully opaque: a panel's translucency is in its pixels. Compositors read this again
+    // whenever it is written, which settleWithCompositor makes use of.
     xcb_change_property(m_x->connection(), XCB_PROP_MODE_REPLACE, panel.id,
                         m_x->atom(QByteArrayLiteral("_NET_WM_WINDOW_OPACITY")), XCB_ATOM_CARDINAL,
-                        32, 1, &opacity);
+                        32, 1, &opaque);
     applyBoundingShape(panel);
     applyInputRegion(panel);
     m_mapWatches[&window] = m_x->watchEvents(
@@ -173,12 +179,25 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
             case XCB_MAP_NOTIFY:
                 applyBoundingShape(*found);
                 applyInputRegion(*found);
+                // Its frame may have been mapped before this heard of it.
+                if (m_compositor.isActive())
+                    settleWithCompositor(key, ++found->shown, settleTries);
                 break;
             case XCB_REPARENT_NOTIFY: {
                 const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
                 const bool framed = reparent->parent != m_x->root();
                 found->frame = framed ? reparent->parent : xcb_window_t(XCB_WINDOW_NONE);
                 found->inFrame = framed ? QPoint(reparent->x, reparent->y) : QPoint();
+                // The old frame's watch stays until it is gone: the window manager may unmap
+                // it after handing the panel back to the root.
+                if (framed) {
+                    m_frameWatches[key] = m_x->watchEvents(
+                        reparent->parent, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                        [this, key, frame = reparent->parent](const xcb_generic_event_t* event) {
+                            if (const auto found = m_panels.find(key); found != m_panels.end())
+                                topLevelEvent(*found, frame, event);
+                        });
+                }
                 break;
             }
             case XCB_CONFIGURE_NOTIFY: {
@@ -188,9 +207,96 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
                 break;
             }
             }
+            if (found->frame == XCB_WINDOW_NONE)
+                topLevelEvent(*found, found->id, event);
         });
     // A round trip, so the window is typed before Qt maps it.
     currentDesktop();
+}
+
+void X11PanelWindowing::topLevelEvent(Panel& panel, xcb_window_t window,
+                                      const xcb_generic_event_t* event)
+{
+    switch (event->response_type & 0x7f) {
+    case XCB_MAP_NOTIFY:
+        if (window != panel.id
+            && reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == window
+            && m_compositor.isActive())
+            settleWithCompositor(panel.window, ++panel.shown, settleTries);
+        break;
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        // A frame's position is on the root; an unframed panel's is too.
+        if (configure->window == window)
+            panel.onRoot = QRect(configure->x, configure->y, configure->width, configure->height);
+        break;
+    }
+    case XCB_UNMAP_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+        // Compositors repaint only the window's own rectangle when it goes, and one that drew
+        // a shadow beyond it would leave a strip of it on the screen.
+        if (reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window == window) {
+            ++panel.shown;
+            repaintAround(panel.onRoot);
+        }
+        break;
+    }
+}
+
+void X11PanelWindowing::settleWithCompositor(const QWindow* key, quint64 shown, int triesLeft)
+{
+    // A compositor that draws shadows (xcompmgr -c) may decide on one for a frame before it
+    // is mapped, when it cannot yet tell the frame's pixels have an alpha channel, and keep
+    // it: the whole window rectangle then stays dark under the glass. It decides again when
+    // the window's opacity is written, which it hears of only once it watches the mapped
+    // window's properties. Wait for that, then write it and have the screen around repainted.
+    const auto found = m_panels.find(key);
+    if (found == m_panels.end() || found->shown != shown || !m_x || !m_x->isConnected())
+        return;
+    const xcb_window_t top = found->frame != XCB_WINDOW_NONE ? found->frame : found->id;
+    xcb_connection_t* c = m_x->connection();
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, top), nullptr));
+    if (!attributes)
+        return;
+    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE
+        || !(attributes->all_event_masks & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
+        if (triesLeft > 0) {
+            QTimer::singleShot(settleIntervalMSecs, this, [this, key, shown, triesLeft] {
+                settleWithCompositor(key, shown, triesLeft - 1);
+            });
+        }
+        return;
+    }
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
+    if (geometry && top == found->frame)
+        found->onRoot = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, top,
+                        m_x->atom(QByteArrayLiteral("_NET_WM_WINDOW_OPACITY")), XCB_ATOM_CARDINAL,
+                        32, 1, &opaque);
+    repaintAround(found->onRoot);
+}
+
+void X11PanelWindowing::repaintAround(const QRect& rect)
+{
+    if (rect.isEmpty() || !m_x || !m_x->isConnected() || !m_compositor.isActive())
+        return;
+    // Exposing the root has the compositor paint that part of the screen again; the band
+    // around the window only, as the server clears what it exposes first, and the compositor
+    // repaints the window's own rectangle anyway.
+    const QRect around = rect.adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach);
+    const QRect bands[] = {
+        QRect(around.left(), around.top(), around.width(), rect.top() - around.top()),
+        QRect(around.left(), rect.bottom() + 1, around.width(), around.bottom() - rect.bottom()),
+        QRect(around.left(), rect.top(), rect.left() - around.left(), rect.height()),
+        QRect(rect.right() + 1, rect.top(), around.right() - rect.right(), rect.height()),
+    };
+    for (const QRect& band : bands) {
+        xcb_clear_area(m_x->connection(), 1, m_x->root(), int16_t(band.x()), int16_t(band.y()),
+                       uint16_t(band.width()), uint16_t(band.height()));
+    }
+    m_x->flush();
 }
 
 std::optional<uint32_t> X11PanelWindowing::currentDesktop() const

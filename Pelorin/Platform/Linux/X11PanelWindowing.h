@@ -82,6 +82,11 @@ private:
         std::optional<QSize> reframingTo;
         // Its pixels are kept centred when the server resizes it.
         bool keepsCentre = false;
+        // Where its top-level window (the frame, or the panel itself) last stood on the root.
+        QRect onRoot;
+        // Counts the times it came on the screen, so that a late look at an earlier showing
+        // does nothing.
+        quint64 shown = 0;
     };
 
     std::optional<uint32_t> currentDesktop() const;
@@ -96,6 +101,10 @@ private:
     bool canShape(const Panel& panel) const;
     void desktopChanged();
     void syncQt() const;
+    // Map, unmap and configure events of the window the compositor draws for a panel.
+    void topLevelEvent(Panel& panel, xcb_window_t window, const xcb_generic_event_t* event);
+    void settleWithCompositor(const QWindow* key, quint64 shown, int triesLeft);
+    void repaintAround(const QRect& rect);
 
     QPointer<XConnection> m_x;
     bool m_hasShape = false;
@@ -104,6 +113,8 @@ private:
     // Each panel's map events: the window manager frames a window when it maps it, and takes the
     // input shape over to the frame only from a shape change it hears of after that.
     std::map<const QWindow*, XConnection::Handle> m_mapWatches;
+    // The events of each panel's frame: the compositor draws the frame, not the panel in it.
+    std::map<const QWindow*, XConnection::Handle> m_frameWatches;
     XConnection::Handle m_rootWatch;
     // The current desktop as last read, so that asking where a panel is costs no round trip.
     std::optional<uint32_t> m_currentDesktop;

@@ -646,10 +646,6 @@ void FloatingPanelX11Test::aShadowDrawingCompositorLeavesNothingAroundAPanel()
     });
     if (!clean && qEnvironmentVariableIsSet("PELORIN_SCREENSHOT_DIR"))
         shot.save(qEnvironmentVariable("PELORIN_SCREENSHOT_DIR") + QStringLiteral("/shadow.png"));
-    // Not mended yet: on a busy machine the compositor sometimes still darkens the whole window
-    // rectangle (its shadow seen through the transparent parts); alone the panel casts none.
-    if (!clean)
-        QEXPECT_FAIL("", "the compositor still shadowed the panel's rectangle", Continue);
     QVERIFY2(clean, qPrintable(QStringLiteral("%1 pixels around the glass %2,%3 %4×%5")
                                    .arg(left)
                                    .arg(glass().x())
