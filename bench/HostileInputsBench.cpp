@@ -20,8 +20,8 @@
 //     runner; at rest, one that prints a line.
 //   - shelf: the shelf card reading a 1 MB shelf file of "/" entries; at rest, one of three.
 //   - clipboard: the clipboard card's history, reading the X clipboard through the real reader,
-//     while xclip offers a 4 MB text; at rest, a short one. Needs an X display and xclip
-//     (scripts/bench runs it in the headless session). The card's view is not made here.
+//     while xclip offers a 4 MB text, with the large card showing it; at rest, a short one.
+//     Needs an X display and xclip (scripts/bench runs it in the headless session).
 // A case whose own check fails (an answer that never came, a bound not kept) fails too. The
 // figures of each round are printed, then their median; the median of a round missing a target
 // fails the run.
@@ -42,6 +42,7 @@
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Linux/XcbClipboard.h"
 #include "Pelorin/Platform/WebOrigin.h"
+#include "Pelorin/UI/Widgets/WidgetContext.h"
 
 #include "Support/EndlessHttpServer.h"
 #include "Support/FakeAppDirectory.h"
@@ -49,6 +50,7 @@
 #include "Support/FakeMediaPlayers.h"
 #include "Support/FakeUrlOpener.h"
 #include "Support/PictureFiles.h"
+#include "Support/QmlViewRig.h"
 #include "Support/ServiceStub.h"
 
 #include <QElapsedTimer>
@@ -58,6 +60,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QThread>
 #include <QTimer>
 
@@ -70,6 +73,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -404,6 +409,16 @@ Outcome clipboard()
     XcbClipboard reader;
     ClipboardHistory history(reader);
     history.setIsActive(true);
+    // The large card shows the history as it does on a dock.
+    WidgetContext context;
+    context.setCardHeight(96);
+    QmlViewRig rig;
+    rig.show(QStringLiteral("ClipboardCard.qml"),
+             {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&history)},
+              {QStringLiteral("item"), QVariantMap{{QStringLiteral("kind"), QStringLiteral("clipboard")},
+                                                   {QStringLiteral("size"), QStringLiteral("large")}}},
+              {QStringLiteral("size"), QStringLiteral("large")},
+              {QStringLiteral("context"), QVariant::fromValue(&context)}});
     const auto newest = [&] { return history.items().value(0); };
     std::vector<std::unique_ptr<QProcess>> copies;
     QTemporaryDir dir;
