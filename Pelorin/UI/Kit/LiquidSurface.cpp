@@ -75,7 +75,10 @@ QSGNode* replace(QSGNode* parent, QSGNode* old, QSGNode* fresh, QSGNode* before)
 }
 
 // The root node keeps its two pictures apart.
-class LiquidNode : public QSGNode {
+// A transform node, though it moves nothing: the software renderer finds the place of a picture
+// added to a node it has seen by that node's own transform, and knows none for a plain node, so
+// a fresh strip of waves would be drawn at the window's corner.
+class LiquidNode : public QSGTransformNode {
 public:
     QSGNode* body = nullptr;
     QSGNode* band = nullptr;

@@ -4,7 +4,9 @@
 
 #include <QElapsedTimer>
 #include <QQmlComponent>
+#include <QQmlProperty>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -233,6 +235,37 @@ private Q_SLOTS:
             }
         }
         QVERIFY(moved);
+    }
+
+    // A liquid away from the window's corner, in a card that springs (drawn into a picture while
+    // it does): every later frame of its waves lands in its place on the screen, nothing of it
+    // at the window's corner.
+    void liquidFramesLandInPlace()
+    {
+        QQuickItem* root = show("Rectangle { color: 'white'; width: 300; height: 200\n"
+                                " Item { objectName: 'card'; x: 150; y: 90; width: 100; height: 60\n"
+                                "  Liquid { objectName: 'liquid'; anchors.fill: parent;"
+                                " level: 0.5; live: true; amplitude: 4; color: 'blue' } } }");
+        QQuickWindow* window = m_qml.window();
+        QQuickItem* card = child(root, "card");
+        QQuickItem* liquid = child(root, "liquid");
+        QTRY_VERIFY(liquid->property("t").toDouble() > 0);
+        QQmlProperty(card, QStringLiteral("layer.enabled")).write(true);
+        QTest::qWait(200);
+        QQmlProperty(card, QStringLiteral("layer.enabled")).write(false);
+        const double t = liquid->property("t").toDouble();
+        QTRY_VERIFY(liquid->property("t").toDouble() > t + 0.5);
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+        QVERIFY(shown.width() >= 300 && shown.height() >= 200);
+        const auto blue = [&shown](int x, int y) {
+            const QColor c = shown.pixelColor(x, y);
+            return c.blue() > 200 && c.red() < 100;
+        };
+        QVERIFY(blue(150 + 50, 90 + 55)); // below its waves
+        for (int y = 0; y < 90; ++y) {
+            for (int x = 0; x < 150; ++x)
+                QVERIFY2(!blue(x, y), qPrintable(QStringLiteral("liquid at %1,%2").arg(x).arg(y)));
+        }
     }
 
     // A gauge's liquid draws a move too small to see at once, so that a feed at rest costs no
