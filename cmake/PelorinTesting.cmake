@@ -27,6 +27,10 @@ function(pelorin_add_test name)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/session $<TARGET_FILE:${name}>)
   endif()
   set(env ${T_ENV})
+  # One limit for a test, ctest's: Qt Test's own watchdog (five minutes a function, data rows
+  # and all) would otherwise end a long end-to-end function on a busy machine first.
+  math(EXPR function_ms "${T_TIMEOUT} * 1000")
+  list(APPEND env QTEST_FUNCTION_TIMEOUT=${function_ms})
   if(T_LABEL STREQUAL "unit" OR T_LABEL STREQUAL "ui")
     list(APPEND env QT_QPA_PLATFORM=offscreen)
   endif()
