@@ -2,7 +2,8 @@ import QtQuick
 import Pelorin.UI
 
 // A gauge of one level: a narrow capsule of liquid beside a symbol and a value; the value alone
-// where the gauge is too short for both.
+// where the gauge is too short for both, and without the capsule where it and the value are
+// wider than the room given.
 Row {
     id: root
 
@@ -12,6 +13,8 @@ Row {
     property string value
     property var look
     property real typeHeight: 40
+    // The most the gauge may take across; the capsule goes where it leaves the value no room.
+    property real room: Infinity
 
     readonly property real symbolSize: Math.round(CardKit.typeSize(typeHeight, 8.5, 0.125) * 1.15)
 
@@ -20,6 +23,7 @@ Row {
     Item {
         id: vial
         objectName: "vial"
+        visible: width + root.spacing + values.implicitWidth <= root.room
         width: root.typeHeight * 0.17
         height: root.height > 0 ? root.height : root.typeHeight * 0.6
         anchors.bottom: parent.bottom
@@ -56,6 +60,7 @@ Row {
     }
 
     Column {
+        id: values
         anchors.bottom: parent.bottom
         spacing: 0
         SymbolIcon {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
@@ -172,10 +173,20 @@ private Q_SLOTS:
              {QStringLiteral("items"), items}}));
         QVERIFY2(row, qPrintable(component.errorString()));
         view.show(row, QSize(12000, int(side) + 20));
+        // Every gauge at three figures, the widest value it shows.
+        const std::function<void(QQuickItem*)> full = [&full](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("vialValue"))
+                item->parentItem()->parentItem()->setProperty("value", QStringLiteral("100"));
+            for (QQuickItem* child : item->childItems())
+                full(child);
+        };
+        full(row);
+        // A frame lays the new values out before they are measured.
+        const QImage drawn = view.draw();
         // For people who look at them: the faces as the test sees them.
         const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
         if (!folder.isEmpty())
-            view.draw()
+            drawn
                 .copy(0, 0, int(std::ceil(row->width())), int(side) + 20)
                 .save(folder + QStringLiteral("/card-faces-")
                       + QString::fromUtf8(QTest::currentDataTag())

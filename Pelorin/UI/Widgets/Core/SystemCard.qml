@@ -79,6 +79,7 @@ Item {
                 visible: root.size === "small" && !root.hasBattery
                 anchors.centerIn: parent
                 height: parent.height
+                room: parent.width
                 level: SystemFace.level(root.cpu)
                 color: reader.look.accent
                 symbol: "cpu"
