@@ -130,6 +130,8 @@ public:
     QColor glowColor() const { return modeColor(); }
     QColor brightLineColor() const;
     QColor rimColor() const;
+    // The glass layers composed onto the backdrop: the bar's colour as the eye sees it.
+    QColor flatGlass() const;
     double outerGlowWidth() const { return outerGlow(m_haloLevel).width; }
     double outerGlowBlur() const { return outerGlow(m_haloLevel).blur; }
     double brightLineWidth() const { return brightLine(m_haloLevel).width; }
@@ -185,8 +187,6 @@ private:
     QColor plainGlass() const;
     // The colour under everything when no compositor blends the panel with the desktop.
     QColor backdrop() const;
-    // The glass layers composed onto the backdrop.
-    QColor flatGlass() const;
 
     QPointer<DockViewModel> m_dock;
     Preferences* m_preferences = nullptr;

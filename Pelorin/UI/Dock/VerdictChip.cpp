@@ -338,7 +338,20 @@ void VerdictChip::refresh()
     const bool side = compact();
     const QColor secondary = m_chip->secondary();
 
-    m_background->setColor(faint(judging ? secondary : m_chip->color()));
+    const QColor background = faint(judging ? secondary : m_chip->color());
+    m_background->setColor(background);
+    // The mode's colour in the chip's words and symbol, as dark or light as the chip drawn on
+    // the bar needs to be read.
+    const QColor glass = m_look->flatGlass();
+    const double a = background.alphaF();
+    const QColor ground = QColor::fromRgbF(
+        float(a * background.redF() + (1 - a) * glass.redF()),
+        float(a * background.greenF() + (1 - a) * glass.greenF()),
+        float(a * background.blueF() + (1 - a) * glass.blueF()));
+    const bool tinted = m_chip->textColor() != m_chip->primary();
+    const QColor tint = tinted ? VerdictChipModel::readable(m_chip->color(), ground) : m_chip->color();
+    const QColor ink =
+        tinted ? VerdictChipModel::readable(m_chip->textColor(), ground) : m_chip->textColor();
 
     m_spinning->setVisible(judging);
     m_spinner->setColor(secondary);
@@ -347,15 +360,15 @@ void VerdictChip::refresh()
 
     m_line->setVisible(!judging && !side);
     m_lineSymbol->setName(m_chip->symbol());
-    m_lineSymbol->setColor(m_chip->color());
+    m_lineSymbol->setColor(tint);
     m_verdictText->setText(m_chip->text());
-    m_verdictText->setColor(m_chip->textColor());
+    m_verdictText->setColor(ink);
     m_whatText->setText(QStringLiteral("· ") + m_chip->what());
     m_whatText->setColor(secondary);
 
     m_sideSymbol->setVisible(!judging && side);
     m_sideSymbol->setName(m_chip->symbol());
-    m_sideSymbol->setColor(m_chip->color());
+    m_sideSymbol->setColor(tint);
 
     // A chip still judging takes no clicks, and no hover for its tooltip.
     setAcceptedMouseButtons(judging ? Qt::NoButton : Qt::LeftButton);

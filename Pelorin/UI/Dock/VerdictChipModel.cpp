@@ -7,6 +7,9 @@
 #include <QCursor>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using Row = VerdictChipModel::Row;
@@ -122,6 +125,35 @@ VerdictChipModel::Label VerdictChipModel::label(const Classifier::Verdict& verdi
         return {QStringLiteral("checkmark.circle.fill"), QLatin1String("Fits ") + mode->name,
                 mode->tint.color()};
     return {mode->symbol, mode->name, mode->tint.color()};
+}
+
+double VerdictChipModel::contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& color) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
+            + 0.0722 * channel(color.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor VerdictChipModel::readable(const QColor& ink, const QColor& ground)
+{
+    constexpr double least = 4.5;
+    QColor color = ink.toHsl();
+    color.setAlphaF(1);
+    const bool darken = contrast(ground, Qt::black) >= contrast(ground, Qt::white);
+    float hue = 0, saturation = 0, lightness = 0;
+    color.getHslF(&hue, &saturation, &lightness);
+    for (int step = 0; step < 100 && contrast(color, ground) < least; ++step) {
+        lightness = std::clamp(lightness + (darken ? -0.01f : 0.01f), 0.0f, 1.0f);
+        color.setHslF(hue, saturation, lightness);
+    }
+    return color.toRgb();
 }
 
 QString VerdictChipModel::displayName(const Classifier::Subject& subject)

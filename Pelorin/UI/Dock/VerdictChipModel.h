@@ -82,6 +82,11 @@ public:
     static QList<Row> corrections(const Classifier::Subject& subject, const ModeEngine& engine);
     // The subject's name as the chip shows it: an app's name, a site's host.
     static QString displayName(const Classifier::Subject& subject);
+    // `ink` as a reader can tell it from `ground`: its hue kept, darker on a light ground and
+    // lighter on a dark one, until the two stand at least 4.5 to 1 apart.
+    static QColor readable(const QColor& ink, const QColor& ground);
+    // How far apart two opaque colours stand to the eye, from 1 (the same) to 21 (black, white).
+    static double contrast(const QColor& a, const QColor& b);
 
     // The rows for the front subject now; empty without a judgement.
     QList<Row> rows() const;

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 using Certainty = Classifier::Verdict::Certainty;
@@ -66,6 +68,37 @@ class VerdictChipModelTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The mode's colour in the chip stays its hue and becomes readable on the chip's ground;
+    // a colour that reads already is left as it is.
+    void readableTints_data()
+    {
+        QTest::addColumn<QColor>("tint");
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<bool>("unchanged");
+        const QColor light(0xf0, 0xee, 0xea);
+        const QColor dark(0x24, 0x24, 0x28);
+        QTest::newRow("amber on light") << QColor(0xf5, 0xa6, 0x24) << light << false;
+        QTest::newRow("yellow on light") << QColor(0xff, 0xd6, 0x0a) << light << false;
+        QTest::newRow("green on light") << QColor(0x34, 0xc7, 0x59) << light << false;
+        QTest::newRow("dark blue on dark") << QColor(0x0a, 0x3d, 0x91) << dark << false;
+        QTest::newRow("amber on dark") << QColor(0xf5, 0xa6, 0x24) << dark << true;
+        QTest::newRow("navy on light") << QColor(0x1a, 0x23, 0x7e) << light << true;
+    }
+    void readableTints()
+    {
+        QFETCH(QColor, tint);
+        QFETCH(QColor, ground);
+        QFETCH(bool, unchanged);
+        const QColor ink = VerdictChipModel::readable(tint, ground);
+        QVERIFY2(VerdictChipModel::contrast(ink, ground) >= 4.5,
+                 qPrintable(ink.name() + QStringLiteral(" on ") + ground.name()));
+        QVERIFY(std::abs(ink.hslHueF() - tint.hslHueF()) < 0.01);
+        if (unchanged)
+            QCOMPARE(ink.name(), tint.name());
+        else
+            QVERIFY(VerdictChipModel::contrast(tint, ground) < 4.5);
+    }
 
     void label_data()
     {
