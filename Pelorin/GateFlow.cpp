@@ -48,7 +48,8 @@ GateFlow::GateFlow(Parts parts, QObject* parent)
       m_runningApps(m_parts.runningApps),
       m_clock(m_parts.clock)
 {
-    // A browser that went away is never consulted again; its last tab goes with it.
+    // A browser that went away is never consulted again; its last tab goes with it, and so
+    // does a gate that holds a tab of it.
     BrowserBridge& bridge = m_parts.bridge;
     connect(&bridge, &BrowserBridge::browsersChanged, this, [this] {
         for (auto it = m_activeTabs.begin(); it != m_activeTabs.end();) {
@@ -57,7 +58,11 @@ GateFlow::GateFlow(Parts parts, QObject* parent)
             else
                 it = m_activeTabs.erase(it);
         }
+        const std::optional<Gate::Blocked>& held = m_parts.gate.blocked();
+        if (held && held->tab && !m_parts.bridge.browser(held->tab->browser))
+            clearGate();
     });
+    connect(&m_runningApps, &RunningApps::terminated, this, &GateFlow::appDidTerminate);
 }
 
 GateFlow::~GateFlow() = default;
@@ -181,6 +186,22 @@ void GateFlow::appDidActivate(const RunningApps::App& app)
     // A browser is judged by its active tab.
     if (const std::optional<Tab> tab = activeTabOfBrowser(app.pid))
         judge(*tab);
+}
+
+void GateFlow::appDidTerminate(const RunningApps::App& app)
+{
+    // The gate asks about an app (or a tab of a browser) that has just gone: there is nothing
+    // left to hold back, so it goes at once rather than when something else comes to the front.
+    const std::optional<Gate::Blocked>& held = m_parts.gate.blocked();
+    if (!held)
+        return;
+    const bool gone = held->kind == Gate::Blocked::Kind::app
+        ? held->pid == app.pid && held->bundleID == app.bundleID
+        : held->tab && browserPid(held->tab->browser) == std::optional<qint64>(app.pid);
+    if (!gone)
+        return;
+    qCDebug(lcGate) << "gone while held:" << Log::priv(app.bundleID) << app.pid;
+    clearGate();
 }
 
 void GateFlow::frontDidClear()

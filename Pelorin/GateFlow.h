@@ -84,6 +84,8 @@ public:
     void appDidActivate(const RunningApps::App& app);
     // No app is in front: once that has lasted a moment, nothing is judged in front.
     void frontDidClear();
+    // An app ended: a gate that holds it (or the tab of a browser it was) goes.
+    void appDidTerminate(const RunningApps::App& app);
     void windowDidChange(const WindowTitles::Front& front);
     void tabDidChange(const BrowserBridge::Tab& tab);
     // A browser asked for the gate of its veiled tab.

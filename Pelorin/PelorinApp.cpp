@@ -11,6 +11,7 @@
 #include "Pelorin/Platform/Linux/ProcessHeap.h"
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/UI/Kit/SymbolGlyphs.h"
+#include "Pelorin/UI/Widgets/DesktopAppearance.h"
 #include "Pelorin/UI/Windowing/DockPanel.h"
 #include "Pelorin/UI/Windowing/FirstFrame.h"
 
@@ -69,10 +70,9 @@ int PelorinApp::run(int& argc, char** argv, const std::function<void(AppControll
         for (DockPanel* panel : controller.dockPanels())
             docks.append(dynamic_cast<QQuickWindow*>(panel));
         FirstFrame::after(platform.services().clock, docks,
-                          [&controller, &pelorin, &platform, launched, rest = std::move(rest)] {
+                          [&controller, &pelorin, launched, rest = std::move(rest)] {
                               pelorin = std::make_unique<PelorinApp>(
-                                  controller, std::make_unique<LinuxTrayIcon>(
-                                                  &platform.services().systemAppearance));
+                                  controller, std::make_unique<LinuxTrayIcon>());
                               rest();
                               if (launched)
                                   launched(controller);
@@ -109,6 +109,10 @@ PelorinApp::PelorinApp(AppController& controller, std::unique_ptr<TrayIcon> tray
     connect(m_tray.get(), &TrayIcon::activated, m_content.get(), &MenuContent::popup);
     connect(m_tray.get(), &TrayIcon::menuRequested, m_content.get(), &MenuContent::popup);
     refreshIcon();
+    // The tool tip takes Pelorin's theme, as the menu and every other window of its own do.
+    const auto followTheme = [this] { m_tray->setDark(DesktopAppearance::instance().dark()); };
+    followTheme();
+    connect(&DesktopAppearance::instance(), &DesktopAppearance::darkChanged, this, followTheme);
     controller.showModeEditor = [guarded] {
         if (guarded)
             guarded->openModeEditor();

@@ -71,8 +71,9 @@ constexpr std::array<KindRow, 30> kKinds {{
     {"countdown", "Countdown", nullptr, "hourglass", Category::time,
      "Days to a date you pick, and how much of the day, week and year is gone",
      {0.6f, 0.4f, 1.0f}, {0.4f, 0.22f, 0.85f}, kWhite, {0.68f, 0.52f, 1.0f}},
+    // The service's name with a no-break hyphen, so that it is never parted across lines.
     {"weather", "Weather", nullptr, "cloud.sun.fill", Category::everyday,
-     "Now and the next hours for your city, from Open-Meteo. No location access",
+     "Now and the next hours for your city, from Open\u2011Meteo. No location access",
      {0.32f, 0.64f, 1.0f}, {0.14f, 0.4f, 0.86f}, kWhite, {0.35f, 0.7f, 1.0f}},
     {"toggles", "Quick Toggles", "Toggles", "switch.2", Category::system,
      "Keep awake, dark mode, hide the desktop and mute, one click each",

@@ -18,8 +18,12 @@ public:
     // The picture: the host draws it at the size it gives the icon, from the icon's pixmap that
     // fits that size best, scaled down to fit and centred where its shape differs.
     virtual void setIcon(const QIcon& icon) = 0;
-    // The text shown while the pointer rests on the icon; empty for none.
+    // The text shown while the pointer rests on the icon, one line for each line of `text`;
+    // empty for none.
     virtual void setToolTip(const QString& text) = 0;
+    // Whether the tool tip, where the icon draws it itself, takes dark colours: Pelorin's own
+    // theme, as its other windows. A host that draws the tool tip keeps its own colours.
+    virtual void setDark(bool dark) = 0;
     // Puts the icon in the tray, now or when a host comes, and takes it out again.
     virtual void show() = 0;
     virtual void hide() = 0;

@@ -183,6 +183,7 @@ private Q_SLOTS:
     void judgingTabsByTheModesSites();
     void aTabWithoutSiteClearsTheChipAndTheLastSubject();
     void activationsHoldAndReleaseTheGate();
+    void theGateGoesWithTheAppItHolds();
     void stayOnAnApp_data();
     void stayOnAnApp();
     void stayOnASiteSendsItBack();
@@ -466,6 +467,41 @@ void GateFlowTest::activationsHoldAndReleaseTheGate()
     QVERIFY(!road.panel()->isVisible());
     road.toFront(road.writer);
     QCOMPARE(road.flow().lastAllowedApp(), std::optional<App>(road.writer));
+}
+
+// The app the gate asks about goes away (its last window closed) while nothing else comes to the
+// front: the gate goes at once, with no wait. Another app ending leaves it up.
+void GateFlowTest::theGateGoesWithTheAppItHolds()
+{
+    Road road;
+    road.controller->focus().start(std::nullopt);
+    road.toFront(road.chat);
+    QVERIFY(road.gate().blocked());
+    road.flow().stay(); // answered, but not yet closed when the app goes
+    road.platform.runningApps.end(editorPid);
+    QVERIFY(road.gate().blocked());
+    QVERIFY(road.panel()->isVisible());
+    road.platform.runningApps.clearRequests();
+    road.platform.runningApps.end(chatPid);
+    QVERIFY(!road.gate().blocked());
+    QVERIFY(!road.panel()->isVisible());
+    // Nothing is left for the answer to send back.
+    road.platform.clock.advance(1);
+    QVERIFY(road.requests().isEmpty());
+    QVERIFY(!road.flow().staying());
+
+    // A site held in a browser: the browser quitting, or its connection to Pelorin ending.
+    for (const bool quits : {true, false}) {
+        Road site;
+        site.holdSocialSite();
+        QVERIFY(site.gate().blocked());
+        if (quits)
+            site.platform.runningApps.end(browserPid);
+        else
+            site.host->hangUp();
+        QVERIFY(!site.gate().blocked());
+        QVERIFY(!site.panel()->isVisible());
+    }
 }
 
 // MARK: - Stay

@@ -400,7 +400,7 @@ void WeatherFeedTest::guessesFromTheTimeZoneAndRemembersIt()
     QCOMPARE(offline.sentName(), QStringLiteral("Tokyo"));
     offline.answer(200, "<html>");
     QCOMPARE(offline.feed.errorText(), WeatherFeed::unexpected());
-    QCOMPARE(WeatherFeed::unexpected(), QStringLiteral("Open-Meteo sent something unexpected"));
+    QCOMPARE(WeatherFeed::unexpected(), QStringLiteral("Open\u2011Meteo sent something unexpected"));
 }
 
 void WeatherFeedTest::restoresChosenBeforeGuessed()

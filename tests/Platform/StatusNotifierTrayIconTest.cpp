@@ -210,7 +210,7 @@ void StatusNotifierTrayIconTest::followsTheWatcherBetweenTrays()
 {
     // Without an X display of its own, the X11 tray is there but never finds a host.
     m_connections.append(QStringLiteral("item 3"));
-    LinuxTrayIcon tray(connect(QStringLiteral("item 3")), nullptr, nullptr);
+    LinuxTrayIcon tray(connect(QStringLiteral("item 3")), nullptr);
     tray.show();
     QTRY_VERIFY(tray.current());
     QVERIFY(!qobject_cast<StatusNotifierTrayIcon*>(tray.current()));

@@ -4,7 +4,6 @@
 
 #include "Pelorin/Platform/Linux/XEmbedTrayIcon.h"
 
-#include "Support/FakeSystemAppearance.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
@@ -60,6 +59,25 @@ bool near(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24
         && std::abs(a.blue() - b.blue()) < 24;
+}
+
+// How many lines of text `tip` shows: bands of rows inside its border that hold ink (light on a
+// dark ground, dark on a light one), parted by rows without.
+int inkLines(const QImage& tip, bool dark)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 1; y < tip.height() - 1; ++y) {
+        bool ink = false;
+        for (int x = 1; x < tip.width() - 1 && !ink; ++x) {
+            const int lightness = tip.pixelColor(x, y).lightness();
+            ink = dark ? lightness > 140 : lightness < 110;
+        }
+        if (ink && !inLine)
+            ++lines;
+        inLine = ink;
+    }
+    return lines;
 }
 
 // A tray host of the test's own on a connection of its own: it takes the tray selection and
@@ -169,8 +187,7 @@ void XEmbedTrayIconTest::initTestCase()
 
 void XEmbedTrayIconTest::docksDrawsAndTellsClicks()
 {
-    FakeSystemAppearance appearance(true);
-    XEmbedTrayIcon tray(XConnection::shared(), &appearance);
+    XEmbedTrayIcon tray(XConnection::shared());
     QVERIFY(tray.hostExists());
     tray.setIcon(discIcon());
     tray.show();
@@ -203,8 +220,10 @@ void XEmbedTrayIconTest::docksDrawsAndTellsClicks()
     QVERIFY2(!near(corner, Qt::black) && !near(corner, ink), qPrintable(corner.name()));
     Screenshots::save(QStringLiteral("xembed-tray-icon"), panel);
 
-    // Resting on the icon shows the tool tip below it (the tray is at the top); a click hides it.
-    tray.setToolTip(QStringLiteral("Work"));
+    // Resting on the icon shows the tool tip below it (the tray is at the top), in the colours
+    // of the theme it is given, each line of its text on a line of its own; a click hides it.
+    tray.setDark(true);
+    tray.setToolTip(QStringLiteral("Work\nPomodoro: Focus, 24:59 left"));
     // (Each point differs from the last: the pointer input waits for the pointer to move.)
     PointerInput::moveTo(icon.center() - QPoint(2, 2));
     QTRY_VERIFY(tray.toolTipWindow() && tray.toolTipWindow()->isVisible());
@@ -212,10 +231,14 @@ void XEmbedTrayIconTest::docksDrawsAndTellsClicks()
     QVERIFY(tip.top() > icon.bottom());
     QVERIFY(tip.left() <= icon.center().x()
             || tip.right() == SessionWindows::screenSize().width() - 1);
-    // In the desktop's dark colours.
     QTRY_VERIFY(near(Screenshots::grab(tip).pixelColor(2, tip.height() / 2), QColor(42, 42, 45)));
+    QCOMPARE(inkLines(Screenshots::grab(tip), true), 2);
     Screenshots::save(QStringLiteral("xembed-tray-tooltip"),
-                      QRect(QPoint(panel.right() - 160, 0), QSize(160, tip.bottom() + 8)));
+                      QRect(QPoint(panel.right() - 240, 0), QSize(240, tip.bottom() + 8)));
+    // The theme turning light while it shows.
+    tray.setDark(false);
+    QTRY_VERIFY(near(Screenshots::grab(tip).pixelColor(2, tip.height() / 2), QColor(250, 250, 250)));
+    QCOMPARE(inkLines(Screenshots::grab(tip), false), 2);
 
     QSignalSpy activated(&tray, &TrayIcon::activated);
     QSignalSpy menuRequested(&tray, &TrayIcon::menuRequested);

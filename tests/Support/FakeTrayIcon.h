@@ -13,6 +13,7 @@ public:
         ++iconsSet;
     }
     void setToolTip(const QString& text) override { toolTip = text; }
+    void setDark(bool value) override { dark = value; }
     void show() override { visible = true; }
     void hide() override { visible = false; }
     bool isVisible() const override { return visible; }
@@ -30,6 +31,7 @@ public:
 
     QIcon icon;
     QString toolTip;
+    bool dark = false;
     bool visible = false;
     bool host = true;
     // How often an icon was set.

@@ -276,15 +276,22 @@ const QString& WeatherFeed::pickYourCity()
     return text;
 }
 
+const QString& WeatherFeed::serviceName()
+{
+    // With a no-break hyphen: a card or a popover that wraps these texts never parts the name.
+    static const QString name = QStringLiteral("Open\u2011Meteo");
+    return name;
+}
+
 const QString& WeatherFeed::cantReach()
 {
-    static const QString text = QStringLiteral("Can't reach Open-Meteo");
+    static const QString text = QStringLiteral("Can't reach ") + serviceName();
     return text;
 }
 
 const QString& WeatherFeed::unexpected()
 {
-    static const QString text = QStringLiteral("Open-Meteo sent something unexpected");
+    static const QString text = serviceName() + QStringLiteral(" sent something unexpected");
     return text;
 }
 

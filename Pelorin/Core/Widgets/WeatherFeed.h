@@ -134,6 +134,8 @@ public:
     static QString searchNotice(CitySearch search, const QString& typed);
 
     static const QString& pickYourCity();
+    // The forecast service's name as the texts shown write it: "Open-Meteo", kept on one line.
+    static const QString& serviceName();
     static const QString& cantReach();
     static const QString& unexpected();
 

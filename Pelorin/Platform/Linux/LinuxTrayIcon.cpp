@@ -2,19 +2,14 @@
 
 #include "Pelorin/Platform/Linux/StatusNotifierTrayIcon.h"
 #include "Pelorin/Platform/Linux/XEmbedTrayIcon.h"
-#include "Pelorin/Platform/SystemAppearance.h"
 
-LinuxTrayIcon::LinuxTrayIcon(SystemAppearance* appearance, QObject* parent)
-    : LinuxTrayIcon(QDBusConnection::sessionBus(), XConnection::shared(), appearance, parent)
+LinuxTrayIcon::LinuxTrayIcon(QObject* parent)
+    : LinuxTrayIcon(QDBusConnection::sessionBus(), XConnection::shared(), parent)
 {
 }
 
-LinuxTrayIcon::LinuxTrayIcon(const QDBusConnection& bus, XConnection* x,
-                             SystemAppearance* appearance, QObject* parent)
-    : TrayIcon(parent),
-      m_statusNotifier(std::make_unique<StatusNotifierTrayIcon>(bus)),
-      m_x(x),
-      m_appearance(appearance)
+LinuxTrayIcon::LinuxTrayIcon(const QDBusConnection& bus, XConnection* x, QObject* parent)
+    : TrayIcon(parent), m_statusNotifier(std::make_unique<StatusNotifierTrayIcon>(bus)), m_x(x)
 {
     adopt(*m_statusNotifier);
     connect(m_statusNotifier.get(), &StatusNotifierTrayIcon::watcherPresenceChanged, this,
@@ -43,7 +38,7 @@ void LinuxTrayIcon::choose()
         next = m_statusNotifier.get();
     } else if (watcher) {
         if (!m_xembed) {
-            m_xembed = std::make_unique<XEmbedTrayIcon>(m_x.data(), m_appearance.data());
+            m_xembed = std::make_unique<XEmbedTrayIcon>(m_x.data());
             adopt(*m_xembed);
         }
         next = m_xembed.get();
@@ -57,6 +52,7 @@ void LinuxTrayIcon::choose()
     if (m_current) {
         m_current->setIcon(m_icon);
         m_current->setToolTip(m_toolTip);
+        m_current->setDark(m_dark);
         if (m_visible)
             m_current->show();
     }
@@ -77,6 +73,13 @@ void LinuxTrayIcon::setToolTip(const QString& text)
     m_toolTip = text;
     if (m_current)
         m_current->setToolTip(text);
+}
+
+void LinuxTrayIcon::setDark(bool dark)
+{
+    m_dark = dark;
+    if (m_current)
+        m_current->setDark(dark);
 }
 
 void LinuxTrayIcon::show()

@@ -9,7 +9,6 @@
 #include <memory>
 
 class StatusNotifierTrayIcon;
-class SystemAppearance;
 class XEmbedTrayIcon;
 
 // The icon in whichever tray the desktop has: a status notifier item while a watcher is on the
@@ -18,15 +17,14 @@ class XEmbedTrayIcon;
 class LinuxTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
-    // On the session bus and the shared X connection; the X11 tray's tool tip follows
-    // `appearance` (null: light).
-    explicit LinuxTrayIcon(SystemAppearance* appearance = nullptr, QObject* parent = nullptr);
-    LinuxTrayIcon(const QDBusConnection& bus, XConnection* x, SystemAppearance* appearance,
-                  QObject* parent = nullptr);
+    // On the session bus and the shared X connection.
+    explicit LinuxTrayIcon(QObject* parent = nullptr);
+    LinuxTrayIcon(const QDBusConnection& bus, XConnection* x, QObject* parent = nullptr);
     ~LinuxTrayIcon() override;
 
     void setIcon(const QIcon& icon) override;
     void setToolTip(const QString& text) override;
+    void setDark(bool dark) override;
     void show() override;
     void hide() override;
     bool isVisible() const override { return m_visible; }
@@ -46,9 +44,9 @@ private:
     std::unique_ptr<StatusNotifierTrayIcon> m_statusNotifier;
     std::unique_ptr<XEmbedTrayIcon> m_xembed;
     QPointer<XConnection> m_x;
-    QPointer<SystemAppearance> m_appearance;
     TrayIcon* m_current = nullptr;
     QIcon m_icon;
     QString m_toolTip;
+    bool m_dark = false;
     bool m_visible = false;
 };

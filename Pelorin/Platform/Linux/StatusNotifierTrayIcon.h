@@ -26,6 +26,8 @@ public:
 
     void setIcon(const QIcon& icon) override;
     void setToolTip(const QString& text) override;
+    // The host draws the tool tip, in the desktop's colours.
+    void setDark(bool) override {}
     void show() override;
     void hide() override;
     bool isVisible() const override { return m_visible; }

@@ -13,8 +13,10 @@ constexpr int paddingX = 8;
 constexpr int paddingY = 4;
 // Between the icon and the box.
 constexpr int gap = 4;
-// A longer text is cut short with an ellipsis.
+// A longer line is cut short with an ellipsis.
 constexpr int maximumTextWidth = 480;
+// Lines beyond these are left out.
+constexpr qsizetype maximumLines = 8;
 
 } // namespace
 
@@ -27,10 +29,21 @@ TrayToolTip::TrayToolTip()
 void TrayToolTip::showFor(const QString& text, const QRect& icon, bool dark)
 {
     const QFontMetrics metrics(QGuiApplication::font());
-    m_text = metrics.elidedText(text.simplified(), Qt::ElideRight, maximumTextWidth);
+    m_lines.clear();
+    int width = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString shown = line.simplified();
+        if (shown.isEmpty())
+            continue;
+        if (m_lines.size() == maximumLines)
+            break;
+        m_lines.append(metrics.elidedText(shown, Qt::ElideRight, maximumTextWidth));
+        width = std::max(width, metrics.horizontalAdvance(m_lines.constLast()));
+    }
     m_dark = dark;
-    const QSize size(metrics.horizontalAdvance(m_text) + 2 * paddingX,
-                     metrics.height() + 2 * paddingY);
+    const auto count = int(std::max<qsizetype>(m_lines.size(), 1));
+    const QSize size(width + 2 * paddingX,
+                     count * metrics.height() + (count - 1) * metrics.leading() + 2 * paddingY);
     QScreen* screen = QGuiApplication::screenAt(icon.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -60,6 +73,12 @@ void TrayToolTip::paintEvent(QPaintEvent* event)
     painter.setPen(border);
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     painter.setPen(ink);
-    painter.setFont(QGuiApplication::font());
-    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    const QFont font = QGuiApplication::font();
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    QRect line(paddingX, paddingY, area.width() - 2 * paddingX, metrics.height());
+    for (const QString& text : std::as_const(m_lines)) {
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        line.translate(0, metrics.height() + metrics.leading());
+    }
 }

@@ -4,7 +4,6 @@
 #include "Pelorin/Platform/Linux/TrayToolTip.h"
 #include "Pelorin/Platform/Linux/XcbReply.h"
 #include "Pelorin/Platform/Log.h"
-#include "Pelorin/Platform/SystemAppearance.h"
 
 #include <QGuiApplication>
 
@@ -48,8 +47,7 @@ bool isAlphaVisual(const xcb_screen_t* screen, xcb_visualid_t visual)
 
 } // namespace
 
-XEmbedTrayIcon::XEmbedTrayIcon(XConnection* x, SystemAppearance* appearance, QObject* parent)
-    : TrayIcon(parent), m_x(x), m_appearance(appearance)
+XEmbedTrayIcon::XEmbedTrayIcon(XConnection* x, QObject* parent) : TrayIcon(parent), m_x(x)
 {
     if (!m_x || !m_x->isConnected())
         return;
@@ -99,6 +97,15 @@ void XEmbedTrayIcon::setToolTip(const QString& text)
         showToolTip(*m_toolTipFor);
 }
 
+void XEmbedTrayIcon::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    if (m_toolTipFor)
+        showToolTip(*m_toolTipFor);
+}
+
 void XEmbedTrayIcon::showToolTip(QRect icon)
 {
     if (m_toolTip.isEmpty()) {
@@ -108,7 +115,7 @@ void XEmbedTrayIcon::showToolTip(QRect icon)
     if (!m_toolTipWindow)
         m_toolTipWindow = std::make_unique<TrayToolTip>();
     m_toolTipFor = icon;
-    m_toolTipWindow->showFor(m_toolTip, icon, m_appearance && m_appearance->isDark());
+    m_toolTipWindow->showFor(m_toolTip, icon, m_dark);
 }
 
 void XEmbedTrayIcon::hideToolTip()

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-class SystemAppearance;
 class TrayIconWindow;
 class TrayToolTip;
 class QWindow;
@@ -21,17 +20,18 @@ class QWindow;
 // host announces itself (MANAGER on the root window), the icon docks there; when the host goes,
 // the window goes with it, until the next host.
 //
-// The tool tip shows, in the desktop's light or dark colours, when the pointer rests on the icon.
+// The tool tip shows, in Pelorin's light or dark colours (`setDark`), when the pointer rests on
+// the icon.
 class XEmbedTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
-    // Works on `x` (null: no host ever exists); the tool tip follows `appearance` (null: light).
-    explicit XEmbedTrayIcon(XConnection* x = XConnection::shared(),
-                            SystemAppearance* appearance = nullptr, QObject* parent = nullptr);
+    // Works on `x` (null: no host ever exists).
+    explicit XEmbedTrayIcon(XConnection* x = XConnection::shared(), QObject* parent = nullptr);
     ~XEmbedTrayIcon() override;
 
     void setIcon(const QIcon& icon) override;
     void setToolTip(const QString& text) override;
+    void setDark(bool dark) override;
     void show() override;
     void hide() override;
     bool isVisible() const override { return m_visible; }
@@ -69,7 +69,6 @@ private:
     XConnection::Handle m_rootWatch;
     XConnection::Handle m_hostWatch;
     XConnection::Handle m_windowWatch;
-    QPointer<SystemAppearance> m_appearance;
     std::unique_ptr<TrayIconWindow> m_window;
     // Made when first shown, then kept hidden for the next time.
     std::unique_ptr<TrayToolTip> m_toolTipWindow;
@@ -77,6 +76,7 @@ private:
     std::optional<QRect> m_toolTipFor;
     QIcon m_icon;
     QString m_toolTip;
+    bool m_dark = false;
     bool m_visible = false;
     bool m_docked = false;
 };

@@ -54,8 +54,9 @@ Item {
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: CardKit.textSize(font.pixelSize * 0.7)
             // A service's error takes more lines rather than losing its end, as many as there is
-            // room for.
-            wrapMode: Text.Wrap
+            // room for. Words are never parted (a service's name among them): one too wide for
+            // the card makes the text smaller instead.
+            wrapMode: Text.WordWrap
             elide: Text.ElideRight
             maximumLineCount: CardKit.fits(root.size, root.typeHeight, [root.symbolSize, 9, 9, 9], 4) ? 3 : 2
         }

@@ -11,10 +11,13 @@
 #include "Support/ForecastAnswer.h"
 #include "Support/QmlViewRig.h"
 
+#include <QFontMetricsF>
+#include <QJSValue>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
@@ -77,6 +80,52 @@ struct WeatherCard {
     QQuickItem* card = nullptr;
 };
 
+// Where `part` of a text item's text lies as the item lays the text out, at the width it has
+// and with the font it draws with (a text that shrinks to fit has a smaller one): the line it
+// starts on and the one it ends on (from 0), and how far into its last line it ends.
+struct Placed {
+    int firstLine = -1;
+    int lastLine = -1;
+    double end = 0;
+};
+
+Placed place(const QQuickItem* text, qsizetype from, qsizetype length, QFont& font)
+{
+    font = text->property("font").value<QFont>();
+    font.setPixelSize(text->property("fontInfo").value<QJSValue>().property("pixelSize").toInt());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapMode(text->property("wrapMode").toInt()));
+    QTextLayout layout(text->property("text").toString(), font);
+    layout.setTextOption(option);
+    Placed placed;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(text->width());
+        const qsizetype start = line.textStart();
+        const qsizetype end = start + line.textLength();
+        if (from >= start && from < end)
+            placed.firstLine = line.lineNumber();
+        if (from + length > start && from + length <= end) {
+            placed.lastLine = line.lineNumber();
+            placed.end = line.cursorToX(int(from + length)) - line.cursorToX(int(start));
+        }
+    }
+    layout.endLayout();
+    return placed;
+}
+
+// The text items under `root` that show, with their texts.
+void shownTextItems(QQuickItem* root, QList<QQuickItem*>& found)
+{
+    for (QQuickItem* item : root->childItems()) {
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            continue;
+        if (item->inherits("QQuickText"))
+            found.append(item);
+        shownTextItems(item, found);
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Answer)
@@ -112,14 +161,14 @@ private Q_SLOTS:
         QTest::newRow("large, no such place")
             << "large" << Answer::noCity << QStringList{"WEATHER", "Pick your city"} << weather;
         QTest::newRow("medium, no network")
-            << "medium" << Answer::offline << QStringList{"WEATHER", "Can't reach Open-Meteo"}
+            << "medium" << Answer::offline << QStringList{"WEATHER", "Can't reach Open\u2011Meteo"}
             << weather;
         QTest::newRow("small, forecast refused")
-            << "small" << Answer::forecastRefused << QStringList{"Can't reach Open-Meteo"}
+            << "small" << Answer::forecastRefused << QStringList{"Can't reach Open\u2011Meteo"}
             << weather;
         QTest::newRow("medium, unreadable answer")
             << "medium" << Answer::garbled
-            << QStringList{"WEATHER", "Open-Meteo sent something unexpected"} << weather;
+            << QStringList{"WEATHER", "Open\u2011Meteo sent something unexpected"} << weather;
         QTest::newRow("small") << "small" << Answer::forecast << QStringList{"19°"} << help;
         QTest::newRow("medium") << "medium" << Answer::forecast
                                 << QStringList{"LISBON", "19°", "H 21°  L 12°"} << help;
@@ -139,6 +188,53 @@ private Q_SLOTS:
         weather.show(size);
         QTRY_COMPARE(QmlViewRig::shownTexts(weather.card), texts);
         QCOMPARE(weather.name(), help);
+    }
+
+    // The forecast service's name, in the card's words of why there is no forecast, is never
+    // parted across two lines, at any size and height of the card where those words show; its
+    // no-break hyphen is a glyph of the font they are drawn in.
+    void theServiceNameStaysWhole_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<double>("side");
+        QTest::addColumn<Answer>("answer");
+        for (const char* size : {"small", "medium", "large"}) {
+            for (const double side : {29.0, 34.0, 43.0, 48.0, 56.0, 68.0, 96.0}) {
+                for (const Answer answer : {Answer::offline, Answer::garbled}) {
+                    const QByteArray name = QByteArray(size) + ' ' + QByteArray::number(side)
+                        + (answer == Answer::offline ? " offline" : " garbled");
+                    QTest::newRow(name.constData()) << size << side << answer;
+                }
+            }
+        }
+    }
+    void theServiceNameStaysWhole()
+    {
+        QFETCH(QString, size);
+        QFETCH(double, side);
+        QFETCH(Answer, answer);
+        WeatherCard weather(answer);
+        weather.context.setCardHeight(side);
+        weather.show(size);
+        const QString said =
+            answer == Answer::offline ? WeatherFeed::cantReach() : WeatherFeed::unexpected();
+        QTRY_VERIFY(QmlViewRig::find(weather.card, QStringLiteral("weatherSetup"))->isVisible());
+
+        QList<QQuickItem*> texts;
+        shownTextItems(weather.card, texts);
+        const QString name = WeatherFeed::serviceName();
+        for (const QQuickItem* text : std::as_const(texts)) {
+            const QString shown = text->property("text").toString();
+            const qsizetype at = shown.indexOf(name);
+            if (at < 0)
+                continue;
+            QCOMPARE(shown, said);
+            QVERIFY(QFontMetricsF(text->property("font").value<QFont>()).inFont(QChar(0x2011)));
+            QFont font;
+            const Placed placed = place(text, at, name.size(), font);
+            QVERIFY2(placed.firstLine == placed.lastLine,
+                     qPrintable(QStringLiteral("\"%1\" parted").arg(shown)));
+        }
     }
 
     // The card's symbol for a partly cloudy day shows its sun in the sun's colour.

@@ -224,11 +224,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::newRow("no connection")
             << false << QByteArray()
-            << QString::fromUtf8("Couldn't look for “Lisbon”: Can't reach Open-Meteo.");
+            << QString::fromUtf8("Couldn't look for “Lisbon”: Can't reach Open\u2011Meteo.");
         QTest::newRow("not JSON")
             << true << QByteArray("<html>Bad Gateway</html>")
             << QString::fromUtf8(
-                   "Couldn't look for “Lisbon”: Open-Meteo sent something unexpected.");
+                   "Couldn't look for “Lisbon”: Open\u2011Meteo sent something unexpected.");
     }
 
     void failedSearchSaysWhy()

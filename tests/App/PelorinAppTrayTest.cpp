@@ -1,0 +1,90 @@
+// The tray icon as the program sets it up: its tool tip takes Pelorin's own theme (the look in
+// effect on the dock), not the desktop's, and follows it as it changes.
+
+#include "Pelorin/PelorinApp.h"
+
+#include "Pelorin/AppController.h"
+#include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Models/DockAppearance.h"
+
+#include "Support/FakePlatform.h"
+#include "Support/FakeTrayIcon.h"
+#include "Support/TempHome.h"
+
+#include <QTest>
+
+namespace {
+
+const DockAppearance& preset(const QString& name)
+{
+    for (const auto& preset : DockAppearance::presets()) {
+        if (preset.name == name)
+            return preset.appearance;
+    }
+    qFatal("no preset %s", qPrintable(name));
+}
+
+} // namespace
+
+class PelorinAppTrayTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        QVERIFY(m_home->isValid());
+    }
+
+    void theToolTipTakesPelorinsTheme_data();
+    void theToolTipTakesPelorinsTheme();
+
+private:
+    std::unique_ptr<TempHome> m_home;
+};
+
+void PelorinAppTrayTest::theToolTipTakesPelorinsTheme_data()
+{
+    QTest::addColumn<bool>("desktopDark");
+    QTest::addColumn<QString>("light");
+    QTest::addColumn<bool>("matchSystem");
+    QTest::addColumn<bool>("dark");
+
+    QTest::newRow("Midnight on a light desktop") << false << "Midnight" << false << true;
+    QTest::newRow("Paper on a dark desktop") << true << "Paper" << false << false;
+    QTest::newRow("matching a dark desktop") << true << "Paper" << true << true;
+    QTest::newRow("matching a light desktop") << false << "Paper" << true << false;
+}
+
+void PelorinAppTrayTest::theToolTipTakesPelorinsTheme()
+{
+    QFETCH(bool, desktopDark);
+    QFETCH(QString, light);
+    QFETCH(bool, matchSystem);
+    QFETCH(bool, dark);
+
+    FakePlatform platform;
+    platform.systemAppearance.setDark(desktopDark);
+    AppController controller(platform.services);
+    Preferences& preferences = controller.preferences();
+    preferences.setLightAppearance(preset(light));
+    preferences.setDarkAppearance(preset(QStringLiteral("Midnight")));
+    preferences.setMatchSystem(matchSystem);
+    auto tray = std::make_unique<FakeTrayIcon>();
+    FakeTrayIcon& icon = *tray;
+    PelorinApp pelorin(controller, std::move(tray));
+    QVERIFY(icon.visible);
+    QCOMPARE(icon.dark, dark);
+
+    // The user picks a look of the other kind; then matches the desktop, which turns over.
+    preferences.setMatchSystem(false);
+    preferences.setLightAppearance(preset(dark ? QStringLiteral("Paper") : QStringLiteral("Obsidian")));
+    QCOMPARE(icon.dark, !dark);
+    preferences.setLightAppearance(preset(QStringLiteral("Paper")));
+    preferences.setMatchSystem(true);
+    platform.systemAppearance.setDark(!desktopDark);
+    QCOMPARE(icon.dark, !desktopDark);
+}
+
+QTEST_MAIN(PelorinAppTrayTest)
+#include "PelorinAppTrayTest.moc"
