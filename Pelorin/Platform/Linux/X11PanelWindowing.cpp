@@ -235,12 +235,12 @@ void X11PanelWindowing::reparented(Panel& panel, xcb_window_t parent, QPoint at)
     if (!framed || !panel.window)
         return;
     const QWindow* key = panel.window;
-    m_frameWatches[key] = m_x->watchEvents(
-        parent, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-        [this, key, frame = parent](const xcb_generic_event_t* event) {
-            if (const auto found = m_panels.find(key); found != m_panels.end())
-                topLevelEvent(*found, frame, event);
-        });
+    m_frameWatches[key] =
+        m_x->watchEvents(parent, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                         [this, key, frame = parent](const xcb_generic_event_t* event) {
+                             if (const auto found = m_panels.find(key); found != m_panels.end())
+                                 topLevelEvent(*found, frame, event);
+                         });
 }
 
 void X11PanelWindowing::topLevelEvent(Panel& panel, xcb_window_t window,
