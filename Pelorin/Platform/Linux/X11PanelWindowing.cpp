@@ -185,19 +185,7 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
                 break;
             case XCB_REPARENT_NOTIFY: {
                 const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-                const bool framed = reparent->parent != m_x->root();
-                found->frame = framed ? reparent->parent : xcb_window_t(XCB_WINDOW_NONE);
-                found->inFrame = framed ? QPoint(reparent->x, reparent->y) : QPoint();
-                // The old frame's watch stays until it is gone: the window manager may unmap
-                // it after handing the panel back to the root.
-                if (framed) {
-                    m_frameWatches[key] = m_x->watchEvents(
-                        reparent->parent, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                        [this, key, frame = reparent->parent](const xcb_generic_event_t* event) {
-                            if (const auto found = m_panels.find(key); found != m_panels.end())
-                                topLevelEvent(*found, frame, event);
-                        });
-                }
+                reparented(*found, reparent->parent, QPoint(reparent->x, reparent->y));
                 break;
             }
             case XCB_CONFIGURE_NOTIFY: {
@@ -210,8 +198,49 @@ void X11PanelWindowing::prepare(QWindow& window, int level, bool keyable, bool j
             if (found->frame == XCB_WINDOW_NONE)
                 topLevelEvent(*found, found->id, event);
         });
-    // A round trip, so the window is typed before Qt maps it.
-    currentDesktop();
+    // A window shown before it was made a panel (a popup is shown first, as Qt may give it a
+    // new native window then) was framed and mapped before this watched it: take its frame and
+    // showing from where it stands now. The round trip also has the window typed before Qt maps
+    // one not yet shown.
+    catchUp(panel);
+}
+
+void X11PanelWindowing::catchUp(Panel& panel)
+{
+    xcb_connection_t* c = m_x->connection();
+    const XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, panel.id), nullptr));
+    if (!tree || tree->parent == m_x->root() || tree->parent == XCB_WINDOW_NONE)
+        return;
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, panel.id), nullptr));
+    reparented(panel, tree->parent, geometry ? QPoint(geometry->x, geometry->y) : QPoint());
+    const XcbReply<xcb_get_geometry_reply_t> frame(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, tree->parent), nullptr));
+    if (frame)
+        panel.onRoot = QRect(frame->x, frame->y, frame->width, frame->height);
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, tree->parent), nullptr));
+    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && m_compositor.isActive())
+        settleWithCompositor(panel.window, ++panel.shown, settleTries);
+}
+
+void X11PanelWindowing::reparented(Panel& panel, xcb_window_t parent, QPoint at)
+{
+    const bool framed = parent != m_x->root();
+    panel.frame = framed ? parent : xcb_window_t(XCB_WINDOW_NONE);
+    panel.inFrame = framed ? at : QPoint();
+    // The old frame's watch stays until it is gone: the window manager may unmap it after
+    // handing the panel back to the root.
+    if (!framed || !panel.window)
+        return;
+    const QWindow* key = panel.window;
+    m_frameWatches[key] =
+        m_x->watchEvents(parent, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                         [this, key, frame = parent](const xcb_generic_event_t* event) {
+                             if (const auto found = m_panels.find(key); found != m_panels.end())
+                                 topLevelEvent(*found, frame, event);
+                         });
 }
 
 void X11PanelWindowing::topLevelEvent(Panel& panel, xcb_window_t window,

@@ -103,6 +103,10 @@ private:
     void syncQt() const;
     // Map, unmap and configure events of the window the compositor draws for a panel.
     void topLevelEvent(Panel& panel, xcb_window_t window, const xcb_generic_event_t* event);
+    // The window manager framed the panel in `parent` (the root: unframed it), `at` in it.
+    void reparented(Panel& panel, xcb_window_t parent, QPoint at);
+    // Takes the frame and showing of a panel that was shown before it was prepared.
+    void catchUp(Panel& panel);
     void settleWithCompositor(const QWindow* key, quint64 shown, int triesLeft);
     void repaintAround(const QRect& rect);
 

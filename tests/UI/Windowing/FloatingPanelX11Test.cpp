@@ -98,6 +98,7 @@ private Q_SLOTS:
     void aShownDockGrowsAroundItsGlassWithoutBlinking();
     void aCompositorBlendsThePanelsAndTheirShapesFollowIt();
     void aShadowDrawingCompositorLeavesNothingAroundAPanel();
+    void aPopupShownBeforeItIsAPanelLeavesNothingBehind();
 
 private:
     std::unique_ptr<FloatingPanel> makePanel(Edge edge, FloatingPanel::Placement placement,
@@ -116,6 +117,11 @@ private:
     // How many pixels of `area` are black now (and in `next`, if given) that were not in `before`.
     int newlyDark(const QImage& before, const QImage& now, const QRect& area,
                   const QImage& next = QImage());
+    // How many pixels within 40 of `window` on the screen, outside `drawn`, show something else
+    // than a `Below` window.
+    static int foreign(const QImage& shot, const QRect& window, const QRect& drawn);
+    // Starts a shadow-drawing compositor over a `Below` window that covers the screen.
+    void startShadowsOver(Below& below);
     // The most pixels `newlyDark` finds in two screenshots in a row, taken for `seconds`.
     int mostlyDarkWhile(const QImage& before, const QRect& area, double seconds);
     // A painted dock resting on the bottom edge over a window that covers the screen.
@@ -593,21 +599,10 @@ void FloatingPanelX11Test::aCompositorBlendsThePanelsAndTheirShapesFollowIt()
 // screen shows what lies below.
 void FloatingPanelX11Test::aShadowDrawingCompositorLeavesNothingAroundAPanel()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
-        QFAIL("xcompmgr is missing; scripts/setup installs it");
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     Below below;
-    below.setGeometry(screen);
-    below.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&below));
-    QTRY_COMPARE(screenshot().pixel(screen.center()), Below::colour);
-
-    XCompositorWatch watch(m_x.get());
-    // Client-side shadows, blurred, reaching 27 pixels beyond a window's top and left edges.
-    m_compositor.start(QStringLiteral("xcompmgr"), {QStringLiteral("-c")});
-    QVERIFY(m_compositor.waitForStarted());
-    QTRY_VERIFY(watch.isActive());
-    QTRY_VERIFY(m_windowing->isCompositing());
+    startShadowsOver(below);
+    if (QTest::currentTestFailed())
+        return;
 
     std::unique_ptr<FloatingPanel> dock = makePaintedDock(Edge::bottom, {600, 160});
     dock->orderFrontRegardless();
@@ -623,25 +618,13 @@ void FloatingPanelX11Test::aShadowDrawingCompositorLeavesNothingAroundAPanel()
             .toAlignedRect()
             .translated(window.topLeft());
     };
-    // The pixels in and around the window that aren't the glass's and show something else than
-    // what lies below.
-    const auto foreign = [&](const QImage& shot, const QRect& drawn) {
-        const QRect around = window.adjusted(-40, -40, 40, 40) & screen;
-        int count = 0;
-        for (int y = around.top(); y <= around.bottom(); ++y) {
-            for (int x = around.left(); x <= around.right(); ++x) {
-                if (!drawn.contains(x, y) && shot.pixel(x, y) != Below::colour)
-                    ++count;
-            }
-        }
-        return count;
-    };
     QImage shot;
     QTRY_COMPARE((shot = screenshot()).pixel(glass().center()), 0xffffffff);
     // The glass's rounded edge blends with what lies below.
     int left = 0;
     const bool clean = QTest::qWaitFor([&] {
-        left = foreign(shot = screenshot(), glass().adjusted(-1, -1, 1, 1));
+        const QRect drawn = glass().adjusted(-1, -1, 1, 1);
+        left = foreign(shot = screenshot(), window, drawn);
         return left == 0;
     });
     if (!clean && qEnvironmentVariableIsSet("PELORIN_SCREENSHOT_DIR"))
@@ -655,7 +638,79 @@ void FloatingPanelX11Test::aShadowDrawingCompositorLeavesNothingAroundAPanel()
 
     dock->close();
     QTRY_VERIFY(!isViewable(id));
-    QTRY_COMPARE(foreign(shot = screenshot(), QRect()), 0);
+    QTRY_COMPARE(foreign(shot = screenshot(), window, QRect()), 0);
+}
+
+// A popup (a card's details) is shown before it is made a panel, as Qt may give it a new native
+// window as it shows it, so it may be framed and mapped by then; and it grows once its content
+// has come: under a shadow-drawing compositor
+// nothing shows around it, and once it has closed, the screen where it was shows what lies below.
+void FloatingPanelX11Test::aPopupShownBeforeItIsAPanelLeavesNothingBehind()
+{
+    Below below;
+    startShadowsOver(below);
+    if (QTest::currentTestFailed())
+        return;
+
+    Below popup;
+    QSurfaceFormat format;
+    format.setAlphaBufferSize(8);
+    popup.setFormat(format);
+    popup.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    popup.setGeometry(400, 400, 290, 80);
+    popup.setTransientParent(&below);
+    popup.show();
+    popup.requestActivate();
+    const auto id = xcb_window_t(popup.winId());
+    // The window manager may frame and map it before it is made a panel.
+    QTRY_VERIFY(isViewable(id));
+    m_windowing->prepare(popup, 4, true, true);
+    m_windowing->orderFront(popup);
+    popup.setGeometry(400, 250, 290, 230);
+    QTRY_COMPARE(rootGeometry(id), QRect(400, 250, 290, 230));
+    const QRect window = rootGeometry(id);
+    QImage shot;
+    int left = 0;
+    const bool clean =
+        QTest::qWaitFor([&] { return (left = foreign(shot = screenshot(), window, window)) == 0; });
+    if (!clean && qEnvironmentVariableIsSet("PELORIN_SCREENSHOT_DIR"))
+        shot.save(qEnvironmentVariable("PELORIN_SCREENSHOT_DIR") + QStringLiteral("/popup.png"));
+    QVERIFY2(clean, qPrintable(QStringLiteral("%1 pixels around the popup").arg(left)));
+
+    popup.hide();
+    QTRY_VERIFY(!isViewable(id));
+    QTRY_COMPARE(foreign(shot = screenshot(), window, QRect()), 0);
+}
+
+int FloatingPanelX11Test::foreign(const QImage& shot, const QRect& window, const QRect& drawn)
+{
+    const QRect around = window.adjusted(-40, -40, 40, 40) & shot.rect();
+    int count = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            if (!drawn.contains(x, y) && shot.pixel(x, y) != Below::colour)
+                ++count;
+        }
+    }
+    return count;
+}
+
+void FloatingPanelX11Test::startShadowsOver(Below& below)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+        QFAIL("xcompmgr is missing; scripts/setup installs it");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    below.setGeometry(screen);
+    below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    QTRY_COMPARE(screenshot().pixel(screen.center()), Below::colour);
+
+    XCompositorWatch watch(m_x.get());
+    // Client-side shadows, blurred, reaching 27 pixels beyond a window's top and left edges.
+    m_compositor.start(QStringLiteral("xcompmgr"), {QStringLiteral("-c")});
+    QVERIFY(m_compositor.waitForStarted());
+    QTRY_VERIFY(watch.isActive());
+    QTRY_VERIFY(m_windowing->isCompositing());
 }
 
 QTEST_MAIN(FloatingPanelX11Test)
