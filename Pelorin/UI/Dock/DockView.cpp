@@ -559,6 +559,13 @@ void DockView::place()
     } else {
         m_barWidthSpring.setTarget(barWidth);
         m_barHeightSpring.setTarget(barHeight);
+        // A held bar that gets shorter takes its new length at once: springing, it would shrink
+        // from both ends about its sections, and the end away from what went would first reach
+        // out past where it stood (past the screen's edge, where it is stopped) and drag what is
+        // under the pointer along.
+        SpringValue& along = vertical ? m_barHeightSpring : m_barWidthSpring;
+        if (m_heldSection && along.target() < along.value())
+            along.jumpTo(along.target());
     }
     const QSizeF bar(m_barWidthSpring.value(), m_barHeightSpring.value());
     if (barWidth != m_barWidth || barHeight != m_barHeight) {

@@ -280,7 +280,7 @@ private Q_SLOTS:
         QTest::newRow("tiles appear after the app")
             << QStringLiteral("app:app1") << QStringLiteral("tiles come") << false << Fault::none;
         QTest::newRow("tiles go after the app")
-            << QStringLiteral("app:app1") << QStringLiteral("tiles go") << false << Fault::moves;
+            << QStringLiteral("app:app1") << QStringLiteral("tiles go") << false << Fault::none;
         QTest::newRow("an app arrives before the tiles") << QStringLiteral("section:stackTiles")
                                                          << QStringLiteral("app comes") << false
                                                          << Fault::noGrowth;
@@ -291,13 +291,13 @@ private Q_SLOTS:
             << QStringLiteral("app:app2") << QStringLiteral("app goes") << false << Fault::moves;
         QTest::newRow("the chip goes after a card") << QStringLiteral("widget:wordCount")
                                                     << QStringLiteral("chip goes") << false
-                                                    << Fault::moves;
+                                                    << Fault::none;
         QTest::newRow("the chip comes after a card") << QStringLiteral("widget:wordCount")
                                                      << QStringLiteral("chip comes") << false
                                                      << Fault::none;
         QTest::newRow("the chip goes while a card's popover is open")
             << QStringLiteral("widget:wordCount") << QStringLiteral("chip goes") << true
-            << Fault::moves;
+            << Fault::none;
         QTest::newRow("an app goes while a card's popover is open")
             << QStringLiteral("widget:wordCount") << QStringLiteral("app goes") << true
             << Fault::none;
