@@ -2,6 +2,7 @@
 
 #include "Pelorin/Platform/PanelWindowing.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
@@ -12,6 +13,10 @@ namespace {
 
 // Set on a window once its first placement has been asked for.
 constexpr char placedProperty[] = "pelorinPlaced";
+// How long after its first placement a window still follows its screen's free area: a dock
+// reserves its strip a moment after it comes to rest, so the first window of a run's start can
+// be placed before the strip is known.
+constexpr int followMilliseconds = 3000;
 
 void show(QWindow& window)
 {
@@ -48,11 +53,27 @@ void WindowPlacement::bringForward(QWindow& window, PanelWindowing& windowing)
             if (!target)
                 return;
             if (QScreen* screen = target->screen()) {
-                const Placed placed =
-                    place(target->size(), target->minimumSize(), frame.value_or(QMargins()),
-                          screen->availableGeometry());
-                target->resize(placed.size);
-                target->setPosition(placed.position);
+                const QSize wanted = target->size();
+                const auto fit = [target, wanted, margins = frame.value_or(QMargins())](QRect area) {
+                    const Placed placed = place(wanted, target->minimumSize(), margins, area);
+                    target->resize(placed.size);
+                    target->setPosition(placed.position);
+                    return placed;
+                };
+                // Placed again inside a free area that changes soon after, unless it has been
+                // moved or resized meanwhile.
+                auto* follow = new QObject(target);
+                QObject::connect(
+                    screen, &QScreen::availableGeometryChanged, follow,
+                    [target, follow, fit, until = QDeadlineTimer(followMilliseconds),
+                     last = fit(screen->availableGeometry())](QRect area) mutable {
+                        if (until.hasExpired() || target->position() != last.position
+                            || target->size() != last.size) {
+                            follow->deleteLater();
+                            return;
+                        }
+                        last = fit(area);
+                    });
             }
             show(*target);
         });

@@ -1,6 +1,7 @@
 #include "Pelorin/UI/Windowing/WindowPlacement.h"
 
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
+#include "Pelorin/Platform/PanelWindowing.h"
 #include "Pelorin/Platform/Linux/XConnection.h"
 #include "Support/ToolCheck.h"
 
@@ -83,6 +84,41 @@ private Q_SLOTS:
         WindowPlacement::bringForward(window, windowing);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(window.position(), moved);
+    }
+
+    // On a run's first start the dock reserves its strip a moment after the first window was
+    // placed: the window is placed again, its frame inside the area left above the strip.
+    void aStripReservedJustAfterMovesTheWindowOutOfIt()
+    {
+        PELORIN_REQUIRE(QGuiApplication::platformName() == QLatin1String("xcb"),
+                        "Needs the X11 session");
+        X11PanelWindowing windowing(XConnection::shared());
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect whole = screen->geometry();
+        QCOMPARE(screen->availableGeometry(), whole);
+        QRasterWindow window;
+        window.setTitle(QStringLiteral("Placed first"));
+        window.resize(940, whole.height() - 60);
+        window.setMinimumSize(QSize(400, 300));
+        WindowPlacement::bringForward(window, windowing);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!window.frameMargins().isNull());
+
+        QRasterWindow dock;
+        dock.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+        dock.setGeometry(whole.left(), whole.bottom() - 91, whole.width(), 92);
+        dock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dock));
+        windowing.prepare(dock, 1, false, true);
+        windowing.reserveStrip(dock, PanelWindowing::EdgeStrip{
+                                         PanelWindowing::EdgeStrip::Edge::bottom, 92, 0,
+                                         double(whole.width())});
+        QTRY_COMPARE(screen->availableGeometry().height(), whole.height() - 92);
+        const QRect area = screen->availableGeometry();
+        QTRY_VERIFY2(area.contains(window.frameGeometry()),
+                     qPrintable(QStringLiteral("frame ends at %1, the free area at %2")
+                                    .arg(window.frameGeometry().bottom())
+                                    .arg(area.bottom())));
     }
 };
 
