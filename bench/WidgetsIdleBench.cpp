@@ -31,6 +31,7 @@
 // bin/ is used. Needs an X display, a window manager and a session D-Bus bus (scripts/bench runs
 // it in the headless session).
 #include "DockBench.h"
+#include "Recording.h"
 
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/DockWidget.h"
@@ -155,28 +156,6 @@ struct Music {
     }
 };
 
-// An app recording from the sound server's microphone, as a call does, until this ends.
-struct Recording {
-    QProcess recorder;
-
-    explicit Recording(const SoundServerDaemon& sound)
-    {
-        recorder.setProcessEnvironment(sound.environment());
-        recorder.setStandardOutputFile(QProcess::nullDevice());
-        recorder.setStandardErrorFile(QProcess::nullDevice());
-        recorder.start(QStringLiteral("parecord"),
-                       {QStringLiteral("--device=mic"), QStringLiteral("--file-format=wav"),
-                        QStringLiteral("/dev/null")});
-    }
-    ~Recording()
-    {
-        recorder.terminate();
-        if (!recorder.waitForFinished(5000))
-            recorder.kill();
-        recorder.waitForFinished(5000);
-    }
-};
-
 // Sleeps until `when`; false as soon as Pelorin has ended.
 bool waitWhileRunning(const PelorinProcess& pelorin, Steady::time_point when)
 {
@@ -203,7 +182,7 @@ Result measure(const Case& c, std::optional<pid_t> xServerPid, std::chrono::seco
             return result;
         }
         recording = std::make_unique<Recording>(*sound);
-        if (!recording->recorder.waitForStarted(5000)) {
+        if (!recording->started()) {
             result.problem = c.name + ": parecord didn't start";
             return result;
         }
