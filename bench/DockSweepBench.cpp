@@ -12,8 +12,11 @@
 //     private and proportional memory and threads (of its process tree);
 //   - over the next `idle` seconds: its CPU time, wake-ups and the X server's CPU time, per
 //     minute;
-//   - over `sweep` seconds of pointer motion along the middle of its dock, end to end and back
-//     every 4 s, 60 moves a second through the XTest extension: its CPU time and the X server's.
+//   - over `sweep` seconds of pointer motion along the middle of its icon row, end to end and
+//     back every 4 s, 60 moves a second through the XTest extension: its CPU time and the X
+//     server's. Pelorin's dock holds the first starter mode as a new user gets it, its three
+//     cards above the bar included; the pointer runs along the bar's icons below them, where a
+//     user moving along the dock points, never through the cards or the gap between them.
 // Each table gives the median of the rounds and the median of the per-round ratios to Plank
 // (Plank magnifies only with a compositor). A dock that ended or showed no dock keeps its log
 // under benchmarks/logs/ beside this program.
@@ -59,10 +62,23 @@ const char* const icons[] = {
     "x-office-document",       "web-browser",          "accessories-calculator",
     "multimedia-player",       "applications-graphics"};
 
-// A horizontal or vertical line through the middle of the dock, in root coordinates.
+// A horizontal or vertical line through the middle of the dock's icon row, in root coordinates.
 struct Line {
     int x1, y1, x2, y2;
 };
+
+// Where a dock's icon row lies in the part of its window that takes the pointer, found before
+// the sweep with the pointer away: the middle of that part (Plank takes the pointer only over its
+// bar), or `fromEdge` pixels from its side at the screen's edge.
+struct IconRow {
+    std::optional<int> fromEdge;
+};
+
+// Pelorin's bar sits at the screen's side of its glass, the cards above it: its icons (44 px at
+// the medium size) are centred in a bar of the icon, the section's and the bar's margins across.
+constexpr IconRow pelorinRow{34};
+// The floors' icons rest on a line 8 px above the window's bottom: 44 px high, centred 30 px up.
+constexpr IconRow floorRow{30};
 
 // The apps of Pelorin's first mode (desktop-file ids, not the macOS ones), at most eight.
 std::vector<std::string> dockApps()
@@ -128,6 +144,12 @@ public:
         const xcb_query_extension_reply_t* xtest =
             xcb_get_extension_data(m_connection, &xcb_test_id);
         m_usable = xtest && xtest->present;
+        Reply<xcb_get_geometry_reply_t> screen(
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
+        if (screen) {
+            m_screenWidth = screen->width;
+            m_screenHeight = screen->height;
+        }
     }
 
     bool usable() const { return m_usable; }
@@ -139,9 +161,9 @@ public:
         xcb_flush(m_connection);
     }
 
-    // The middle of where the window takes the pointer (its input shape, else the whole window),
-    // along its longer side.
-    std::optional<Line> lineAlong(xcb_window_t window)
+    // Along the longer side of where the window takes the pointer (its input shape, else the
+    // whole window), through the middle of `row` in it.
+    std::optional<Line> lineAlong(xcb_window_t window, IconRow row)
     {
         Reply<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
@@ -170,17 +192,27 @@ public:
         if (right - left < 8 || bottom - top < 8)
             return std::nullopt;
         const int x0 = origin->dst_x, y0 = origin->dst_y;
+        const auto across = [&](int near, int far, bool farAtEdge) {
+            if (!row.fromEdge || far - near < 2 * *row.fromEdge)
+                return (near + far) / 2;
+            return farAtEdge ? far - *row.fromEdge : near + *row.fromEdge;
+        };
         if (right - left >= bottom - top) {
-            const int y = y0 + (top + bottom) / 2;
+            // At the screen's bottom or top: the edge is the side nearer to it.
+            const bool atBottom = y0 + bottom > m_screenHeight - (y0 + top);
+            const int y = y0 + across(top, bottom, atBottom);
             return Line{x0 + left + 4, y, x0 + right - 5, y};
         }
-        const int x = x0 + (left + right) / 2;
+        const bool atRight = x0 + right > m_screenWidth - (x0 + left);
+        const int x = x0 + across(left, right, atRight);
         return Line{x, y0 + top + 4, x, y0 + bottom - 5};
     }
 
 private:
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
     bool m_usable = false;
 };
 
@@ -242,13 +274,19 @@ int main(int argc, char** argv)
     pointer.moveTo(0, 0); // away from every dock
     warmUp(bench, docks, finder, xServerPid);
 
-    // Moves the pointer along the dock window and back, then back away from it.
+    // Each dock's icon row, by its place in `docks`.
+    const std::vector<IconRow> rows{pelorinRow, IconRow{}, floorRow, floorRow};
+    IconRow row;
+
+    // Moves the pointer along the dock's icon row and back, then back away from it.
     const AfterRest sweepAlong = [&](Child& child, xcb_window_t window, RunResult& result) {
-        const std::optional<Line> line = pointer.lineAlong(window);
+        const std::optional<Line> line = pointer.lineAlong(window, row);
         if (!line) {
             result.problem = "the dock window has no area to sweep along";
             return;
         }
+        std::fprintf(stderr, "%s: sweeping between (%d, %d) and (%d, %d)\n", bench, line->x1,
+                     line->y1, line->x2, line->y2);
         const double before = cpuMillis(child.pid());
         const double xBefore = xServerPid ? cpuMillis(*xServerPid, false) : 0;
         sweep(pointer, *line, Steady::now() + sweepTime);
@@ -285,6 +323,7 @@ int main(int argc, char** argv)
         std::vector<std::vector<RunResult>> results =
             runRounds(bench, setting, docks, rounds, [&](const Dock& dock) {
                 pointer.moveTo(0, 0);
+                row = rows[std::size_t(&dock - docks.data())];
                 RunResult result = runDock(dock, finder, xServerPid, settle, idle, sweepAlong);
                 if (!result.sweepCpuMs && result.problem.empty())
                     result.problem = dock.name + " was not swept";
@@ -295,11 +334,10 @@ int main(int argc, char** argv)
         compositor.stop();
         char title[256];
         std::snprintf(title, sizeof title,
-                      "pointer sweep along the dock, %s, %lld s: each dock alone and warmed up, "
+                      "pointer sweep along the icons, %s, %lld s: each dock alone and warmed up, "
                       "%d rounds in turning order (%lld s settle, %lld s idle):",
                       setting, static_cast<long long>(sweepTime.count()), rounds,
-                      static_cast<long long>(settle.count()),
-                      static_cast<long long>(idle.count()));
+                      static_cast<long long>(settle.count()), static_cast<long long>(idle.count()));
         complete = report(title, docks, plank, figures, results, logs,
                           composited ? "xcompmgr" : "no-compositor")
             && complete;

@@ -24,6 +24,7 @@
 // D-Bus bus, xcompmgr, pulseaudio and parecord (scripts/bench runs it in the headless session).
 
 #include "DockBench.h"
+#include "Recording.h"
 
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/DockWidget.h"
@@ -95,31 +96,6 @@ bool preparePelorin(const fs::path& configHome, Card card)
     return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(defaults).toJson()) > 0
         && out.commit();
 }
-
-// A program that records from the sound server's microphone, as a call app does, until this ends.
-class Recording {
-public:
-    explicit Recording(const SoundServerDaemon& sound)
-    {
-        m_process.setProcessEnvironment(sound.environment());
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral("parecord"),
-                        {QStringLiteral("--device=mic"), QStringLiteral("--file-format=wav"),
-                         QStringLiteral("/dev/null")});
-    }
-    ~Recording()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool started() { return m_process.waitForStarted(5000); }
-
-private:
-    QProcess m_process;
-};
 
 std::optional<std::string> programBeside(const char* bench, const char* name)
 {

@@ -20,6 +20,10 @@
 //   WidgetsIdleBench [settle idle runs]      (seconds, seconds, count; default 20 60 3)
 // PELORIN_BENCH_KINDS (names, comma-separated, e.g. "clock,system") places only those kinds, to
 // find which one costs what; PELORIN_BENCH_BASELINE=1 runs only the case with no widget.
+// PELORIN_BENCH_LIVE=1 puts every kind's live state on in place of the gallery case: music
+// playing (as PELORIN_BENCH_MUSIC=1, through every case), a focus timer running and an app
+// recording from the microphone (parecord) while every kind is placed; the table gives that
+// case's CPU of Pelorin + the X server per minute beside the target, at most 5 s a minute.
 // PELORIN_BENCH_MUSIC=1 plays music through every case: a PulseAudio
 // daemon of the bench's own (a null speaker and microphone), which Pelorin is pointed at, and mpv
 // (with its MPRIS plugin) playing a tagged tone to it in a loop; it needs pulseaudio, pactl, sox,
@@ -27,6 +31,7 @@
 // bin/ is used. Needs an X display, a window manager and a session D-Bus bus (scripts/bench runs
 // it in the headless session).
 #include "DockBench.h"
+#include "Recording.h"
 
 #include "Pelorin/Core/ModeStore.h"
 #include "Pelorin/Models/DockWidget.h"
@@ -37,6 +42,7 @@
 #include "Support/TestSongs.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -65,6 +71,8 @@ struct Case {
     std::string name;
     bool placed = false;
     bool gallery = false;
+    // Music playing (the caller's), a focus timer running and the microphone in use.
+    bool live = false;
 };
 
 struct Result {
@@ -163,9 +171,22 @@ bool waitWhileRunning(const PelorinProcess& pelorin, Steady::time_point when)
 // One start of Pelorin in `c`. `settle` and `idle` zero: only until the dock shows and a little
 // more (the warm-up).
 Result measure(const Case& c, std::optional<pid_t> xServerPid, std::chrono::seconds settle,
-               std::chrono::seconds idle, const QProcessEnvironment& extraEnvironment)
+               std::chrono::seconds idle, const QProcessEnvironment& extraEnvironment,
+               const SoundServerDaemon* sound)
 {
     Result result;
+    std::unique_ptr<Recording> recording;
+    if (c.live) {
+        if (!sound) {
+            result.problem = c.name + ": no sound server to record from";
+            return result;
+        }
+        recording = std::make_unique<Recording>(*sound);
+        if (!recording->started()) {
+            result.problem = c.name + ": parecord didn't start";
+            return result;
+        }
+    }
     PelorinProcess pelorin(QString::fromStdString(pelorinProgram()));
     if (!pelorin.isValid()) {
         result.problem = "no temporary folder";
@@ -183,6 +204,12 @@ Result measure(const Case& c, std::optional<pid_t> xServerPid, std::chrono::seco
     if (c.placed)
         defaults.insert(QStringLiteral("desktopWidgets"),
                         QJsonObject{{modes.first().id, everyKind()}});
+    if (c.live) {
+        // A work phase that ends in 20 minutes, in seconds from 1 January 2001 as stored.
+        defaults.insert(QStringLiteral("timerPhase"), QStringLiteral("work"));
+        defaults.insert(QStringLiteral("timerEndsAt"),
+                        double(QDateTime::currentMSecsSinceEpoch()) / 1000 - 978307200.0 + 20 * 60);
+    }
     if (!pelorin.writeDefaults(defaults)) {
         result.problem = "can't write the user defaults";
         return result;
@@ -273,12 +300,15 @@ int main(int argc, char** argv)
         {"every kind placed", true, false},
         {"placed + gallery", true, true},
     };
+    const bool live = qEnvironmentVariableIntValue("PELORIN_BENCH_LIVE") == 1;
+    if (live)
+        cases.back() = {"every kind live", true, false, true};
     if (qEnvironmentVariableIntValue("PELORIN_BENCH_BASELINE") == 1)
         cases.resize(1);
 
     std::unique_ptr<Music> music;
     QProcessEnvironment extraEnvironment;
-    if (qEnvironmentVariableIntValue("PELORIN_BENCH_MUSIC") == 1) {
+    if (live || qEnvironmentVariableIntValue("PELORIN_BENCH_MUSIC") == 1) {
         music = std::make_unique<Music>();
         const std::string problem = music->start();
         if (!problem.empty()) {
@@ -290,7 +320,8 @@ int main(int argc, char** argv)
     }
 
     std::fprintf(stderr, "WidgetsIdleBench: warming up…\n");
-    const Result warm = measure(cases.back(), xServerPid, {}, {}, extraEnvironment);
+    const SoundServerDaemon* sound = music ? music->sound.get() : nullptr;
+    const Result warm = measure(cases.back(), xServerPid, {}, {}, extraEnvironment, sound);
     if (!warm.problem.empty())
         std::fprintf(stderr, "WidgetsIdleBench: while warming up: %s\n", warm.problem.c_str());
 
@@ -299,7 +330,8 @@ int main(int argc, char** argv)
         for (std::size_t i = 0; i < cases.size(); ++i) {
             std::fprintf(stderr, "WidgetsIdleBench: %s, run %d of %d…\n", cases[i].name.c_str(),
                          run + 1, runs);
-            results[i].push_back(measure(cases[i], xServerPid, settle, idle, extraEnvironment));
+            results[i].push_back(
+                measure(cases[i], xServerPid, settle, idle, extraEnvironment, sound));
         }
     }
 
@@ -320,6 +352,8 @@ int main(int argc, char** argv)
          [](double placed, double) { return placed <= 600; }, "≤ 600"},
         {"X server CPU per minute", [](const Result& r) { return r.xServerCpuMs; }, "%.0f ms",
          nullptr, ""},
+        {"CPU + X server per minute", [](const Result& r) { return r.cpuMs + r.xServerCpuMs; },
+         "%.0f ms", nullptr, ""},
     };
 
     std::printf("\nPelorin at rest%s, each case with fresh HOME and XDG folders, median of %d runs "
@@ -327,7 +361,8 @@ int main(int argc, char** argv)
                 music ? " with music playing" : "", runs, static_cast<long long>(settle.count()),
                 static_cast<long long>(idle.count()));
     std::printf("  %-26s %12s %14s %14s %12s %12s  %s\n", "", "no widget", "every kind",
-                "+ gallery", "kinds/none", "gallery/none", "target (every kind)");
+                live ? "all live" : "+ gallery", "kinds/none", live ? "live/none" : "gallery/none",
+                "target (every kind)");
     bool complete = true;
     bool met = true;
     for (const Row& row : rows) {
@@ -342,7 +377,11 @@ int main(int argc, char** argv)
                 medians[i] = median(values);
         }
         std::string target;
-        if (row.target && medians[0] && medians[1]) {
+        if (live && medians[2] && row.label == std::string("CPU + X server per minute")) {
+            const bool ok = *medians[2] <= 5000;
+            met = met && ok;
+            target = std::string("all live ≤ 5 s") + (ok ? ": met" : ": MISSED");
+        } else if (row.target && medians[0] && medians[1]) {
             const bool ok = row.target(*medians[1], *medians[0]);
             met = met && ok;
             target = std::string(row.targetText) + (ok ? ": met" : ": MISSED");
