@@ -342,14 +342,10 @@ void VerdictChip::refresh()
     m_background->setColor(background);
     // The mode's colour in the chip's words and symbol, as dark or light as the chip drawn on
     // the bar needs to be read.
-    const QColor glass = m_look->flatGlass();
-    const double a = background.alphaF();
-    const QColor ground = QColor::fromRgbF(
-        float(a * background.redF() + (1 - a) * glass.redF()),
-        float(a * background.greenF() + (1 - a) * glass.greenF()),
-        float(a * background.blueF() + (1 - a) * glass.blueF()));
-    const bool tinted = m_chip->textColor() != m_chip->primary();
-    const QColor tint = tinted ? VerdictChipModel::readable(m_chip->color(), ground) : m_chip->color();
+    const QColor ground = DockBackgroundModel::over(background, m_look->flatGlass());
+    const bool tinted = m_chip->tinted();
+    const QColor tint =
+        tinted ? VerdictChipModel::readable(m_chip->color(), ground) : m_chip->color();
     const QColor ink =
         tinted ? VerdictChipModel::readable(m_chip->textColor(), ground) : m_chip->textColor();
 

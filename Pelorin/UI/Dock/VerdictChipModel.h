@@ -71,6 +71,8 @@ public:
     QString what() const;
     QColor color() const;
     QColor textColor() const;
+    // Whether the words take the mode's colour (a verdict for a mode), not the bar's ink.
+    bool tinted() const { return m_label.tint.has_value(); }
     QColor primary() const;
     QColor secondary() const;
     QString sideToolTip() const;

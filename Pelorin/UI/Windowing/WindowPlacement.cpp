@@ -2,9 +2,9 @@
 
 #include "Pelorin/Platform/PanelWindowing.h"
 
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -54,26 +54,27 @@ void WindowPlacement::bringForward(QWindow& window, PanelWindowing& windowing)
                 return;
             if (QScreen* screen = target->screen()) {
                 const QSize wanted = target->size();
-                const auto fit = [target, wanted, margins = frame.value_or(QMargins())](QRect area) {
+                const auto fit = [target, wanted,
+                                  margins = frame.value_or(QMargins())](QRect area) {
                     const Placed placed = place(wanted, target->minimumSize(), margins, area);
                     target->resize(placed.size);
                     target->setPosition(placed.position);
                     return placed;
                 };
                 // Placed again inside a free area that changes soon after, unless it has been
-                // moved or resized meanwhile.
+                // moved or resized meanwhile; the watch ends with the time it is kept.
                 auto* follow = new QObject(target);
-                QObject::connect(
-                    screen, &QScreen::availableGeometryChanged, follow,
-                    [target, follow, fit, until = QDeadlineTimer(followMilliseconds),
-                     last = fit(screen->availableGeometry())](QRect area) mutable {
-                        if (until.hasExpired() || target->position() != last.position
-                            || target->size() != last.size) {
-                            follow->deleteLater();
-                            return;
-                        }
-                        last = fit(area);
-                    });
+                QTimer::singleShot(followMilliseconds, follow, &QObject::deleteLater);
+                QObject::connect(screen, &QScreen::availableGeometryChanged, follow,
+                                 [target, follow, fit,
+                                  last = fit(screen->availableGeometry())](QRect area) mutable {
+                                     if (target->position() != last.position
+                                         || target->size() != last.size) {
+                                         follow->deleteLater();
+                                         return;
+                                     }
+                                     last = fit(area);
+                                 });
             }
             show(*target);
         });
