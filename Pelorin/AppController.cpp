@@ -33,9 +33,13 @@
 #include "Pelorin/Core/Widgets/WordCount.h"
 #include "Pelorin/Core/WindowPreviews.h"
 #include "Pelorin/Core/Workspace.h"
+#include "Pelorin/CrashReportAlert.h"
 #include "Pelorin/DockPanels.h"
+#include "Pelorin/ExplainAlert.h"
 #include "Pelorin/GateFlow.h"
 #include "Pelorin/HotKeyCommands.h"
+#include "Pelorin/ModesNoticeAlert.h"
+#include "Pelorin/NoticeAlert.h"
 #include "Pelorin/Platform/AppDirectory.h"
 #include "Pelorin/Platform/ApplicationSupport.h"
 #include "Pelorin/Platform/Clock.h"
@@ -43,33 +47,31 @@
 #include "Pelorin/Platform/LanguageModel.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/Platform/ScreenBlanking.h"
 #include "Pelorin/Platform/ScreenSource.h"
 #include "Pelorin/Platform/TerminationSignal.h"
 #include "Pelorin/Platform/UrlOpener.h"
-#include "Pelorin/CrashReportAlert.h"
-#include "Pelorin/ExplainAlert.h"
-#include "Pelorin/ModesNoticeAlert.h"
-#include "Pelorin/NoticeAlert.h"
 #include "Pelorin/TrashAlert.h"
-#include "Pelorin/UI/Kit/AccessibleQuickTypes.h"
-#include "Pelorin/UI/Kit/AppIconProvider.h"
-#include "Pelorin/UI/Widgets/DesktopAppearance.h"
-#include "Pelorin/UI/Widgets/DesktopWidgetsModel.h"
-#include "Pelorin/UI/Widgets/DesktopWidgetsPanel.h"
-#include "Pelorin/UI/Windowing/DockEdge.h"
-#include "Pelorin/UI/Kit/DockParts.h"
 #include "Pelorin/UI/Dock/DockView.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
-#include "Pelorin/UI/Windowing/FloatingPanel.h"
-#include "Pelorin/UI/Windowing/OnDemandWindow.h"
-#include "Pelorin/UI/Windowing/WindowPlacement.h"
-#include "Pelorin/UI/Widgets/GalleryPlace.h"
+#include "Pelorin/UI/Editor/ModeEditorModel.h"
 #include "Pelorin/UI/Gate/GateView.h"
 #include "Pelorin/UI/Gate/GateViewModel.h"
-#include "Pelorin/UI/Editor/ModeEditorModel.h"
+#include "Pelorin/UI/Kit/AccessibleQuickTypes.h"
+#include "Pelorin/UI/Kit/AppIconProvider.h"
+#include "Pelorin/UI/Kit/DockParts.h"
+#include "Pelorin/UI/Kit/Sight.h"
 #include "Pelorin/UI/Onboarding/OnboardingModel.h"
 #include "Pelorin/UI/Settings/SettingsSelection.h"
 #include "Pelorin/UI/Wallpaper/WallpaperWindow.h"
+#include "Pelorin/UI/Widgets/DesktopAppearance.h"
+#include "Pelorin/UI/Widgets/DesktopWidgetsModel.h"
+#include "Pelorin/UI/Widgets/DesktopWidgetsPanel.h"
+#include "Pelorin/UI/Widgets/GalleryPlace.h"
+#include "Pelorin/UI/Windowing/DockEdge.h"
+#include "Pelorin/UI/Windowing/FloatingPanel.h"
+#include "Pelorin/UI/Windowing/OnDemandWindow.h"
+#include "Pelorin/UI/Windowing/WindowPlacement.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -166,6 +168,11 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
 
     Feedback::setComposer(&platform.mailComposer);
     Feedback::setTell(&NoticeAlert::show);
+    // Nothing moves on blanked screens.
+    Sight::setScreensBlanked(platform.screenBlanking.isBlanked());
+    connect(
+        &platform.screenBlanking, &ScreenBlanking::blankedChanged, this,
+        [&blanking = platform.screenBlanking] { Sight::setScreensBlanked(blanking.isBlanked()); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppController::applicationWillTerminate);
     makeTitledWindows();
 }
@@ -188,6 +195,7 @@ AppController::~AppController()
     m_engine->onEdit = nullptr;
     Feedback::setComposer(nullptr);
     Feedback::setTell({});
+    Sight::setScreensBlanked(false);
 }
 
 // MARK: - Views' access

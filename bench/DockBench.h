@@ -207,10 +207,18 @@ public:
 
     bool usable() const { return m_usable && !xcb_connection_has_error(m_connection); }
 
+    // Turns the server's screen saver on (the screen blanks) or off again.
+    void forceScreenSaver(bool on)
+    {
+        xcb_force_screen_saver(m_connection, on ? XCB_SCREEN_SAVER_ACTIVE : XCB_SCREEN_SAVER_RESET);
+        xcb_flush(m_connection);
+    }
+
     // Opens `count` plain top-level windows (small, titled, on screen) that the window manager
     // manages, as a busy desktop has; they stay until `closeExtraWindows`. Returns once the
-    // window manager lists them all, or after 10 s.
-    bool openExtraWindows(int count)
+    // window manager lists them all, or after 10 s. `owned`: they name this process as their
+    // owner, so they count as an app's windows.
+    bool openExtraWindows(int count, bool owned = false)
     {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         const xcb_atom_t clientList = atom("_NET_CLIENT_LIST");
@@ -225,6 +233,11 @@ public:
             const std::string title = "Bench window " + std::to_string(i + 1);
             xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
                                 XCB_ATOM_STRING, 8, uint32_t(title.size()), title.data());
+            if (owned) {
+                const uint32_t pid = uint32_t(getpid());
+                xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window,
+                                    atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+            }
             xcb_map_window(m_connection, window);
             m_extra.push_back(window);
         }

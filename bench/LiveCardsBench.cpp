@@ -15,7 +15,9 @@
 //
 // The table gives each figure's median over the rounds and its ratio to the Qt Quick floor;
 // under it the targets: a running timer, Pelorin + X at most 1.5 s a minute and at most 1.5
-// times the Qt Quick floor; the On Air card live, Pelorin + X at most 0.3 s a minute.
+// times the Qt Quick floor; the On Air card live, Pelorin + X at most 0.3 s a minute; and a
+// running timer nobody can see (the dock tucked away by auto-hide behind an app's window, or the
+// screen blanked by the screen saver) costs what the timer at rest costs on the same dock.
 //
 //   LiveCardsBench [settle window rounds]      (seconds, count; default 8 20 3)
 // Short windows keep a run of the bench within about ten minutes; the figures are per minute.
@@ -47,6 +49,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace dockbench;
@@ -65,8 +68,9 @@ double referenceSeconds(const QDateTime& at)
 }
 
 // The starter modes, the first one holding only `card` among its widgets, stored where Pelorin
-// reads them, and user defaults that make it current (the timer's phase running when asked).
-bool preparePelorin(const fs::path& configHome, Card card)
+// reads them, and user defaults that make it current (the timer's phase running when asked), the
+// dock hiding itself when asked (with the pointer away, it is tucked away).
+bool preparePelorin(const fs::path& configHome, Card card, bool autoHide = false)
 {
     const fs::path home = configHome.parent_path();
     QList<Mode> modes = Mode::starterTemplates();
@@ -85,6 +89,8 @@ bool preparePelorin(const fs::path& configHome, Card card)
     QJsonObject defaults{{QStringLiteral("onboardingDone"), true},
                          {QStringLiteral("widgetsSeeded"), true},
                          {QStringLiteral("currentModeID"), modes.first().id}};
+    if (autoHide)
+        defaults.insert(QStringLiteral("autoHide"), true);
     if (card == Card::timerRunning) {
         defaults.insert(QStringLiteral("timerPhase"), QStringLiteral("work"));
         defaults.insert(QStringLiteral("timerEndsAt"),
@@ -181,10 +187,26 @@ int main(int argc, char** argv)
          pelorin,
          {pulse},
          [](const fs::path& c) { return preparePelorin(c, Card::onAirLive); }},
+        {"timer at rest, tucked",
+         pelorin,
+         {pulse},
+         [](const fs::path& c) { return preparePelorin(c, Card::timerAtRest, true); }},
+        {"timer running, tucked",
+         pelorin,
+         {pulse},
+         [](const fs::path& c) { return preparePelorin(c, Card::timerRunning, true); }},
+        {"timer running, blanked",
+         pelorin,
+         {pulse},
+         [](const fs::path& c) { return preparePelorin(c, Card::timerRunning); }},
     };
     constexpr std::size_t quickFloorIndex = 0;
+    constexpr std::size_t restIndex = 2;
     constexpr std::size_t timerIndex = 3;
     constexpr std::size_t onAirIndex = 4;
+    constexpr std::size_t tuckedRestIndex = 5;
+    constexpr std::size_t tuckedIndex = 6;
+    constexpr std::size_t blankedIndex = 7;
     warmUp(bench, programs, finder, xServerPid);
 
     const auto runOne = [&](const Dock& dock, std::optional<pid_t> compositorPid) {
@@ -197,7 +219,24 @@ int main(int argc, char** argv)
                 return failed;
             }
         }
+        // The screen saver blanks the screen from before the dock starts until it has been
+        // measured, as when the user walked away.
+        // An auto-hiding dock tucks itself away once an app's window is in front, with the
+        // pointer away from it.
+        const bool blank = &dock == &programs[blankedIndex];
+        const bool tucked = &dock == &programs[tuckedIndex] || &dock == &programs[tuckedRestIndex];
+        if (blank)
+            finder.forceScreenSaver(true);
+        if (tucked && !finder.openExtraWindows(1, true)) {
+            RunResult failed;
+            failed.problem = "no app window for the dock to tuck behind";
+            return failed;
+        }
         RunResult result = runDock(dock, finder, xServerPid, settle, window, {}, compositorPid);
+        if (blank)
+            finder.forceScreenSaver(false);
+        if (tucked)
+            finder.closeExtraWindows();
         if (!result.problem.empty() && result.problem.rfind(dock.name, 0) != 0)
             result.problem = dock.name + ": " + result.problem;
         return result;
@@ -278,6 +317,17 @@ int main(int argc, char** argv)
             std::printf(
                 "  target, On Air with the mic live: Pelorin + X %.0f ms/min ≤ 300 ms: %s\n",
                 *onAir, verdict(*onAir <= 300));
+        // Where nobody can see the card, it costs what the card at rest costs on the same dock
+        // (within the measure's noise: 100 ms a minute).
+        for (const auto& [unseen, rest] :
+             {std::pair(tuckedIndex, tuckedRestIndex), std::pair(blankedIndex, restIndex)}) {
+            const std::optional<double> cost = medianOf(unseen);
+            const std::optional<double> still = medianOf(rest);
+            if (cost && still)
+                std::printf("  target, %s: Pelorin + X %.0f ms/min ≤ %s %.0f + 100 ms: %s\n",
+                            programs[unseen].name.c_str(), *cost, programs[rest].name.c_str(),
+                            *still, verdict(*cost <= *still + 100));
+        }
     }
     if (!met)
         std::printf("a target was missed\n");

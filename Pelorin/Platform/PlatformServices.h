@@ -24,6 +24,7 @@ class ScreenSource;
 class SystemAppearance;
 class SystemDock;
 class SystemSounds;
+class ScreenBlanking;
 class SystemWake;
 class TerminationSignal;
 class TimeZoneChange;
@@ -77,6 +78,7 @@ struct PlatformServices {
     Keychain& keychain;
     ToolRunner& toolRunner;
     SystemWake& systemWake;
+    ScreenBlanking& screenBlanking;
     NotificationSource& notifications;
     TimeZoneChange& timeZoneChange;
     FolderChanges& folderChanges;

@@ -3,6 +3,7 @@
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/Platform/FolderChanges.h"
 #include "Pelorin/Platform/PlatformServices.h"
+#include "Pelorin/Platform/ScreenBlanking.h"
 #include "Pelorin/Platform/SystemWake.h"
 #include "Pelorin/Platform/TerminationSignal.h"
 #include "Pelorin/Platform/TimeZoneChange.h"
@@ -87,6 +88,8 @@ struct FakePlatform {
     FakeToolRunner toolRunner;
     // Emit `woke` to wake the machine.
     SystemWake systemWake;
+    // `setBlanked` blanks the screens.
+    ScreenBlanking screenBlanking;
     FakeNotificationSource notifications;
     // Emit `changed` to move the machine to another time zone.
     TimeZoneChange timeZoneChange;
@@ -124,16 +127,11 @@ public:
                               onScreenWindows, panelWindowing, terminationSignal,
                               mailComposer,    inputIdleTime,  languageModel,
                               keychain,        toolRunner,     systemWake,
-                              notifications,   timeZoneChange, folderChanges,
-                              soundServer,     cameraUse,      mediaPlayers,
-                              coverArt,
-                              systemReadings,  powerDevices,   keepAwake,
-                              colorScheme,
-                              folderPicker,
-                              http,            webOrigins,
-                              clipboard,
-                              focusedText,
-                              taskLists,
-                              calendarEvents,
-                              desktopIcons};
+                              screenBlanking,  notifications,  timeZoneChange,
+                              folderChanges,   soundServer,    cameraUse,
+                              mediaPlayers,    coverArt,       systemReadings,
+                              powerDevices,    keepAwake,      colorScheme,
+                              folderPicker,    http,           webOrigins,
+                              clipboard,       focusedText,    taskLists,
+                              calendarEvents,  desktopIcons};
 };

@@ -1,14 +1,17 @@
 #include "Pelorin/Platform/Linux/LinuxPlatform.h"
 
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/Linux/AtspiFocusedText.h"
 #include "Pelorin/Platform/Linux/BusNotificationMonitor.h"
 #include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
+#include "Pelorin/Platform/Linux/DesktopInterfaceSettings.h"
+#include "Pelorin/Platform/Linux/EdsCalendarEvents.h"
+#include "Pelorin/Platform/Linux/EdsTaskLists.h"
 #include "Pelorin/Platform/Linux/EwmhAppWindows.h"
 #include "Pelorin/Platform/Linux/EwmhDisplaySpaces.h"
 #include "Pelorin/Platform/Linux/EwmhOnScreenWindows.h"
 #include "Pelorin/Platform/Linux/EwmhRunningApps.h"
 #include "Pelorin/Platform/Linux/EwmhWindowList.h"
-#include "Pelorin/Platform/Linux/DesktopInterfaceSettings.h"
 #include "Pelorin/Platform/Linux/GSettingsColorScheme.h"
 #include "Pelorin/Platform/Linux/GSettingsSystemDock.h"
 #include "Pelorin/Platform/Linux/GioAppDirectory.h"
@@ -20,37 +23,35 @@
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
 #include "Pelorin/Platform/Linux/LocaltimeZoneChange.h"
 #include "Pelorin/Platform/Linux/LogindSystemWake.h"
+#include "Pelorin/Platform/Linux/MprisMediaPlayers.h"
+#include "Pelorin/Platform/Linux/NetworkCoverArt.h"
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
 #include "Pelorin/Platform/Linux/PortalFolderPicker.h"
+#include "Pelorin/Platform/Linux/ProcCameraUse.h"
 #include "Pelorin/Platform/Linux/ProcProcessInfo.h"
 #include "Pelorin/Platform/Linux/ProcSystemReadings.h"
 #include "Pelorin/Platform/Linux/ProcessGroupToolRunner.h"
+#include "Pelorin/Platform/Linux/PulseSoundServer.h"
+#include "Pelorin/Platform/Linux/QtNetworkHttpClient.h"
 #include "Pelorin/Platform/Linux/QtScreenSource.h"
 #include "Pelorin/Platform/Linux/QuickFolderPicker.h"
 #include "Pelorin/Platform/Linux/ScreenSaverKeepAwake.h"
-#include "Pelorin/Platform/Linux/QtNetworkHttpClient.h"
 #include "Pelorin/Platform/Linux/SecretServiceKeychain.h"
 #include "Pelorin/Platform/Linux/SessionDesktopIcons.h"
 #include "Pelorin/Platform/Linux/SigtermPipe.h"
 #include "Pelorin/Platform/Linux/SynthesizedSounds.h"
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Pelorin/Platform/Linux/UPowerDevices.h"
-#include "Pelorin/Platform/Linux/EdsTaskLists.h"
-#include "Pelorin/Platform/Linux/EdsCalendarEvents.h"
 #include "Pelorin/Platform/Linux/UnixSocketListener.h"
 #include "Pelorin/Platform/Linux/X11PanelWindowing.h"
 #include "Pelorin/Platform/Linux/XCompositeWindowCapture.h"
 #include "Pelorin/Platform/Linux/XConnection.h"
+#include "Pelorin/Platform/Linux/XcbClipboard.h"
 #include "Pelorin/Platform/Linux/XcbInputIdleTime.h"
 #include "Pelorin/Platform/Linux/XcbKeyGrabber.h"
+#include "Pelorin/Platform/Linux/XcbScreenBlanking.h"
 #include "Pelorin/Platform/Linux/XdgAutostart.h"
 #include "Pelorin/Platform/Linux/XdgEmail.h"
-#include "Pelorin/Platform/Linux/PulseSoundServer.h"
-#include "Pelorin/Platform/Linux/ProcCameraUse.h"
-#include "Pelorin/Platform/Linux/MprisMediaPlayers.h"
-#include "Pelorin/Platform/Linux/NetworkCoverArt.h"
-#include "Pelorin/Platform/Linux/XcbClipboard.h"
-#include "Pelorin/Platform/Linux/AtspiFocusedText.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/WebOrigins.h"
 
@@ -105,6 +106,7 @@ struct LinuxPlatform::Parts {
     SecretServiceKeychain keychain{SystemClock::shared()};
     ProcessGroupToolRunner toolRunner;
     LogindSystemWake systemWake;
+    XcbScreenBlanking screenBlanking;
     BusNotificationMonitor notifications{entries};
     LocaltimeZoneChange timeZoneChange;
     InotifyFolderChanges folderChanges;
@@ -197,6 +199,7 @@ LinuxPlatform::LinuxPlatform(const QString& executable)
                                           p.keychain,
                                           p.toolRunner,
                                           p.systemWake,
+                                          p.screenBlanking,
                                           p.notifications,
                                           p.timeZoneChange,
                                           p.folderChanges,

@@ -3,6 +3,7 @@
 #include "Pelorin/UI/Kit/ColorMix.h"
 #include "Pelorin/UI/Kit/LiquidShape.h"
 #include "Pelorin/UI/Kit/PictureNode.h"
+#include "Pelorin/UI/Kit/Sight.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -86,9 +87,10 @@ public:
 
 } // namespace
 
-LiquidSurface::LiquidSurface(QQuickItem* parent) : QQuickItem(parent)
+LiquidSurface::LiquidSurface(QQuickItem* parent) : QQuickItem(parent), m_sight(Sight::of(this))
 {
     setFlag(ItemHasContents);
+    connect(m_sight, &Sight::seenChanged, this, &LiquidSurface::updateMotion);
 }
 
 LiquidSurface::~LiquidSurface() = default;
@@ -201,8 +203,7 @@ double LiquidSurface::waveHeight() const
 
 void LiquidSurface::updateMotion()
 {
-    const bool seen = isVisible() && m_window && m_window->isVisible() && m_window->isExposed()
-        && width() > 0 && height() > 0;
+    const bool seen = m_sight->seen() && width() > 0 && height() > 0;
     const bool move = m_live && !m_reduceMotion && seen && waveHeight() > 0;
     const int interval = frameInterval(waveHeight());
     const bool was = m_frames.isActive();
@@ -251,38 +252,6 @@ void LiquidSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldG
         redraw(true);
         updateMotion();
     }
-}
-
-void LiquidSurface::itemChange(ItemChange change, const ItemChangeData& value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange)
-        watchWindow(value.window);
-    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
-        updateMotion();
-}
-
-void LiquidSurface::watchWindow(QQuickWindow* window)
-{
-    if (m_window == window)
-        return;
-    if (m_window) {
-        m_window->removeEventFilter(this);
-        disconnect(m_window, nullptr, this, nullptr);
-    }
-    m_window = window;
-    if (m_window) {
-        m_window->installEventFilter(this);
-        connect(m_window, &QWindow::visibleChanged, this, &LiquidSurface::updateMotion);
-    }
-}
-
-bool LiquidSurface::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window is told it is exposed (or no longer) before this hears of it.
-    if (watched == m_window && event->type() == QEvent::Expose)
-        updateMotion();
-    return QQuickItem::eventFilter(watched, event);
 }
 
 QSGNode* LiquidSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)

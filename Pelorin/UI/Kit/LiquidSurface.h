@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class QPainter;
+class Sight;
 
 // The picture of a liquid filled to a level (`LiquidShape`): two waves of `color`, the back one
 // faint, the front one lightening toward its top, drifting at different speeds while `live` and
@@ -15,8 +16,8 @@ class QPainter;
 //
 // Drawn as two pictures: the band the surface waves in, and the still liquid below it. A frame
 // of the waves paints the band alone, so the window repaints and sends that strip and nothing of
-// the card around it. The waves move only while someone can see them: while live, the item
-// shows in a window that is exposed and motion is not reduced; their frames come as often as
+// the card around it. The waves move only while live, someone can see them (`Sight`) and motion
+// is not reduced; their frames come as often as
 // they move the surface by half a pixel, at most 24 a second.
 class LiquidSurface : public QQuickItem {
     Q_OBJECT
@@ -80,14 +81,11 @@ Q_SIGNALS:
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData& value) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
     double waveHeight() const;
     void updateMotion();
-    void watchWindow(QQuickWindow* window);
     // Everything is drawn again; `body` too when the still part changed.
     void redraw(bool body);
 
@@ -100,7 +98,7 @@ private:
     double m_t = 0;
     QBasicTimer m_frames;
     int m_interval = 0;
-    QPointer<QQuickWindow> m_window;
+    Sight* m_sight;
     // What the nodes hold is out of date.
     bool m_bandStale = true;
     bool m_bodyStale = true;

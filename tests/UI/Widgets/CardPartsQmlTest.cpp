@@ -1,4 +1,5 @@
 #include "Pelorin/UI/Kit/LiquidSurface.h"
+#include "Pelorin/UI/Kit/Sight.h"
 
 #include "Support/QmlViewRig.h"
 
@@ -6,6 +7,7 @@
 #include <QQmlComponent>
 #include <QQmlProperty>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,8 +157,10 @@ private Q_SLOTS:
         QCOMPARE(liquid->property("t").toDouble(), 0.0);
     }
 
-    // The waves move only while someone can see them: live, shown in a shown window, motion
-    // not reduced, and a level with waves at all. Stopped, the picture stays where it was.
+    // The waves move only while someone can see them: live, shown in a shown window, nothing
+    // above faded out (a tucked dock), inside what clips it (a row scrolled along the bar), the
+    // screens not blanked, motion not reduced, and a level with waves at all. Stopped, the
+    // picture stays where it was.
     void liquidMovesOnlyWhileSeen_data()
     {
         QTest::addColumn<QByteArray>("change");
@@ -165,6 +169,10 @@ private Q_SLOTS:
         QTest::newRow("reduced motion") << QByteArray("reduceMotion") << false;
         QTest::newRow("hidden item") << QByteArray("hidden") << false;
         QTest::newRow("hidden window") << QByteArray("window") << false;
+        QTest::newRow("faded out above") << QByteArray("faded") << false;
+        QTest::newRow("scrolled out of its clip") << QByteArray("clipped") << false;
+        QTest::newRow("screens blanked") << QByteArray("blanked") << false;
+        QTest::newRow("half inside its clip") << QByteArray("halfClipped") << true;
         QTest::newRow("empty") << QByteArray("empty") << false;
         QTest::newRow("full") << QByteArray("full") << false;
         QTest::newRow("not live") << QByteArray("still") << false;
@@ -173,18 +181,28 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, change);
         QFETCH(bool, moving);
-        QQuickItem* root = show("Item { Liquid { objectName: 'liquid'; width: 120; height: 60;"
-                                " level: 0.5; live: true } }");
+        QQuickItem* root = show("Item { width: 200; height: 100; Item { objectName: 'row';"
+                                " width: 200; height: 100; Liquid { objectName: 'liquid';"
+                                " width: 120; height: 60; level: 0.5; live: true } } }");
         QQuickItem* liquid = child(root, "liquid");
+        QQuickItem* row = child(root, "row");
         auto* surface = liquid->findChild<LiquidSurface*>();
         QVERIFY(surface);
         QTRY_VERIFY(surface->property("moving").toBool());
+        const auto blanked = qScopeGuard([] { Sight::setScreensBlanked(false); });
         if (change == "reduceMotion")
             liquid->setProperty("reduceMotion", true);
         else if (change == "hidden")
             root->setVisible(false);
         else if (change == "window")
             root->window()->hide();
+        else if (change == "faded")
+            row->setOpacity(0);
+        else if (change == "clipped" || change == "halfClipped") {
+            root->setClip(true);
+            row->setX(change == "clipped" ? 210 : 140);
+        } else if (change == "blanked")
+            Sight::setScreensBlanked(true);
         else if (change == "empty")
             liquid->setProperty("level", 0);
         else if (change == "full")
@@ -198,9 +216,13 @@ private Q_SLOTS:
         if (change == "still")
             QCOMPARE(t, 0.0);
         // Seen again, it moves on from where the waves are now.
-        if (change == "hidden" || change == "reduceMotion") {
+        if (change == "hidden" || change == "reduceMotion" || change == "faded"
+            || change == "clipped" || change == "blanked") {
             root->setVisible(true);
             liquid->setProperty("reduceMotion", false);
+            row->setOpacity(1);
+            row->setX(0);
+            Sight::setScreensBlanked(false);
             QTRY_VERIFY(liquid->property("t").toDouble() > t);
         }
     }

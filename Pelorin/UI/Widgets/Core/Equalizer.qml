@@ -19,7 +19,7 @@ Item {
         interval: 250
         repeat: true
         triggeredOnStart: true
-        running: root.isPlaying && root.visible
+        running: root.isPlaying && root.Sight.seen
         onTriggered: root.t = Date.now() / 1000 - 978307200
     }
 

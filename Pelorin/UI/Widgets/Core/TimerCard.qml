@@ -43,11 +43,13 @@ Item {
         timer: root.model
     }
 
-    // Once a second while a phase runs and the card shows; still otherwise.
+    // Once a second while a phase runs and someone can see the card; still otherwise, and
+    // brought up to date as soon as it is seen again.
     Timer {
         interval: 1000
         repeat: true
-        running: timerFace.running && root.visible
+        triggeredOnStart: true
+        running: timerFace.running && root.Sight.seen
         onTriggered: timerFace.refresh()
     }
 

@@ -46,16 +46,14 @@ Item {
         color: root.color
     }
 
-    // Breathes only while it can be seen (shown, in a shown window); each start begins from the
-    // dot's size. The window draws a small frame at each step, a few times a second, not at the
+    // Breathes only while it can be seen (`Sight`); each start begins from the dot's size. The window draws a small frame at each step, a few times a second, not at the
     // display's rate.
     Timer {
         id: breathe
         objectName: "breathe"
         interval: Math.round(1400 * (root.timeAt(root.step + 1) - root.timeAt(root.step)))
         repeat: true
-        running: root.pulsing && root.visible && root.Window.window !== null
-                 && root.Window.window.visible
+        running: root.pulsing && root.Sight.seen
         onTriggered: root.step = (root.step + 1) % root.steps
         onRunningChanged: root.step = running ? 1 : 0
     }
