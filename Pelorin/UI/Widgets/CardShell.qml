@@ -238,32 +238,42 @@ CardShellItem {
         }
 
         // The details button at the top-trailing corner, for cards whose click does something
-        // else.
-        Rectangle {
+        // else. Made the first time the pointer rests on such a card: most cards never show it.
+        Loader {
             id: detailsButton
-            objectName: "detailsButton"
             readonly property bool present: shell.hovering && shell.primary !== null && !shell.preview
             x: parent.width - width - 4
             y: 4
             width: 15
             height: 15
-            radius: 7.5
-            color: shell.look ? shell.look.platter : "white"
-            opacity: present ? 1 : 0
-            scale: present ? 1 : 0.5
-            visible: opacity > 0
-            Behavior on opacity { DockSpring { response: 0.28; dampingFraction: 0.7; precision: 0.01 } }
-            Behavior on scale { DockSpring { response: 0.28; dampingFraction: 0.7; precision: 0.01 } }
+            active: false
+            onPresentChanged: if (present) active = true
+            sourceComponent: Rectangle {
+                objectName: "detailsButton"
+                radius: 7.5
+                color: shell.look ? shell.look.platter : "white"
+                // Made hidden and small, then following the pointer: it springs in the first
+                // time as it does every time after.
+                opacity: 0
+                scale: 0.5
+                visible: opacity > 0
+                Component.onCompleted: {
+                    opacity = Qt.binding(() => detailsButton.present ? 1 : 0)
+                    scale = Qt.binding(() => detailsButton.present ? 1 : 0.5)
+                }
+                Behavior on opacity { DockSpring { response: 0.28; dampingFraction: 0.7; precision: 0.01 } }
+                Behavior on scale { DockSpring { response: 0.28; dampingFraction: 0.7; precision: 0.01 } }
 
-            SymbolIcon {
-                anchors.centerIn: parent
-                name: "chevron.up"
-                size: 9
-                color: shell.look ? Qt.rgba(shell.look.ink.r, shell.look.ink.g, shell.look.ink.b, 0.7) : "black"
-            }
-            TapHandler {
-                enabled: detailsButton.present
-                onTapped: shell.openDetails()
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: "chevron.up"
+                    size: 9
+                    color: shell.look ? Qt.rgba(shell.look.ink.r, shell.look.ink.g, shell.look.ink.b, 0.7) : "black"
+                }
+                TapHandler {
+                    enabled: detailsButton.present
+                    onTapped: shell.openDetails()
+                }
             }
         }
     }

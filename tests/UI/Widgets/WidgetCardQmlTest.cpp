@@ -190,6 +190,30 @@ private Q_SLOTS:
         QCOMPARE(timer->text(QAccessible::Name), QStringLiteral("Pomodoro timer. Click to start"));
     }
 
+    // A card whose click does something else offers its details through a button at its corner
+    // while the pointer rests on it; clicked, it opens the details and leaves the card's own
+    // action alone. A card whose click opens the details has no such button.
+    void theDetailsButtonOpensTheDetails()
+    {
+        Dock dock(
+            Preferences::DockPosition::bottom,
+            {{DockWidget::timer, WidgetSize::medium}, {DockWidget::clock, WidgetSize::medium}});
+        const QList<QQuickItem*> cards = dock.cards();
+        QCOMPARE(cards.size(), 2);
+        QVERIFY(!QmlViewRig::find(cards[0], QStringLiteral("detailsButton")));
+        dock.view.moveTo(cards[1], QPointF(cards[1]->width() / 2, cards[1]->height() / 2));
+        QVERIFY(!QmlViewRig::find(cards[1], QStringLiteral("detailsButton")));
+
+        dock.view.moveTo(cards[0], QPointF(cards[0]->width() / 2, cards[0]->height() / 2));
+        QQuickItem* button = nullptr;
+        QTRY_VERIFY((button = QmlViewRig::find(cards[0], QStringLiteral("detailsButton")))
+                    && button->isVisible() && button->opacity() > 0.99);
+        dock.view.click(button);
+        QTRY_VERIFY(cards[0]->property("showing").toBool());
+        QCOMPARE(QAccessible::queryAccessibleInterface(cards[0])->text(QAccessible::Name),
+                 QStringLiteral("Pomodoro timer. Click to start"));
+    }
+
     // With a card focused, the Menu key and Shift+F10 open its context menu at the card; a
     // preview in the gallery takes neither, nor offers assistive tools any action.
     void menuKeysOpenTheMenu_data()
