@@ -79,6 +79,11 @@ QList<Entrance*> DockAppRow::leaving() const
     return entrances;
 }
 
+void DockAppRow::setHeld(bool held)
+{
+    m_held = held;
+}
+
 QVariantMap DockAppRow::properties(int row) const
 {
     const DockAppList& apps = list();
@@ -225,12 +230,12 @@ void DockAppRow::layOut(bool displaced)
             place.placed = true;
             along.jumpTo(offset);
         } else if (offset != along.target()) {
-            if (displaced) {
+            if (displaced && !m_held) {
                 // A displaced button starts from where it is, at rest, as a new transition does.
                 along.setSpring(spring);
                 along.jumpTo(along.value());
                 along.setTarget(offset);
-            } else if (along.isMoving()) {
+            } else if (along.isMoving() && !m_held) {
                 along.setTarget(offset);
             } else {
                 along.jumpTo(offset);

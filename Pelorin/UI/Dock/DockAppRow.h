@@ -17,8 +17,10 @@ class SpringValue;
 // place at once and rises out of the edge; a removed row's button stays where it stood while it
 // sinks away (after its place in the departure order, unless motion is reduced) and is then
 // deleted; the others move to their new places with the dock's spring from where they were. A
-// row moved in the list jumps to its new place. The row's implicit size is where its buttons
-// rest: the icon size across, their length along.
+// row moved in the list jumps to its new place. While the bar holds still under the pointer, the
+// displaced ones stand on their new places at once instead, as the bar's other sections do, so
+// that what the bar holds under the pointer and beside it keeps its place. The row's implicit
+// size is where its buttons rest: the icon size across, their length along.
 class DockAppRow : public QQuickItem {
     Q_OBJECT
 
@@ -34,6 +36,10 @@ public:
     // The buttons' entrances in the list's order, and those leaving.
     QList<Entrance*> entrances() const;
     QList<Entrance*> leaving() const;
+
+    // Whether the bar holds still under the pointer.
+    bool held() const { return m_held; }
+    void setHeld(bool held);
 
 private:
     struct Place {
@@ -63,4 +69,5 @@ private:
     QList<Place> m_places;
     QList<Place> m_leaving;
     bool m_vertical = false;
+    bool m_held = false;
 };

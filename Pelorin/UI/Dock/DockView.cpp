@@ -769,6 +769,8 @@ void DockView::holdSection(QQuickItem* section)
     m_releaseHold.stop();
     m_heldAt = unheldStart(section) + m_hold;
     m_heldSection = section;
+    if (m_bar)
+        m_appRow->setHeld(section != nullptr);
     // Where it stands in its row, and the row in the bar, moves what the hold keeps.
     for (const QMetaObject::Connection& watch : std::as_const(m_heldWatches))
         disconnect(watch);
@@ -786,6 +788,8 @@ void DockView::releaseHeld()
     // A popover of the bar is open: what opened it stays where it is until it goes.
     if (m_dock && m_dock->hasPopover())
         return;
+    if (m_bar)
+        m_appRow->setHeld(false);
     if (m_heldSection) {
         m_heldSection = nullptr;
         Q_EMIT heldSectionChanged();

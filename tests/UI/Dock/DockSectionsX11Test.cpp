@@ -98,12 +98,7 @@ struct Scene {
     QmlViewRig qml;
 };
 
-// What still goes wrong when something changes beside the pointer.
-enum class Fault { none, notHeld, noGrowth, moves };
-
 } // namespace
-
-Q_DECLARE_METATYPE(Fault)
 
 // The dock bar in a real window of the session: its sections stand in order, each apart from
 // the next and inside the bar, through mode switches that empty a section and fill it again; and
@@ -275,40 +270,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("under");
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("popover");
-        // Where the bar doesn't hold still yet, the step that shows it fails as expected.
-        QTest::addColumn<Fault>("fault");
+        // Writing's apps; two leave room on the edge for a third to lengthen the bar.
+        QTest::addColumn<int>("apps");
         QTest::newRow("tiles appear after the app")
-            << QStringLiteral("app:app1") << QStringLiteral("tiles come") << false << Fault::none;
+            << QStringLiteral("app:app1") << QStringLiteral("tiles come") << false << 3;
         QTest::newRow("tiles go after the app")
-            << QStringLiteral("app:app1") << QStringLiteral("tiles go") << false << Fault::none;
-        QTest::newRow("an app arrives before the tiles") << QStringLiteral("section:stackTiles")
-                                                         << QStringLiteral("app comes") << false
-                                                         << Fault::noGrowth;
-        QTest::newRow("an app goes before the tiles") << QStringLiteral("section:stackTiles")
-                                                      << QStringLiteral("app goes") << false
-                                                      << Fault::notHeld;
+            << QStringLiteral("app:app1") << QStringLiteral("tiles go") << false << 3;
+        QTest::newRow("an app arrives before the tiles")
+            << QStringLiteral("section:stackTiles") << QStringLiteral("app comes") << false << 2;
+        QTest::newRow("an app goes before the tiles")
+            << QStringLiteral("section:stackTiles") << QStringLiteral("app goes") << false << 3;
         QTest::newRow("an app goes before, in the same row")
-            << QStringLiteral("app:app2") << QStringLiteral("app goes") << false << Fault::moves;
-        QTest::newRow("the chip goes after a card") << QStringLiteral("widget:wordCount")
-                                                    << QStringLiteral("chip goes") << false
-                                                    << Fault::none;
-        QTest::newRow("the chip comes after a card") << QStringLiteral("widget:wordCount")
-                                                     << QStringLiteral("chip comes") << false
-                                                     << Fault::none;
+            << QStringLiteral("app:app2") << QStringLiteral("app goes") << false << 3;
+        QTest::newRow("the chip goes after a card")
+            << QStringLiteral("widget:wordCount") << QStringLiteral("chip goes") << false << 3;
+        QTest::newRow("the chip comes after a card")
+            << QStringLiteral("widget:wordCount") << QStringLiteral("chip comes") << false << 3;
         QTest::newRow("the chip goes while a card's popover is open")
-            << QStringLiteral("widget:wordCount") << QStringLiteral("chip goes") << true
-            << Fault::none;
+            << QStringLiteral("widget:wordCount") << QStringLiteral("chip goes") << true << 3;
         QTest::newRow("an app goes while a card's popover is open")
-            << QStringLiteral("widget:wordCount") << QStringLiteral("app goes") << true
-            << Fault::none;
+            << QStringLiteral("widget:wordCount") << QStringLiteral("app goes") << true << 3;
     }
     void whatIsUnderThePointerStaysPut()
     {
         QFETCH(QString, under);
         QFETCH(QString, change);
         QFETCH(bool, popover);
-        QFETCH(Fault, fault);
-        Rig rig(3);
+        QFETCH(int, apps);
+        Rig rig(apps);
         rig.platform.appDirectory.add(QStringLiteral("app9"), QStringLiteral("app9"));
         rig.dockReplacement.set(change != QLatin1String("tiles come"));
         Classifier::Verdict verdict;
@@ -339,11 +328,11 @@ private Q_SLOTS:
         QTRY_VERIFY(QmlViewRig::find(view, under) && QmlViewRig::find(view, under)->isVisible());
         QTest::qWait(1000); // the arrivals
         QQuickItem* item = QmlViewRig::find(view, under);
+        // Onto the item from off the bar, wherever the pointer was left before.
+        qml.moveTo(view, QPointF(10, 10));
         qml.moveTo(item, QPointF(item->width() / 2, item->height() / 2));
         // What is held is what the pointer is on: the item, or the item of the row it is in.
         const auto held = [view] { return view->property("heldSection").value<QQuickItem*>(); };
-        if (fault == Fault::notHeld)
-            QEXPECT_FAIL("", "the row of the tiles is not held under the pointer yet", Abort);
         QTRY_VERIFY(
             held() && (held() == item || held()->isAncestorOf(item) || item->isAncestorOf(held())));
         // Its neighbour after it in its row stays too, where there is one.
@@ -380,15 +369,10 @@ private Q_SLOTS:
             rig.classifier.setFront(front);
         const bool grows =
             change.endsWith(QLatin1String("comes")) || change == QLatin1String("tiles come");
-        if (fault == Fault::noGrowth)
-            QEXPECT_FAIL("", "an app arriving before the held tiles doesn't lengthen the bar yet",
-                         Abort);
         QTRY_VERIFY(grows ? view->property("length").toDouble() > length + 20
                           : view->property("length").toDouble() < length - 20);
         QTRY_VERIFY(settled());
         QTest::qWait(800); // departures and springs
-        if (fault == Fault::moves)
-            QEXPECT_FAIL("", "the bar still moves under the pointer as it shrinks", Abort);
         QCOMPARE(left(item), before);
         QCOMPARE(left(beside), besideBefore);
         QVERIFY(std::abs(barCentre() - 640) > 10);
