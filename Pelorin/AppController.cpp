@@ -427,6 +427,11 @@ void AppController::start(const QStringList& arguments)
         *m_preferences, *m_dockReplacement, *m_spaces, *m_engine, m_platform.screens,
         m_platform.onScreenWindows, m_platform.runningApps, m_platform.clock,
         [this](bool joinsAllSpaces) { return makeDockPanel(joinsAllSpaces); });
+    m_docks->setScreensBlanked(m_platform.screenBlanking.isBlanked());
+    connect(&m_platform.screenBlanking, &ScreenBlanking::blankedChanged, m_docks.get(),
+            [docks = m_docks.get(), &blanking = m_platform.screenBlanking] {
+                docks->setScreensBlanked(blanking.isBlanked());
+            });
     const QPointer<AppController> self(this);
     m_docks->cardBusy = [self] {
         if (!self)

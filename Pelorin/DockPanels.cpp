@@ -154,8 +154,21 @@ bool DockPanels::pointerMatters() const
         || !fullScreenDisplays().isEmpty();
 }
 
+void DockPanels::setScreensBlanked(bool blanked)
+{
+    if (blanked == m_screensBlanked)
+        return;
+    m_screensBlanked = blanked;
+    if (blanked)
+        scheduleDockTimer();
+    else
+        updateAutoHide();
+}
+
 bool DockPanels::heartbeatNeeded() const
 {
+    if (m_screensBlanked)
+        return false;
     if (pointerMatters() || !m_misplacedSince.isEmpty())
         return true;
     // Without auto-hide a tucked panel is shown once its edge move is over; a full-screen dock

@@ -99,6 +99,9 @@ public:
     void scheduleDockTimer();
     // Whether the heartbeat ticks now.
     bool heartbeatRunning() const { return bool(m_autoHideTimer); }
+    // While the screens are blanked nobody points at a dock: the heartbeat rests, and the docks
+    // are looked at again once the screens wake.
+    void setScreensBlanked(bool blanked);
     // One heartbeat.
     void updateAutoHide();
     // Whether the pointer has rested at the dock edge of `display` for at least `seconds`.
@@ -166,6 +169,7 @@ private:
 
     // Times are on the clock's continuous time, so a change of the wall clock stops no check.
     Clock::Handle m_autoHideTimer;
+    bool m_screensBlanked = false;
     std::optional<EdgePush> m_edgePush;
     double m_lastDesktopCheck;
     double m_lastLayoutCheck;

@@ -543,8 +543,15 @@ void DockPanelsTest::heartbeatRunsOnlyWhileNeeded()
     QVERIFY(!panel->tucked);
     QVERIFY(!rig.docks.heartbeatRunning());
 
-    // A full-screen window: its dock follows the pointer until the window is gone.
+    // A full-screen window: its dock follows the pointer until the window is gone, but not
+    // while the screens are blanked (a screen saver's own window is one).
     rig.showSpace(1, 10, true);
+    QVERIFY(rig.docks.heartbeatRunning());
+    rig.docks.setScreensBlanked(true);
+    QVERIFY(!rig.docks.heartbeatRunning());
+    rig.showSpace(1, 11, true);
+    QVERIFY(!rig.docks.heartbeatRunning());
+    rig.docks.setScreensBlanked(false);
     QVERIFY(rig.docks.heartbeatRunning());
     rig.showSpace(1, 10, false);
     QVERIFY(!rig.docks.heartbeatRunning());
