@@ -52,10 +52,28 @@ QString MenuBarLabel::toolTip() const
     return tip;
 }
 
+std::optional<int> MenuBarLabel::ringDegrees() const
+{
+    const std::optional<double> left = remaining();
+    if (!left)
+        return std::nullopt;
+    return int(std::lround(*left * 360));
+}
+
+QString MenuBarLabel::look() const
+{
+    const Mode& current = m_engine.current();
+    const std::optional<int> degrees = ringDegrees();
+    return current.symbol + QLatin1Char('|') + current.tint.color().name(QColor::HexArgb)
+        + QLatin1Char('|') + (degrees ? QString::number(*degrees) : QString());
+}
+
 QIcon MenuBarLabel::icon() const
 {
     const Mode& current = m_engine.current();
-    const std::optional<double> left = remaining();
+    const std::optional<int> degrees = ringDegrees();
+    const std::optional<double> left =
+        degrees ? std::optional<double>(*degrees / 360.0) : std::nullopt;
     QIcon icon;
     for (int height : {16, 22, 24, 32, 48, 64})
         icon.addPixmap(

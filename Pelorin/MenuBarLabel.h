@@ -28,8 +28,12 @@ public:
     // Break paused, 3:10 left"; empty while it is idle.
     QString timerLine() const;
     QString toolTip() const;
-    // The picture at the sizes tray hosts ask for.
+    // The picture at the sizes tray hosts ask for. Its ring moves in whole degrees, half a pixel
+    // at the largest size: a 25-minute phase moves it every four seconds, not every second.
     QIcon icon() const;
+    // What the picture shows: the same text for the same picture, so a tray needn't be given
+    // the icon again while it stays as it is.
+    QString look() const;
 
     // `symbol` on a square of `height` pixels, drawn in `color` on transparency; with a share
     // `remaining`, the symbol smaller inside a faint ring whose full-colour arc, clockwise from
@@ -42,6 +46,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The ring's arc in whole degrees while the timer shows a time.
+    std::optional<int> ringDegrees() const;
+
     ModeEngine& m_engine;
     PomodoroTimer& m_timer;
 };

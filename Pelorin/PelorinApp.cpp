@@ -21,6 +21,8 @@
 #include <QSGRendererInterface>
 #include <QThreadPool>
 
+#include <utility>
+
 int PelorinApp::run(int& argc, char** argv, const std::function<void(AppController&)>& launched)
 {
     // Hand each frame's pixels to the X server over the connection instead of a shared-memory
@@ -128,6 +130,10 @@ PelorinApp::~PelorinApp()
 
 void PelorinApp::refreshIcon()
 {
-    m_tray->setIcon(m_label->icon());
+    // Given again only when it changes: a tray draws a new icon afresh over its host.
+    if (QString look = m_label->look(); look != m_iconLook) {
+        m_iconLook = std::move(look);
+        m_tray->setIcon(m_label->icon());
+    }
     m_tray->setToolTip(m_label->toolTip());
 }

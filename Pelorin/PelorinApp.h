@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@ private:
     void refreshIcon();
 
     std::unique_ptr<MenuBarLabel> m_label;
+    // What the tray's icon shows now.
+    QString m_iconLook;
     std::unique_ptr<MenuContent> m_content;
     std::unique_ptr<TrayIcon> m_tray;
 };

@@ -118,6 +118,46 @@ private Q_SLOTS:
         QVERIFY(changed.count() >= 1);
         QCOMPARE(label.toolTip(), other.name);
     }
+
+    // The text changes every second while the timer runs; the picture only when its ring moves
+    // by a degree, and with the mode. The same look is the same picture.
+    void theLookChangesOnlyWhenThePictureDoes()
+    {
+        Rig rig;
+        auto [engine, clock, timer, label] = rig.parts();
+        const QString resting = label.look();
+        timer.start();
+        QVERIFY(label.text());
+        QVERIFY(label.look() != resting);
+
+        QSignalSpy changed(&label, &MenuBarLabel::changed);
+        QSet<QString> looks{label.look()};
+        QString last = label.look();
+        QImage lastPicture = label.icon().pixmap(64).toImage();
+        for (int second = 0; second < 60; ++second) {
+            clock.advance(1);
+            const QString look = label.look();
+            const QImage picture = label.icon().pixmap(64).toImage();
+            QCOMPARE(look == last, picture == lastPicture);
+            looks.insert(look);
+            last = look;
+            lastPicture = picture;
+        }
+        QVERIFY2(changed.count() >= 59, qPrintable(QString::number(changed.count())));
+        // A minute of the phase is this many degrees of the ring.
+        const double degrees = 360 * 60 / timer.length(timer.phase());
+        QVERIFY2(
+            looks.size() >= int(degrees) && looks.size() <= int(degrees) + 2,
+            qPrintable(QStringLiteral("%1 looks for %2 degrees").arg(looks.size()).arg(degrees)));
+
+        timer.pause();
+        const QString paused = label.look();
+        const Mode other =
+            engine.modes().at(engine.modes().at(0).id == engine.current().id ? 1 : 0);
+        engine.requestSwitch(other);
+        clock.advance(600);
+        QVERIFY(label.look() != paused);
+    }
 };
 
 QTEST_MAIN(MenuBarLabelTest)

@@ -5,6 +5,8 @@
 
 #include "Pelorin/AppController.h"
 #include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Core/Widgets/PomodoroTimer.h"
+#include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/Models/DockAppearance.h"
 
 #include "Support/FakePlatform.h"
@@ -38,6 +40,7 @@ private Q_SLOTS:
 
     void theToolTipTakesPelorinsTheme_data();
     void theToolTipTakesPelorinsTheme();
+    void theIconIsGivenAgainOnlyWhenItChanges();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -84,6 +87,29 @@ void PelorinAppTrayTest::theToolTipTakesPelorinsTheme()
     preferences.setMatchSystem(true);
     platform.systemAppearance.setDark(!desktopDark);
     QCOMPARE(icon.dark, !desktopDark);
+}
+
+// A running timer changes the tool tip every second, and the icon's ring every few: the tray
+// draws a new icon afresh over its host, so it is given one only when the picture changes.
+void PelorinAppTrayTest::theIconIsGivenAgainOnlyWhenItChanges()
+{
+    FakePlatform platform;
+    AppController controller(platform.services);
+    auto tray = std::make_unique<FakeTrayIcon>();
+    FakeTrayIcon& icon = *tray;
+    PelorinApp pelorin(controller, std::move(tray));
+    PomodoroTimer& timer = controller.widgets().timer();
+    timer.start();
+    const int before = icon.iconsSet;
+    QString tip = icon.toolTip;
+    for (int second = 0; second < 20; ++second) {
+        platform.clock.advance(1);
+        QVERIFY(icon.toolTip != tip);
+        tip = icon.toolTip;
+    }
+    // A 25-minute phase moves the ring a degree every 4 1/6 seconds.
+    const int given = icon.iconsSet - before;
+    QVERIFY2(given >= 4 && given <= 6, qPrintable(QString::number(given)));
 }
 
 QTEST_MAIN(PelorinAppTrayTest)
