@@ -94,19 +94,28 @@ void Sight::watch()
     update();
 }
 
-bool Sight::look() const
+bool Sight::outsideClips() const
 {
-    if (blanked || !m_item || !m_item->isVisible() || !m_window || !m_window->isVisible()
-        || !m_window->isExposed())
+    if (!m_item)
         return false;
     // An item of no size is seen where it stands.
     const QRectF shown = m_item->mapRectToScene(QRectF(0, 0, m_item->width(), m_item->height()))
                              .marginsAdded(QMarginsF(0.5, 0.5, 0.5, 0.5));
+    for (const QQuickItem* at = m_item->parentItem(); at; at = at->parentItem()) {
+        if (at->clip()
+            && !shown.intersects(at->mapRectToScene(QRectF(0, 0, at->width(), at->height()))))
+            return true;
+    }
+    return false;
+}
+
+bool Sight::look() const
+{
+    if (blanked || !m_item || !m_item->isVisible() || !m_window || !m_window->isVisible()
+        || !m_window->isExposed() || m_cut)
+        return false;
     for (const QQuickItem* at = m_item; at; at = at->parentItem()) {
         if (at->opacity() <= 0)
-            return false;
-        if (at != m_item && at->clip()
-            && !shown.intersects(at->mapRectToScene(QRectF(0, 0, at->width(), at->height()))))
             return false;
     }
     return true;
@@ -114,11 +123,16 @@ bool Sight::look() const
 
 void Sight::update()
 {
+    const bool cut = outsideClips();
+    const bool cutChanged = cut != m_cut;
+    m_cut = cut;
     const bool seen = look();
-    if (seen == m_seen)
-        return;
+    const bool seenChanged = seen != m_seen;
     m_seen = seen;
-    Q_EMIT seenChanged();
+    if (cutChanged)
+        Q_EMIT this->cutChanged();
+    if (seenChanged)
+        Q_EMIT this->seenChanged();
 }
 
 bool Sight::eventFilter(QObject* watched, QEvent* event)

@@ -13,13 +13,16 @@ class QQuickWindow;
 // the bars of a playing song): `Sight.seen` is true while the item is visible, its window shown
 // and exposed, no item above it faded out (a dock tucked away fades its content), some of it
 // inside every item above it that clips (a row scrolled along the bar), and the screens are not
-// blanked. It follows each of these as it changes.
+// blanked. It follows each of these as it changes. `Sight.cut` is true while the item lies wholly
+// outside an item above it that clips: what it draws is then hidden, since the software renderer
+// lets a path (a Shape) wholly outside a clip draw as though nothing clipped it.
 class Sight : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Attached property only")
     QML_ATTACHED(Sight)
     Q_PROPERTY(bool seen READ seen NOTIFY seenChanged)
+    Q_PROPERTY(bool cut READ cut NOTIFY cutChanged)
 
 public:
     explicit Sight(QObject* parent = nullptr);
@@ -30,6 +33,7 @@ public:
     static Sight* of(QQuickItem* item);
 
     bool seen() const { return m_seen; }
+    bool cut() const { return m_cut; }
 
     // Whether the screens are blanked, for every sight at once.
     static bool screensBlanked();
@@ -37,6 +41,7 @@ public:
 
 Q_SIGNALS:
     void seenChanged();
+    void cutChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,9 +51,11 @@ private:
     void watch();
     void update();
     bool look() const;
+    bool outsideClips() const;
 
     QPointer<QQuickItem> m_item;
     QPointer<QQuickWindow> m_window;
     QList<QMetaObject::Connection> m_watches;
     bool m_seen = false;
+    bool m_cut = false;
 };

@@ -111,6 +111,9 @@ CardShellItem {
             id: body
             objectName: "cardBody"
             anchors.fill: parent
+            // Scrolled wholly out of the bar: drawn by nothing (a path outside every clip would
+            // still be painted past the bar's end).
+            visible: !shell.Sight.cut
             layer.enabled: tile.scale !== tile.lift
             layer.smooth: true
 

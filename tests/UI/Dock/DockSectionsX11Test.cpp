@@ -500,6 +500,34 @@ private Q_SLOTS:
                             : QRectF(cut.left(), 0, cut.width(), screen.height());
         };
         QVERIFY(inside.contains(shown()));
+        // Nothing is drawn past the end of the row's cut, across the bar: what scrolled out of
+        // the bar is clipped whole, the cards' paths included.
+        const auto nothingPastTheEnd = [&] {
+            const QImage drawn = qml.draw();
+            const qreal ratio = drawn.width() / qreal(screen.width());
+            const QRectF barRect = bar->mapRectToScene(bar->boundingRect());
+            const QRectF cut = shown();
+            const QRgb empty = drawn.pixel(vertical ? drawn.width() - 1 : 0, 0);
+            const QRectF past = vertical
+                ? QRectF(barRect.left(), cut.bottom() + 1, barRect.width(),
+                         screen.height() - cut.bottom() - 1)
+                : QRectF(cut.right() + 1, barRect.top(), screen.width() - cut.right() - 1,
+                         barRect.height());
+            const QRect pixels = QRectF(past.topLeft() * ratio, past.size() * ratio)
+                                     .toAlignedRect()
+                                     .intersected(drawn.rect());
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                    if (drawn.pixel(x, y) != empty)
+                        return QStringLiteral("drawn at %1,%2 past the row's end: #%3")
+                            .arg(x)
+                            .arg(y)
+                            .arg(drawn.pixel(x, y), 8, 16, QLatin1Char('0'));
+                }
+            }
+            return QString();
+        };
+        QVERIFY2((wrong = nothingPastTheEnd()).isEmpty(), qPrintable(wrong));
         const QList<WidgetItem> widgets = rig.engine.current().widgets;
         for (const WidgetItem& widget : widgets) {
             const QString name = QStringLiteral("widget:") + widget.kind.rawValue();
@@ -524,6 +552,7 @@ private Q_SLOTS:
              {QStringLiteral("bar"), QStringLiteral("modePill"), QStringLiteral("focusButton")})
             QVERIFY2((wrong = onScreen(name)).isEmpty(), qPrintable(wrong));
         save(QStringLiteral("-scrolled"));
+        QVERIFY2((wrong = nothingPastTheEnd()).isEmpty(), qPrintable(wrong));
     }
 
     // A drop anywhere along the row of app icons lands on one of them: each button takes drops
