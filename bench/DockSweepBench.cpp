@@ -14,9 +14,11 @@
 //     minute;
 //   - over `sweep` seconds of pointer motion along the middle of its icon row, end to end and
 //     back every 4 s, 60 moves a second through the XTest extension: its CPU time and the X
-//     server's. Pelorin's dock holds the first starter mode as a new user gets it, its three
-//     cards above the bar included; the pointer runs along the bar's icons below them, where a
-//     user moving along the dock points, never through the cards or the gap between them.
+//     server's. Pelorin's dock holds the first starter mode as a new user gets it, its mode
+//     pill and its three cards in the bar included; the pointer runs along its app icons only,
+//     from the first to the last, where a user moving along the dock points, never over the
+//     pill or the cards. Where the icons stand is read once, before the rounds, from the
+//     accessibility bus in a run of its own (the measured runs have their accessibility off).
 // Each table gives the median of the rounds and the median of the per-round ratios to Plank
 // (Plank magnifies only with a compositor). A dock that ended or showed no dock keeps its log
 // under benchmarks/logs/ beside this program.
@@ -30,6 +32,10 @@
 #include "DockBench.h"
 
 #include "Pelorin/Models/Mode.h"
+#include "Support/AtspiTree.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -74,9 +80,6 @@ struct IconRow {
     std::optional<int> fromEdge;
 };
 
-// Pelorin's bar sits at the screen's side of its glass, the cards above it: its icons (44 px at
-// the medium size) are centred in a bar of the icon, the section's and the bar's margins across.
-constexpr IconRow pelorinRow{34};
 // The floors' icons rest on a line 8 px above the window's bottom: 44 px high, centred 30 px up.
 constexpr IconRow floorRow{30};
 
@@ -89,6 +92,50 @@ std::vector<std::string> dockApps()
             ids.push_back(id.toStdString());
     }
     return ids;
+}
+
+// Where Pelorin's app icons stand: from the first icon's leading edge to the last one's trailing
+// edge, through their middle, read from the accessibility bus of a run with it on.
+std::optional<Line> pelorinIconLine(const Dock& pelorin, DockWindowFinder& finder,
+                                    std::optional<pid_t> xServerPid, std::string& problem)
+{
+    Dock seen = pelorin;
+    seen.environment.emplace_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    std::optional<Line> line;
+    const AfterRest read = [&](Child&, xcb_window_t, RunResult& result) {
+        AtspiTree tree(QDBusConnection::sessionBus());
+        if (!tree.isConnected()) {
+            result.problem = "the accessibility bus doesn't answer";
+            return;
+        }
+        const std::vector<std::string> apps = dockApps();
+        int left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30);
+        for (std::size_t i = 0; i < apps.size(); ++i) {
+            const QString name = QStringLiteral("App %1").arg(i + 1);
+            const std::optional<AtspiTree::Node> icon =
+                tree.find(QStringLiteral("Pelorin"), [&](const AtspiTree::Node& node) {
+                    // Its name may go on with its shortcut; there are at most eight.
+                    return node.name.startsWith(name) && node.role == QLatin1String("push button");
+                });
+            const std::optional<QRect> box = icon ? tree.extents(*icon) : std::nullopt;
+            if (!box || !box->isValid()) {
+                result.problem = "no icon named " + name.toStdString() + " on the dock; it shows "
+                    + tree.showing(QStringLiteral("Pelorin")).toStdString();
+                return;
+            }
+            left = std::min(left, box->left());
+            top = std::min(top, box->top());
+            right = std::max(right, box->right());
+            bottom = std::max(bottom, box->bottom());
+        }
+        if (right - left >= bottom - top)
+            line = Line{left + 4, (top + bottom) / 2, right - 4, (top + bottom) / 2};
+        else
+            line = Line{(left + right) / 2, top + 4, (left + right) / 2, bottom - 4};
+    };
+    const RunResult result = runDock(seen, finder, xServerPid, 5s, 1s, read);
+    problem = result.problem;
+    return problem.empty() ? line : std::nullopt;
 }
 
 bool writeDesktopEntries(const fs::path& home)
@@ -239,6 +286,8 @@ int main(int argc, char** argv)
     const auto sweepTime = std::chrono::seconds(countArgument(argc, argv, 3, 30));
     const int rounds = countArgument(argc, argv, 4, 3);
     const char* bench = "DockSweepBench";
+    // For the session bus, which tells where Pelorin's icons are.
+    QCoreApplication application(argc, argv);
 
     DockWindowFinder finder;
     Pointer pointer(finder);
@@ -274,13 +323,24 @@ int main(int argc, char** argv)
     pointer.moveTo(0, 0); // away from every dock
     warmUp(bench, docks, finder, xServerPid);
 
-    // Each dock's icon row, by its place in `docks`.
-    const std::vector<IconRow> rows{pelorinRow, IconRow{}, floorRow, floorRow};
+    std::string problem;
+    const std::optional<Line> pelorinLine =
+        pelorinIconLine(docks.front(), finder, xServerPid, problem);
+    if (!pelorinLine) {
+        std::fprintf(stderr, "%s: where Pelorin's icons stand is not known: %s\n", bench,
+                     problem.c_str());
+        return 1;
+    }
+
+    // Each dock's icon row, by its place in `docks` (Pelorin's is read above).
+    const std::vector<IconRow> rows{IconRow{}, IconRow{}, floorRow, floorRow};
     IconRow row;
+    bool isPelorin = false;
 
     // Moves the pointer along the dock's icon row and back, then back away from it.
     const AfterRest sweepAlong = [&](Child& child, xcb_window_t window, RunResult& result) {
-        const std::optional<Line> line = pointer.lineAlong(window, row);
+        const std::optional<Line> line =
+            isPelorin ? pelorinLine : pointer.lineAlong(window, row);
         if (!line) {
             result.problem = "the dock window has no area to sweep along";
             return;
@@ -324,6 +384,7 @@ int main(int argc, char** argv)
             runRounds(bench, setting, docks, rounds, [&](const Dock& dock) {
                 pointer.moveTo(0, 0);
                 row = rows[std::size_t(&dock - docks.data())];
+                isPelorin = &dock == &docks.front();
                 RunResult result = runDock(dock, finder, xServerPid, settle, idle, sweepAlong);
                 if (!result.sweepCpuMs && result.problem.empty())
                     result.problem = dock.name + " was not swept";
