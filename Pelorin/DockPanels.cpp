@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -44,6 +45,20 @@ bool atEdge(const QRectF& frame, const QPointF& p, Position position, double ban
         return p.x() >= frame.right() - 1 - band;
     }
     return false;
+}
+
+// How far the pointer is from the dock edge of `frame`.
+double fromEdge(const QRectF& frame, const QPointF& p, Position position)
+{
+    switch (position) {
+    case Position::bottom:
+        return frame.bottom() - 1 - p.y();
+    case Position::left:
+        return p.x() - frame.left();
+    case Position::right:
+        return frame.right() - 1 - p.x();
+    }
+    return 0;
 }
 
 // Where the pointer counts as coming up to a full-screen dock: its bar and a reach beyond both
@@ -447,16 +462,28 @@ void DockPanels::watchDockPosition()
                                   &DockPanels::layoutDocks, Qt::QueuedConnection);
 }
 
+bool DockPanels::resting() const
+{
+    if (!m_pointerFar || m_edgePush || !m_misplacedSince.isEmpty() || !m_fullScreenDocks.empty()
+        || m_dockPanels.isEmpty())
+        return false;
+    return std::all_of(m_dockPanels.cbegin(), m_dockPanels.cend(), [](const DockPanel* panel) {
+        return panel->isTucked() && !panel->movingEdge();
+    });
+}
+
 void DockPanels::scheduleDockTimer()
 {
     if (!heartbeatNeeded()) {
         m_autoHideTimer.reset();
         return;
     }
-    if (m_autoHideTimer)
+    const double interval = resting() ? restingInterval : timerInterval;
+    if (m_autoHideTimer && interval == m_heartbeatInterval)
         return;
+    m_heartbeatInterval = interval;
     m_autoHideTimer = m_clock.every(
-        timerInterval, [this] { updateAutoHide(); }, timerTolerance);
+        interval, [this] { updateAutoHide(); }, timerTolerance);
 }
 
 bool DockPanels::pushed(std::optional<quint32> display, double seconds) const
@@ -485,13 +512,18 @@ void DockPanels::updateAutoHide()
 
     // The pointer at the dock edge of a display, and since when.
     std::optional<quint32> pushedDisplay;
+    std::optional<bool> far;
     for (const ScreenInfo& screen : pointerMatters ? m_screens.screens() : QList<ScreenInfo>()) {
-        if (inside(screen.frame, pointer)
-            && atEdge(screen.frame, pointer, position, replaced ? replacedEdgeBand : edgeBand)) {
+        if (!inside(screen.frame, pointer))
+            continue;
+        if (!far)
+            far = fromEdge(screen.frame, pointer, position) > restingReach;
+        if (atEdge(screen.frame, pointer, position, replaced ? replacedEdgeBand : edgeBand)) {
             pushedDisplay = screen.displayID;
             break;
         }
     }
+    m_pointerFar = far.value_or(false);
     if (!pushedDisplay)
         m_edgePush.reset();
     else if (!m_edgePush || m_edgePush->display != *pushedDisplay)

@@ -35,7 +35,9 @@ class ScreenSource;
 // The heartbeat ticks thirty times a second only while the pointer matters (auto-hide, a dock
 // that follows the active display, a full-screen dock) or a panel waits for something timed (a
 // tucked panel waiting for its edge move to end, a panel seen off its desktop); otherwise it
-// stops and nothing wakes the process. The front-window check follows the window list only while
+// stops and nothing wakes the process. While every dock is tucked away and the pointer is far
+// from the dock edge, it ticks ten times a second: each tick asks the X server where the pointer
+// is, and a tucked dock is only brought back by a push at the edge. The front-window check follows the window list only while
 // its answer is used (auto-hide, or a dock that follows the active display). Main thread only.
 class DockPanels final : public QObject {
     Q_OBJECT
@@ -44,6 +46,10 @@ public:
 
     static constexpr double timerInterval = 1.0 / 30;
     static constexpr double timerTolerance = 1.0 / 150;
+    // The heartbeat while every dock is tucked and the pointer lies farther than `restingReach`
+    // from the dock edge of its display.
+    static constexpr double restingInterval = 0.1;
+    static constexpr double restingReach = 200;
     // Points of the edge band that counts as pushing, while the system dock is replaced / not.
     static constexpr double replacedEdgeBand = 4;
     static constexpr double edgeBand = 1;
@@ -99,6 +105,8 @@ public:
     void scheduleDockTimer();
     // Whether the heartbeat ticks now.
     bool heartbeatRunning() const { return bool(m_autoHideTimer); }
+    // Seconds between heartbeats while it runs.
+    double heartbeatInterval() const { return m_heartbeatInterval; }
     // While the screens are blanked nobody points at a dock: the heartbeat rests, and the docks
     // are looked at again once the screens wake.
     void setScreensBlanked(bool blanked);
@@ -139,6 +147,8 @@ private:
     // full-screen docks.
     bool pointerMatters() const;
     bool heartbeatNeeded() const;
+    // Every dock tucked and still, and the pointer far from the dock edge: the slow heartbeat.
+    bool resting() const;
     // The front-window check's answer is read by auto-hide and by a dock that follows the
     // active display.
     bool windowCheckNeeded() const;
@@ -169,6 +179,9 @@ private:
 
     // Times are on the clock's continuous time, so a change of the wall clock stops no check.
     Clock::Handle m_autoHideTimer;
+    double m_heartbeatInterval = timerInterval;
+    // The pointer, at the last heartbeat, lay farther than `restingReach` from the dock edge.
+    bool m_pointerFar = false;
     bool m_screensBlanked = false;
     std::optional<EdgePush> m_edgePush;
     double m_lastDesktopCheck;

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void oneWindowCheckAtATime();
     void oneDockWindowPerEdgeAndDisplay();
     void heartbeatRunsOnlyWhileNeeded();
+    void heartbeatSlowsWhileEveryDockRests();
 };
 
 void DockPanelsTest::panelsPerDockDisplay_data()
@@ -563,6 +564,54 @@ void DockPanelsTest::heartbeatRunsOnlyWhileNeeded()
     rig.preferences.setDockDisplay(DockDisplay::main);
     QVERIFY(!rig.docks.heartbeatRunning());
     QVERIFY(!rig.windows.followed());
+}
+
+void DockPanelsTest::heartbeatSlowsWhileEveryDockRests()
+{
+    Rig rig({first, second});
+    rig.preferences.setDockDisplay(DockDisplay::all);
+    rig.preferences.setAutoHide(true);
+    rig.docks.start();
+    FakeDockPanel* left = rig.current(0);
+    FakeDockPanel* right = rig.current(1);
+    QCOMPARE(rig.docks.heartbeatInterval(), DockPanels::timerInterval);
+
+    // Both tucked, the pointer far from the bottom edge: ten ticks a second.
+    rig.clock.advance(1);
+    QVERIFY(left->tucked && right->tucked);
+    QCOMPARE(rig.docks.heartbeatInterval(), DockPanels::restingInterval);
+
+    // Near the edge it ticks at the full rate again, and a push is timed as before.
+    rig.screens.pointerAt = QPointF(600, 650);
+    rig.clock.advance(DockPanels::restingInterval);
+    QCOMPARE(rig.docks.heartbeatInterval(), DockPanels::timerInterval);
+    rig.screens.pointerAt = QPointF(600, 799);
+    rig.clock.advance(0.15);
+    QVERIFY(left->tucked);
+    rig.clock.advance(0.15); // 0.2 s and at most one heartbeat
+    QVERIFY(!left->tucked);
+    QVERIFY(right->tucked);
+    QCOMPARE(rig.docks.heartbeatInterval(), DockPanels::timerInterval);
+
+    // A push straight from far away on the other display is seen at the next slow tick and
+    // shows its dock at most a slow tick later than at the full rate.
+    rig.screens.pointerAt = QPointF(2000, 300);
+    rig.clock.advance(1);
+    QVERIFY(left->tucked && right->tucked);
+    QCOMPARE(rig.docks.heartbeatInterval(), DockPanels::restingInterval);
+    rig.screens.pointerAt = QPointF(2000, 1079);
+    rig.clock.advance(DockPanels::restingInterval + DockPanels::pushDelay
+                      + DockPanels::timerInterval + 0.01);
+    QVERIFY(!right->tucked);
+
+    // A dock in the middle of its edge move keeps the full rate.
+    rig.screens.pointerAt = QPointF(2000, 300);
+    rig.clock.advance(1);
+    QCOMPARE(rig.docks.heartbeatInterval(), DockPanels::restingInterval);
+    left->moving = true;
+    rig.clock.advance(DockPanels::restingInterval);
+    QCOMPARE(rig.docks.heartbeatInterval(), DockPanels::timerInterval);
+    left->moving = false;
 }
 
 void DockPanelsTest::windowCheck_data()
