@@ -116,7 +116,41 @@ private Q_SLOTS:
                      std::optional(Front{editor.pid, "fixture-editor", "Fixture Editor", "Draft"}));
     }
 
+    // The window manager clears the active window for a moment as the focus passes from one
+    // window to the next (openbox does at each activation): a gap that short leaves the front
+    // app and its title as they were; one that lasts clears them.
+    void aMomentWithoutAnActiveWindowKeepsTheFront()
+    {
+        const X11Desktop::Client gtk =
+            m_desktop->start({"--gtk-app-id", "org.pelorin.GtkFixture", "--title", "One"});
+        QTRY_VERIFY(m_desktop->app(gtk, "org.pelorin.GtkFixture"));
+        m_desktop->apps().activate(*m_desktop->app(gtk, "org.pelorin.GtkFixture"), false);
+        QTRY_COMPARE(m_titles->front().value_or(Front()).title, std::optional<QString>("One"));
+        const std::optional<xcb_window_t> active = m_desktop->list().activeWindow();
+        QVERIFY(active);
+
+        setActiveWindow(XCB_WINDOW_NONE);
+        QTest::qWait(60);
+        QCOMPARE(m_titles->front().value_or(Front()).title, std::optional<QString>("One"));
+        setActiveWindow(*active);
+        QTest::qWait(300);
+        QCOMPARE(m_titles->front().value_or(Front()).title, std::optional<QString>("One"));
+
+        setActiveWindow(XCB_WINDOW_NONE);
+        QTRY_VERIFY(!m_titles->front());
+    }
+
 private:
+    // Writes the root's active window as the window manager would.
+    void setActiveWindow(xcb_window_t window)
+    {
+        XConnection& x = m_desktop->x();
+        const uint32_t value = window;
+        xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, x.root(),
+                            x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &value);
+        x.flush();
+    }
+
     std::unique_ptr<X11Desktop> m_desktop;
     std::unique_ptr<WindowTitles> m_titles;
     QList<Front> m_changes;

@@ -16,6 +16,8 @@ namespace {
 constexpr uint32_t wmStateIconic = 3;
 // EWMH source indication: the request comes from a pager, so the window manager honours it.
 constexpr uint32_t pagerSource = 2;
+// How long the window manager may report no active window between two windows before it counts.
+constexpr int activeGapMs = 150;
 
 } // namespace
 
@@ -74,6 +76,9 @@ EwmhWindowList::EwmhWindowList(XConnection* connection, DesktopEntryIndex& index
     m_clientAtoms = {m_netWmName,  m_wmName,  m_wmClass,    m_gtkApplicationId,
                      m_netWmState, m_wmState, m_windowType, m_netWmDesktop};
 
+    m_activeGap.setSingleShot(true);
+    m_activeGap.setInterval(activeGapMs);
+    connect(&m_activeGap, &QTimer::timeout, this, [this] { setActive(readActiveProperty()); });
     m_rootWatch = m_x->watchProperties(
         m_x->root(), {m_clientList, m_clientListStacking, m_activeWindow, m_currentDesktopAtom},
         [this](const QSet<xcb_atom_t>& atoms) { onRootProperties(atoms); });
@@ -289,11 +294,29 @@ void EwmhWindowList::readStacking()
     }
 }
 
-void EwmhWindowList::readActiveWindow()
+xcb_window_t EwmhWindowList::readActiveProperty() const
 {
     const std::optional<QList<uint32_t>> values = m_x->values32(m_x->root(), m_activeWindow);
-    const xcb_window_t active =
-        values && !values->isEmpty() ? values->first() : xcb_window_t(XCB_WINDOW_NONE);
+    return values && !values->isEmpty() ? values->first() : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+void EwmhWindowList::readActiveWindow()
+{
+    const xcb_window_t active = readActiveProperty();
+    // Window managers clear the active window for a moment while the focus passes from one
+    // window to the next (openbox does at each activation). Read in that moment, it would say
+    // that no app is in front; the gap counts only once it lasts.
+    if (active == XCB_WINDOW_NONE && m_active != XCB_WINDOW_NONE) {
+        if (!m_activeGap.isActive())
+            m_activeGap.start();
+        return;
+    }
+    setActive(active);
+}
+
+void EwmhWindowList::setActive(xcb_window_t active)
+{
+    m_activeGap.stop();
     if (active == m_active)
         return;
     m_active = active;

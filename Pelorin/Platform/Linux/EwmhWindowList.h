@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -140,6 +141,8 @@ private:
     bool resolve(Client& client);
     const Process& process(qint32 pid);
     void onIndexChanged();
+    xcb_window_t readActiveProperty() const;
+    void setActive(xcb_window_t active);
 
     XConnection* m_x;
     DesktopEntryIndex& m_index;
@@ -155,6 +158,9 @@ private:
     std::map<xcb_window_t, Watches> m_watches;
     QHash<qint32, Process> m_processes;
     xcb_window_t m_active = XCB_WINDOW_NONE;
+    // Running while the window manager reports no active window after one was: a gap that
+    // ends before it fires is never reported.
+    QTimer m_activeGap;
     std::optional<uint32_t> m_currentDesktop;
     quint64 m_activationSerial = 0;
     XConnection::Handle m_rootWatch;
