@@ -32,22 +32,7 @@ QRectF grown(const QRectF& rect, double by)
     return rect.adjusted(-by, -by, by, by);
 }
 
-// Whether the pointer is in the band along the dock edge of `frame`: the outermost row or column
-// and `band` more inside it, at every edge alike.
-bool atEdge(const QRectF& frame, const QPointF& p, Position position, double band)
-{
-    switch (position) {
-    case Position::bottom:
-        return p.y() >= frame.bottom() - 1 - band;
-    case Position::left:
-        return p.x() <= frame.left() + band;
-    case Position::right:
-        return p.x() >= frame.right() - 1 - band;
-    }
-    return false;
-}
-
-// How far the pointer is from the dock edge of `frame`.
+// How far the pointer is from the dock edge of `frame`: 0 on its outermost row or column.
 double fromEdge(const QRectF& frame, const QPointF& p, Position position)
 {
     switch (position) {
@@ -59,6 +44,13 @@ double fromEdge(const QRectF& frame, const QPointF& p, Position position)
         return frame.right() - 1 - p.x();
     }
     return 0;
+}
+
+// Whether the pointer is in the band along the dock edge of `frame`: the outermost row or column
+// and `band` more inside it, at every edge alike.
+bool atEdge(const QRectF& frame, const QPointF& p, Position position, double band)
+{
+    return fromEdge(frame, p, position) <= band;
 }
 
 // Where the pointer counts as coming up to a full-screen dock: its bar and a reach beyond both

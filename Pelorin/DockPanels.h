@@ -37,8 +37,9 @@ class ScreenSource;
 // tucked panel waiting for its edge move to end, a panel seen off its desktop); otherwise it
 // stops and nothing wakes the process. While every dock is tucked away and the pointer is far
 // from the dock edge, it ticks ten times a second: each tick asks the X server where the pointer
-// is, and a tucked dock is only brought back by a push at the edge. The front-window check follows the window list only while
-// its answer is used (auto-hide, or a dock that follows the active display). Main thread only.
+// is, and a tucked dock is only brought back by a push at the edge. The front-window check
+// follows the window list only while its answer is used (auto-hide, or a dock that follows the
+// active display). Main thread only.
 class DockPanels final : public QObject {
     Q_OBJECT
 public:
