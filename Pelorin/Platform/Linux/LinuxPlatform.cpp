@@ -133,6 +133,7 @@ struct LinuxPlatform::Parts {
 WebOrigins LinuxPlatform::testWebOrigins()
 {
     WebOrigins origins;
+#ifdef PELORIN_TEST_HOOKS
     const QString setting = qEnvironmentVariable("PELORIN_TEST_WEB_ORIGINS");
     for (const QString& entry : setting.split(u',', Qt::SkipEmptyParts)) {
         const qsizetype equals = entry.indexOf(u'=');
@@ -146,14 +147,19 @@ WebOrigins LinuxPlatform::testWebOrigins()
             continue;
         origins.loopback.insert(entry.left(equals).trimmed(), *origin);
     }
+#endif
     return origins;
 }
 
 double LinuxPlatform::testHttpTimeout()
 {
+#ifdef PELORIN_TEST_HOOKS
     bool ok = false;
     const double seconds = qEnvironmentVariable("PELORIN_TEST_HTTP_TIMEOUT").toDouble(&ok);
     return ok && seconds > 0 ? seconds : 0;
+#else
+    return 0;
+#endif
 }
 
 LinuxPlatform::LinuxPlatform(const QString& executable)

@@ -26,7 +26,8 @@ private:
 
     // For end-to-end tests only: PELORIN_TEST_WEB_ORIGINS="github=http://127.0.0.1:4001,…" points
     // services at local test servers (loopback addresses only, anything else is ignored), and
-    // PELORIN_TEST_HTTP_TIMEOUT caps every request's time-out in seconds.
+    // PELORIN_TEST_HTTP_TIMEOUT caps every request's time-out in seconds. Read only in a build for
+    // those tests (PELORIN_TEST_HOOKS); otherwise no origin is moved and nothing is capped.
     static WebOrigins testWebOrigins();
     static double testHttpTimeout();
 
