@@ -294,8 +294,10 @@ void Classifier::finishModelVerdict(const QString& key, const std::optional<Verd
 void Classifier::checkModel()
 {
     const bool available = m_model && m_model->isAvailable();
-    if (available != m_isModelAvailable) {
+    const QString problem = m_model ? m_model->problem() : QString();
+    if (available != m_isModelAvailable || problem != m_modelProblem) {
         m_isModelAvailable = available;
+        m_modelProblem = problem;
         Q_EMIT isModelAvailableChanged();
     }
     // Once, with the instructions of this moment; every question has a conversation of its own.

@@ -113,6 +113,9 @@ public:
     // Whether the model can be used: it follows the model, which may find its server only after
     // the classifier was made, or lose it when the setting changes.
     bool isModelAvailable() const { return m_isModelAvailable; }
+    // Why the model can't be used, when the user should know (the model's own `problem()`);
+    // changes come with `isModelAvailableChanged`.
+    QString modelProblem() const { return m_modelProblem; }
 
     // Gives `done` the subject's verdict, or none when nothing knows it, and keeps `front` in
     // step. A rule or an earlier verdict is given before this returns; the model's answer later,
@@ -166,6 +169,7 @@ private:
     LanguageModel* m_model = nullptr;
     std::optional<Judgement> m_front;
     bool m_isModelAvailable = false;
+    QString m_modelProblem;
     bool m_warmed = false; // the model was warmed up with the instructions
     // Subject key to an earlier verdict.
     QHash<QString, Verdict> m_cache;

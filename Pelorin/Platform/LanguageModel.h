@@ -53,6 +53,9 @@ public:
 
     // Whether the model can be used now.
     virtual bool isAvailable() const = 0;
+    // Why it can't, when that is something for the user to know of (a server that belongs to
+    // another user); empty otherwise. Changes come with `availabilityChanged`.
+    virtual QString problem() const { return QString(); }
     // Where the model is found: the address of a model server and the name of the model there
     // (empty: the server's own). A model that needs neither ignores them.
     virtual void setServer(const QString& address, const QString& modelName) = 0;
@@ -69,6 +72,6 @@ public:
                          TextReply reply) = 0;
 
 Q_SIGNALS:
-    // `isAvailable()` changed.
+    // `isAvailable()` or `problem()` changed.
     void availabilityChanged();
 };

@@ -12,6 +12,13 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +68,59 @@ int networkThreads()
     }
     return count;
 }
+
+// A folder with the kernel's two tables of TCP sockets as `lines` (of "tcp": IPv4 addresses)
+// and `lines6` (of "tcp6") say, each line "address port uid".
+struct SocketTables {
+    SocketTables()
+    {
+        [&] { QVERIFY(dir.isValid()); }();
+    }
+
+    // One line of a table, as the kernel writes it, for a socket listening on `address`.
+    static QByteArray line(int slot, const QHostAddress& address, quint16 port, quint32 uid)
+    {
+        QByteArray hex;
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            const quint32 ipv4 = address.toIPv4Address();
+            const quint8 bytes[4] = {quint8(ipv4 >> 24), quint8(ipv4 >> 16), quint8(ipv4 >> 8),
+                                     quint8(ipv4)};
+            quint32 word = 0;
+            std::memcpy(&word, bytes, 4);
+            hex = QByteArray::number(word, 16).toUpper().rightJustified(8, '0');
+        } else {
+            const Q_IPV6ADDR ipv6 = address.toIPv6Address();
+            for (int i = 0; i < 4; ++i) {
+                quint32 word = 0;
+                std::memcpy(&word, ipv6.c + 4 * i, 4);
+                hex += QByteArray::number(word, 16).toUpper().rightJustified(8, '0');
+            }
+        }
+        const QByteArray blank(hex.size(), '0');
+        return QByteArray::number(slot).rightJustified(4, ' ') + ": " + hex + ':'
+            + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + ' ' + blank
+            + ":0000 0A 00000000:00000000 00:00000000 00000000 " + QByteArray::number(uid)
+            + "        0 " + QByteArray::number(40000 + slot)
+            + " 1 0000000000000000 100 0 0 10 0\n";
+    }
+
+    void write(const QList<QByteArray>& tcp, const QList<QByteArray>& tcp6)
+    {
+        const QByteArray heading =
+            "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+            "timeout inode\n";
+        for (const auto& [name, lines] :
+             {std::pair{QStringLiteral("tcp"), tcp}, std::pair{QStringLiteral("tcp6"), tcp6}}) {
+            QFile file(dir.filePath(name));
+            [&] { QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate)); }();
+            file.write(heading + lines.join());
+        }
+    }
+
+    QString path() const { return dir.path(); }
+
+    QTemporaryDir dir;
+};
 
 // What one question handed back, once it has.
 struct Outcome {
@@ -126,6 +186,9 @@ private Q_SLOTS:
     void aServerStartedLaterIsFound();
     void aServerThatGoesAwayIsLookedForAgain();
     void onlyHttpsStartsQtsNetworkThreadAndOnlyWhileAsking();
+    void aServerOfAnotherUserIsSentNothing_data();
+    void aServerOfAnotherUserIsSentNothing();
+    void aListenerOfAnotherUserIsFoundInTheKernelsTable();
 };
 
 void LocalServerLanguageModelTest::aServerThatListsItsModelsIsAvailable()
@@ -675,6 +738,125 @@ void LocalServerLanguageModelTest::onlyHttpsStartsQtsNetworkThreadAndOnlyWhileAs
     rig.clock.advance(LocalServerLanguageModel::probeTimeout);
     QTRY_COMPARE(networkThreads(), 0);
     QVERIFY(!rig.model.isAvailable());
+}
+
+void LocalServerLanguageModelTest::aServerOfAnotherUserIsSentNothing_data()
+{
+    // Where another user's socket listens; the model's own server is on 127.0.0.1.
+    QTest::addColumn<QString>("listener");
+    QTest::addColumn<bool>("sixOnly"); // in the IPv6 table
+    QTest::newRow("the same address") << "127.0.0.1" << false;
+    QTest::newRow("every IPv4 address") << "0.0.0.0" << false;
+    QTest::newRow("every address, IPv6 and IPv4") << "::" << true;
+    QTest::newRow("the IPv4 address mapped to IPv6") << "::ffff:127.0.0.1" << true;
+}
+
+void LocalServerLanguageModelTest::aServerOfAnotherUserIsSentNothing()
+{
+    QFETCH(QString, listener);
+    QFETCH(bool, sixOnly);
+    Rig rig;
+    SocketTables tables;
+    rig.model.socketTables = tables.path();
+    const quint16 port = quint16(QUrl(rig.server.address()).port());
+    const quint32 self = ::geteuid();
+    const QByteArray other = SocketTables::line(1, QHostAddress(listener), port, self + 1);
+    // Sockets of other ports and other states are no matter.
+    const QByteArray elsewhere = SocketTables::line(0, QHostAddress(listener), port + 1, self + 1);
+    if (sixOnly)
+        tables.write({}, {elsewhere, other});
+    else
+        tables.write({elsewhere, other}, {});
+
+    ModelLog log;
+    QSignalSpy changed(&rig.model, &LanguageModel::availabilityChanged);
+    rig.model.setServer(rig.server.address(), QString());
+    QTRY_VERIFY(!rig.model.problem().isEmpty());
+    QVERIFY2(rig.model.problem().contains(QStringLiteral("belongs to another user")),
+             qPrintable(rig.model.problem()));
+    QVERIFY(!rig.model.isAvailable());
+    const auto outcome = rig.ask(QStringLiteral("App: Editor"));
+    QTRY_COMPARE(outcome->calls, 1);
+    QVERIFY(!outcome->content);
+    // Looked for again later, and still refused: the server never heard a word.
+    QTRY_VERIFY(rig.clock.scheduledCount() > 0);
+    rig.clock.advance(LocalServerLanguageModel::firstRetry);
+    QTest::qWait(100);
+    QCOMPARE(rig.server.requests.size(), 0);
+    QVERIFY(!rig.model.problem().isEmpty());
+    QVERIFY(log.lines.join(u'\n').contains(QStringLiteral("belongs to another user")));
+
+    // The user's own server on the port: the next look finds it.
+    tables.write({SocketTables::line(0, QHostAddress(QStringLiteral("127.0.0.1")), port, self)},
+                 {});
+    QTRY_VERIFY(rig.clock.scheduledCount() > 0);
+    rig.clock.advance(LocalServerLanguageModel::longestRetry);
+    QTRY_VERIFY(rig.model.isAvailable());
+    QCOMPARE(rig.model.problem(), QString());
+    QVERIFY(changed.count() >= 2);
+}
+
+void LocalServerLanguageModelTest::aListenerOfAnotherUserIsFoundInTheKernelsTable()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to listen as another user");
+    // A child that listens on a loopback port as the user "nobody" and counts the connections
+    // it takes until told to end.
+    int portPipe[2];
+    int endPipe[2];
+    QVERIFY(::pipe(portPipe) == 0 && ::pipe(endPipe) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(portPipe[0]);
+        ::close(endPipe[1]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(listener, 4) != 0
+            || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ::_exit(101);
+        const quint16 port = ntohs(address.sin_port);
+        if (::write(portPipe[1], &port, sizeof port) != sizeof port)
+            ::_exit(102);
+        int taken = 0;
+        for (;;) {
+            pollfd waiting[2] = {{listener, POLLIN, 0}, {endPipe[0], POLLIN, 0}};
+            if (::poll(waiting, 2, -1) < 0)
+                continue;
+            if (waiting[1].revents)
+                ::_exit(taken);
+            if (waiting[0].revents && ::accept(listener, nullptr, nullptr) >= 0)
+                ++taken;
+        }
+    }
+    ::close(portPipe[1]);
+    ::close(endPipe[0]);
+    quint16 port = 0;
+    const bool gotPort = ::read(portPipe[0], &port, sizeof port) == sizeof port;
+    ::close(portPipe[0]);
+
+    SteppedClock clock;
+    std::optional<LocalServerLanguageModel> model;
+    model.emplace(clock);
+    if (gotPort) {
+        model->setServer(QStringLiteral("http://127.0.0.1:%1/v1").arg(port), QString());
+        (void)QTest::qWaitFor([&] { return !model->problem().isEmpty(); }, 10000);
+    }
+    const QString problem = model->problem();
+    model.reset();
+    ::close(endPipe[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(gotPort);
+    QVERIFY2(problem.contains(QStringLiteral("belongs to another user")), qPrintable(problem));
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0); // no connection came
 }
 
 QTEST_GUILESS_MAIN(LocalServerLanguageModelTest)

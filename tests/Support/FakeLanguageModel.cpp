@@ -63,6 +63,14 @@ void FakeLanguageModel::answerWith(qsizetype index, const std::optional<QJsonObj
         question.reply(content, error);
 }
 
+void FakeLanguageModel::setProblem(const QString& text)
+{
+    if (text == problemText)
+        return;
+    problemText = text;
+    Q_EMIT availabilityChanged();
+}
+
 void FakeLanguageModel::setAvailable(bool value)
 {
     if (value == available)

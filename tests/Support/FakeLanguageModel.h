@@ -26,6 +26,7 @@ public:
     };
 
     bool isAvailable() const override { return available; }
+    QString problem() const override { return problemText; }
     void setServer(const QString& address, const QString& modelName) override;
     void prewarm(const QString& instructions) override;
     void respond(const QString& instructions, const QString& prompt, const Schema& schema,
@@ -46,8 +47,11 @@ public:
                     const QString& error = QString());
     // Changes `available` and tells the listeners.
     void setAvailable(bool value);
+    // Changes `problemText` and tells the listeners.
+    void setProblem(const QString& text);
 
     bool available = true;
+    QString problemText;
     QList<Question> open;  // asked, not yet answered
     int asked = 0;         // questions ever asked
     QStringList prewarmed; // the instructions of each warm-up

@@ -1,5 +1,6 @@
 #include "Pelorin/Platform/Linux/LocalServerLanguageModel.h"
 
+#include "Pelorin/Platform/Linux/TcpListenerOwners.h"
 #include "Pelorin/Platform/Log.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 
 #include <memory>
 #include <utility>
+
+#include <unistd.h>
 
 PELORIN_LOGGING_CATEGORY(lcLanguageModel, "LanguageModel")
 
@@ -90,11 +93,14 @@ void LocalServerLanguageModel::setServer(const QString& address, const QString& 
     m_serverModel.clear();
     m_base = QUrl();
     m_plain = LocalHttpExchange::Server();
+    m_tcpAddresses.clear();
+    m_tcpPort = 0;
     m_retry.reset();
     m_retryDelay = firstRetry;
     m_lastProbe.reset();
     m_probing = false;
     setAvailable(false);
+    setProblem(QString());
 
     // A server on a Unix socket: "unix:" and the socket's absolute path; its interface under /v1.
     if (address.startsWith(QLatin1String("unix:"))) {
@@ -130,14 +136,16 @@ void LocalServerLanguageModel::setServer(const QString& address, const QString& 
         path.chop(1);
     base.setPath(path);
     m_base = base;
+    const QString host = url.host();
+    m_tcpAddresses = QHostAddress(host).isNull()
+        ? QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost),
+                              QHostAddress(QHostAddress::LocalHostIPv6)} // "localhost"
+        : QList<QHostAddress>{QHostAddress(host)};
+    m_tcpPort = quint16(url.port(scheme == QLatin1String("http") ? 80 : 443));
     // Plain http is spoken here; https through Qt's network access.
     if (scheme == QLatin1String("http")) {
-        const QString host = url.host();
-        m_plain.addresses = QHostAddress(host).isNull()
-            ? QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost),
-                                  QHostAddress(QHostAddress::LocalHostIPv6)} // "localhost"
-            : QList<QHostAddress>{QHostAddress(host)};
-        m_plain.port = quint16(url.port(80));
+        m_plain.addresses = m_tcpAddresses;
+        m_plain.port = m_tcpPort;
         m_plain.host = url.authority(QUrl::FullyEncoded).toLatin1();
     }
     probe();
@@ -412,8 +420,65 @@ void LocalServerLanguageModel::requestEnded()
         m_network.release()->deleteLater(); // after the reply's own signal has returned
 }
 
+void LocalServerLanguageModel::setProblem(const QString& problem)
+{
+    if (problem == m_problem)
+        return;
+    m_problem = problem;
+    Q_EMIT availabilityChanged();
+}
+
 void LocalServerLanguageModel::send(const QString& path, const QByteArray& body, double timeout,
                                     Finished finished)
+{
+    if (m_tcpAddresses.isEmpty()) {
+        transmit(path, body, timeout, std::move(finished));
+        return;
+    }
+    using Owners = std::optional<QSet<quint32>>;
+    const QString folder = socketTables;
+    const QList<QHostAddress> addresses = m_tcpAddresses;
+    const quint16 port = m_tcpPort;
+    const quint64 generation = m_generation;
+    m_ownerCheck.run<Owners>(
+        [folder, addresses, port] { return TcpListenerOwners::read(folder, addresses, port); },
+        this,
+        [this, path, body, timeout, generation,
+         finished = std::move(finished)](const Owners& owners) mutable {
+            if (generation != m_generation) {
+                finished(std::nullopt, QStringLiteral("The language model server was changed"));
+                return;
+            }
+            const quint32 self = ::geteuid();
+            bool foreign = false;
+            for (const quint32 uid : owners.value_or(QSet<quint32>()))
+                foreign = foreign || uid != self;
+            if (!foreign) {
+                // Nobody listens there, or only the user: the request finds out which.
+                setProblem(QString());
+                transmit(path, body, timeout, std::move(finished));
+                return;
+            }
+            const QString where = (m_tcpAddresses.size() == 1 ? m_tcpAddresses.first().toString()
+                                                              : QStringLiteral("localhost"))
+                + u':' + QString::number(m_tcpPort);
+            if (m_problem.isEmpty())
+                qCWarning(lcLanguageModel).noquote()
+                    << QStringLiteral("The language model server at %1 belongs to another user "
+                                      "of this computer: nothing is sent to it")
+                           .arg(where);
+            setAvailable(false);
+            setProblem(tr("The model server at %1 belongs to another user of this computer: "
+                          "Pelorin sends it nothing")
+                           .arg(where));
+            finished(std::nullopt,
+                     QStringLiteral("The language model server at %1 belongs to another user")
+                         .arg(where));
+        });
+}
+
+void LocalServerLanguageModel::transmit(const QString& path, const QByteArray& body, double timeout,
+                                        Finished finished)
 {
     struct Pending {
         Clock::Handle timer;
@@ -484,22 +549,38 @@ void LocalServerLanguageModel::send(const QString& path, const QByteArray& body,
             reply = network().post(request, body);
         }
         ++m_requestsUnderWay;
-        connect(reply, &QNetworkReply::downloadProgress, this,
-                [reply, pending, tooLarge](qint64 received, qint64 total) {
-                    if (pending->failure.isEmpty()
-                        && (received > maxReplySize || total > maxReplySize)) {
-                        pending->failure = tooLarge;
-                        reply->abort();
-                    }
-                });
-        connect(reply, &QNetworkReply::finished, this, [this, reply, deliver] {
+        // Qt's network thread reads no further ahead than this, and what came is taken here as
+        // it comes, so the bound holds however fast the server writes.
+        reply->setReadBufferSize(64 * 1024);
+        auto received = std::make_shared<QByteArray>();
+        const auto take = [reply, pending, tooLarge, received] {
+            if (!pending->failure.isEmpty() || !reply->isOpen())
+                return;
+            if (received->size() + reply->bytesAvailable() > maxReplySize) {
+                pending->failure = tooLarge;
+                reply->abort();
+                return;
+            }
+            received->append(reply->readAll());
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, this, [reply, pending, tooLarge] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (pending->failure.isEmpty() && length.isValid()
+                && length.toLongLong() > maxReplySize) {
+                pending->failure = tooLarge;
+                reply->abort();
+            }
+        });
+        connect(reply, &QIODevice::readyRead, this, take);
+        connect(reply, &QNetworkReply::finished, this, [this, reply, deliver, take, received] {
             reply->deleteLater();
             requestEnded();
             // An aborted reply is closed: nothing to read.
+            take();
             const bool connected = reply->error() != QNetworkReply::ConnectionRefusedError
                 && reply->error() != QNetworkReply::HostNotFoundError;
             deliver(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), connected,
-                    reply->isOpen() ? reply->readAll() : QByteArray(), reply->errorString());
+                    *received, reply->errorString());
         });
         abort = [reply] { reply->abort(); };
     }

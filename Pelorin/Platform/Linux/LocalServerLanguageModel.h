@@ -3,6 +3,7 @@
 #include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/LanguageModel.h"
 #include "Pelorin/Platform/Linux/LocalHttpExchange.h"
+#include "Pelorin/Platform/SerialQueue.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -18,6 +19,9 @@
 // used; redirects are not followed and no key is sent. The server counts as available once it
 // lists its models, asked when the address is set, and unavailable again when a request can't
 // connect to it; each question is one request, ended by a time-out when the server takes too long.
+// A server on a TCP port is sent nothing, not even the look for its models, unless the socket
+// listening there belongs to the user running Pelorin: on a machine shared by several users any
+// of them could listen on the port.
 class LocalServerLanguageModel final : public LanguageModel {
     Q_OBJECT
 public:
@@ -38,6 +42,7 @@ public:
     ~LocalServerLanguageModel() override;
 
     bool isAvailable() const override { return m_available; }
+    QString problem() const override { return m_problem; }
     // Takes http or https on a loopback address or "localhost", or "unix:" and the absolute path
     // of a Unix socket. Refuses any other address (with a log line, and then stays unavailable),
     // and one that carries a user name or password.
@@ -55,6 +60,10 @@ public:
     // with exactly those properties, of their types, each choice one of its list.
     static std::optional<QJsonObject> readAnswer(const QString& text, const Schema& schema);
 
+    // The folder of the kernel's tables of TCP sockets, where the owner of the server's port is
+    // looked up before each request ("/proc/net"; tests give a folder of their own tables).
+    QString socketTables = QStringLiteral("/proc/net");
+
 private:
     // Ends once with the body of a 200 reply, or with none and the reason.
     using Finished =
@@ -67,7 +76,10 @@ private:
     void setAvailable(bool available);
     // A request found no server where one answered: it is unavailable until a look finds it.
     void serverGone();
+    // Checks first, off the main thread, that a server on a TCP port is the user's own.
     void send(const QString& path, const QByteArray& body, double timeout, Finished finished);
+    void transmit(const QString& path, const QByteArray& body, double timeout, Finished finished);
+    void setProblem(const QString& problem);
     // The network access for a server on https, made when a request first needs it.
     QNetworkAccessManager& network();
     // A request through it ended: it goes when none is left.
@@ -83,6 +95,11 @@ private:
     int m_requestsUnderWay = 0; // through m_network
     QUrl m_base;           // the server's address; empty when none was set or it was refused
     LocalHttpExchange::Server m_plain; // of a server spoken to without Qt's network access
+    // The addresses and port of a server on TCP, whose listener's owner is checked.
+    QList<QHostAddress> m_tcpAddresses;
+    quint16 m_tcpPort = 0;
+    QString m_problem;
+    SerialQueue m_ownerCheck{QStringLiteral("app.pelorin.languagemodel")};
     QString m_modelName;   // as set; empty: the server's own
     QString m_serverModel; // the first model the server lists
     bool m_available = false;

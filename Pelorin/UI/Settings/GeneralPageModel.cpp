@@ -232,6 +232,8 @@ QString GeneralPageModel::modelStatus() const
     const QString address = m_preferences ? m_preferences->languageModelAddress() : QString();
     if (modelAvailable())
         return tr("Sorting with the model server at %1").arg(address);
+    if (m_classifier && !m_classifier->modelProblem().isEmpty())
+        return m_classifier->modelProblem();
     return tr("No model server answers at %1").arg(address);
 }
 
