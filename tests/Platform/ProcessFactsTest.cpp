@@ -1,8 +1,11 @@
 #include "Pelorin/Platform/Linux/ProcessFacts.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+
+#include <algorithm>
 
 class ProcessFactsTest : public QObject {
     Q_OBJECT
@@ -46,8 +49,22 @@ void ProcessFactsTest::launchedDesktopFile()
                  ownPid ? QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=$$ exec cat")
                         : QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID=1 exec cat")});
     QVERIFY(child.waitForStarted());
-    // Wait until the shell has become cat, so the environment read is the one it passed on.
-    QTRY_VERIFY(ProcessFacts::executable(pid_t(child.processId())).endsWith(QLatin1String("/cat")));
+    // Wait until the shell has become cat and cat's environment is in place: the one the shell
+    // passed on, the only one holding the pid variable. The new program shows in /proc as soon
+    // as the exec starts, but its environment only once the exec has laid out its stack; read in
+    // between, the environment is empty.
+    const auto environmentOfCat = [&] {
+        if (!ProcessFacts::executable(pid_t(child.processId())).endsWith(QLatin1String("/cat")))
+            return false;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(child.processId()));
+        if (!environ.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> variables = environ.readAll().split('\0');
+        return std::any_of(variables.begin(), variables.end(), [](const QByteArray& variable) {
+            return variable.startsWith("GIO_LAUNCHED_DESKTOP_FILE_PID=");
+        });
+    };
+    QTRY_VERIFY(environmentOfCat());
 
     QCOMPARE(ProcessFacts::launchedDesktopFile(pid_t(child.processId())), expected);
 
