@@ -327,7 +327,7 @@ Outcome scriptOutput()
 {
     QTemporaryDir dir;
     script(dir.filePath(QStringLiteral("Quiet")), "echo done");
-    // 400 MB of text lines, then a successful end.
+    // 400 MB of text lines, then a successful end; only its first MiB is read.
     script(dir.filePath(QStringLiteral("Loud")),
            "yes 'a line of output that goes on and on' | head -c 400000000");
     Defaults defaults{QString()};
@@ -350,11 +350,13 @@ Outcome scriptOutput()
             shortcuts.run(QStringLiteral("Loud"));
         },
         [&] { return ended(QStringLiteral("Loud")); }, 60000);
-    const bool loud = shortcuts.finished().value(QStringLiteral("Loud"));
+    // Past the kept output the script is ended and its run marked failed: its output was cut.
+    const bool loudCut =
+        ended(QStringLiteral("Loud")) && !shortcuts.finished().value(QStringLiteral("Loud"), true);
     std::printf("  the quiet script %s; the 400 MB one %s in %.1f s\n",
-                quiet ? "succeeded" : "FAILED", loud ? "succeeded" : "FAILED OR NEVER ENDED",
-                elapsed.elapsed() / 1000.0);
-    return {quiet && loud, late};
+                quiet ? "succeeded" : "FAILED",
+                loudCut ? "cut and ended" : "NOT CUT OR NEVER ENDED", elapsed.elapsed() / 1000.0);
+    return {quiet && loudCut, late};
 }
 
 Outcome shelf()

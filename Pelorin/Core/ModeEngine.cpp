@@ -69,6 +69,8 @@ ModeEngine::ModeEngine(ModeStore& store, Defaults& defaults, Clock& clock, QObje
         modes = Mode::starterTemplates();
     } else {
         m_hadSavedModes = loaded.modes.has_value();
+        m_modesSaved = loaded.modesSaved;
+        m_appsCutIn = loaded.appsCutIn;
         modes = loaded.modes ? *loaded.modes : seedModes();
         modes = seeding(
             modes, sitesSeededKey, [](const Mode& m) { return m.sites.isEmpty(); },

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -46,6 +47,11 @@ public:
     // The saved modes couldn't be read at launch: this run works from the built-in modes, and
     // modes named elsewhere (verdicts, budgets) may exist without being known here.
     bool modesUnreadable() const { return m_modesUnreadable; }
+    // How many modes are saved in all, when the store gave only its first ones
+    // (ModeStore::maximumModes); 0 otherwise.
+    int modesSaved() const { return m_modesSaved; }
+    // The names of the modes whose apps the store gave only the first of (ModeStore::maximumApps).
+    const QStringList& appsCutIn() const { return m_appsCutIn; }
     // The file the saved modes are kept in; empty when they are kept in memory only.
     QString storePath() const;
 
@@ -113,6 +119,8 @@ private:
     std::optional<PendingSwitch> m_pending;
     bool m_hadSavedModes = false;
     bool m_modesUnreadable = false;
+    int m_modesSaved = 0;
+    QStringList m_appsCutIn;
     Clock::Handle m_timer;
     // Bumped whenever the wait is re-armed or dropped, so that an older wake-up never commits.
     quint64 m_generation = 0;

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QVariant>
 
 PELORIN_LOGGING_CATEGORY(lcModeStore, "ModeStore")
@@ -153,14 +155,24 @@ public:
             m_module.unload();
     }
 
+    static LoadResult failedLoad()
+    {
+        LoadResult result;
+        result.failed = true;
+        return result;
+    }
+
     LoadResult load()
     {
         if (!settle())
-            return {std::nullopt, true};
+            return failedLoad();
         if (m_state == State::ready && !attach())
             return unreadable(QStringLiteral("it could not be opened again"));
         if (m_state != State::ready)
-            return {std::nullopt, true};
+            return failedLoad();
+        // Every record is read at once: a file far larger than any user's modes isn't read.
+        if (!m_inMemory && QFileInfo(m_path).size() > maximumFileBytes)
+            return unreadable(QStringLiteral("it is larger than %1 bytes").arg(maximumFileBytes));
         QList<ModeStoreFile::Row> rows;
         QString error;
         if (!file()->read(&rows, &error))
@@ -189,9 +201,31 @@ public:
             mode.dailyBudget = *dailyBudget;
             modes.append(mode);
         }
+        m_modesLeftOut.clear();
+        m_appsLeftOut.clear();
         if (modes.isEmpty())
             return {};
-        return {modes, false};
+        LoadResult result;
+        if (modes.size() > maximumModes) {
+            result.modesSaved = int(modes.size());
+            m_modesLeftOut = modes.mid(maximumModes);
+            modes.resize(maximumModes);
+            qCWarning(lcModeStore) << "The mode store holds" << result.modesSaved
+                                   << "modes: the first" << maximumModes << "are used";
+        }
+        for (Mode& mode : modes) {
+            if (mode.apps.size() <= maximumApps)
+                continue;
+            m_appsLeftOut.insert(mode.id, mode.apps.mid(maximumApps));
+            mode.apps.resize(maximumApps);
+            result.appsCutIn.append(mode.name);
+        }
+        if (!result.appsCutIn.isEmpty())
+            qCWarning(lcModeStore)
+                << result.appsCutIn.size() << "modes hold more than" << maximumApps
+                << "apps: the first" << maximumApps << "of each are used";
+        result.modes = modes;
+        return result;
     }
 
     void save(const QList<Mode>& modes)
@@ -207,9 +241,26 @@ public:
         if (m_state != State::ready)
             return;
         QList<ModeStoreFile::Record> records;
-        records.reserve(modes.size());
-        for (const Mode& mode : modes)
+        records.reserve(modes.size() + m_modesLeftOut.size());
+        QSet<QString> ids;
+        for (Mode mode : modes) {
+            // The apps left out follow the mode's own, less those it holds again by now.
+            if (const auto left = m_appsLeftOut.constFind(mode.id); left != m_appsLeftOut.cend()) {
+                const QSet<QString> held(mode.apps.cbegin(), mode.apps.cend());
+                for (const QString& app : *left) {
+                    if (!held.contains(app))
+                        mode.apps.append(app);
+                }
+            }
+            ids.insert(mode.id);
             records.append(record(mode));
+        }
+        for (const Mode& mode : std::as_const(m_modesLeftOut)) {
+            if (!ids.contains(mode.id)) {
+                ids.insert(mode.id);
+                records.append(record(mode));
+            }
+        }
         QString error;
         switch (file()->write(records, &error)) {
         case ModeStoreFile::Written::done:
@@ -261,7 +312,7 @@ private:
     {
         qCWarning(lcModeStore) << "The mode store could not be read:" << reason;
         m_state = State::unreadable;
-        return {std::nullopt, true};
+        return failedLoad();
     }
 
     // Opens the connection and checks (or lays down) the table; false, with no connection left,
@@ -357,6 +408,10 @@ private:
 
     const bool m_inMemory;
     const QString m_path;
+    // What the first reading left out, written back by every save: the modes past the bound in
+    // their order, and by mode id the apps past the bound.
+    QList<Mode> m_modesLeftOut;
+    QHash<QString, QStringList> m_appsLeftOut;
     ModeStoreFileModule m_module; // the connection lives in it
     State m_state = State::closed;
 };

@@ -1,5 +1,6 @@
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/ModeStore.h"
+#include "Pelorin/Core/ModesNotice.h"
 #include "Pelorin/Platform/Defaults.h"
 
 #include "Support/SteppedClock.h"
@@ -515,6 +516,56 @@ private Q_SLOTS:
         ModeStore reopened(false, path);
         QCOMPARE(reopened.load().modes,
                  std::optional<QList<Mode>>(Mode::starterTemplates() + QList<Mode>{added}));
+    }
+
+    // A store that holds more modes, or a mode more apps, than Pelorin uses: the engine works
+    // from the first ones, the user is told what was left out, and what was left out stays in
+    // the file through the launch's own save and every edit.
+    void aStoreBeyondItsBoundsIsUsedInPartAndKeptWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Modes.store"));
+        QList<Mode> saved;
+        for (int i = 0; i < ModeStore::maximumModes + 20; ++i)
+            saved.append(makeMode(QStringLiteral("m%1").arg(i)));
+        for (int i = 0; i < ModeStore::maximumApps + 50; ++i)
+            saved[2].apps.append(QStringLiteral("app%1").arg(i));
+        saved[2].name = QStringLiteral("Crowded");
+        {
+            ModeStore store(false, path);
+            store.save(saved);
+        }
+        SteppedClock clock;
+        Defaults defaults{QString()};
+        {
+            ModeStore store(false, path);
+            ModeEngine engine(store, defaults, clock);
+            QCOMPARE(int(engine.modes().size()), ModeStore::maximumModes);
+            QCOMPARE(engine.modes().first(), saved.first());
+            QCOMPARE(engine.modes().at(2).apps, saved.at(2).apps.mid(0, ModeStore::maximumApps));
+            QCOMPARE(engine.modesSaved(), ModeStore::maximumModes + 20);
+            QCOMPARE(engine.appsCutIn(), QStringList{QStringLiteral("Crowded")});
+            const auto notice = ModesNotice::atLaunch(engine);
+            QVERIFY(notice);
+            QVERIFY2(notice->message.contains(QStringLiteral("holds 120 modes"))
+                         && notice->message.contains(QStringLiteral("first 100"))
+                         && notice->message.contains(QStringLiteral("\u201cCrowded\u201d"))
+                         && notice->message.contains(QStringLiteral("first 200 apps")),
+                     qPrintable(notice->message));
+            engine.deleteMode(engine.modes().at(0));
+            engine.removeApp(QStringLiteral("app0"), engine.modes().at(1));
+            store.flush();
+        }
+        ModeStore reopened(false, path);
+        const ModeStore::LoadResult loaded = reopened.load();
+        QCOMPARE(loaded.modesSaved, ModeStore::maximumModes + 19);
+        QCOMPARE(loaded.appsCutIn, QStringList{QStringLiteral("Crowded")});
+        QCOMPARE(loaded.modes->at(1).apps, saved.at(2).apps.mid(1, ModeStore::maximumApps));
+        // A store within its bounds tells nothing.
+        ModeStore small(true);
+        small.save(saved.mid(0, 2));
+        ModeEngine quiet(small, defaults, clock);
+        QVERIFY(!ModesNotice::atLaunch(quiet));
     }
 
     // --- edits and lookups -------------------------------------------------------------------

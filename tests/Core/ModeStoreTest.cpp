@@ -523,6 +523,29 @@ private Q_SLOTS:
         QCOMPARE(ids(loaded.modes), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
+    // A file far larger than any user's modes is not read at all; it is set aside at the first
+    // save like any other unreadable store.
+    void oversizedStoreIsNotRead()
+    {
+        {
+            ModeStore store(false, m_path);
+            store.save({makeMode(QStringLiteral("a"))});
+        }
+        {
+            QFile file(m_path);
+            QVERIFY(file.resize(ModeStore::maximumFileBytes + 1)); // sparse: no disk taken
+        }
+        ModeStore store(false, m_path);
+        QVERIFY(store.load().failed);
+        store.save({makeMode(QStringLiteral("b"))});
+        store.flush();
+        QCOMPARE(QDir(m_dir->path())
+                     .entryList({QStringLiteral("Modes.store.unreadable-*")}, QDir::Files)
+                     .size(),
+                 1);
+        QCOMPARE(ids(store.load().modes), QStringList{QStringLiteral("b")});
+    }
+
     void unreadableStoreWithoutEditsStaysPut()
     {
         QFile file(m_path);

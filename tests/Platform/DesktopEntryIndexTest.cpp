@@ -1,5 +1,7 @@
 #include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
 
+#include "Pelorin/Platform/Linux/SystemClock.h"
+
 #include "Support/SteppedClock.h"
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <gio/gio.h>
 
 #include <atomic>
+
+#include <stdio.h>
 
 using Facts = DesktopEntryIndex::WindowFacts;
 
@@ -201,7 +205,79 @@ private Q_SLOTS:
         g_object_unref(monitor);
     }
 
+    // A change in the folder parses only the entry files that changed, and the reports of
+    // changes go on coming after such readings.
+    void changesReadOnlyTheEntriesThatChanged()
+    {
+        auto scanner = std::make_shared<DesktopEntryIndex::Scanner>();
+        DesktopEntryIndex index(SystemClock::shared(), [scanner] { return scanner->read(); });
+        QSignalSpy changed(&index, &DesktopEntryIndex::changed);
+        QVERIFY(changed.wait(10000));
+        const int files = QDir(m_applications).entryList({"*.desktop"}, QDir::Files).size();
+        QCOMPARE(scanner->parsedFiles(), files);
+
+        placeEntry("arrival", "Name=Arrival\nExec=@BIN@/arrival\n");
+        QVERIFY(changed.wait(15000));
+        QCOMPARE(scanner->parsedFiles(), files + 1);
+        QCOMPARE(int(index.snapshot()->entries().size()), files + 1);
+
+        placeEntry("arrival", "Name=Arrival Renamed\nExec=@BIN@/arrival\n");
+        QVERIFY(changed.wait(15000));
+        QCOMPARE(scanner->parsedFiles(), files + 2);
+        QVERIFY(index.snapshot()->entry("arrival"));
+        QCOMPARE(index.snapshot()->entry("arrival")->name, QStringLiteral("Arrival Renamed"));
+
+        QVERIFY(QFile::remove(m_applications + "/arrival.desktop"));
+        QVERIFY(changed.wait(15000));
+        QCOMPARE(scanner->parsedFiles(), files + 2);
+        QVERIFY(!index.snapshot()->entry("arrival"));
+    }
+
+    // As GIO lists them: subfolders give ids joined with "-", the first folder with an id
+    // decides it (a hidden entry hides it), and files past the size bound are not read.
+    void scannerReadsFoldersInOrder()
+    {
+        QTemporaryDir root;
+        const QString high = root.path() + "/high";
+        const QString low = root.path() + "/low";
+        QDir().mkpath(high + "/kde");
+        QDir().mkpath(low);
+        writeEntry(high, m_bin, "masked", "Name=Masked\nExec=@BIN@/masked\nHidden=true\n");
+        writeEntry(high + "/kde", m_bin, "nested", "Name=Nested\nExec=@BIN@/nested\n");
+        writeEntry(high, m_bin, "both", "Name=High\nExec=@BIN@/both\n");
+        writeEntry(low, m_bin, "both", "Name=Low\nExec=@BIN@/both\n");
+        writeEntry(low, m_bin, "masked", "Name=Masked Below\nExec=@BIN@/masked\n");
+        writeEntry(low, m_bin, "plain", "Name=Plain\nExec=@BIN@/plain\n");
+        writeEntry(low, m_bin, "huge",
+                   "Name=Huge\nExec=@BIN@/huge\nComment="
+                       + QString(DesktopEntryIndex::Scanner::maximumFileSize, 'x') + "\n");
+        DesktopEntryIndex::Scanner scanner({high, low});
+        const auto snapshot = scanner.read();
+        QStringList ids;
+        for (const auto& entry : snapshot->entries())
+            ids.append(entry.id);
+        QCOMPARE(ids, QStringList({"both", "kde-nested", "plain"}));
+        QCOMPARE(snapshot->entry("both")->name, QStringLiteral("High"));
+        QCOMPARE(scanner.parsedFiles(), 4);
+        // Read again unchanged: nothing parsed, and the same reading, which the index doesn't
+        // announce again.
+        QCOMPARE(scanner.read(), snapshot);
+        QCOMPARE(scanner.parsedFiles(), 4);
+    }
+
 private:
+    // Writes an entry beside the folder and moves it in, so that the folder never holds it
+    // half-written.
+    void placeEntry(const QString& id, const QString& body)
+    {
+        QTemporaryDir aside(m_bin + "/aside-XXXXXX");
+        writeEntry(aside.path(), m_bin, id, body);
+        const QString path = m_applications + "/" + id + ".desktop";
+        QVERIFY(::rename(QFile::encodeName(aside.path() + "/" + id + ".desktop").constData(),
+                         QFile::encodeName(path).constData())
+                == 0);
+    }
+
     QString m_applications;
     QString m_bin;
     std::unique_ptr<DesktopEntryIndex> m_index;

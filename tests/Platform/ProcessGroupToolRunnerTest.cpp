@@ -114,25 +114,44 @@ private Q_SLOTS:
         QVERIFY(result.output->count(QLatin1Char('x')) == 1048576);
     }
 
-    void keepsABoundOfEndlessOutput()
+    // Output past the bound is not read on: the tool, and what it started, is ended there
+    // rather than read for as long as it writes, and its output counts as cut. Without a time
+    // limit, so only the bound can end these.
+    void endsATooLoudToolAtTheBound_data()
     {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("writes without end") << "yes 'a line that goes on and on'";
+        QTest::newRow("ignores SIGPIPE and SIGTERM")
+            << "trap '' PIPE TERM; while :; do head -c 65536 /dev/zero; done";
+        QTest::newRow("writes more than the bound, then exits 0")
+            << "head -c 2097152 /dev/zero; exit 0";
+    }
+
+    void endsATooLoudToolAtTheBound()
+    {
+        QFETCH(QString, script);
+        QTemporaryDir folder;
+        const QString pidFile = folder.filePath(QStringLiteral("child"));
         ProcessGroupToolRunner runner;
         rusage before{};
         ::getrusage(RUSAGE_SELF, &before);
-        // 64 MiB: the first MiB of it is kept, the rest read and dropped; the tool's exit
-        // status still decides.
         const Result result =
             run(runner, shell,
                 {QStringLiteral("-c"),
-                 QStringLiteral("head -c 67108864 /dev/zero | tr '\\0' x; exit 0")},
-                20);
+                 QStringLiteral("sleep 300 & echo $! > '%1'; %2").arg(pidFile, script)},
+                std::nullopt);
         rusage after{};
         ::getrusage(RUSAGE_SELF, &after);
-        QVERIFY(result.output);
-        QCOMPARE(result.output->size(), ToolRunner::outputBound);
+        QVERIFY(result.answered);
+        QCOMPARE(result.output, std::nullopt);
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const qint64 grandchild = file.readAll().trimmed().toLongLong();
+        QVERIFY(grandchild > 0);
+        QTRY_VERIFY(!processExists(grandchild));
 #if !defined(__SANITIZE_ADDRESS__)
-        // The kept megabyte, its text and the pipe's pieces; ru_maxrss counts kibibytes. (The
-        // address sanitizer keeps what was freed aside for a while, so its peak says nothing.)
+        // At most the bound and a pipe's pieces; ru_maxrss counts kibibytes. (The address
+        // sanitizer keeps what was freed aside for a while, so its peak says nothing.)
         QVERIFY2(after.ru_maxrss - before.ru_maxrss < 16 * 1024,
                  qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));
 #endif

@@ -4,12 +4,16 @@
 #include "Pelorin/Platform/Log.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 PELORIN_LOGGING_CATEGORY(lcDesktopEntries, "DesktopEntryIndex")
 
@@ -51,6 +55,23 @@ QString iconOf(GAppInfo* info)
     return {};
 }
 
+// What GIO gives of an entry; its id is the caller's.
+DesktopEntryIndex::Entry entryOf(GDesktopAppInfo* desktop)
+{
+    GAppInfo* info = G_APP_INFO(desktop);
+    DesktopEntryIndex::Entry entry;
+    entry.name = fromUtf8(g_app_info_get_name(info));
+    gchar* plainName = g_desktop_app_info_get_string(desktop, G_KEY_FILE_DESKTOP_KEY_NAME);
+    entry.plainName = fromUtf8(plainName);
+    g_free(plainName);
+    entry.startupWMClass = fromUtf8(g_desktop_app_info_get_startup_wm_class(desktop));
+    entry.executable = fromUtf8(g_app_info_get_executable(info));
+    entry.filename = fromUtf8(g_desktop_app_info_get_filename(desktop));
+    entry.icon = iconOf(info);
+    entry.shown = g_app_info_should_show(info);
+    return entry;
+}
+
 // More distinct windows than a desktop has; past it the remembered matches start again.
 constexpr qsizetype maximumRememberedMatches = 4096;
 
@@ -89,32 +110,109 @@ DesktopEntryIndex::Snapshot::Snapshot(QList<Entry> entries) : m_entries(std::mov
 
 std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::Snapshot::read()
 {
-    QList<Entry> entries;
-    GList* all = g_app_info_get_all();
-    for (GList* item = all; item; item = item->next) {
-        GAppInfo* info = G_APP_INFO(item->data);
-        if (!G_IS_DESKTOP_APP_INFO(info))
+    return Scanner().read();
+}
+
+DesktopEntryIndex::Scanner::Scanner(QStringList folders) : m_folders(std::move(folders))
+{
+    if (!m_folders.isEmpty())
+        return;
+    m_folders.append(QString::fromUtf8(g_get_user_data_dir()) + QStringLiteral("/applications"));
+    for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir)
+        m_folders.append(QString::fromUtf8(*dir) + QStringLiteral("/applications"));
+}
+
+std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::Scanner::read()
+{
+    QHash<QString, Known> seen;
+    QHash<QString, Entry> byID;
+    QSet<QString> ids; // decided by a folder of higher precedence, listed or not
+    bool changed = !m_last;
+    for (const QString& folder : std::as_const(m_folders))
+        readFolder(folder, QString(), 0, seen, byID, ids, changed);
+    // A file gone is a change too.
+    changed = changed || seen.size() != m_known.size();
+    m_known = std::move(seen);
+    // GIO's report of changes fires once and then waits to be armed again by a use of its list
+    // of entries, which reading the files one by one doesn't count as: a look-up does.
+    if (GDesktopAppInfo* none = g_desktop_app_info_new("app.pelorin.none.desktop"))
+        g_object_unref(none);
+    if (!changed)
+        return m_last;
+    QList<Entry> entries = byID.values();
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    m_last = std::make_shared<const Snapshot>(std::move(entries));
+    return m_last;
+}
+
+void DesktopEntryIndex::Scanner::readFolder(const QString& folder, const QString& prefix, int depth,
+                                            QHash<QString, Known>& seen,
+                                            QHash<QString, Entry>& byID, QSet<QString>& ids,
+                                            bool& changed)
+{
+    QDir dir(folder);
+    const QStringList names =
+        dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = folder + u'/' + name;
+        const QByteArray encoded = QFile::encodeName(path);
+        struct stat facts {};
+        if (::stat(encoded.constData(), &facts) != 0)
             continue;
-        GDesktopAppInfo* desktop = G_DESKTOP_APP_INFO(info);
-        Entry entry;
-        entry.id = fromUtf8(g_app_info_get_id(info));
-        if (entry.id.endsWith(QLatin1String(".desktop")))
-            entry.id.chop(8);
-        if (entry.id.isEmpty())
+        if (S_ISDIR(facts.st_mode)) {
+            struct stat link {};
+            // Linked folders are not followed: a link can lead back up.
+            if (depth + 1 < maximumDepth && ::lstat(encoded.constData(), &link) == 0
+                && !S_ISLNK(link.st_mode))
+                readFolder(path, prefix + name + u'-', depth + 1, seen, byID, ids, changed);
             continue;
-        entry.name = fromUtf8(g_app_info_get_name(info));
-        gchar* plainName = g_desktop_app_info_get_string(desktop, G_KEY_FILE_DESKTOP_KEY_NAME);
-        entry.plainName = fromUtf8(plainName);
-        g_free(plainName);
-        entry.startupWMClass = fromUtf8(g_desktop_app_info_get_startup_wm_class(desktop));
-        entry.executable = fromUtf8(g_app_info_get_executable(info));
-        entry.filename = fromUtf8(g_desktop_app_info_get_filename(desktop));
-        entry.icon = iconOf(info);
-        entry.shown = g_app_info_should_show(info);
-        entries.append(entry);
+        }
+        if (!S_ISREG(facts.st_mode) || !name.endsWith(QLatin1String(".desktop")))
+            continue;
+        const QString id = prefix + name.chopped(8);
+        if (id.isEmpty() || ids.contains(id))
+            continue; // masked by a folder of higher precedence
+        if (seen.size() >= maximumEntries) {
+            if (!m_warnedCount)
+                qCWarning(lcDesktopEntries) << "More than" << maximumEntries
+                                            << "desktop entry files: the rest are not read";
+            m_warnedCount = true;
+            return;
+        }
+        ids.insert(id);
+        const Stamp stamp{quint64(facts.st_dev), quint64(facts.st_ino), qint64(facts.st_size),
+                          qint64(facts.st_mtim.tv_sec) * 1000000000 + facts.st_mtim.tv_nsec,
+                          qint64(facts.st_ctim.tv_sec) * 1000000000 + facts.st_ctim.tv_nsec};
+        Known known;
+        const auto before = m_known.constFind(path);
+        if (before != m_known.constEnd() && before->stamp == stamp) {
+            known = *before;
+        } else {
+            changed = true;
+            known.stamp = stamp;
+            if (facts.st_size > maximumFileSize) {
+                qCWarning(lcDesktopEntries).noquote()
+                    << "The desktop entry" << Log::priv(path) << "is larger than" << maximumFileSize
+                    << "bytes: it is not read";
+            } else {
+                ++m_parsed;
+                // A hidden entry counts as deleted: it lists nothing, yet hides its id.
+                if (GDesktopAppInfo* info =
+                        g_desktop_app_info_new_from_filename(encoded.constData())) {
+                    if (!g_desktop_app_info_get_is_hidden(info))
+                        known.entry = entryOf(info);
+                    g_object_unref(info);
+                }
+            }
+        }
+        if (known.entry) {
+            Entry entry = *known.entry;
+            entry.id = id;
+            byID.insert(id, entry);
+        }
+        seen.insert(path, known);
     }
-    g_list_free_full(all, g_object_unref);
-    return std::make_shared<const Snapshot>(std::move(entries));
 }
 
 const DesktopEntryIndex::Entry* DesktopEntryIndex::Snapshot::entry(const QString& id) const
@@ -193,7 +291,9 @@ std::optional<QString> DesktopEntryIndex::Snapshot::match(const WindowFacts& fac
 }
 
 DesktopEntryIndex::DesktopEntryIndex(QObject* parent)
-    : DesktopEntryIndex(SystemClock::shared(), &Snapshot::read, parent)
+    : DesktopEntryIndex(
+        SystemClock::shared(), [scanner = std::make_shared<Scanner>()] { return scanner->read(); },
+        parent)
 {
 }
 
@@ -246,6 +346,9 @@ void DesktopEntryIndex::reload()
         [this, generation](std::shared_ptr<const Snapshot> snapshot) {
             // A newer reading is on its way.
             if (generation != m_generation)
+                return;
+            // Nothing changed: what was read before stands.
+            if (m_ready && snapshot == m_snapshot)
                 return;
             m_snapshot = std::move(snapshot);
             m_ready = true;

@@ -6,8 +6,11 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,7 +22,8 @@ struct _GAppInfoMonitor;
 // creation and again after GIO reports that installed entries changed (GAppInfoMonitor, heard
 // through the GLib main context that Qt's main loop runs). Reports come in bursts while apps
 // are installed or start: those of `settleTime` after the first are gathered into one reading.
-// Lookups are main-thread only.
+// A reading parses only the entry files that are new or changed since the one before (see
+// Scanner), and one that finds nothing changed is not announced. Lookups are main-thread only.
 class DesktopEntryIndex : public QObject {
     Q_OBJECT
 public:
@@ -51,7 +55,8 @@ public:
         Snapshot() = default;
         explicit Snapshot(QList<Entry> entries);
 
-        // Reads every entry through GIO. Blocking: for the worker (and tests).
+        // Reads every entry through GIO (a Scanner's first reading). Blocking: for the worker
+        // (and tests).
         static std::shared_ptr<const Snapshot> read();
 
         const QList<Entry>& entries() const { return m_entries; }
@@ -79,6 +84,53 @@ public:
         QHash<QString, QList<int>> m_byIDTailFolded;
         QHash<QString, QList<int>> m_byNameFolded;
         QHash<QString, QList<int>> m_byExecutable; // file name only
+    };
+
+    // Reads the entries of the "applications" folders as GIO lists them: the folders in order of
+    // precedence, each searched with its subfolders (an entry's id is its path inside the folder,
+    // "/" read as "-"), the first file of an id deciding it (a hidden one hides the id). What each
+    // file gave is kept with its size, times and inode, so a reading parses only the files that
+    // are new or changed. Entry files larger than `maximumFileSize` are skipped, and no more than
+    // `maximumEntries` files are read (the first ones in precedence order); both are logged.
+    // Blocking and not thread-safe: for one worker.
+    class Scanner {
+    public:
+        static constexpr qint64 maximumFileSize = 256 * 1024;
+        static constexpr int maximumEntries = 50000;
+        // How deep subfolders are searched.
+        static constexpr int maximumDepth = 8;
+
+        // `folders` empty: the user's data folder's "applications", then the system's in order.
+        explicit Scanner(QStringList folders = {});
+
+        // The entries now; the previous reading itself when nothing changed.
+        std::shared_ptr<const Snapshot> read();
+        // How many entry files were parsed so far.
+        int parsedFiles() const { return m_parsed.load(); }
+
+    private:
+        struct Stamp {
+            quint64 device = 0;
+            quint64 inode = 0;
+            qint64 size = 0;
+            qint64 modified = 0; // nanoseconds
+            qint64 changed = 0;  // nanoseconds
+            bool operator==(const Stamp&) const = default;
+        };
+        struct Known {
+            Stamp stamp;
+            std::optional<Entry> entry; // nothing for a file GIO doesn't list
+        };
+
+        void readFolder(const QString& folder, const QString& prefix, int depth,
+                        QHash<QString, Known>& seen, QHash<QString, Entry>& byID,
+                        QSet<QString>& ids, bool& changed);
+
+        QStringList m_folders;
+        QHash<QString, Known> m_known; // by file path
+        std::shared_ptr<const Snapshot> m_last;
+        std::atomic<int> m_parsed{0};
+        bool m_warnedCount = false;
     };
 
     // Reads every entry; blocking, run on the worker.

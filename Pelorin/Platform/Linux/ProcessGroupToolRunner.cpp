@@ -1,5 +1,7 @@
 #include "Pelorin/Platform/Linux/ProcessGroupToolRunner.h"
 
+#include "Pelorin/Platform/Log.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +15,8 @@
 
 #include <signal.h>
 #include <unistd.h>
+
+PELORIN_LOGGING_CATEGORY(lcTools, "ToolRunner")
 
 struct ProcessGroupToolRunner::Run {
     QThread* thread = nullptr;
@@ -54,25 +58,35 @@ std::optional<QString> runBlocking(const QString& path, const QStringList& argum
     if (timeout)
         limit.setRemainingTime(qint64(std::ceil(std::max(0.0, *timeout) * 1000)));
     std::optional<QDeadlineTimer> grace;
-    // The output is taken as it comes, a pipe's worth at a time; what comes past the bound is
-    // read and dropped, so a tool that writes without end neither stalls nor fills memory.
+    // The output is taken as it comes, a pipe's worth at a time, up to the bound. Past it the
+    // output is cut: the tool's group is ended as at the time limit, and what still comes while
+    // it ends is dropped unkept. Reading on would cost a core for as long as the tool writes.
     QByteArray output;
-    const auto take = [&process, &output] {
+    bool cut = false;
+    const auto take = [&process, &output, &cut] {
+        if (cut)
+            return;
         const QByteArray piece = process.readAllStandardOutput();
-        output.append(piece.constData(),
-                      std::min(piece.size(), ToolRunner::outputBound - output.size()));
+        if (piece.size() > ToolRunner::outputBound - output.size()) {
+            cut = true;
+            process.closeReadChannel(QProcess::StandardOutput);
+            return;
+        }
+        output.append(piece);
     };
     while (process.state() != QProcess::NotRunning) {
         QElapsedTimer waited;
         waited.start();
         // A tool that closed its output answers at once: it is then looked at every slice.
-        if (!process.waitForReadyRead(sliceMilliseconds) && waited.elapsed() < sliceMilliseconds / 2
+        const bool woke = cut ? process.waitForFinished(sliceMilliseconds)
+                              : process.waitForReadyRead(sliceMilliseconds);
+        if (!woke && waited.elapsed() < sliceMilliseconds / 2
             && process.state() != QProcess::NotRunning)
             QThread::msleep(sliceMilliseconds);
         take();
         if (stop) {
             signalGroup(pid, SIGKILL);
-        } else if (!grace && limit.hasExpired()) {
+        } else if (!grace && (cut || limit.hasExpired())) {
             signalGroup(pid, SIGTERM);
             grace = QDeadlineTimer(ProcessGroupToolRunner::graceMilliseconds);
         } else if (grace && grace->hasExpired()) {
@@ -80,8 +94,14 @@ std::optional<QString> runBlocking(const QString& path, const QStringList& argum
         }
     }
     take();
-    if (grace)
+    if (grace || cut)
         signalGroup(pid, SIGKILL); // what the tool started and left behind
+    if (cut) {
+        qCWarning(lcTools).noquote()
+            << "The output of" << Log::priv(path) << "passed" << ToolRunner::outputBound
+            << "bytes: it was cut there and the tool ended";
+        return std::nullopt;
+    }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(output);
