@@ -121,7 +121,7 @@ struct LinuxPlatform::Parts {
     ScreenSaverKeepAwake keepAwake;
     GSettingsColorScheme colorScheme{appearance};
     // The desktop portal's chooser, else Qt Quick's.
-    QuickFolderPicker quickFolderPicker{appearance};
+    QuickFolderPicker quickFolderPicker;
     PortalFolderPicker folderPicker{quickFolderPicker};
     QtNetworkHttpClient http{LinuxPlatform::testHttpTimeout()};
     WebOrigins webOrigins{LinuxPlatform::testWebOrigins()};
