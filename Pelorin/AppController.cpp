@@ -44,6 +44,7 @@
 #include "Pelorin/Platform/ApplicationSupport.h"
 #include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/Defaults.h"
+#include "Pelorin/Platform/FolderPicker.h"
 #include "Pelorin/Platform/LanguageModel.h"
 #include "Pelorin/Platform/Log.h"
 #include "Pelorin/Platform/PlatformServices.h"
@@ -115,10 +116,11 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_gate = std::make_unique<Gate>();
     m_loginItem = std::make_unique<LoginItem>(platform.launchAtLogin);
     m_preferences = std::make_unique<Preferences>(defaults, platform.systemAppearance);
-    // The windows that draw with the kit's theme (the settings, the alerts, the popovers) take
-    // the theme the dock shows.
+    // The windows that draw with the kit's theme (the settings, the alerts, the popovers, the
+    // folder chooser Pelorin draws itself) take the theme the dock shows.
     const auto followTheme = [this] {
         DesktopAppearance::instance().setDark(m_preferences->themeIsDark());
+        m_platform.folderPicker.setDark(m_preferences->themeIsDark());
     };
     followTheme();
     connect(m_preferences.get(), &Preferences::systemIsDarkChanged, this, followTheme);

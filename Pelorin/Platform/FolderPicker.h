@@ -24,4 +24,9 @@ public:
     // with nothing.
     virtual void pick(const Request& request, QObject* context,
                       std::function<void(std::optional<QUrl>)> done) = 0;
+
+    // Whether a chooser Pelorin draws itself takes the dark style: Pelorin's theme, which its
+    // own windows show. An open chooser follows at once. A chooser of the desktop's keeps the
+    // desktop's own style.
+    virtual void setDark(bool dark) = 0;
 };

@@ -1,13 +1,16 @@
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
+#include "Pelorin/Platform/Linux/DesktopInterfaceSettings.h"
 #include "Support/PrivateSessionBus.h"
 #include "Support/ToolCheck.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -73,9 +76,17 @@ private Q_SLOTS:
     void readsThePortalAndFollowsItsChanges_data();
     void readsThePortalAndFollowsItsChanges();
     void noPreferenceFollowsThePalette();
+    void withoutThePortalsAnswerFollowsTheDesktopsSetting();
     void withoutABusFollowsThePalette();
 
 private:
+    // A stand-in for the `gsettings` tool that lists the interface settings with `scheme` as the
+    // colour scheme; the listing is written again by each call.
+    QString interfaceTool(const QString& scheme);
+    // dconf's change signal for the interface settings.
+    void notifyInterfaceChange();
+
+    QTemporaryDir m_dir;
     PrivateSessionBus m_bus;
     QString m_address;
     std::unique_ptr<FakePortal> m_portal;
@@ -126,7 +137,8 @@ void PortalAppearanceTest::readsThePortalAndFollowsItsChanges()
     QFETCH(bool, hasReadOne);
     m_portal->hasReadOne = hasReadOne;
     m_portal->scheme = 1;
-    PortalAppearance appearance(QDBusConnection::connectToBus(m_address, QStringLiteral("client")));
+    PortalAppearance appearance(QDBusConnection::connectToBus(m_address, QStringLiteral("client")),
+                                nullptr);
     QSignalSpy changed(&appearance, &SystemAppearance::changed);
     QVERIFY(!appearance.isDark()); // the palette, until the portal answers
     QTRY_VERIFY(appearance.isDark());
@@ -148,7 +160,8 @@ void PortalAppearanceTest::readsThePortalAndFollowsItsChanges()
 void PortalAppearanceTest::noPreferenceFollowsThePalette()
 {
     m_portal->scheme = 0;
-    PortalAppearance appearance(QDBusConnection::connectToBus(m_address, QStringLiteral("client")));
+    PortalAppearance appearance(QDBusConnection::connectToBus(m_address, QStringLiteral("client")),
+                                nullptr);
     QSignalSpy changed(&appearance, &SystemAppearance::changed);
     QTRY_COMPARE(m_portal->reads, 1);
     setPaletteDark(true);
@@ -161,10 +174,72 @@ void PortalAppearanceTest::noPreferenceFollowsThePalette()
     QCOMPARE(changed.count(), 3);
 }
 
+QString PortalAppearanceTest::interfaceTool(const QString& scheme)
+{
+    const QString tool = m_dir.filePath(QStringLiteral("gsettings"));
+    const QString listing = m_dir.filePath(QStringLiteral("listing"));
+    QFile output(listing);
+    if (!output.open(QIODevice::WriteOnly))
+        return {};
+    output.write(
+        QStringLiteral("org.gnome.desktop.interface color-scheme '%1'\n").arg(scheme).toUtf8());
+    QFile script(tool);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(QStringLiteral("#!/bin/sh\nexec cat '%1'\n").arg(listing).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return tool;
+}
+
+void PortalAppearanceTest::notifyInterfaceChange()
+{
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/ca/desrt/dconf/Writer/user"),
+                                                     QStringLiteral("ca.desrt.dconf.Writer"),
+                                                     QStringLiteral("Notify"));
+    signal << QStringLiteral("/org/gnome/desktop/interface/")
+           << QStringList{QStringLiteral("color-scheme")} << QStringLiteral("tag");
+    QVERIFY(QDBusConnection::connectToBus(m_address, QStringLiteral("portal")).send(signal));
+}
+
+void PortalAppearanceTest::withoutThePortalsAnswerFollowsTheDesktopsSetting()
+{
+    // A portal with no preference (or none at all): the desktop's own setting decides, and the
+    // palette's lightness no longer does.
+    QVERIFY(m_dir.isValid());
+    m_portal->scheme = 0;
+    const QString tool = interfaceTool(QStringLiteral("prefer-dark"));
+    QVERIFY(!tool.isEmpty());
+    const QDBusConnection client =
+        QDBusConnection::connectToBus(m_address, QStringLiteral("client"));
+    DesktopInterfaceSettings desktop(client, tool);
+    PortalAppearance appearance(client, &desktop);
+    QSignalSpy changed(&appearance, &SystemAppearance::changed);
+    QTRY_VERIFY(appearance.isDark());
+    QTRY_COMPARE(m_portal->reads, 1);
+    setPaletteDark(false);
+    QVERIFY(appearance.isDark());
+
+    interfaceTool(QStringLiteral("default"));
+    notifyInterfaceChange();
+    QTRY_VERIFY(!appearance.isDark());
+    setPaletteDark(true);
+    QVERIFY(!appearance.isDark());
+
+    // A dark or light answer of the portal outranks the setting.
+    Q_EMIT m_portal->SettingChanged(group, key, QDBusVariant(QVariant(1u)));
+    QTRY_VERIFY(appearance.isDark());
+    interfaceTool(QStringLiteral("prefer-dark"));
+    notifyInterfaceChange();
+    Q_EMIT m_portal->SettingChanged(group, key, QDBusVariant(QVariant(2u)));
+    QTRY_VERIFY(!appearance.isDark());
+    QCOMPARE(changed.count(), 4);
+}
+
 void PortalAppearanceTest::withoutABusFollowsThePalette()
 {
     setPaletteDark(true);
-    PortalAppearance appearance(QDBusConnection(QStringLiteral("nowhere")));
+    PortalAppearance appearance(QDBusConnection(QStringLiteral("nowhere")), nullptr);
     QVERIFY(appearance.isDark());
     QSignalSpy changed(&appearance, &SystemAppearance::changed);
     setPaletteDark(false);

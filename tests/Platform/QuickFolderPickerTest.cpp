@@ -1,9 +1,9 @@
 #include "Pelorin/Platform/Linux/QuickFolderPicker.h"
-#include "Support/FakeSystemAppearance.h"
 #include "Support/PointerInput.h"
 #include "Support/Screenshots.h"
 
 #include <QDir>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -54,8 +54,8 @@ void QuickFolderPickerTest::answersWhatTheUserDid()
     QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pictures/Holiday")));
     const QUrl pictures = QUrl::fromLocalFile(home.filePath(QStringLiteral("Pictures")));
 
-    FakeSystemAppearance appearance(dark);
-    QuickFolderPicker picker(appearance);
+    QuickFolderPicker picker;
+    picker.setDark(dark);
     QObject context;
     QList<std::optional<QUrl>> answers;
     picker.pick(
@@ -78,6 +78,26 @@ void QuickFolderPickerTest::answersWhatTheUserDid()
     Screenshots::save(QStringLiteral("QuickFolderPicker-%1")
                           .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")),
                       window->frameGeometry());
+    // Its ground is in the style asked for, and follows a change while it is open.
+    const auto grey = [window] {
+        const QImage image = Screenshots::grab(window->geometry());
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); y += 4) {
+            for (int x = 0; x < image.width(); x += 4)
+                sum += qGray(image.pixel(x, y));
+        }
+        return image.isNull() ? -1
+                              : int(sum / (((image.width() + 3) / 4) * ((image.height() + 3) / 4)));
+    };
+    const auto inStyle = [&grey](bool inDark) {
+        const int shown = grey();
+        return inDark ? shown >= 0 && shown < 100 : shown > 180;
+    };
+    QTRY_VERIFY2(inStyle(dark), qPrintable(QStringLiteral("grey %1").arg(grey())));
+    picker.setDark(!dark);
+    QTRY_VERIFY2(inStyle(!dark), qPrintable(QStringLiteral("grey %1").arg(grey())));
+    picker.setDark(dark);
+    QTRY_VERIFY2(inStyle(dark), qPrintable(QStringLiteral("grey %1").arg(grey())));
 
     // A second request brings the open chooser forward and is answered with nothing.
     QList<std::optional<QUrl>> secondAnswers;

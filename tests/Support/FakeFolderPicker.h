@@ -20,6 +20,8 @@ public:
         picks.append({request, context, std::move(done)});
     }
 
+    void setDark(bool value) override { dark = value; }
+
     // Answers the latest request: a folder, or none for a cancel.
     void answer(const std::optional<QUrl>& folder)
     {
@@ -29,4 +31,5 @@ public:
     }
 
     QList<Pick> picks;
+    bool dark = false;
 };

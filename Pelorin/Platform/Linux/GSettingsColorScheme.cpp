@@ -1,8 +1,7 @@
 #include "Pelorin/Platform/Linux/GSettingsColorScheme.h"
 
-#include "Pelorin/Platform/Linux/DesktopInterfaceSettings.h"
-#include "Pelorin/Platform/Linux/PortalAppearance.h"
 #include "Pelorin/Platform/Log.h"
+#include "Pelorin/Platform/SystemAppearance.h"
 
 #include <gio/gio.h>
 
@@ -15,12 +14,12 @@ const char* const key = "color-scheme";
 
 } // namespace
 
-GSettingsColorScheme::GSettingsColorScheme(PortalAppearance& portal,
-                                           DesktopInterfaceSettings& interfaceSettings, QObject* parent)
-    : ColorSchemeSetting(parent), m_portal(portal), m_interface(interfaceSettings)
+GSettingsColorScheme::GSettingsColorScheme(SystemAppearance& appearance, QObject* parent)
+    : ColorSchemeSetting(parent), m_appearance(appearance)
 {
-    connect(&m_portal, &SystemAppearance::changed, this, &ColorSchemeSetting::changed);
-    connect(&m_interface, &DesktopInterfaceSettings::changed, this, &ColorSchemeSetting::changed);
+    // The portal's reading already falls back on the interface settings: the dock's look and
+    // this switch read the one answer.
+    connect(&m_appearance, &SystemAppearance::changed, this, &ColorSchemeSetting::changed);
     // The compiled schema list only: no settings store is opened here.
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, schemaID, TRUE) : nullptr;
@@ -43,9 +42,7 @@ GSettingsColorScheme::~GSettingsColorScheme()
 
 bool GSettingsColorScheme::isDark() const
 {
-    if (const std::optional<bool> dark = m_portal.portalDark())
-        return *dark;
-    return m_interface.values().colorScheme == QStringLiteral("prefer-dark");
+    return m_appearance.isDark();
 }
 
 void GSettingsColorScheme::setDark(bool dark)

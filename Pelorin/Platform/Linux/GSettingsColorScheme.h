@@ -2,21 +2,19 @@
 
 #include "Pelorin/Platform/ColorSchemeSetting.h"
 
-class DesktopInterfaceSettings;
-class PortalAppearance;
+class SystemAppearance;
 typedef struct _GSettings GSettings;
 
-// The desktop's dark preference: read from the settings portal (through `PortalAppearance`) and,
-// where the portal gives no answer, from org.gnome.desktop.interface color-scheme (through
-// `DesktopInterfaceSettings`); switched by writing that GSettings key ("prefer-dark" or
+// The desktop's dark preference: read as the dock's look reads it (`PortalAppearance`: the settings
+// portal and, where the portal gives no answer, org.gnome.desktop.interface color-scheme); switched
+// by writing that GSettings key ("prefer-dark" or
 // "default"), which the GNOME-family portals and themes follow. Without that schema the
 // preference can't be switched. The GSettings object is made on the first switch only: dconf
 // keeps a thread alive from then on.
 class GSettingsColorScheme final : public ColorSchemeSetting {
     Q_OBJECT
 public:
-    GSettingsColorScheme(PortalAppearance& portal, DesktopInterfaceSettings& interfaceSettings,
-                         QObject* parent = nullptr);
+    explicit GSettingsColorScheme(SystemAppearance& appearance, QObject* parent = nullptr);
     ~GSettingsColorScheme() override;
 
     bool isDark() const override;
@@ -24,8 +22,7 @@ public:
     void setDark(bool dark) override;
 
 private:
-    PortalAppearance& m_portal;
-    DesktopInterfaceSettings& m_interface;
+    SystemAppearance& m_appearance;
     bool m_canChange = false;
     GSettings* m_settings = nullptr;
 };

@@ -87,8 +87,10 @@ struct LinuxPlatform::Parts {
     XcbKeyGrabber keyGrabber;
     XdgAutostart autostart;
     SynthesizedSounds sounds;
-    PortalAppearance appearance;
     DesktopInterfaceSettings interfaceSettings;
+    // The portal's colour scheme, else the interface settings': the dock's look and the dark
+    // mode switch read this one answer.
+    PortalAppearance appearance{interfaceSettings};
     UnixSocketListener bridgeListener;
     ProcProcessInfo processInfo;
     GioUrlOpener urlOpener;
@@ -117,9 +119,9 @@ struct LinuxPlatform::Parts {
     ProcSystemReadings systemReadings;
     UPowerDevices powerDevices;
     ScreenSaverKeepAwake keepAwake;
-    GSettingsColorScheme colorScheme{appearance, interfaceSettings};
+    GSettingsColorScheme colorScheme{appearance};
     // The desktop portal's chooser, else Qt Quick's.
-    QuickFolderPicker quickFolderPicker{appearance};
+    QuickFolderPicker quickFolderPicker;
     PortalFolderPicker folderPicker{quickFolderPicker};
     QtNetworkHttpClient http{LinuxPlatform::testHttpTimeout()};
     WebOrigins webOrigins{LinuxPlatform::testWebOrigins()};

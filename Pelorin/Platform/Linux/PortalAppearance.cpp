@@ -1,5 +1,6 @@
 #include "Pelorin/Platform/Linux/PortalAppearance.h"
 
+#include "Pelorin/Platform/Linux/DesktopInterfaceSettings.h"
 #include "Pelorin/Platform/Log.h"
 
 #include <QDBusMessage>
@@ -41,15 +42,22 @@ std::optional<bool> darkFromScheme(QVariant value)
 
 } // namespace
 
-PortalAppearance::PortalAppearance(QObject* parent) : PortalAppearance(QDBusConnection::sessionBus(), parent) {}
-
-PortalAppearance::PortalAppearance(const QDBusConnection& bus, QObject* parent)
-    : SystemAppearance(parent), m_bus(bus), m_dark(paletteIsDark())
+PortalAppearance::PortalAppearance(DesktopInterfaceSettings& desktop, QObject* parent)
+    : PortalAppearance(QDBusConnection::sessionBus(), &desktop, parent)
 {
+}
+
+PortalAppearance::PortalAppearance(const QDBusConnection& bus, DesktopInterfaceSettings* desktop,
+                                   QObject* parent)
+    : SystemAppearance(parent), m_bus(bus), m_desktop(desktop)
+{
+    m_dark = fallbackIsDark();
+    if (m_desktop)
+        connect(m_desktop, &DesktopInterfaceSettings::changed, this, &PortalAppearance::update);
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
     if (!m_bus.isConnected()) {
-        qCDebug(lcPortalAppearance) << "No session bus; following the palette";
+        qCDebug(lcPortalAppearance) << "No session bus; following the desktop's own settings";
         return;
     }
     // Listen first, so that no change between the read and its answer is missed.
@@ -108,7 +116,7 @@ void PortalAppearance::takeScheme(const QVariant& value)
 
 void PortalAppearance::update()
 {
-    const bool dark = m_portalDark.value_or(paletteIsDark());
+    const bool dark = m_portalDark ? *m_portalDark : fallbackIsDark();
     if (dark == m_dark)
         return;
     m_dark = dark;
@@ -121,6 +129,15 @@ bool PortalAppearance::eventFilter(QObject* watched, QEvent* event)
         && !m_portalDark)
         update();
     return SystemAppearance::eventFilter(watched, event);
+}
+
+bool PortalAppearance::fallbackIsDark() const
+{
+    if (m_desktop) {
+        if (const std::optional<QString> scheme = m_desktop->values().colorScheme)
+            return *scheme == QLatin1String("prefer-dark");
+    }
+    return paletteIsDark();
 }
 
 bool PortalAppearance::paletteIsDark()

@@ -7,16 +7,21 @@
 
 #include <optional>
 
+class DesktopInterfaceSettings;
+
 // The desktop's colour scheme from the freedesktop settings portal
 // (org.freedesktop.appearance color-scheme), read asynchronously and followed as it changes.
-// Until the portal gives a dark or light answer, and where it has none, the application
-// palette's lightness decides.
+// Until the portal gives a dark or light answer, and where it has none, the desktop's own
+// interface setting (org.gnome.desktop.interface color-scheme) decides, and where that is unknown
+// too, the application palette's lightness.
 class PortalAppearance final : public SystemAppearance {
     Q_OBJECT
 public:
     // On the session bus.
-    explicit PortalAppearance(QObject* parent = nullptr);
-    explicit PortalAppearance(const QDBusConnection& bus, QObject* parent = nullptr);
+    explicit PortalAppearance(DesktopInterfaceSettings& desktop, QObject* parent = nullptr);
+    // `desktop` may be null: the palette is then the only fallback.
+    PortalAppearance(const QDBusConnection& bus, DesktopInterfaceSettings* desktop,
+                     QObject* parent = nullptr);
 
     bool isDark() const override;
     // The portal's own answer: dark or light; none while unknown, without a portal or with "no
@@ -34,9 +39,13 @@ private:
     void read(const QString& method, quint64 generation);
     void takeScheme(const QVariant& value);
     void update();
+    // The answer where the portal has none.
+    bool fallbackIsDark() const;
     static bool paletteIsDark();
 
     QDBusConnection m_bus;
+    // Outlives this.
+    DesktopInterfaceSettings* m_desktop = nullptr;
     // The portal's answer: dark or light; nothing while unknown or "no preference".
     std::optional<bool> m_portalDark;
     bool m_dark = false;

@@ -21,6 +21,8 @@ public:
     // with nothing.
     void pick(const Request& request, QObject* context,
               std::function<void(std::optional<QUrl>)> done) override;
+    // Passed on to the fallback; the portal's chooser keeps the desktop's style.
+    void setDark(bool dark) override { m_fallback.setDark(dark); }
 
 private Q_SLOTS:
     // Response(response, results) of the request object.

@@ -1,7 +1,6 @@
 #include "Pelorin/Platform/Linux/QuickFolderPicker.h"
 
 #include "Pelorin/Platform/Log.h"
-#include "Pelorin/Platform/SystemAppearance.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -51,11 +50,7 @@ void groundPathBar(QQuickWindow* window)
 
 } // namespace
 
-QuickFolderPicker::QuickFolderPicker(SystemAppearance& appearance, QObject* parent)
-    : QObject(parent), m_appearance(appearance)
-{
-    connect(&m_appearance, &SystemAppearance::changed, this, &QuickFolderPicker::followAppearance);
-}
+QuickFolderPicker::QuickFolderPicker(QObject* parent) : QObject(parent) {}
 
 QuickFolderPicker::~QuickFolderPicker()
 {
@@ -104,7 +99,7 @@ bool QuickFolderPicker::open(const Request& request)
         component.createWithInitialProperties({{QStringLiteral("heading"), request.title},
                                                {QStringLiteral("acceptLabel"), request.accept},
                                                {QStringLiteral("startFolder"), start},
-                                               {QStringLiteral("dark"), m_appearance.isDark()}});
+                                               {QStringLiteral("dark"), m_dark}});
     m_window = qobject_cast<QQuickWindow*>(root);
     m_dialog = m_window ? m_window->findChild<QObject*>(QStringLiteral("folderDialog")) : nullptr;
     if (!m_dialog) {
@@ -192,10 +187,11 @@ void QuickFolderPicker::finish(std::optional<QUrl> folder)
         Qt::QueuedConnection);
 }
 
-void QuickFolderPicker::followAppearance()
+void QuickFolderPicker::setDark(bool dark)
 {
+    m_dark = dark;
     if (!m_window)
         return;
-    m_window->setProperty("dark", m_appearance.isDark());
+    m_window->setProperty("dark", m_dark);
     groundPathBar(m_window);
 }

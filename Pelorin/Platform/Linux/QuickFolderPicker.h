@@ -6,19 +6,19 @@
 
 class QQmlEngine;
 class QQuickWindow;
-class SystemAppearance;
 
 // Qt Quick's folder dialog: the platform theme's own chooser where it offers one, else the dialog
-// Qt Quick draws itself, in a window of its own in the desktop's light or dark style. The QML
+// Qt Quick draws itself, in a window of its own in Pelorin's light or dark style. The QML
 // engine behind it is made for each chooser and deleted once the chooser has closed.
 class QuickFolderPicker final : public QObject, public FolderPicker {
     Q_OBJECT
 public:
-    explicit QuickFolderPicker(SystemAppearance& appearance, QObject* parent = nullptr);
+    explicit QuickFolderPicker(QObject* parent = nullptr);
     ~QuickFolderPicker() override;
 
     void pick(const Request& request, QObject* context,
               std::function<void(std::optional<QUrl>)> done) override;
+    void setDark(bool dark) override;
 
     // The window that holds the open chooser; none while no chooser is open or when the platform
     // theme shows its own.
@@ -32,9 +32,8 @@ private Q_SLOTS:
 private:
     bool open(const Request& request);
     void finish(std::optional<QUrl> folder);
-    void followAppearance();
 
-    SystemAppearance& m_appearance;
+    bool m_dark = false;
     // While a chooser is open: its engine, its window and the dialog in it.
     QPointer<QQmlEngine> m_engine;
     QPointer<QQuickWindow> m_window;
