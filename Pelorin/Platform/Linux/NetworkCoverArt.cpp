@@ -1,10 +1,10 @@
 #include "Pelorin/Platform/Linux/NetworkCoverArt.h"
 
+#include "Pelorin/Platform/PictureReader.h"
 #include "Pelorin/Platform/RegularFile.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -29,23 +29,9 @@ NetworkCoverArt::~NetworkCoverArt() = default;
 
 QImage NetworkCoverArt::decode(const QByteArray& bytes, int side)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    // A picture that claims to be huge is not decoded whole.
-    if (size.isValid() && (size.width() > 8192 || size.height() > 8192))
-        return {};
-    if (size.isValid() && (size.width() > side || size.height() > side))
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (image.width() > side || image.height() > side)
-        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Decoded by the picture helper, within its bounds on memory and time, whatever the picture
+    // holds or claims.
+    return PictureReader::bytes(bytes, side).value_or(QImage());
 }
 
 void NetworkCoverArt::picture(const QUrl& url, int side, QObject* context, std::function<void(QImage)> reply)

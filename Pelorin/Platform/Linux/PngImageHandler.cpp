@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -143,7 +144,26 @@ bool PngImageHandler::readHeader() const
         return true;
     if (m_ended || !device())
         return false;
-    m_data = device()->readAll();
+    // A file past the bound isn't read at all (it may be a small picture followed by a gigabyte
+    // of nothing); one that doesn't tell its size is read up to the bound and no further.
+    QIODevice* from = device();
+    if (!from->isSequential() && from->size() - from->pos() > largestFile) {
+        m_ended = true;
+        return false;
+    }
+    m_data.clear();
+    while (m_data.size() <= largestFile) {
+        const QByteArray part =
+            from->read(std::min<qint64>(1 << 20, largestFile + 1 - m_data.size()));
+        if (part.isEmpty())
+            break;
+        m_data += part;
+    }
+    if (m_data.size() > largestFile) {
+        m_ended = true;
+        m_data.clear();
+        return false;
+    }
     auto reader = std::make_unique<Reader>(m_data);
     if (reader->failed() || reader->image.width == 0 || reader->image.height == 0
         || reader->image.width > quint32(std::numeric_limits<int>::max())

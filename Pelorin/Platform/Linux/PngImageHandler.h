@@ -17,6 +17,9 @@ class QIODevice;
 // picture, whose rows come in passes, is read whole and then scaled.
 class PngImageHandler final : public QImageIOHandler {
 public:
+    // The most bytes a PNG file may hold; a larger one is not read.
+    static constexpr qint64 largestFile = 64 * 1024 * 1024;
+
     PngImageHandler();
     ~PngImageHandler() override;
 
