@@ -2,6 +2,7 @@
 
 #include "Pelorin/AppController.h"
 #include "Pelorin/Core/Feedback.h"
+#include "Pelorin/Core/Updater.h"
 #include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/MenuBarLabel.h"
 #include "Pelorin/MenuContent.h"
@@ -21,10 +22,19 @@
 #include <QSGRendererInterface>
 #include <QThreadPool>
 
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 int PelorinApp::run(int& argc, char** argv, const std::function<void(AppController&)>& launched)
 {
+    // Answered before anything connects to a display: it also works in a terminal without one.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Pelorin %s\n", Updater::fullVersion().toUtf8().constData());
+            return 0;
+        }
+    }
     // Hand each frame's pixels to the X server over the connection instead of a shared-memory
     // image. The docks repaint only the small parts that change, and with shared memory every
     // frame first waits for a round trip to the server (so that it no longer reads the image);

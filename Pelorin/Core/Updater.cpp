@@ -2,14 +2,9 @@
 
 #include "Pelorin/Platform/Log.h"
 
-PELORIN_LOGGING_CATEGORY(lcUpdater, "Updater")
+#include "PelorinBuildVersion.h"
 
-#ifndef PELORIN_VERSION
-#define PELORIN_VERSION ""
-#endif
-#ifndef PELORIN_BUILD
-#define PELORIN_BUILD ""
-#endif
+PELORIN_LOGGING_CATEGORY(lcUpdater, "Updater")
 
 Updater::Updater() = default;
 
@@ -36,6 +31,11 @@ QString Updater::shortVersion()
 QString Updater::version()
 {
     return versionText(QStringLiteral(PELORIN_VERSION), QStringLiteral(PELORIN_BUILD));
+}
+
+QString Updater::fullVersion()
+{
+    return QStringLiteral(PELORIN_FULL_VERSION);
 }
 
 QString Updater::versionText(const QString& shortVersion, const QString& build)

@@ -21,8 +21,11 @@ public:
 
     // The app's short version ("0.1.0"); empty when the build names none.
     static QString shortVersion();
-    // The app's version for reports: "0.1.0 (42)".
+    // The app's version for reports: "0.1.0 (git20261217.1018.7607352a)".
     static QString version();
+    // The version as the package and `pelorin --version` name it, which orders each build after
+    // the one before: "0.1.0+git20261217.1018.7607352a", or "0.1.0" when built without git.
+    static QString fullVersion();
     // `shortVersion` and `build` as shown, each "?" when missing.
     static QString versionText(const QString& shortVersion, const QString& build);
     // Whether the build carries the key that update archives are checked against.

@@ -28,14 +28,14 @@ void AboutPageModel::setController(QObject* controller)
     Q_EMIT crashReportsChanged();
 }
 
-QString AboutPageModel::versionText(const QString& shortVersion)
+QString AboutPageModel::versionText(const QString& version)
 {
-    return tr("Version ") + (shortVersion.isEmpty() ? QStringLiteral("1.0") : shortVersion);
+    return tr("Version ") + (version.isEmpty() ? QStringLiteral("1.0") : version);
 }
 
 QString AboutPageModel::versionText() const
 {
-    return versionText(Updater::shortVersion());
+    return versionText(Updater::fullVersion());
 }
 
 bool AboutPageModel::updatesAvailable() const

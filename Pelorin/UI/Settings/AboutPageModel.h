@@ -35,8 +35,9 @@ public:
     QObject* controller() const { return m_controller; }
     void setController(QObject* controller);
 
-    // "Version " and the short version, "1.0" when the build names none; never the build number.
-    static QString versionText(const QString& shortVersion);
+    // "Version " and the version, "1.0" when the build names none. The page shows the version
+    // the package carries (which tells one build from the next), never the mails' "(build)".
+    static QString versionText(const QString& version);
     QString versionText() const;
     // Whether this build can check for updates (it carries the updates' signing key).
     bool updatesAvailable() const;
