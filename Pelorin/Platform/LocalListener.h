@@ -13,8 +13,10 @@ public:
 
     // Starts listening at `path`, in place of any earlier socket. The folder that holds it must
     // already exist, belong to the user, not be a link and be closed to everyone else (0700); a
-    // file left at `path` by an earlier run is replaced. False, with nothing listening, when the
-    // folder fails those checks, the path is too long for a socket, or the socket can't be made.
+    // socket of the user's left at `path` by an earlier run, on which nothing listens, is
+    // replaced. False, with nothing listening, when the folder fails those checks, something
+    // else lies at `path` or listens there, the path is too long for a socket, or the socket
+    // can't be made. The socket is removed when the listener ends.
     virtual bool listen(const QString& path) = 0;
 
 Q_SIGNALS:

@@ -149,6 +149,47 @@ private Q_SLOTS:
         QVERIFY(rig.feed.items().isEmpty());
     }
 
+    // A service that didn't answer (not started yet, or gone) is asked again by itself, waiting
+    // twice as long each time; once it answers the card shows the tasks without "Try Again".
+    void aFailedReadIsTriedAgainLater()
+    {
+        Rig rig;
+        rig.lists.reachable = false;
+        rig.lists.tasks = {task("a", "A")};
+        rig.feed.setIsActive(true);
+        QVERIFY(rig.lists.answerRead());
+        QCOMPARE(rig.feed.access(), Access::denied);
+
+        double wait = RemindersFeed::firstRetrySeconds;
+        for (int failures = 0; failures < 3; ++failures) {
+            rig.clock.advance(wait - 0.5);
+            QCOMPARE(rig.lists.pendingReads(), 0);
+            rig.clock.advance(0.5);
+            QVERIFY(rig.lists.answerRead());
+            QCOMPARE(rig.feed.access(), Access::denied);
+            wait *= 2;
+        }
+        rig.lists.reachable = true;
+        rig.clock.advance(wait);
+        QVERIFY(rig.lists.answerRead());
+        QCOMPARE(rig.feed.access(), Access::granted);
+        QCOMPARE(ids(rig.feed.items()), QStringList{"a"});
+
+        // Answered, it asks no more; a later failure starts again from the first wait, and a
+        // feed switched off doesn't ask.
+        rig.clock.advance(RemindersFeed::longestRetrySeconds);
+        QCOMPARE(rig.lists.pendingReads(), 0);
+        rig.lists.reachable = false;
+        Q_EMIT rig.lists.changed();
+        QVERIFY(rig.lists.answerRead());
+        rig.clock.advance(RemindersFeed::firstRetrySeconds);
+        QCOMPARE(rig.lists.pendingReads(), 1);
+        QVERIFY(rig.lists.answerRead());
+        rig.feed.setIsActive(false);
+        rig.clock.advance(RemindersFeed::longestRetrySeconds);
+        QCOMPARE(rig.lists.pendingReads(), 0);
+    }
+
     void followsChangesAndTheDayWhileOn()
     {
         Rig rig;

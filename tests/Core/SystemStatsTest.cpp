@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(stats.cpu(), std::optional<int>(10));
     }
 
-    void keepsThirtyValuesAndForgetsThemOnStop()
+    void keepsThirtyValuesAndThoseOfTheLast90sAcrossAPause()
     {
         FakeSystemReadings readings;
         SteppedClock clock;
@@ -161,20 +161,39 @@ private Q_SLOTS:
         QCOMPARE(stats.cpuHistory().size(), SystemStats::historyLength);
         QCOMPARE(stats.cpuHistory().first(), 2); // the first value went
         QCOMPARE(stats.cpuHistory().last(), 31);
+        const quint64 idle = 3100 - busy;
 
-        // Stopping drops the history and keeps the figures; a reading in flight brings no load.
+        // A pause (a mode without the card) keeps the figures and the graph; a reading in flight
+        // brings no load.
         clock.advance(SystemStats::interval);
         stats.setIsActive(false);
-        QVERIFY(stats.cpuHistory().isEmpty());
+        QCOMPARE(stats.cpuHistory().size(), SystemStats::historyLength);
         QVERIFY(readings.answer(sample(0, 0)));
         QCOMPARE(stats.cpu(), std::optional<int>(31));
         clock.advance(10 * SystemStats::interval);
         QCOMPARE(readings.pending(), 0);
 
-        // A new run starts counting afresh: its first value comes with its second sample.
+        // Back 30 s later: the values of the last 90 s are still drawn (those taken 3 s apart
+        // up to 93 s in, from 36 s on: 12 to 31), and the first sample already adds the load
+        // since the pause.
+        QSignalSpy history(&stats, &SystemStats::cpuHistoryChanged);
         stats.setIsActive(true);
+        QCOMPARE(stats.cpuHistory().size(), 20);
+        QCOMPARE(stats.cpuHistory().first(), 12);
+        QVERIFY(readings.answer(sample(busy + 50, idle + 50)));
+        QCOMPARE(stats.cpu(), std::optional<int>(50));
+        QCOMPARE(stats.cpuHistory().size(), 21);
+        QCOMPARE(stats.cpuHistory().last(), 50);
+        QVERIFY(!history.isEmpty());
+
+        // After a pause longer than the graph's span it starts afresh: its first value comes
+        // with its second sample.
+        stats.setIsActive(false);
+        clock.advance(SystemStats::historySpan + 1);
+        stats.setIsActive(true);
+        QVERIFY(stats.cpuHistory().isEmpty());
         QVERIFY(readings.answer(sample(5000, 5000)));
-        QCOMPARE(stats.cpu(), std::optional<int>(31));
+        QCOMPARE(stats.cpu(), std::optional<int>(50));
         QVERIFY(stats.cpuHistory().isEmpty());
         clock.advance(SystemStats::interval);
         QVERIFY(readings.answer(sample(5050, 5050)));

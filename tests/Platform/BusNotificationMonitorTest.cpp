@@ -1,6 +1,9 @@
 #include "Pelorin/Platform/Linux/BusNotificationMonitor.h"
 
+#include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
+
 #include "Support/PrivateSessionBus.h"
+#include "Support/SteppedClock.h"
 #include "Support/ToolCheck.h"
 
 #include <QDBusConnection>
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void plainText_data();
     void plainText();
     void notificationsOnTheBusAreOverheard();
+    void theNameASenderGivesFindsItsApp();
     void aBusThatCannotBeReachedReadsAsNoAccess();
     void aFloodKeepsTheNewestWithinBounds();
 };
@@ -135,6 +139,60 @@ void BusNotificationMonitorTest::notificationsOnTheBusAreOverheard()
     bus.stop();
     QTRY_VERIFY(!monitor.read());
     QVERIFY(!monitor.canListen());
+}
+
+// A sender that gives only its name (notify-send -a, as run in a terminal) is the app whose
+// entry that name fits, as a window's class would: by the entry's name, its id or its window
+// class, in any case; the desktop-entry hint still comes first.
+void BusNotificationMonitorTest::theNameASenderGivesFindsItsApp()
+{
+    PELORIN_REQUIRE(PrivateSessionBus::available(), "dbus-daemon is not installed");
+    PELORIN_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("notify-send")).isEmpty(),
+                    "notify-send is not installed");
+    PrivateSessionBus bus;
+    const QString address = bus.start();
+    QVERIFY(!address.isEmpty());
+
+    const auto entry = [](const QString& id, const QString& name, const QString& wmClass) {
+        DesktopEntryIndex::Entry entry;
+        entry.id = id;
+        entry.name = entry.plainName = name;
+        entry.startupWMClass = wmClass;
+        entry.executable = id;
+        entry.shown = true;
+        return entry;
+    };
+    SteppedClock clock;
+    DesktopEntryIndex entries(clock, [&entry] {
+        return std::make_shared<const DesktopEntryIndex::Snapshot>(QList<DesktopEntryIndex::Entry>{
+            entry(QStringLiteral("debian-xterm"), QStringLiteral("XTerm"), QString()),
+            entry(QStringLiteral("org.example.Chat"), QStringLiteral("Chatter"), QString()),
+            entry(QStringLiteral("notes-app"), QStringLiteral("Notes"), QStringLiteral("NotesWin")),
+        });
+    });
+    QSignalSpy read(&entries, &DesktopEntryIndex::changed);
+    QVERIFY(read.wait(10000));
+
+    BusNotificationMonitor monitor(&entries, address);
+    QSignalSpy settled(&monitor, &BusNotificationMonitor::settled);
+    QVERIFY(settled.wait(10000));
+    QVERIFY(monitor.canListen());
+
+    const QStringList names{QStringLiteral("XTerm"), QStringLiteral("chat"),
+                            QStringLiteral("NotesWin"), QStringLiteral("Nobody Knows")};
+    for (const QString& name : names)
+        notify(address, {QStringLiteral("-a"), name, QStringLiteral("Hello"), QStringLiteral("x")});
+    notify(address,
+           {QStringLiteral("-h"), QStringLiteral("string:desktop-entry:notes-app"),
+            QStringLiteral("-a"), QStringLiteral("XTerm"), QStringLiteral("Hello"),
+            QStringLiteral("x")});
+    const QList<NotificationSource::Row> rows = readRows(monitor, 5);
+    QStringList apps;
+    for (const NotificationSource::Row& row : rows)
+        apps.append(row.app);
+    QCOMPARE(apps, (QStringList{QStringLiteral("debian-xterm"), QStringLiteral("org.example.Chat"),
+                                QStringLiteral("notes-app"), QStringLiteral("Nobody Knows"),
+                                QStringLiteral("notes-app")}));
 }
 
 void BusNotificationMonitorTest::aBusThatCannotBeReachedReadsAsNoAccess()

@@ -18,7 +18,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void folderMustBePrivate_data();
     void folderMustBePrivate();
     void socketIsForTheOwnerOnly();
+    void theSocketGoesWithTheListener();
     void exchangesBytesWithAPeer();
     void eitherSideMayEndTheConnection();
     void outOfDescriptorsEndsWaitingConnections();
@@ -80,6 +83,8 @@ void UnixSocketListenerTest::folderMustBePrivate_data()
 
     QTest::newRow("private") << QString() << true;
     QTest::newRow("a socket left behind") << QStringLiteral("stale") << true;
+    QTest::newRow("a socket someone listens on") << QStringLiteral("taken") << false;
+    QTest::newRow("a file in its place") << QStringLiteral("file") << false;
     QTest::newRow("readable by others") << QStringLiteral("0755") << false;
     QTest::newRow("open to the group") << QStringLiteral("0710") << false;
     QTest::newRow("a link to a private folder") << QStringLiteral("link") << false;
@@ -96,9 +101,33 @@ void UnixSocketListenerTest::folderMustBePrivate()
     QString folder = m_folder;
     QString path = folder + QStringLiteral("/bridge.sock");
     const QByteArray encoded = QFile::encodeName(folder);
+    // A socket bound at `path` that listens or was left by a run that ended.
+    const auto bound = [&path](bool listening) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray file = QFile::encodeName(path);
+        std::memcpy(address.sun_path, file.constData(), size_t(file.size()));
+        const bool ok = fd >= 0
+                        && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0
+                        && (!listening || ::listen(fd, 4) == 0);
+        if (!listening && fd >= 0)
+            ::close(fd);
+        return ok ? fd : -1;
+    };
+    int other = -1;
+    const auto closeOther = qScopeGuard([&other] {
+        if (other >= 0)
+            ::close(other);
+    });
     if (change == QLatin1String("stale")) {
-        QFile stale(path);
-        QVERIFY(stale.open(QIODevice::WriteOnly));
+        QVERIFY(bound(false) >= 0);
+    } else if (change == QLatin1String("taken")) {
+        other = bound(true);
+        QVERIFY(other >= 0);
+    } else if (change == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
     } else if (change.startsWith(QLatin1Char('0'))) {
         QVERIFY(::chmod(encoded.constData(), mode_t(change.toUInt(nullptr, 8))) == 0);
     } else if (change == QLatin1String("link")) {
@@ -115,10 +144,18 @@ void UnixSocketListenerTest::folderMustBePrivate()
         path = folder + QLatin1Char('/') + QString(120, u'x');
     }
 
+    struct stat before {};
+    const bool existed = ::lstat(QFile::encodeName(path).constData(), &before) == 0;
     Server server;
     QCOMPARE(server.listener.listen(path), listens);
-    if (!listens)
+    if (!listens) {
+        // What lay there is left as it was.
+        struct stat after {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after) == 0, existed);
+        if (existed)
+            QCOMPARE(after.st_ino, before.st_ino);
         return;
+    }
     QLocalSocket client;
     client.connectToServer(path);
     QVERIFY(client.waitForConnected(5000));
@@ -137,6 +174,32 @@ void UnixSocketListenerTest::socketIsForTheOwnerOnly()
 
     // Listening again replaces the socket.
     QVERIFY(listener.listen(path));
+    QLocalSocket client;
+    client.connectToServer(path);
+    QVERIFY(client.waitForConnected(5000));
+}
+
+// A clean quit leaves no socket behind; a listener that ends after another took the path over
+// leaves the other's socket alone.
+void UnixSocketListenerTest::theSocketGoesWithTheListener()
+{
+    const QString path = m_folder + QStringLiteral("/bridge.sock");
+    const QByteArray file = QFile::encodeName(path);
+    struct stat info {};
+    {
+        UnixSocketListener listener;
+        QVERIFY(listener.listen(path));
+        QCOMPARE(::lstat(file.constData(), &info), 0);
+    }
+    QCOMPARE(::lstat(file.constData(), &info), -1);
+    QCOMPARE(errno, ENOENT);
+
+    auto first = std::make_unique<UnixSocketListener>();
+    QVERIFY(first->listen(path));
+    QVERIFY(::unlink(file.constData()) == 0); // as if removed by hand, then
+    UnixSocketListener second;
+    QVERIFY(second.listen(path));
+    first.reset();
     QLocalSocket client;
     client.connectToServer(path);
     QVERIFY(client.waitForConnected(5000));

@@ -64,6 +64,8 @@ void RemindersFeed::start()
 
 void RemindersFeed::stop()
 {
+    m_retry.reset();
+    m_retryDelay = firstRetrySeconds;
     m_dayChange.reset();
     disconnect(m_watch);
     m_watch = {};
@@ -94,7 +96,27 @@ void RemindersFeed::read()
         // The service answering is the access: one that doesn't is as good as a refusal.
         setAccess(tasks ? Access::granted : Access::denied);
         setItems(tasks ? itemsFrom(*tasks, m_clock.now()) : QList<Item>());
+        if (tasks) {
+            m_retry.reset();
+            m_retryDelay = firstRetrySeconds;
+        } else {
+            retryLater();
+        }
     });
+}
+
+void RemindersFeed::retryLater()
+{
+    // The service may be starting, or be started later: a card left on "No calendar service"
+    // would otherwise wait for "Try Again".
+    if (!isActive())
+        return;
+    const QPointer<RemindersFeed> self(this);
+    m_retry = m_clock.after(m_retryDelay, [self] {
+        if (self)
+            self->read();
+    });
+    m_retryDelay = std::min(m_retryDelay * 2, longestRetrySeconds);
 }
 
 void RemindersFeed::complete(const QString& id)

@@ -2,6 +2,7 @@
 
 #include "Pelorin/Core/Widgets/CalendarFeed.h"
 #include "Pelorin/Core/Widgets/SwitchedFeed.h"
+#include "Pelorin/Platform/Clock.h"
 #include "Pelorin/Platform/TaskLists.h"
 
 #include <QColor>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class Clock;
 class DayChange;
 class SystemWake;
 class TimeZoneChange;
@@ -43,6 +43,10 @@ public:
     };
 
     static constexpr int limit = 12;
+    // While active, a read the calendar service didn't answer is tried again after these many
+    // seconds, twice as long after each further failure, up to the longest.
+    static constexpr double firstRetrySeconds = 10;
+    static constexpr double longestRetrySeconds = 1800;
 
     RemindersFeed(TaskLists& lists, Clock& clock, SystemWake& wake, TimeZoneChange& timeZone,
                   QObject* parent = nullptr);
@@ -57,7 +61,8 @@ public:
 
     // Reads again now; without access it empties the list and reads nothing.
     Q_INVOKABLE void refresh();
-    // Asks the calendar service again whether it answers, then reads.
+    // Asks the calendar service again whether it answers, then reads (the popover's "Try
+    // Again"; an active feed also asks by itself after a failure, waiting longer each time).
     Q_INVOKABLE void requestAccess();
     // Marks the task of the item with `id` done: the item leaves `items` at once; when the
     // service can't mark it, the list is read again.
@@ -76,6 +81,8 @@ protected:
 private:
     // Reads whatever the access, and takes the access the answer gives.
     void read();
+    // After a read the service didn't answer: ask again later while active.
+    void retryLater();
     void setAccess(Access access);
     void setItems(const QList<Item>& items);
     QString accessName() const;
@@ -91,4 +98,6 @@ private:
     quint64 m_generation = 0;
     std::unique_ptr<DayChange> m_dayChange;
     QMetaObject::Connection m_watch;
+    Clock::Handle m_retry;
+    double m_retryDelay = firstRetrySeconds;
 };

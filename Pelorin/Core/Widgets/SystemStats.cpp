@@ -31,6 +31,19 @@ SystemStats::~SystemStats() = default;
 
 void SystemStats::start()
 {
+    // What the graph held before the pause stays while it is recent: a mode switch doesn't
+    // leave the graph empty. The counters too, so the first sample already gives a load.
+    const double now = m_clock.uptime();
+    qsizetype stale = 0;
+    while (stale < m_cpuHistoryTimes.size() && now - m_cpuHistoryTimes.at(stale) > historySpan)
+        ++stale;
+    if (stale > 0) {
+        m_cpuHistory.remove(0, stale);
+        m_cpuHistoryTimes.remove(0, stale);
+        Q_EMIT cpuHistoryChanged();
+    }
+    if (m_lastTicks && now - m_lastTicksTime > historySpan)
+        m_lastTicks.reset();
     read();
     const QPointer<SystemStats> self(this);
     m_timer = m_clock.every(
@@ -45,12 +58,8 @@ void SystemStats::start()
 void SystemStats::stop()
 {
     // A sample under way still comes in: it brings the battery, memory and disk, not the CPU.
+    // The graph's values and the counters wait for the next start.
     m_timer.reset();
-    m_lastTicks.reset();
-    if (!m_cpuHistory.isEmpty()) {
-        m_cpuHistory.clear();
-        Q_EMIT cpuHistoryChanged();
-    }
 }
 
 void SystemStats::read()
@@ -82,12 +91,16 @@ void SystemStats::take(const SystemReadings::Sample& sample)
                     Q_EMIT cpuChanged();
                 }
                 m_cpuHistory.append(*cpu);
-                while (m_cpuHistory.size() > historyLength)
+                m_cpuHistoryTimes.append(m_clock.uptime());
+                while (m_cpuHistory.size() > historyLength) {
                     m_cpuHistory.removeFirst();
+                    m_cpuHistoryTimes.removeFirst();
+                }
                 Q_EMIT cpuHistoryChanged();
             }
         }
         m_lastTicks = sample.cpu;
+        m_lastTicksTime = m_clock.uptime();
     }
 
     const std::optional<int> memory = memoryPercent(sample.memoryTotal, sample.memoryAvailable);

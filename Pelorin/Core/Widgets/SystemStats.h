@@ -13,8 +13,9 @@
 
 // The model of the system widget: while a system card shows, samples the machine's own battery,
 // the CPU load, the memory and the home's disk every 3 seconds as whole percents, with the last
-// 30 CPU values for a graph. The samples are read on a worker; the model lives on the main
-// thread.
+// 30 CPU values for a graph. The graph's values outlive a pause (a switch to a mode without the
+// card and back) as long as they fall within the graph's span. The samples are read on a
+// worker; the model lives on the main thread.
 class SystemStats final : public SwitchedFeed {
     Q_OBJECT
     // { percent, isCharging, onPower }, or undefined without a battery.
@@ -37,6 +38,8 @@ public:
     static constexpr double interval = 3.0;
     static constexpr double tolerance = 0.5;
     static constexpr int historyLength = 30;
+    // The time the graph spans; values and counters older than this are dropped on a start.
+    static constexpr double historySpan = historyLength * interval;
 
     SystemStats(SystemReadings& readings, Clock& clock, QObject* parent = nullptr);
     ~SystemStats() override;
@@ -85,8 +88,10 @@ private:
     std::optional<int> m_memory;
     std::optional<int> m_disk;
     QList<int> m_cpuHistory;
+    QList<double> m_cpuHistoryTimes; // the uptime of each value
     Clock::Handle m_timer;
     std::optional<SystemReadings::CpuTicks> m_lastTicks;
+    double m_lastTicksTime = 0;
     // One sample at a time.
     bool m_reading = false;
 };

@@ -337,9 +337,14 @@ void BusNotificationMonitor::readPending()
                 row.id = m_shared->nextID++;
                 row.key = call.key;
                 row.app = call.desktopEntry;
-                if (row.app.isEmpty() && m_entries
-                    && (!call.executable.isEmpty() || !call.launchedDesktopFile.isEmpty())) {
+                if (row.app.isEmpty() && m_entries) {
+                    // The name the sender gives is matched to an entry as a window's class is
+                    // (a terminal's "XTerm" is its entry's name), before the process's program
+                    // and the entry it was launched from, which a shell passes on to whatever
+                    // runs in it.
                     DesktopEntryIndex::WindowFacts facts;
+                    facts.wmInstance = call.appName;
+                    facts.wmClass = call.appName;
                     facts.executable = call.executable;
                     facts.launchedDesktopFile = call.launchedDesktopFile;
                     row.app = m_entries->match(facts).value_or(QString());

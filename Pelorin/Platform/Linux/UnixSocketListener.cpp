@@ -33,6 +33,22 @@ int openSpare()
     return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
+// Whether something listens on the socket at `address`: a connection is taken, or waits for
+// room in the queue. Only a refusal tells that no one does.
+bool someoneListens(const sockaddr_un& address)
+{
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return true;
+    int result = 0;
+    do {
+        result = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    } while (result != 0 && errno == EINTR);
+    const bool refused = result != 0 && (errno == ECONNREFUSED || errno == ENOENT);
+    ::close(probe);
+    return !refused;
+}
+
 } // namespace
 
 UnixSocketListener::UnixSocketListener(QObject* parent) : LocalListener(parent) {}
@@ -40,6 +56,13 @@ UnixSocketListener::UnixSocketListener(QObject* parent) : LocalListener(parent) 
 UnixSocketListener::~UnixSocketListener()
 {
     stop();
+    // The socket goes with the listener, unless another has taken its place since.
+    if (!m_path.isEmpty()) {
+        struct stat info {};
+        if (::lstat(m_path.constData(), &info) == 0 && S_ISSOCK(info.st_mode)
+            && info.st_dev == m_device && info.st_ino == m_inode)
+            ::unlink(m_path.constData());
+    }
 }
 
 bool UnixSocketListener::listen(const QString& path)
@@ -61,10 +84,20 @@ bool UnixSocketListener::listen(const QString& path)
         return false;
     }
 
-    // A socket left by an earlier run; the folder is ours alone, so nothing else can be there.
+    // A socket left by an earlier run that ended without removing it is removed; one where
+    // another run listens, or anything else at the path, is left alone.
     struct stat info {};
-    if (::lstat(file.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
+    if (::lstat(file.constData(), &info) == 0) {
+        if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid()) {
+            qCWarning(lcListener) << "Something else lies at the socket's path; not listening";
+            return false;
+        }
+        if (someoneListens(address)) {
+            qCWarning(lcListener) << "Another process listens at the socket's path; not listening";
+            return false;
+        }
         ::unlink(file.constData());
+    }
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -79,6 +112,11 @@ bool UnixSocketListener::listen(const QString& path)
     }
 
     m_fd = fd;
+    m_path = file;
+    if (::lstat(file.constData(), &info) == 0) {
+        m_device = info.st_dev;
+        m_inode = info.st_ino;
+    }
     m_spare = openSpare();
     m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &UnixSocketListener::acceptPending);
