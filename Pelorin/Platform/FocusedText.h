@@ -39,6 +39,9 @@ public:
     virtual bool isAvailable() const = 0;
     // Follows the focus and the focused text while true; sends no `changed` while false.
     virtual void setWatching(bool watching) = 0;
+    // While true, apps that start meanwhile show themselves to assistive tools, so that their
+    // text can be read once watching starts, even when it doesn't run now.
+    virtual void setStandingBy(bool standingBy) { Q_UNUSED(standingBy); }
     // Reads the focused text area of the app with process id `pid` as it is now, and answers on
     // `context`'s thread; a text area reporting more than `limit` characters is not fetched.
     // Never answers once `context` is gone.

@@ -143,6 +143,55 @@ private Q_SLOTS:
         QCOMPARE(activeFeeds(widgets), expected);
     }
 
+    // The accessibility side stands by for the word count while any mode shows its card, so that
+    // a mode switch leaves the desktop's accessibility switch alone.
+    void standsByWhileAnyModeShowsTheWordCount_data()
+    {
+        QTest::addColumn<Kinds>("dock");
+        QTest::addColumn<Kinds>("otherDock");
+        QTest::addColumn<Kinds>("otherDesktop");
+        QTest::addColumn<bool>("gallery");
+        QTest::addColumn<bool>("standingBy");
+        using W = DockWidget;
+        QTest::newRow("no card anywhere")
+            << Kinds{W::calendar} << Kinds{W::clipboard} << Kinds{} << false << false;
+        QTest::newRow("in the current dock")
+            << Kinds{W::wordCount} << Kinds{} << Kinds{} << false << true;
+        QTest::newRow("in another mode's dock")
+            << Kinds{} << Kinds{W::wordCount} << Kinds{} << false << true;
+        QTest::newRow("on another mode's desktop")
+            << Kinds{} << Kinds{} << Kinds{W::wordCount} << false << true;
+        QTest::newRow("gallery open") << Kinds{} << Kinds{} << Kinds{} << true << true;
+    }
+    void standsByWhileAnyModeShowsTheWordCount()
+    {
+        QFETCH(Kinds, dock);
+        QFETCH(Kinds, otherDock);
+        QFETCH(Kinds, otherDesktop);
+        QFETCH(bool, gallery);
+        QFETCH(bool, standingBy);
+        Hub hub;
+        const Mode current = mode(QStringLiteral("a"), dock);
+        const Mode other = mode(QStringLiteral("b"), otherDock);
+        hub.widgets.desktop().setItems({{other.id, items(otherDesktop)}});
+        hub.widgets.setIsGalleryOpen(gallery);
+        hub.widgets.sync(current, {current, other});
+        QCOMPARE(hub.platform.focusedText.standingBy, standingBy);
+
+        // Switching to the other mode and back leaves it as it is.
+        hub.widgets.sync(other, {current, other});
+        QCOMPARE(hub.platform.focusedText.standingBy, standingBy);
+        hub.widgets.sync(current, {current, other});
+        QCOMPARE(hub.platform.focusedText.standingBy, standingBy);
+
+        // Gone from every mode: no longer.
+        if (!gallery) {
+            hub.widgets.desktop().setItems({});
+            hub.widgets.sync(mode(current.id, {}), {mode(current.id, {}), mode(other.id, {})});
+            QVERIFY(!hub.platform.focusedText.standingBy);
+        }
+    }
+
     void galleryResyncsWithTheLastArguments()
     {
         Hub hub;

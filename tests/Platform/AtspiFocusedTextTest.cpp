@@ -6,8 +6,10 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QFile>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -76,9 +78,10 @@ private:
     QList<bool> m_written;
 };
 
-// The session's accessibility switch: on while the focused text is watched when it was off, and
-// back off once watching stops or the object goes; left alone when it was on already, and left on
-// when a screen reader came on meanwhile.
+// The session's accessibility switch: on while the focused text is watched or stood by for when it
+// was off, and back off once neither is wanted or the object goes; left alone when it was on
+// already, and left on when a screen reader came on meanwhile. A marker file tells the next run
+// that a run ended with the switch on that it had turned on.
 class AtspiFocusedTextTest : public QObject {
     Q_OBJECT
 
@@ -133,14 +136,17 @@ private Q_SLOTS:
         QFETCH(bool, onAfter);
         startLauncher(wasOn);
 
+        QTemporaryDir data;
+        const QString marker = data.filePath(AtspiFocusedText::markerName);
         auto text = std::make_unique<AtspiFocusedText>(
-            QDBusConnection::connectToBus(m_address, QStringLiteral("client")));
+            QDBusConnection::connectToBus(m_address, QStringLiteral("client")), marker);
         QSignalSpy changed(text.get(), &FocusedText::changed);
         text->setWatching(true);
         QTRY_COMPARE(changed.count(), 1);
         QVERIFY(text->isAvailable());
         QCOMPARE(m_launcher->enabled(), true);
         QCOMPARE(m_launcher->written(), wasOn ? QList<bool>{} : QList<bool>{true});
+        QCOMPARE(QFile::exists(marker), !wasOn);
 
         if (screenReaderLater)
             m_launcher->setScreenReader(true);
@@ -152,8 +158,77 @@ private Q_SLOTS:
         }
         QCOMPARE(m_launcher->written(), written);
         QCOMPARE(m_launcher->enabled(), onAfter);
+        QVERIFY(!QFile::exists(marker));
         text.reset();
         QCOMPARE(m_launcher->written(), written);
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    }
+
+    // Standing by keeps the switch on across any number of watches: it is written once, and put
+    // back once neither is wanted.
+    void standingByKeepsTheSwitchSteady()
+    {
+        startLauncher(false);
+        QTemporaryDir data;
+        const QString marker = data.filePath(AtspiFocusedText::markerName);
+        auto text = std::make_unique<AtspiFocusedText>(
+            QDBusConnection::connectToBus(m_address, QStringLiteral("client")), marker);
+        QSignalSpy changed(text.get(), &FocusedText::changed);
+        text->setStandingBy(true);
+        QTRY_COMPARE(m_launcher->written(), QList<bool>{true});
+        QVERIFY(QFile::exists(marker));
+        for (int pass = 1; pass <= 3; ++pass) {
+            text->setWatching(true);
+            QTRY_COMPARE(changed.count(), 2 * pass - 1);
+            text->setWatching(false);
+            QTRY_COMPARE(changed.count(), 2 * pass);
+        }
+        QCOMPARE(m_launcher->written(), QList<bool>{true});
+        text->setStandingBy(false);
+        QTRY_COMPARE(m_launcher->written(), (QList<bool>{true, false}));
+        QTRY_VERIFY(!QFile::exists(marker));
+        text.reset();
+        QCOMPARE(m_launcher->written(), (QList<bool>{true, false}));
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    }
+
+    // A run that ended without putting the switch back left its marker: the next run puts the
+    // switch back as soon as it says it doesn't want it, or keeps it on as its own while it does.
+    void putsBackTheSwitchAnEndedRunLeftOn_data()
+    {
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<bool>("standingBy");
+        QTest::addColumn<QList<bool>>("writtenAtStart");
+        QTest::addColumn<QList<bool>>("writtenAtEnd");
+        QTest::newRow("on, not wanted: put back at once")
+            << true << false << QList<bool>{false} << QList<bool>{false};
+        QTest::newRow("on, wanted: kept, put back as the object goes")
+            << true << true << QList<bool>{} << QList<bool>{false};
+        QTest::newRow("turned off since: the marker goes, nothing is written")
+            << false << false << QList<bool>{} << QList<bool>{};
+    }
+    void putsBackTheSwitchAnEndedRunLeftOn()
+    {
+        QFETCH(bool, switchOn);
+        QFETCH(bool, standingBy);
+        QFETCH(QList<bool>, writtenAtStart);
+        QFETCH(QList<bool>, writtenAtEnd);
+        startLauncher(switchOn);
+        QTemporaryDir data;
+        const QString marker = data.filePath(AtspiFocusedText::markerName);
+        {
+            QFile file(marker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        auto text = std::make_unique<AtspiFocusedText>(
+            QDBusConnection::connectToBus(m_address, QStringLiteral("client")), marker);
+        text->setStandingBy(standingBy);
+        QTRY_COMPARE(m_launcher->written(), writtenAtStart);
+        QTRY_COMPARE(QFile::exists(marker), standingBy);
+        text.reset();
+        QCOMPARE(m_launcher->written(), writtenAtEnd);
+        QVERIFY(!QFile::exists(marker));
+        QCOMPARE(m_launcher->enabled(), false);
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
     }
 

@@ -119,10 +119,24 @@ void QuickFolderPickerTest::answersWhatTheUserDid()
                                                 : std::nullopt;
     QCOMPARE(answers.first(), expected);
 
-    // Nothing of the chooser stays behind: no window, no QML engine.
+    // The chooser is hidden, not destroyed: the next request shows the same dialog again, with
+    // that request's heading, and is answered on its own.
     QVERIFY(!picker.window());
-    QTRY_VERIFY(picker.findChildren<QQmlEngine*>().isEmpty());
-    QTRY_VERIFY(!QGuiApplication::topLevelWindows().contains(window));
+    QTRY_VERIFY(!window->isVisible());
+    QList<std::optional<QUrl>> thirdAnswers;
+    picker.pick({QStringLiteral("Pick again"), QStringLiteral("Choose"), pictures}, &context,
+                [&thirdAnswers](std::optional<QUrl> folder) { thirdAnswers.append(folder); });
+    QTRY_VERIFY(picker.window() && picker.window()->isExposed());
+    QCOMPARE(picker.window(), window);
+    QCOMPARE(window->title(), QStringLiteral("Pick again"));
+    QVERIFY(findItem(window, "QQuickAbstractButton", [](QQuickItem* item) {
+        return item->property("text").toString() == QLatin1String("Choose");
+    }));
+    window->close();
+    QTRY_COMPARE(thirdAnswers.size(), 1);
+    QCOMPARE(thirdAnswers.first(), std::optional<QUrl>());
+    QCOMPARE(answers.size(), 1);
+    QVERIFY(!picker.window());
 }
 
 QTEST_MAIN(QuickFolderPickerTest)

@@ -17,6 +17,7 @@ class FakeFocusedText final : public FocusedText {
 public:
     bool isAvailable() const override { return available; }
     void setWatching(bool on) override { watching = on; }
+    void setStandingBy(bool on) override { standingBy = on; }
 
     void read(qint32 pid, int limit, QObject* context, std::function<void(Read)> reply) override
     {
@@ -61,6 +62,7 @@ public:
     QSet<qint32> hidden;
     bool available = true;
     bool watching = false;
+    bool standingBy = false;
     int reads = 0;
     int lastLimit = 0;
 

@@ -213,16 +213,19 @@ void Widgets::sync(const Mode& current, const QList<Mode>& all)
         m_weather.refresh(true);
 
     // The clipboard history keeps what was copied in any mode that shows it, current or not.
-    const auto holdsClipboard = [](const QList<WidgetItem>& items) {
-        return std::any_of(items.cbegin(), items.cend(), [](const WidgetItem& item) {
-            return item.kind == DockWidget::clipboard;
-        });
+    const auto anyModeHolds = [&](DockWidget kind) {
+        const auto holds = [kind](const QList<WidgetItem>& items) {
+            return std::any_of(items.cbegin(), items.cend(),
+                               [kind](const WidgetItem& item) { return item.kind == kind; });
+        };
+        return m_isGalleryOpen || std::any_of(all.cbegin(), all.cend(), [&](const Mode& mode) {
+                   return holds(mode.widgets) || holds(m_desktop.items().value(mode.id));
+               });
     };
-    const bool clipboard =
-        m_isGalleryOpen || std::any_of(all.cbegin(), all.cend(), [&](const Mode& mode) {
-            return holdsClipboard(mode.widgets) || holdsClipboard(m_desktop.items().value(mode.id));
-        });
-    setFeedActive(DockWidget::clipboard, clipboard);
+    setFeedActive(DockWidget::clipboard, anyModeHolds(DockWidget::clipboard));
+    // Apps started in a mode without a word-count card can be read in one with it.
+    m_wordCount.setStandingBy(wanted.contains(DockWidget::wordCount)
+                              || anyModeHolds(DockWidget::wordCount));
 }
 
 void Widgets::setIsGalleryOpen(bool open)

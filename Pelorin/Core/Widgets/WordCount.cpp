@@ -24,6 +24,16 @@ WordCount::~WordCount()
 {
     if (isActive())
         m_focusedText.setWatching(false);
+    if (m_standingBy.value_or(false))
+        m_focusedText.setStandingBy(false);
+}
+
+void WordCount::setStandingBy(bool standingBy)
+{
+    if (standingBy == m_standingBy)
+        return;
+    m_standingBy = standingBy;
+    m_focusedText.setStandingBy(standingBy);
 }
 
 int WordCount::countWords(const QString& text)

@@ -46,6 +46,11 @@ public:
     bool isTrusted() const { return m_isTrusted; }
     const QString& unreadableApp() const { return m_unreadableApp; }
 
+    // Whether a word-count card shows in any mode, current or not: while so, the apps that start
+    // meanwhile can be read once a card shows, and switching modes leaves the desktop's
+    // accessibility switch alone.
+    void setStandingBy(bool standingBy);
+
     // Told of every reading, equal to the last one or not.
     std::function<void(const Reading&)> onRead;
 
@@ -83,4 +88,6 @@ private:
     // A read is under way (fetch and count); a change meanwhile reads again once it is over.
     bool m_isReading = false;
     bool m_readAgain = false;
+    // None until first set: the first call always reaches the focused text.
+    std::optional<bool> m_standingBy;
 };

@@ -2,6 +2,7 @@
 
 #include "Pelorin/Platform/Log.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -54,16 +55,23 @@ QuickFolderPicker::QuickFolderPicker(QObject* parent) : QObject(parent) {}
 
 QuickFolderPicker::~QuickFolderPicker()
 {
-    // Windows before their engines.
+    if (m_window)
+        m_window->hide();
+    // While assistive tools follow the program, destroying Qt Quick's dialog crashes (its items
+    // signal on a half-destroyed popup); the process is ending, so it is left to the system.
+    if (m_window && QAccessible::isActive()) {
+        if (m_engine)
+            m_engine->setParent(nullptr);
+        return;
+    }
+    // The window before its engine.
     delete m_window.data();
-    delete m_closed.value(0).data();
     delete m_engine.data();
-    delete m_closed.value(1).data();
 }
 
 QQuickWindow* QuickFolderPicker::window() const
 {
-    return m_window && m_window->isVisible() ? m_window.data() : nullptr;
+    return m_answer && m_window && m_window->isVisible() ? m_window.data() : nullptr;
 }
 
 void QuickFolderPicker::pick(const Request& request, QObject* context,
@@ -88,29 +96,41 @@ void QuickFolderPicker::pick(const Request& request, QObject* context,
         finish(std::nullopt);
 }
 
-bool QuickFolderPicker::open(const Request& request)
+bool QuickFolderPicker::make()
 {
-    ++m_generation;
+    if (m_dialog)
+        return true;
+    delete m_window.data();
+    delete m_engine.data();
     m_engine = new QQmlEngine(this);
     QQmlComponent component(m_engine, windowSource);
-    const QUrl start =
-        request.start.isLocalFile() ? request.start : QUrl::fromLocalFile(QDir::homePath());
     QObject* root =
-        component.createWithInitialProperties({{QStringLiteral("heading"), request.title},
-                                               {QStringLiteral("acceptLabel"), request.accept},
-                                               {QStringLiteral("startFolder"), start},
-                                               {QStringLiteral("dark"), m_dark}});
+        component.createWithInitialProperties({{QStringLiteral("dark"), m_dark}});
     m_window = qobject_cast<QQuickWindow*>(root);
     m_dialog = m_window ? m_window->findChild<QObject*>(QStringLiteral("folderDialog")) : nullptr;
     if (!m_dialog) {
         qCWarning(lcQuickFolderPicker)
             << "The folder chooser could not be made:" << component.errorString();
         delete root;
+        delete m_engine.data();
         return false;
     }
     connect(m_dialog, SIGNAL(accepted()), this, SLOT(onAccepted()));
     connect(m_dialog, SIGNAL(rejected()), this, SLOT(onRejected()));
     connect(m_dialog, SIGNAL(visibleChanged()), this, SLOT(onDialogVisibleChanged()));
+    return true;
+}
+
+bool QuickFolderPicker::open(const Request& request)
+{
+    ++m_generation;
+    if (!make())
+        return false;
+    const QUrl start =
+        request.start.isLocalFile() ? request.start : QUrl::fromLocalFile(QDir::homePath());
+    m_window->setProperty("heading", request.title);
+    m_window->setProperty("acceptLabel", request.accept);
+    m_dialog->setProperty("currentFolder", start);
 
     QMetaObject::invokeMethod(m_dialog, "open");
     if (!m_dialog->property("visible").toBool()) {
@@ -166,19 +186,9 @@ void QuickFolderPicker::finish(std::optional<QUrl> folder)
         return;
     ++m_generation;
     auto answer = std::exchange(m_answer, nullptr);
-    if (m_dialog)
-        m_dialog->disconnect(this);
+    // The dialog and its window stay for the next chooser, hidden.
     if (m_window)
         m_window->hide();
-    // The window and then its engine go once the signal that closed them has returned.
-    m_closed = {m_window.data(), m_engine.data()};
-    for (const QPointer<QObject>& object : std::as_const(m_closed)) {
-        if (object)
-            object->deleteLater();
-    }
-    m_window = nullptr;
-    m_dialog = nullptr;
-    m_engine = nullptr;
     QMetaObject::invokeMethod(
         this,
         [answer = std::move(answer), folder = std::move(folder)]() mutable {

@@ -2,13 +2,13 @@ import QtQuick
 import QtQuick.Dialogs
 
 // The window of the folder chooser that Qt Quick draws itself. The dialog fills it once the
-// picker has sized it; where the platform theme shows a chooser of its own, it stays hidden.
+// picker has sized it; where the platform theme shows a chooser of its own, it stays hidden. The
+// picker sets the heading, the accepting button's label and the dialog's folder for each chooser.
 Window {
     id: root
 
-    required property string heading
-    required property string acceptLabel
-    required property url startFolder
+    property string heading
+    property string acceptLabel
     property bool dark: false
 
     title: heading
@@ -40,6 +40,5 @@ Window {
         objectName: "folderDialog"
         title: root.heading
         acceptLabel: root.acceptLabel
-        currentFolder: root.startFolder
     }
 }
