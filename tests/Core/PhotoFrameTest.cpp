@@ -140,7 +140,9 @@ private Q_SLOTS:
 
     void makesBoundedUprightThumbnails_data()
     {
-        QTest::addColumn<QString>("kind"); // "png", "rotated", "text", "cut", "claim", "fifo"
+        // "png", "rotated", "text", "cut", "claim", "fifo", "cmyk", "scans", "interlaced",
+        // "sparse png", "sparse webp"
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QSize>("stored");
         QTest::addColumn<int>("side");
         QTest::addColumn<QSize>("expected"); // empty: none
@@ -159,6 +161,21 @@ private Q_SLOTS:
             << "claim" << QSize(8192, 64) << 640 << QSize(640, 5);
         // Opening a FIFO would wait for a writer for ever.
         QTest::newRow("FIFO named .jpg") << "fifo" << QSize() << 640 << QSize();
+        // Within the largest size, yet costly to decode: held whole as coefficients (512 MiB of
+        // them in CMYK), passed over once a scan, or read whole when interlaced.
+        QTest::newRow("CMYK progressive JPEG of 8192 px")
+            << "cmyk" << QSize(8192, 8192) << 640 << QSize();
+        QTest::newRow("progressive JPEG of 8192 px in 10000 scans")
+            << "scans" << QSize(8192, 8192) << 640 << QSize();
+        QTest::newRow("progressive JPEG of 1024 px in 8 scans")
+            << "scans" << QSize(1024, 768) << 640 << QSize(640, 480);
+        QTest::newRow("interlaced PNG of 5600 px")
+            << "interlaced" << QSize(5600, 5600) << 640 << QSize();
+        QTest::newRow("interlaced PNG of 600 px")
+            << "interlaced" << QSize(600, 400) << 640 << QSize(600, 400);
+        // A small picture followed by a gigabyte of nothing, sparse on disk.
+        QTest::newRow("1 GB PNG") << "sparse png" << QSize(16, 16) << 640 << QSize();
+        QTest::newRow("1 GB WebP") << "sparse webp" << QSize(16, 16) << 640 << QSize();
     }
 
     void makesBoundedUprightThumbnails()
@@ -186,6 +203,18 @@ private Q_SLOTS:
             QVERIFY(PictureFiles::writeBytes(path, jpeg));
         } else if (kind == "fifo") {
             QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == "cmyk" || kind == "scans") {
+            const int scans = kind == "cmyk" ? 1 : stored.width() > 4096 ? 10000 : 8;
+            QVERIFY(
+                PictureFiles::writeBytes(path,
+                                         PictureFiles::scannedJpeg(stored.width(), stored.height(),
+                                                                   kind == "cmyk" ? 4 : 1, scans)));
+        } else if (kind == "interlaced") {
+            QVERIFY(PictureFiles::writeBytes(
+                path, PictureFiles::interlacedPng(stored.width(), stored.height())));
+        } else if (kind.startsWith("sparse")) {
+            QVERIFY(PictureFiles::writeSparse(path, kind.endsWith("png") ? "png" : "webp",
+                                              1024LL * 1024 * 1024));
         } else {
             QVERIFY(PictureFiles::writeJpeg(path, image));
             QFile file(path);

@@ -3,7 +3,7 @@
 #include "Pelorin/Platform/AppDirectory.h"
 #include "Pelorin/Platform/Defaults.h"
 #include "Pelorin/Platform/FolderPicker.h"
-#include "Pelorin/Platform/RegularFile.h"
+#include "Pelorin/Platform/PictureReader.h"
 #include "Pelorin/Platform/WorkerPool.h"
 
 #include <QDir>
@@ -67,26 +67,10 @@ std::optional<QImage> PhotoFrame::thumbnail(const QString& path, int side)
 {
     if (side <= 0)
         return std::nullopt;
-    // Another program may have left a FIFO or a device in the folder under a picture's name.
-    const std::unique_ptr<QFile> file = RegularFile::open(path);
-    if (!file)
-        return std::nullopt;
-    QImageReader reader(file.get());
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    // A few bytes can claim a picture whose decoding takes gigabytes (a progressive JPEG is
-    // decoded whole before it is scaled): such a claim is not believed.
-    if (size.isValid() && std::max(size.width(), size.height()) > largestSide)
-        return std::nullopt;
-    if (size.isValid() && std::max(size.width(), size.height()) > side)
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    // A reader that knew no size beforehand gave the whole picture.
-    if (std::max(image.width(), image.height()) > side)
-        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    // Decoded by the picture helper, within its bounds on bytes, memory and time: it opens only
+    // a regular file (another program may have left a FIFO or a device under a picture's name)
+    // and refuses what claims more than `largestSide` pixels on an edge.
+    return PictureReader::file(path, side, largestFile);
 }
 
 QString PhotoFrame::displayName(const QString& path)

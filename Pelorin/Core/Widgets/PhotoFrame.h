@@ -47,6 +47,8 @@ public:
     static constexpr int side = 640;
     // The longest edge a picture may claim; a larger one is not decoded.
     static constexpr int largestSide = 8192;
+    // The most bytes a picture file may hold; a larger one is not read.
+    static constexpr qint64 largestFile = 32 * 1024 * 1024;
     static const QString folderKey;
 
     PhotoFrame(Defaults& defaults, Clock& clock, FolderPicker& picker, AppDirectory& files,
@@ -84,7 +86,9 @@ public:
     static QStringList listing(const QString& folder);
     // The picture at `path` at most `side` pixels on its longer edge, turned upright by its
     // orientation tag; the first image of an animated file; none when it can't be decoded, isn't
-    // a regular file or claims more than `largestSide` pixels on an edge.
+    // a regular file, holds more than `largestFile` bytes, claims more than `largestSide` pixels
+    // on an edge or costs more to decode than the picture helper's bounds allow. Blocks: call it
+    // on a worker.
     static std::optional<QImage> thumbnail(const QString& path, int side);
     // The name shown for a picture: its file name without the last extension.
     static QString displayName(const QString& path);
