@@ -27,6 +27,20 @@ namespace {
 // What the helper's writable memory comes to once Qt has started in it, before it reads a byte.
 constexpr qint64 startFootprint = 32LL * 1024 * 1024;
 
+// An address-checking build reserves terabytes of shadow memory at start, which the data bound
+// counts: there the helper runs with the time bounds alone.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool boundsData = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool boundsData = false;
+#else
+constexpr bool boundsData = true;
+#endif
+#else
+constexpr bool boundsData = true;
+#endif
+
 #ifndef PELORIN_PICTURE_HELPER_BUILD_PATH
 #define PELORIN_PICTURE_HELPER_BUILD_PATH ""
 #endif
@@ -85,7 +99,7 @@ std::optional<QImage> runHelper(const QStringList& arguments, int input, int sid
         if (quiet < 0 || ::dup2(input >= 0 ? input : quiet, STDIN_FILENO) < 0
             || ::dup2(answer[1], STDOUT_FILENO) < 0 || ::dup2(quiet, STDERR_FILENO) < 0)
             ::_exit(127);
-        if (::setrlimit(RLIMIT_DATA, &data) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0
+        if ((boundsData && ::setrlimit(RLIMIT_DATA, &data) != 0) || ::setrlimit(RLIMIT_CPU, &cpu) != 0
             || ::setrlimit(RLIMIT_CORE, &none) != 0)
             ::_exit(127);
         ::execve(argv[0], argv.data(), envp.data());

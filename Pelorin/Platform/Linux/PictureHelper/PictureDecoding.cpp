@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <limits>
 
 namespace PictureDecoding {
 
@@ -115,8 +116,13 @@ Header pngHeader(const QByteArray& bytes)
     header.progressive = bytes.at(28) != 0;
     // Rows are read one at a time into the small picture, unless the picture is interlaced:
     // then it is read whole, four bytes a pixel.
-    if (header.progressive)
-        header.decoderMemory = qint64(header.width) * header.height * 4;
+    if (header.progressive) {
+        // Both sides are below 2^31, so their product fits; four times it may not.
+        const qint64 pixels = qint64(header.width) * header.height;
+        header.decoderMemory = pixels > std::numeric_limits<qint64>::max() / 4
+            ? std::numeric_limits<qint64>::max()
+            : pixels * 4;
+    }
     return header;
 }
 
