@@ -80,17 +80,16 @@ int DockFit::iconSize(int base, double room) const
 
 DockFit::Fitted DockFit::fitted(int base, double room) const
 {
-    DockFit own = *this;
-    own.smallCards = false;
-    const int size = own.iconSize(base, room);
+    DockFit reserved = *this;
+    reserved.smallCards = false;
+    reserved.chip = std::max(chip, chipRoom);
     const bool cardsCanShrink = !vertical
         && std::any_of(cards.cbegin(), cards.cend(),
                        [](WidgetSize card) { return card != WidgetSize::small; });
-    if (!cardsCanShrink || own.length(size) <= longest(room))
-        return {size, false};
-    DockFit small = *this;
-    small.smallCards = true;
-    return {small.iconSize(base, room), true};
+    DockFit own = *this;
+    own.smallCards = cardsCanShrink
+        && reserved.length(reserved.iconSize(base, room)) > longest(room);
+    return {own.iconSize(base, room), own.smallCards};
 }
 
 int DockFit::cardHeight(int iconSize, bool vertical, bool tallWidgets)

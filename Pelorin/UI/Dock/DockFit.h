@@ -26,6 +26,9 @@ struct DockFit {
     int tiles = 0;
     // The verdict chip's length; 0 while none shows.
     double chip = 0;
+    // The room the chip may take at its longest: the cards' faces are chosen as if it showed,
+    // so that the chip coming and going with the window in front never flips them.
+    double chipRoom = 0;
     // Every card laid out at its small size, whatever its stored size.
     bool smallCards = false;
 
@@ -44,7 +47,9 @@ struct DockFit {
     int iconSize(int base, double room) const;
     // What gives way when the bar is too long for `room`: first the icons, down to half of
     // `base`; then the cards, which all go to their small size while the icons take the largest
-    // size that fits again. A bar still too long then scrolls (the view's part).
+    // size that fits again. A bar still too long then scrolls (the view's part). The cards'
+    // faces are chosen with the chip's whole room kept for it, the icons' size with the chip
+    // as it is.
     Fitted fitted(int base, double room) const;
     // The longest the bar may be along an edge of `room`: the room less the outer margins at
     // both ends; infinite while the room is unknown.

@@ -771,6 +771,8 @@ void DockView::holdSection(QQuickItem* section)
     m_heldSection = section;
     if (m_bar)
         m_appRow->setHeld(section != nullptr);
+    if (m_dock)
+        m_dock->setFitHeld(section != nullptr);
     // Where it stands in its row, and the row in the bar, moves what the hold keeps.
     for (const QMetaObject::Connection& watch : std::as_const(m_heldWatches))
         disconnect(watch);
@@ -795,6 +797,9 @@ void DockView::releaseHeld()
         Q_EMIT heldSectionChanged();
         refresh();
     }
+    // What waited for the pointer to leave grows now.
+    if (m_dock)
+        m_dock->setFitHeld(false);
     if (m_hold == 0)
         return;
     if (m_dock && m_dock->reduceMotion()) {

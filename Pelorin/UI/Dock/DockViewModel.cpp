@@ -17,6 +17,7 @@
 #include "Pelorin/UI/Dock/DockBackgroundModel.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 #include "Pelorin/UI/Dock/DockHover.h"
+#include "Pelorin/UI/Dock/VerdictChip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -339,6 +340,7 @@ DockFit DockViewModel::content() const
     if (showsStackTiles())
         content.tiles = 2 + int(m_parts.minimizedWindows.items().size());
     content.chip = showsVerdict() ? m_chipLength : 0;
+    content.chipRoom = VerdictChip::longest(vertical());
     content.smallCards = m_smallCards;
     return content;
 }
@@ -352,12 +354,30 @@ void DockViewModel::measureFixed(double controls, double emptyText, double chip)
     refit();
 }
 
+void DockViewModel::setFitHeld(bool held)
+{
+    if (held == m_fitHeld)
+        return;
+    m_fitHeld = held;
+    if (!held)
+        refit();
+}
+
 void DockViewModel::refit()
 {
     const int base = baseIconSize();
-    const DockFit::Fitted fitted = content().fitted(base, m_edge.room());
-    const double fit = double(fitted.iconSize) / base;
+    DockFit::Fitted fitted = content().fitted(base, m_edge.room());
     const int before = iconSize();
+    if (m_fitHeld && base == m_fittedBase) {
+        if (m_smallCards && !fitted.smallCards) {
+            DockFit small = content();
+            small.smallCards = true;
+            fitted = {small.iconSize(base, m_edge.room()), true};
+        }
+        fitted.iconSize = std::min(fitted.iconSize, before);
+    }
+    m_fittedBase = base;
+    const double fit = double(fitted.iconSize) / base;
     const bool smallBefore = m_smallCards;
     m_fit = fit;
     m_smallCards = fitted.smallCards;

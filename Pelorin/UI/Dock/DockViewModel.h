@@ -188,6 +188,10 @@ public:
     // the mode controls, the empty text and the verdict chip. The icons are fitted to the
     // edge's room from them and from what the bar holds.
     Q_INVOKABLE void measureFixed(double controls, double emptyText, double chip);
+    // While the pointer rests on the bar, nothing in it grows: the icons keep their size and
+    // the cards their faces (they may still shrink to fit) until it leaves.
+    void setFitHeld(bool held);
+    bool fitHeld() const { return m_fitHeld; }
     // Asks the engine to switch to the mode with this id (which also cuts or cancels a wait).
     Q_INVOKABLE void switchTo(const QString& modeID);
     Q_INVOKABLE void open(const QString& bundleID);
@@ -254,6 +258,9 @@ private:
     int m_ripple = 0;
     double m_fit = 1.0;
     bool m_smallCards = false;
+    bool m_fitHeld = false;
+    // The dock-size setting's icon size the last fit was made for.
+    int m_fittedBase = 0;
     // The measured items that no icon size changes: the mode controls, the empty text, the chip.
     double m_controlsLength = 0;
     double m_emptyTextLength = 0;

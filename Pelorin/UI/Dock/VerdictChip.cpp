@@ -271,6 +271,11 @@ void VerdictChip::setDock(DockViewModel* dock)
     Q_EMIT shapeChanged();
 }
 
+double VerdictChip::longest(bool vertical)
+{
+    return vertical ? chipHeight : widest + 2 * padding;
+}
+
 bool VerdictChip::compact() const
 {
     return m_dock && m_dock->vertical();

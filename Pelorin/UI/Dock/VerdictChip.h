@@ -35,6 +35,9 @@ public:
     DockViewModel* dock() const { return m_dock; }
     void setDock(DockViewModel* dock);
     bool compact() const;
+    // The most the chip takes along the edge: its longest line on a bottom dock, its round
+    // face on a side dock.
+    static double longest(bool vertical);
     QString key() const { return m_key; }
     QString form() const;
     bool classifying() const;

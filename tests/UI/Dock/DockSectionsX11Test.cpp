@@ -389,6 +389,82 @@ private Q_SLOTS:
         QTRY_VERIFY(std::abs(barCentre() - 640) <= 1);
     }
 
+    // Six cards that stand at their own sizes only while no chip shows: the chip coming and going
+    // with the window in front flips none of them, and while the pointer rests on a card the
+    // card stays where it is and the bar stays on its screen.
+    void theChipsComingAndGoingFlipsNoCard()
+    {
+        QList<WidgetItem> cards;
+        for (const DockWidget kind : {DockWidget::timer, DockWidget::note, DockWidget::calendar,
+                                      DockWidget::nowPlaying, DockWidget::today,
+                                      DockWidget::intention})
+            cards.append({kind, WidgetSize::medium});
+        Rig rig({makeMode(QStringLiteral("Writing"), apps(1), cards)}, 1);
+        Scene scene(rig);
+        auto& [dock, qml] = scene;
+        Classifier::Verdict verdict;
+        verdict.modeID = QStringLiteral("Writing");
+        verdict.certainty = Classifier::Verdict::Certainty::certain;
+        verdict.what = QStringLiteral("Mousepad");
+        const Classifier::Judgement front{
+            Classifier::Subject::app(QStringLiteral("mousepad"), QStringLiteral("Mousepad")),
+            verdict};
+        rig.classifier.setFront(front);
+        QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
+                                    {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
+                                    QSize(1280, 300));
+        const auto centre = [view] { view->setX(std::round((1280 - view->implicitWidth()) / 2)); };
+        connect(view, &QQuickItem::implicitWidthChanged, view, centre);
+        centre();
+        QQuickItem* bar = QmlViewRig::find(view, QStringLiteral("bar"));
+        QVERIFY(bar);
+        const auto settled = [&] {
+            return std::abs(bar->width() - view->property("barWidth").toDouble()) < 0.5;
+        };
+        QTRY_VERIFY(settled());
+        QTRY_VERIFY(QmlViewRig::find(view, QStringLiteral("verdictChip")));
+        QTest::qWait(1000); // the arrivals
+        // The fixture stands where the chip decides: without it the cards would fit at their
+        // own sizes, beside it they can't.
+        DockFit bare = dock.content();
+        bare.chip = 0;
+        bare.chipRoom = 0;
+        QVERIFY2(!bare.fitted(44, 1280).smallCards, qPrintable(QString::number(bare.length(22))));
+        QVERIFY2(dock.smallCards(), qPrintable(QString::number(bare.length(22))));
+        QSignalSpy faces(&dock, &DockViewModel::smallCardsChanged);
+
+        QQuickItem* card = QmlViewRig::find(view, QStringLiteral("widget:intention"));
+        QVERIFY(card);
+        const auto left = [](QQuickItem* of) { return std::round(of->mapToScene(QPointF()).x()); };
+        const auto barOnScreen = [&] {
+            const QRectF rect = bar->mapRectToScene(bar->boundingRect());
+            return rect.left() >= -0.5 && rect.right() <= 1280.5;
+        };
+        qml.moveTo(view, QPointF(10, 10));
+        qml.moveTo(card, QPointF(card->width() / 2, card->height() / 2));
+        QTRY_VERIFY(view->property("heldSection").value<QQuickItem*>());
+        const double before = left(card);
+        const double width = card->width();
+
+        rig.classifier.setFront(std::nullopt);
+        QTRY_VERIFY(!dock.showsVerdict());
+        QTRY_VERIFY(settled());
+        QTest::qWait(800); // departures and springs
+        QCOMPARE(left(card), before);
+        QCOMPARE(card->width(), width);
+        QVERIFY(barOnScreen());
+
+        // Off the bar, and the chip back: still no card flips.
+        qml.moveTo(view, QPointF(10, 10));
+        QTRY_VERIFY(settled());
+        rig.classifier.setFront(front);
+        QTRY_VERIFY(settled());
+        QTest::qWait(800);
+        QVERIFY(barOnScreen());
+        QCOMPARE(faces.count(), 0);
+        QCOMPARE(card->width(), width);
+    }
+
     // However full the mode, the bar never leaves its screen: past half-size icons the cards go
     // small, and past that the sections after the mode controls scroll. The pill, the focus
     // button and every card stay on the screen, and the wheel brings every card into the bar.

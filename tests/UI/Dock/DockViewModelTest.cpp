@@ -327,23 +327,33 @@ private Q_SLOTS:
         // As above: 285 + 5 × the icon size for the controls and the apps; the cards medium,
         // medium, small with a divider (11) and 10 between sections: 370 at 22 with their own
         // sizes, 21 + 20 + 3 × (the icon size + 7) small.
+        // The chip's room (kept whether it shows or not) is one section more: its length, a
+        // divider (11) and 10 between.
         QTest::addColumn<bool>("vertical");
+        QTest::addColumn<double>("chipRoom");
         QTest::addColumn<double>("room");
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("small");
-        QTest::newRow("own sizes fit at half size") << false << 765.0 + 72 << 22 << false;
+        QTest::newRow("own sizes fit at half size") << false << 0.0 << 765.0 + 72 << 22 << false;
         QTest::newRow("one short: small cards, icons grow back")
-            << false << 764.0 + 72 << 44 << true;
-        QTest::newRow("small cards, the size that fits") << false << 528.0 + 72 << 22 << true;
-        QTest::newRow("small cards too long: half size") << false << 400.0 << 22 << true;
+            << false << 0.0 << 764.0 + 72 << 44 << true;
+        QTest::newRow("small cards, the size that fits")
+            << false << 0.0 << 528.0 + 72 << 22 << true;
+        QTest::newRow("small cards too long: half size") << false << 0.0 << 400.0 << 22 << true;
         QTest::newRow("room unknown")
-            << false << std::numeric_limits<double>::infinity() << 44 << false;
+            << false << 0.0 << std::numeric_limits<double>::infinity() << 44 << false;
         // A side dock's cards are small already.
-        QTest::newRow("side dock") << true << 400.0 << 22 << false;
+        QTest::newRow("side dock") << true << 0.0 << 400.0 << 22 << false;
+        QTest::newRow("own sizes fit beside the chip's room")
+            << false << 100.0 << 765.0 + 121 + 72 << 42 << false;
+        // The chip doesn't show, so the icons take what it leaves; the cards keep its room.
+        QTest::newRow("one short of the chip's room: small cards, icons at full size")
+            << false << 100.0 << 764.0 + 121 + 72 << 44 << true;
     }
     void cardsGoSmallPastTheFloor()
     {
         QFETCH(bool, vertical);
+        QFETCH(double, chipRoom);
         QFETCH(double, room);
         QFETCH(int, size);
         QFETCH(bool, small);
@@ -351,6 +361,7 @@ private Q_SLOTS:
         content.controls = 200;
         content.apps = 5;
         content.vertical = vertical;
+        content.chipRoom = chipRoom;
         content.cards = {WidgetSize::medium, WidgetSize::medium, WidgetSize::small};
         const DockFit::Fitted fitted = content.fitted(44, room);
         QCOMPARE(fitted.iconSize, size);
@@ -405,6 +416,61 @@ private Q_SLOTS:
         rig.edge.setRoom(800); // 728 = 335 + 10 × 39.3
         QCOMPARE(dock.iconSize(), 39);
         QCOMPARE(dock.fit(), 39.0 / 56);
+    }
+
+    // The chip comes and goes with the window in front. The cards' faces are chosen with its
+    // room kept, so its coming and going never flips them; and while the pointer rests on the
+    // bar nothing grows, though it still shrinks to fit, until the pointer leaves.
+    void theChipNeitherFlipsTheCardsNorGrowsAHeldBar()
+    {
+        Rig rig({makeMode("a", {"term", "editor"})}, {"term", "editor"});
+        DockViewModel& dock = *rig.model;
+        Mode withWidgets = rig.engine.current();
+        withWidgets.widgets = {*WidgetItem::fromStoredText("timer:medium"),
+                               *WidgetItem::fromStoredText("calendar:medium"),
+                               *WidgetItem::fromStoredText("note:medium")};
+        rig.engine.update(withWidgets);
+        dock.measureFixed(200, 0, 180);
+        // Room for the cards at their own sizes at half-size icons without the chip, but not
+        // beside the chip at its longest.
+        DockFit bare = dock.content();
+        bare.chip = 0;
+        bare.smallCards = false;
+        const double room = bare.length(22) + 2 * DockViewModel::outerMargin + 10;
+        rig.edge.setRoom(room);
+        QVERIFY(!dock.showsVerdict());
+        QVERIFY(dock.smallCards());
+        QSignalSpy faces(&dock, &DockViewModel::smallCardsChanged);
+        const auto judge = [&](bool front) {
+            if (front)
+                rig.classifier.setFront(Classifier::Judgement{
+                    Classifier::Subject::app("editor", "Editor"), std::nullopt});
+            else
+                rig.classifier.setFront(std::nullopt);
+        };
+        for (const bool front : {true, false, true, false}) {
+            judge(front);
+            QCOMPARE(dock.showsVerdict(), front);
+            QVERIFY(dock.smallCards());
+        }
+        QCOMPARE(faces.count(), 0);
+
+        // Held: more room grows nothing; less still shrinks the icons.
+        dock.setFitHeld(true);
+        const int heldSize = dock.iconSize();
+        rig.edge.setRoom(4000);
+        QCOMPARE(dock.iconSize(), heldSize);
+        QVERIFY(dock.smallCards());
+        rig.edge.setRoom(400);
+        QCOMPARE(dock.iconSize(), 22);
+        QVERIFY(dock.smallCards());
+        rig.edge.setRoom(4000);
+        QCOMPARE(dock.iconSize(), 22);
+        // Let go: all grows at once.
+        dock.setFitHeld(false);
+        QCOMPARE(dock.iconSize(), 44);
+        QVERIFY(!dock.smallCards());
+        QCOMPARE(faces.count(), 1);
     }
 
     // Which sections show: other running apps and the stack tiles only while Pelorin is the whole
