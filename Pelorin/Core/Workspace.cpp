@@ -18,6 +18,10 @@ Workspace::Workspace(RunningApps& apps, AppWindows& windows, AppDirectory& direc
     connect(&m_apps, &RunningApps::activated, this, &Workspace::refreshRunning);
     connect(&m_apps, &RunningApps::changed, this, &Workspace::refreshRunning);
     connect(&m_directory, &AppDirectory::changed, this, &Workspace::directoryChanged);
+    connect(&m_directory, &AppDirectory::iconsChanged, this, [this] {
+        m_icons.clear();
+        Q_EMIT installedAppsChanged();
+    });
 }
 
 Workspace::~Workspace() = default;

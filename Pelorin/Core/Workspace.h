@@ -90,7 +90,8 @@ public:
 Q_SIGNALS:
     void runningChanged();
     void runningAppsChanged();
-    // The installed apps were read (the first time, or again after an install or removal).
+    // The installed apps were read (the first time, or again after an install or removal), or
+    // icons that were still being read are there now.
     void installedAppsChanged();
 
 private:

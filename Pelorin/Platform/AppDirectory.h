@@ -28,7 +28,8 @@ public:
     // The location (a file URL) of the app's desktop entry; nothing when none is installed.
     virtual std::optional<QUrl> url(const QString& bundleID) const = 0;
     // The icon of the app whose entry is at `location`, from the icon theme or the entry's own
-    // picture; a null icon when it has none.
+    // picture; a null icon when it has none, or while its picture is still being read (then
+    // `iconsChanged` follows once it has been).
     virtual QIcon icon(const QUrl& location) const = 0;
     // The localised name of the app whose entry is at `location`; nothing when unknown.
     virtual std::optional<QString> name(const QUrl& location) const = 0;
@@ -48,4 +49,6 @@ public:
 Q_SIGNALS:
     // The entries were read (the first time, or again after an install or removal).
     void changed();
+    // Icons asked for were read: asked again, they may give what they gave null before.
+    void iconsChanged();
 };

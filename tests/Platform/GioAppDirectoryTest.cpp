@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A red square, drawn only by the SVG support.
@@ -44,10 +46,39 @@ private Q_SLOTS:
         write(m_share + "/applications/themed.desktop", entry + "Themed\nIcon=pelorin-test-app\n");
         write(m_share + "/applications/pictured.desktop",
               entry + "Pictured\nIcon=" + QFile::encodeName(m_share) + "/pictures/own.svg\n");
+        // Pictures no icon should cost the dock anything for: a file far past any icon's size
+        // (sparse, 1 GB), one that is no picture, one that never ends (a FIFO without a writer),
+        // and a progressive JPEG claiming 8192 px with a thousand scans.
+        {
+            QFile huge(m_share + "/pictures/huge.png");
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(1LL << 30));
+        }
+        write(m_share + "/pictures/noise.png", QByteArray(4096, '\x5a'));
+        QVERIFY(::mkfifo(QFile::encodeName(m_share + "/pictures/endless.png").constData(), 0600)
+                == 0);
+        QByteArray scans("\xFF\xD8\xFF\xC2\x00\x0B\x08\x20\x00\x20\x00\x01\x01\x11\x00", 15);
+        for (int i = 0; i < 1000; ++i)
+            scans += QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x12\x34", 12);
+        scans += QByteArray("\xFF\xD9", 2);
+        write(m_share + "/pictures/scans.jpg", scans);
+        write(m_share + "/applications/bare.desktop", entry + "Bare\n");
+        for (const char* name : {"huge.png", "noise.png", "endless.png", "scans.jpg"}) {
+            write(m_share + "/applications/hostile-" + QByteArray(name).replace('.', '-')
+                      + ".desktop",
+                  entry + "Hostile\nIcon=" + QFile::encodeName(m_share) + "/pictures/" + name
+                      + "\n");
+        }
         m_index = std::make_unique<DesktopEntryIndex>();
         QSignalSpy ready(m_index.get(), &DesktopEntryIndex::changed);
         QVERIFY(ready.wait(10000));
         m_directory = std::make_unique<GioAppDirectory>(*m_index);
+        // The generic icon, shown for an app without one of its own, is read once for all.
+        QSignalSpy read(m_directory.get(), &AppDirectory::iconsChanged);
+        const std::optional<QUrl> bare = m_directory->url("bare");
+        QVERIFY(bare);
+        QVERIFY(m_directory->icon(*bare).isNull());
+        QVERIFY(read.wait(15000));
     }
 
     void svgIconsDraw_data()
@@ -56,14 +87,40 @@ private Q_SLOTS:
         QTest::newRow("from the icon theme") << "themed";
         QTest::newRow("the entry's own picture") << "pictured";
     }
+    // An icon is read off the main thread: asked for the first time it is not there yet, and
+    // it comes with `iconsChanged`.
     void svgIconsDraw()
     {
         QFETCH(QString, app);
         const std::optional<QUrl> location = m_directory->url(app);
         QVERIFY(location);
+        QSignalSpy read(m_directory.get(), &AppDirectory::iconsChanged);
+        QVERIFY(m_directory->icon(*location).isNull());
+        QVERIFY(read.wait(15000));
         const QImage image = m_directory->icon(*location).pixmap(QSize(32, 32)).toImage();
         QVERIFY(!image.isNull());
         QCOMPARE(image.pixelColor(16, 16), QColor(Qt::red));
+    }
+
+    // A picture past the bounds is no icon (the generic one, which this theme lacks), and the
+    // main thread never waits for it.
+    void hostileIconsAreNoIcons_data()
+    {
+        QTest::addColumn<QString>("app");
+        QTest::newRow("1 GB file") << "hostile-huge-png";
+        QTest::newRow("not a picture") << "hostile-noise-png";
+        QTest::newRow("FIFO without a writer") << "hostile-endless-png";
+        QTest::newRow("a thousand scans at 8192 px") << "hostile-scans-jpg";
+    }
+    void hostileIconsAreNoIcons()
+    {
+        QFETCH(QString, app);
+        const std::optional<QUrl> location = m_directory->url(app);
+        QVERIFY(location);
+        QSignalSpy read(m_directory.get(), &AppDirectory::iconsChanged);
+        QVERIFY(m_directory->icon(*location).isNull());
+        QVERIFY(read.wait(15000));
+        QVERIFY(m_directory->icon(*location).isNull());
     }
 
 private:

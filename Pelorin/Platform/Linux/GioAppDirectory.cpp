@@ -2,11 +2,17 @@
 
 #include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
 #include "Pelorin/Platform/Log.h"
+#include "Pelorin/Platform/PictureReader.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -16,6 +22,17 @@ PELORIN_LOGGING_CATEGORY(lcAppDirectory, "AppDirectory")
 namespace {
 
 constexpr int revealTimeoutMs = 5000;
+// The icon shown for an app whose own can't be read.
+const QString genericIcon = QStringLiteral("application-x-executable");
+// An icon file larger than this is no icon.
+constexpr qint64 iconByteBound = 4LL * 1024 * 1024;
+
+// The side icons are read at: sharp at the largest dock size, magnified, on the densest screen.
+int iconSide()
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return std::clamp(int(std::ceil(ratio)), 1, 2) * 128;
+}
 
 } // namespace
 
@@ -29,12 +46,23 @@ GioAppDirectory::GioAppDirectory(DesktopEntryIndex& index, const QDBusConnection
     : AppDirectory(parent),
       m_index(index),
       m_bus(bus),
-      m_launcher(QStringLiteral("app.pelorin.launch"))
+      m_launcher(QStringLiteral("app.pelorin.launch")),
+      m_iconReader(QStringLiteral("app.pelorin.icons"))
 {
-    connect(&m_index, &DesktopEntryIndex::changed, this, &AppDirectory::changed);
+    m_iconsRead.setSingleShot(true);
+    m_iconsRead.setInterval(50);
+    connect(&m_iconsRead, &QTimer::timeout, this, &AppDirectory::iconsChanged);
+    connect(&m_index, &DesktopEntryIndex::changed, this, [this] {
+        // An entry's picture may have changed with it: read each again when next asked for.
+        m_icons.clear();
+        Q_EMIT changed();
+    });
 }
 
-GioAppDirectory::~GioAppDirectory() = default;
+GioAppDirectory::~GioAppDirectory()
+{
+    m_closing->store(true);
+}
 
 bool GioAppDirectory::isReady() const
 {
@@ -52,12 +80,45 @@ std::optional<QUrl> GioAppDirectory::url(const QString& bundleID) const
 QIcon GioAppDirectory::icon(const QUrl& location) const
 {
     const DesktopEntryIndex::Entry* entry = m_index.snapshot()->entryAt(location.toLocalFile());
-    QIcon icon;
-    if (entry && !entry->icon.isEmpty())
-        icon = entry->icon.startsWith(u'/') ? QIcon(entry->icon) : QIcon::fromTheme(entry->icon);
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-    return icon;
+    const QString own = entry && !entry->icon.isEmpty() ? entry->icon : genericIcon;
+    const QIcon* icon = readIcon(own);
+    if (!icon)
+        return {};
+    if (icon->isNull() && own != genericIcon)
+        icon = readIcon(genericIcon);
+    return icon ? *icon : QIcon();
+}
+
+const QIcon* GioAppDirectory::readIcon(const QString& name) const
+{
+    const auto found = m_icons.constFind(name);
+    if (found != m_icons.constEnd())
+        return &*found;
+    if (m_reading.contains(name))
+        return nullptr;
+    m_reading.insert(name);
+    // The picture is read in the bounded helper, off this thread: an icon file can hold anything.
+    const int side = iconSide();
+    const QString theme = QIcon::themeName();
+    const QStringList folders = QIcon::themeSearchPaths();
+    auto* self = const_cast<GioAppDirectory*>(this);
+    m_iconReader.run<QImage>(
+        [name, side, theme, folders, closing = m_closing] {
+            if (closing->load())
+                return QImage();
+            const std::optional<QImage> image = name.startsWith(u'/')
+                ? PictureReader::file(name, side, iconByteBound)
+                : PictureReader::themeIcon(name, theme, folders, side);
+            return image.value_or(QImage());
+        },
+        self,
+        [self, name](QImage image) {
+            self->m_reading.remove(name);
+            self->m_icons.insert(name, image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+            if (!self->m_iconsRead.isActive())
+                self->m_iconsRead.start();
+        });
+    return nullptr;
 }
 
 std::optional<QString> GioAppDirectory::name(const QUrl& location) const

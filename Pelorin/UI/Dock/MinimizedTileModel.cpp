@@ -24,9 +24,13 @@ void MinimizedTileModel::setKey(const QString& key)
 void MinimizedTileModel::partsChanged()
 {
     disconnect(m_itemsConnection);
+    disconnect(m_iconsConnection);
     if (m_parts) {
         m_itemsConnection = connect(&m_parts->minimizedWindows, &MinimizedWindows::itemsChanged,
                                     this, &MinimizedTileModel::changed);
+        // The app's icon may come after the tile.
+        m_iconsConnection = connect(&m_parts->workspace, &Workspace::installedAppsChanged, this,
+                                    &MinimizedTileModel::changed);
     }
     Q_EMIT changed();
 }

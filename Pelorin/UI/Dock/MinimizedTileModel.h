@@ -62,4 +62,5 @@ protected:
 private:
     QString m_key;
     QMetaObject::Connection m_itemsConnection;
+    QMetaObject::Connection m_iconsConnection;
 };

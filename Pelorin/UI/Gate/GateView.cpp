@@ -1,5 +1,6 @@
 #include "Pelorin/UI/Gate/GateView.h"
 
+#include "Pelorin/Core/Workspace.h"
 #include "Pelorin/UI/Gate/GateViewModel.h"
 #include "Pelorin/UI/Kit/ActionButton.h"
 #include "Pelorin/UI/Kit/AppIconPicture.h"
@@ -12,6 +13,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -71,8 +73,10 @@ ActionButton* textButton(QQuickItem* parent, const QString& name)
 } // namespace
 
 GateView::GateView(GateViewModel& gate, Workspace& workspace, QQuickItem* parent)
-    : QQuickItem(parent), m_gate(gate), m_icons(workspace)
+    : QQuickItem(parent), m_gate(gate), m_workspace(workspace)
 {
+    connect(&m_workspace, &Workspace::installedAppsChanged, this,
+            [this] { showIcon(m_iconSource, true); });
     setFlag(ItemIsFocusScope);
     setFocus(true);
 
@@ -174,18 +178,18 @@ void GateView::restyle()
 
 GateView::~GateView() = default;
 
-void GateView::showIcon(const QString& source)
+void GateView::showIcon(const QString& source, bool force)
 {
-    if (source == m_iconSource)
+    if (source == m_iconSource && !force)
         return;
     m_iconSource = source;
     const QString prefix = AppIconProvider::url(QString());
-    QPixmap pixmap;
+    QIcon icon;
     if (source.startsWith(prefix)) {
-        pixmap = m_icons.requestPixmap(source.mid(prefix.size()), nullptr,
-                                       QSize(iconPixels, iconPixels));
+        const QString bundleID = QUrl::fromPercentEncoding(source.mid(prefix.size()).toLatin1());
+        icon = m_workspace.icon(bundleID).value_or(QIcon());
     }
-    m_appIcon->setIcon(pixmap.isNull() ? QIcon() : QIcon(pixmap));
+    m_appIcon->setIcon(icon);
 }
 
 void GateView::follow()

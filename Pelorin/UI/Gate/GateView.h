@@ -38,10 +38,11 @@ private:
     void relayout();
     // Colours of the theme, light or dark (`DesktopAppearance`).
     void restyle();
-    void showIcon(const QString& source);
+    // The icon at `source` (an app icon's image URL); again when `force`, for an icon read since.
+    void showIcon(const QString& source, bool force = false);
 
     GateViewModel& m_gate;
-    AppIconProvider m_icons;
+    Workspace& m_workspace;
     QString m_iconSource;
 
     RoundedBox* m_card;

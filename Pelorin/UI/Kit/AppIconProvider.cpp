@@ -1,14 +1,13 @@
 #include "Pelorin/UI/Kit/AppIconProvider.h"
 
 #include "Pelorin/Core/Workspace.h"
+#include "Pelorin/UI/Kit/AppIconResponse.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
-#include <QThread>
 #include <QUrl>
 
-AppIconProvider::AppIconProvider(Workspace& workspace)
-    : QQuickImageProvider(QQuickImageProvider::Pixmap), m_workspace(&workspace)
+AppIconProvider::AppIconProvider(Workspace& workspace) : m_workspace(&workspace)
 {
 }
 
@@ -24,18 +23,12 @@ void AppIconProvider::install(QQmlEngine& engine, Workspace& workspace)
         engine.addImageProvider(QString::fromLatin1(providerID), new AppIconProvider(workspace));
 }
 
-QPixmap AppIconProvider::requestPixmap(const QString& id, QSize* size, const QSize& requestedSize)
+QQuickImageResponse* AppIconProvider::requestImageResponse(const QString& id,
+                                                           const QSize& requestedSize)
 {
     const int side = requestedSize.isValid() && !requestedSize.isEmpty()
                          ? qMax(requestedSize.width(), requestedSize.height())
                          : 64;
-    QPixmap pixmap;
-    if (m_workspace && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        const QString bundleID = QUrl::fromPercentEncoding(id.toLatin1());
-        if (const auto icon = m_workspace->icon(bundleID))
-            pixmap = icon->pixmap(QSize(side, side));
-    }
-    if (size)
-        *size = pixmap.size();
-    return pixmap;
+    return new AppIconResponse(m_workspace.data(), QUrl::fromPercentEncoding(id.toLatin1()),
+                               side);
 }

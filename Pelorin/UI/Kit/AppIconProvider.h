@@ -7,9 +7,9 @@ class QQmlEngine;
 class Workspace;
 
 // Serves app icons to the views as "image://appicon/<percent-encoded app id>", from the
-// workspace's icon cache. Requests are answered on the main thread only (the workspace lives
-// there); an image asked for asynchronously, or of an unknown app, comes back empty.
-class AppIconProvider final : public QQuickImageProvider {
+// workspace's icon cache. Each request is answered on the main thread (the workspace lives there)
+// once the app's icon has been read, which happens off it (`AppIconResponse`).
+class AppIconProvider final : public QQuickAsyncImageProvider {
 public:
     static constexpr const char* providerID = "appicon";
 
@@ -21,7 +21,8 @@ public:
     // Adds a provider over `workspace` to `engine` unless it has one already.
     static void install(QQmlEngine& engine, Workspace& workspace);
 
-    QPixmap requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) override;
+    QQuickImageResponse* requestImageResponse(const QString& id,
+                                              const QSize& requestedSize) override;
 
 private:
     QPointer<Workspace> m_workspace;
