@@ -31,8 +31,7 @@ Popup {
 
     objectName: "tintColorPicker"
     parent: Overlay.overlay
-    x: parent ? Math.round((parent.width - width) / 2) : 0
-    y: parent ? Math.round((parent.height - height) / 2) : 0
+    anchors.centerIn: Overlay.overlay
     padding: 16
     modal: true
     focus: true

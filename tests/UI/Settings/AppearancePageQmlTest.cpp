@@ -248,7 +248,8 @@ private Q_SLOTS:
         QQuickItem* field = child("tintColorPicker:hex");
         m_qml->click(field);
         QTest::keyClick(m_qml->window(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(m_qml->window(), QStringLiteral("#f4a623"));
+        for (const char key : {'#', 'f', '4', 'a', '6', '2', '3'})
+            QTest::keyClick(m_qml->window(), key);
         QTest::keyClick(m_qml->window(), Qt::Key_Return);
         QTRY_VERIFY(!square->isVisible());
         QCOMPARE(written(), QColor(0xf4, 0xa6, 0x23));
