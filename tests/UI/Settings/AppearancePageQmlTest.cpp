@@ -9,6 +9,7 @@
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -183,6 +184,13 @@ private Q_SLOTS:
         QQuickItem* strip = child("tintColorPicker:hue");
         QTRY_VERIFY(square->isVisible());
         QVERIFY(square->hasActiveFocus());
+        // Assistive tools read what the square and the strip are.
+        for (const auto& [item, name] :
+             {std::pair{square, "Saturation and brightness"}, std::pair{strip, "Hue"}}) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+            QVERIFY(face);
+            QCOMPARE(face->text(QAccessible::Name), QString::fromLatin1(name));
+        }
         // Opening shows the well's colour (the mode's, teal) and writes nothing.
         QCOMPARE(preferences.appearance().tint, TintChoice::none());
         const QColor teal = Tint(Tint::teal).color();
@@ -214,11 +222,6 @@ private Q_SLOTS:
         QVERIFY2(dark ? ground.lightnessF() < 0.3 : ground.lightnessF() > 0.9,
                  qPrintable(ground.name()));
 
-        if (const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
-            !folder.isEmpty())
-            m_qml->draw().save(QDir(folder).filePath(
-                QStringLiteral("tint-color-picker-%1.png").arg(dark ? "dark" : "light")));
-
         // A click in the square writes its colour at once: three quarters across, a quarter down.
         m_qml->click(square, {w * 0.75, h * 0.25});
         const auto written = [&preferences] {
@@ -231,6 +234,11 @@ private Q_SLOTS:
         m_qml->click(strip, {strip->width() / 2, strip->height() / 2});
         QVERIFY(near(written(), QColor::fromHsvF(0.5, 0.75, 0.75), 2));
         QVERIFY(near(pixel(square, {w - 4, 4}), Qt::cyan));
+        // For a look by eye: the new colour over the one the picker opened with.
+        if (const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+            !folder.isEmpty())
+            m_qml->draw().save(QDir(folder).filePath(
+                QStringLiteral("tint-color-picker-%1.png").arg(dark ? "dark" : "light")));
 
         // Keys: the arrows move the point, Escape closes and keeps what was picked.
         m_qml->click(square, {w * 0.5, h * 0.5});
