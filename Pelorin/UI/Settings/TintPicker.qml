@@ -4,7 +4,7 @@ import QtQuick.Shapes
 import Pelorin.UI
 
 // The dock tint's swatches: none, the current mode's colour, the named colours, and a colour
-// well that opens the colour dialog. Writes into the look being edited through its model.
+// well that opens the colour picker. Writes into the look being edited through its model.
 Row {
     id: root
 
@@ -94,12 +94,12 @@ Row {
         }
     }
 
-    // The colour well: shows the fixed colour, else the mode's, and opens the colour dialog.
+    // The colour well: shows the fixed colour, else the mode's, and opens the colour picker.
     Swatch {
         objectName: "tint:custom"
         selected: false
         help: qsTr("Any colour")
-        onActivated: dialog.show()
+        onActivated: colorPicker.show(picker.wellColor)
         Rectangle {
             anchors.fill: parent
             radius: width / 2
@@ -116,21 +116,9 @@ Row {
         }
     }
 
-    // Made on the first use; without the dialogs module the well opens nothing.
-    Loader {
-        id: dialog
-        active: false
-        source: "TintColorDialog.qml"
-        onLoaded: {
-            item.picked.connect(picker.pickColor)
-            item.show(picker.wellColor)
-        }
-        function show() {
-            if (item)
-                item.show(picker.wellColor)
-            else
-                active = true
-        }
+    TintColorPicker {
+        id: colorPicker
+        onPicked: (value) => picker.pickColor(value)
     }
 
     // One swatch: its fill 18 points across behind a hairline ring, and a selection ring in the

@@ -54,7 +54,7 @@ public:
     Q_INVOKABLE void chooseNone();
     Q_INVOKABLE void chooseMode();
     Q_INVOKABLE void chooseSwatch(int index);
-    // A colour picked in the colour dialog.
+    // A colour picked in the colour picker.
     Q_INVOKABLE void pickColor(const QColor& color);
 
     // The rules, as pure functions.

@@ -1,13 +1,18 @@
 // The appearance page as drawn: it loads over the real models, its controls write into the look
-// being edited, and leaving it hands the dock back to the system's light or dark.
+// being edited, and leaving it hands the dock back to the system's light or dark. Drawn by the
+// software renderer, as Pelorin draws its windows.
 
 #include "Pelorin/Core/ModeWallpaper.h"
 #include "Pelorin/Core/Preferences.h"
+#include "Pelorin/UI/Widgets/DesktopAppearance.h"
 
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
+#include <QAccessible>
+#include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -94,7 +99,11 @@ private:
     std::unique_ptr<QmlViewRig> m_qml;
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
 
     void init()
     {
@@ -150,6 +159,108 @@ private Q_SLOTS:
         m_qml->close();
         QCOMPARE(preferences.editingDark(), std::nullopt);
         QCOMPARE(preferences.appearance(), preferences.darkAppearance());
+    }
+
+    void anyColourOpensAPickerOfItsOwn_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // The well's picker draws its square with plain gradients, follows the theme, and writes
+    // every colour picked in it at once; Escape closes it, Return takes the colour shown.
+    void anyColourOpensAPickerOfItsOwn()
+    {
+        QFETCH(bool, dark);
+        DesktopAppearance& theme = DesktopAppearance::instance();
+        const auto restore = qScopeGuard([&theme] { theme.setDark(false); });
+        theme.setDark(dark);
+        Preferences& preferences = m_models->preferences;
+        showPage();
+
+        m_qml->click(child("tint:custom"));
+        QQuickItem* square = child("tintColorPicker:square");
+        QQuickItem* strip = child("tintColorPicker:hue");
+        QTRY_VERIFY(square->isVisible());
+        QVERIFY(square->hasActiveFocus());
+        // Assistive tools read what the square and the strip are.
+        for (const auto& [item, name] :
+             {std::pair{square, "Saturation and brightness"}, std::pair{strip, "Hue"}}) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+            QVERIFY(face);
+            QCOMPARE(face->text(QAccessible::Name), QString::fromLatin1(name));
+        }
+        // Opening shows the well's colour (the mode's, teal) and writes nothing.
+        QCOMPARE(preferences.appearance().tint, TintChoice::none());
+        const QColor teal = Tint(Tint::teal).color();
+
+        // Pixels of the square, inside its frame.
+        const auto pixel = [this](QQuickItem* item, QPointF at) {
+            const QImage image = m_qml->draw();
+            return image.pixelColor(item->mapToScene(at).toPoint());
+        };
+        // Drawn colours may be a few steps off; written ones only by rounding.
+        const auto near = [](const QColor& seen, const QColor& wanted, int tolerance = 16) {
+            const int off =
+                qMax(qAbs(seen.red() - wanted.red()),
+                     qMax(qAbs(seen.green() - wanted.green()), qAbs(seen.blue() - wanted.blue())));
+            if (off > tolerance)
+                qWarning("saw %s, not %s", qPrintable(seen.name()), qPrintable(wanted.name()));
+            return off <= tolerance;
+        };
+        const qreal w = square->width();
+        const qreal h = square->height();
+        const QColor hue = QColor::fromHsvF(teal.hsvHueF(), 1, 1);
+        QVERIFY(near(pixel(square, {w - 4, 4}), hue));
+        QVERIFY(near(pixel(square, {4, 4}), Qt::white));
+        QVERIFY(near(pixel(square, {w / 2, h - 4}), Qt::black));
+
+        // The picker stands on the settings window's card colour, dark in the dark theme.
+        QQuickItem* cancel = child("tintColorPicker:cancel");
+        const QColor ground = pixel(cancel, {-20, cancel->height() / 2});
+        QVERIFY2(dark ? ground.lightnessF() < 0.3 : ground.lightnessF() > 0.9,
+                 qPrintable(ground.name()));
+
+        // A click in the square writes its colour at once: three quarters across, a quarter down.
+        m_qml->click(square, {w * 0.75, h * 0.25});
+        const auto written = [&preferences] {
+            const std::optional<RGBColor> rgb = preferences.appearance().tint.rgb();
+            return rgb ? rgb->color() : QColor();
+        };
+        QVERIFY(near(written(), QColor::fromHsvF(teal.hsvHueF(), 0.75, 0.75), 2));
+
+        // The strip's middle is cyan: the square's corner follows, and the colour with it.
+        m_qml->click(strip, {strip->width() / 2, strip->height() / 2});
+        QVERIFY(near(written(), QColor::fromHsvF(0.5, 0.75, 0.75), 2));
+        QVERIFY(near(pixel(square, {w - 4, 4}), Qt::cyan));
+        // For a look by eye: the new colour over the one the picker opened with.
+        if (const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+            !folder.isEmpty())
+            m_qml->draw().save(QDir(folder).filePath(
+                QStringLiteral("tint-color-picker-%1.png").arg(dark ? "dark" : "light")));
+
+        // Keys: the arrows move the point, Escape closes and keeps what was picked.
+        m_qml->click(square, {w * 0.5, h * 0.5});
+        for (int step = 0; step < 10; ++step)
+            QTest::keyClick(m_qml->window(), Qt::Key_Right);
+        QVERIFY(near(written(), QColor::fromHsvF(0.5, 0.6, 0.5), 2));
+        const TintChoice picked = preferences.appearance().tint;
+        QTest::keyClick(m_qml->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!square->isVisible());
+        QCOMPARE(preferences.appearance().tint, picked);
+
+        // Typed hex, then Return: the exact colour is written and the picker closes.
+        m_qml->click(child("tint:custom"));
+        QTRY_VERIFY(square->isVisible());
+        QQuickItem* field = child("tintColorPicker:hex");
+        m_qml->click(field);
+        QTest::keyClick(m_qml->window(), Qt::Key_A, Qt::ControlModifier);
+        for (const char key : {'#', 'f', '4', 'a', '6', '2', '3'})
+            QTest::keyClick(m_qml->window(), key);
+        QTest::keyClick(m_qml->window(), Qt::Key_Return);
+        QTRY_VERIFY(!square->isVisible());
+        QCOMPARE(written(), QColor(0xf4, 0xa6, 0x23));
     }
 
     // A click in the corner of a swatch, outside its circle, does nothing.
