@@ -167,6 +167,28 @@ private Q_SLOTS:
         QCOMPARE(saved.value(QStringLiteral("mail")).toString(), QStringLiteral("Reply to Ada"));
     }
 
+    // The editor breaks lines anywhere once a word passes 1,000 letters (breaking a long word
+    // at words takes time growing with the square of its length), and already as a paste that
+    // brings one is let through.
+    void longWordsWrapAnywhere()
+    {
+        QTemporaryDir dir;
+        SteppedClock clock;
+        QuickNotes notes(clock, dir.filePath(QStringLiteral("Notes.json")));
+        NoteFace face;
+        face.setNotes(&notes);
+        face.setModeID(QStringLiteral("work"));
+        const QString word(NoteFace::longestWord, u'a');
+        QVERIFY(face.edit(word + u' ' + word));
+        QVERIFY(!face.wrapsAnywhere());
+        QVERIFY(face.mayInsert(QStringLiteral("b"), 0, 0));
+        QVERIFY(face.wrapsAnywhere());
+        QVERIFY(face.edit(u'b' + word + u' ' + word));
+        QVERIFY(face.wrapsAnywhere());
+        QVERIFY(face.edit(QStringLiteral("b\n") + word));
+        QVERIFY(!face.wrapsAnywhere());
+    }
+
     // An insertion (a paste or typing) that would take the note past a bound is refused: the
     // note stays as it was and the notice tells why, until an edit is kept.
     void insertionPastTheBound_data()

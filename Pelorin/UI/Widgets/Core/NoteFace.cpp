@@ -116,6 +116,26 @@ bool NoteFace::fitsEditor(QStringView text)
     return bytes <= editableBytes;
 }
 
+bool NoteFace::hasLongWord(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longestWord)
+            return true;
+    }
+    return false;
+}
+
+bool NoteFace::wrapsAnywhere() const
+{
+    // A note too long for the editor is never in it: there is nothing to look through.
+    if (m_longWordComing)
+        return true;
+    const QString text = note();
+    return text.size() <= editableBytes && hasLongWord(text);
+}
+
 bool NoteFace::editable() const
 {
     return fitsEditor(note());
@@ -149,9 +169,10 @@ bool NoteFace::edit(const QString& text)
         return false;
     }
     const bool wasRefused = std::exchange(m_refused, false);
+    const bool wasComing = std::exchange(m_longWordComing, false);
     if (m_notes && !m_modeID.isEmpty())
         m_notes->set(text, m_modeID); // tells of every edit, and the face with it
-    else if (wasRefused)
+    else if (wasRefused || wasComing)
         Q_EMIT changed();
     return true;
 }
@@ -169,6 +190,10 @@ bool NoteFace::mayInsert(QStringView inserted, int selectionStart, int selection
         result.append(inserted);
         result.append(QStringView(current).sliced(end));
         fits = fitsEditor(result);
+        if (fits && !m_longWordComing && hasLongWord(result)) {
+            m_longWordComing = true;
+            Q_EMIT changed();
+        }
     }
     if (!fits && !std::exchange(m_refused, true))
         Q_EMIT changed();

@@ -36,6 +36,10 @@ class NoteFace : public QObject {
     // What the popover says of a note too long for its editor or of an edit it refused; empty
     // otherwise.
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    // The editor breaks lines anywhere, not only between words: the note (or a paste about to
+    // come) holds a word longer than `longestWord`, which breaking at words lays out in time
+    // that grows with the square of its length.
+    Q_PROPERTY(bool wrapsAnywhere READ wrapsAnywhere NOTIFY changed)
 
 public:
     // The most of a note that the face shows.
@@ -44,11 +48,16 @@ public:
     // out and edits without holding up the dock.
     static constexpr qsizetype editableBytes = 64 * 1024;
     static constexpr int editableLines = 2000;
+    // The longest run of characters without a blank that the editor wraps only between words.
+    static constexpr int longestWord = 1000;
 
     // Whether the editor takes `text`: at most `editableBytes` and `editableLines`, a line
     // ending at each line break (LF, CR, CR LF or a Unicode line or paragraph separator). A text
     // longer than the bound is told apart without reading all of it.
     static bool fitsEditor(QStringView text);
+    // Whether `text` holds more than `longestWord` characters in a row with no blank or line
+    // break among them.
+    static bool hasLongWord(QStringView text);
 
     explicit NoteFace(QObject* parent = nullptr);
     ~NoteFace() override;
@@ -70,6 +79,7 @@ public:
     QString title() const { return m_modeName + QStringLiteral(" note"); }
     bool editable() const;
     QString notice() const;
+    bool wrapsAnywhere() const;
 
     // The popover opens: the text its editor starts from (none for a note too long for it); an
     // edit refused before is forgotten.
@@ -97,4 +107,7 @@ private:
     bool m_small = false;
     // The last edit or paste was refused; cleared by the next edit kept.
     bool m_refused = false;
+    // A paste let through brings a word past `longestWord`: the editor wraps anywhere before it
+    // takes it in. Cleared by the next edit.
+    bool m_longWordComing = false;
 };
