@@ -50,12 +50,17 @@ void SafeFileWriter::setAsideFirst()
 
 void SafeFileWriter::write(const QByteArray& bytes)
 {
+    write([bytes] { return bytes; });
+}
+
+void SafeFileWriter::write(std::function<QByteArray()> encode)
+{
     if (m_path.isEmpty())
         return;
     if (!m_queue)
         m_queue = std::make_unique<SerialQueue>(m_queueLabel);
-    m_queue->post([path = m_path, bytes, what = m_what, setAside = m_setAside,
-                   category = m_category] {
+    m_queue->post([path = m_path, encode = std::move(encode), what = m_what,
+                   setAside = m_setAside, category = m_category] {
         if (*setAside && QFileInfo::exists(path)) {
             const QString aside = ApplicationSupport::asideName(path);
             if (!QFile::rename(path, aside)) {
@@ -70,6 +75,7 @@ void SafeFileWriter::write(const QByteArray& bytes)
                 << "The unreadable" << what << "was set aside as" << Log::priv(aside);
         }
         *setAside = false;
+        const QByteArray bytes = encode();
         QDir().mkpath(QFileInfo(path).absolutePath());
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,9 @@ public:
     void setAsideFirst();
     // Writes `bytes` as the whole file, creating its folder; failures are only logged.
     void write(const QByteArray& bytes);
+    // Writes what `encode` gives, run on the worker: for contents whose encoding could hold up
+    // the main thread. `encode` holds only copies of what it encodes.
+    void write(std::function<QByteArray()> encode);
     // Waits until every write asked for so far has run.
     void flush();
 

@@ -98,8 +98,13 @@ std::optional<QHash<QString, QString>> QuickNotes::storedNotes(const QJsonDocume
 
 void QuickNotes::save()
 {
-    QJsonObject object;
-    for (auto it = m_notes.constBegin(); it != m_notes.constEnd(); ++it)
-        object.insert(it.key(), it.value());
-    m_file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    // Encoded on the worker: a note of megabytes (one read from the file, which the editor
+    // leaves as it is) takes the best part of a second to encode. The copy of the notes shares
+    // their texts.
+    m_file.write([notes = m_notes] {
+        QJsonObject object;
+        for (auto it = notes.constBegin(); it != notes.constEnd(); ++it)
+            object.insert(it.key(), it.value());
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    });
 }

@@ -12,9 +12,9 @@
 
 // The note widget's notes: one free text per mode, by mode id, kept in "Notes.json" in the
 // Application Support folder as one JSON object of strings. A burst of edits is written once, a
-// second after the last, atomically on the worker "app.pelorin.notes"; an edit still waiting
-// when Pelorin quits is written then. A file that can't be read starts the notes empty and is
-// set aside before anything is written in its place. Main thread only.
+// second after the last, encoded and written atomically on the worker "app.pelorin.notes"; an
+// edit still waiting when Pelorin quits is written then. A file that can't be read starts the
+// notes empty and is set aside before anything is written in its place. Main thread only.
 class QuickNotes final : public QObject {
     Q_OBJECT
 

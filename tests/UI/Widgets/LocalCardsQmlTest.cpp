@@ -1,5 +1,6 @@
 #include "Pelorin/Core/ModeEngine.h"
 #include "Pelorin/Core/Preferences.h"
+#include "Pelorin/Core/Widgets/QuickNotes.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Kit/AppIconProvider.h"
 #include "Pelorin/UI/Widgets/CardShellModel.h"
@@ -14,6 +15,8 @@
 #include "Support/FakeUrlOpener.h"
 #include "Support/QmlViewRig.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlPropertyMap>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -213,6 +216,54 @@ private Q_SLOTS:
         QTRY_VERIFY(editor->property("text").toString().contains(QStringLiteral("Hi")));
         if (kind == DockWidget::note)
             dock.rig.widgets.notes().set(QString(), QStringLiteral("work"));
+    }
+
+    // A note too long for the editor opens with the notice in the editor's place; a paste or a
+    // letter typed past the editor's bound leaves the note and the editor as they were, and the
+    // notice says why.
+    void noteEditorKeepsItsBound_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("too long to open") << QString(NoteFace::editableBytes + 1, u'a') << ""
+                                          << "This note is too long to edit here.";
+        QTest::newRow("paste past the bound") << "Buy milk" << "paste" << "A note here holds";
+        QTest::newRow("typing past the bound")
+            << QString(NoteFace::editableBytes, u'a') << "type" << "A note here holds";
+    }
+
+    void noteEditorKeepsItsBound()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, action);
+        QFETCH(QString, notice);
+        Dock dock({{DockWidget::note, WidgetSize::medium}});
+        QuickNotes& notes = dock.rig.widgets.notes();
+        notes.set(note, QStringLiteral("work"));
+        QGuiApplication::clipboard()->setText(QString(NoteFace::editableBytes, u'x'));
+        QQuickWindow* details = dock.openDetails();
+        QVERIFY(details);
+        QQuickItem* editor = QmlViewRig::find(details->contentItem(), QStringLiteral("noteEditor"));
+        QVERIFY(editor);
+        QCOMPARE(editor->isVisible(), !action.isEmpty());
+        QSignalSpy edits(editor, SIGNAL(textChanged()));
+        if (!action.isEmpty()) {
+            QTRY_COMPARE(details->activeFocusItem(), editor);
+            if (action == QLatin1String("paste"))
+                QTest::keyClick(details, Qt::Key_V, Qt::ControlModifier);
+            else
+                QTest::keyClick(details, 'b');
+        }
+        QTRY_VERIFY(Dock::text(details->contentItem(), QStringLiteral("noteNotice"))
+                        .startsWith(notice));
+        QVERIFY(notes.note(QStringLiteral("work")) == note);
+        if (!action.isEmpty())
+            QTRY_VERIFY(editor->property("text").toString() == note);
+        // A paste past the bound never reaches the editor, so it never lays it out.
+        if (action == QLatin1String("paste"))
+            QCOMPARE(edits.count(), 0);
+        notes.set(QString(), QStringLiteral("work"));
     }
 
     // The details take Pelorin's theme, the dock's, on a light desktop as on a dark one: a dark

@@ -3,9 +3,24 @@
 
 #include "Support/SteppedClock.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The note a user reported hanging the dock: "word " three million times, 15 MB.
+QString hugeNote()
+{
+    return QStringLiteral("word ").repeated(3'000'000);
+}
+
+const QString tooLong = QStringLiteral("This note is too long to edit here. It is kept as it is.");
+
+} // namespace
 
 // What the note card shows of its mode's note, by size, and what the popover's editor writes.
 class NoteFaceTest : public QObject {
@@ -71,6 +86,162 @@ private Q_SLOTS:
         QCOMPARE(face.title(), QStringLiteral(" note"));
         face.setModeName(QStringLiteral("Writing"));
         QCOMPARE(face.title(), QStringLiteral("Writing note"));
+    }
+
+    // The editor takes a note up to 64 KiB of UTF-8 and 2,000 lines; a longer one opens with
+    // the notice in place of the editor and takes no edit.
+    void editorBounds_data()
+    {
+        const int bytes = int(NoteFace::editableBytes);
+        const int lines = NoteFace::editableLines;
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("short") << "Buy milk\nCall Ada" << true;
+        QTest::newRow("at the byte bound") << QString(bytes, u'a') << true;
+        QTest::newRow("a byte past") << QString(bytes + 1, u'a') << false;
+        // Letters of two bytes: half as many reach the bound.
+        QTest::newRow("two-byte letters at the bound") << QString(bytes / 2, u'é') << true;
+        QTest::newRow("two-byte letters, a byte past") << QString(bytes / 2, u'é') + u'a' << false;
+        QTest::newRow("four-byte letters, a byte past")
+            << QStringLiteral("😀").repeated(bytes / 4) + u'a' << false;
+        QTest::newRow("at the line bound") << QString(lines - 1, u'\n') << true;
+        QTest::newRow("a line past") << QString(lines, u'\n') << false;
+        QTest::newRow("CR LF lines at the bound") << QStringLiteral("a\r\n").repeated(lines - 1)
+                                                  << true;
+        QTest::newRow("CR lines, a line past") << QString(lines, u'\r') << false;
+        QTest::newRow("paragraph separators, a line past")
+            << QString(lines, QChar::ParagraphSeparator) << false;
+        QTest::newRow("huge") << hugeNote() << false;
+    }
+    void editorBounds()
+    {
+        QFETCH(QString, note);
+        QFETCH(bool, editable);
+        QTemporaryDir dir;
+        SteppedClock clock;
+        QuickNotes notes(clock, dir.filePath(QStringLiteral("Notes.json")));
+        notes.set(note, QStringLiteral("work"));
+        NoteFace face;
+        face.setNotes(&notes);
+        face.setModeID(QStringLiteral("work"));
+        QCOMPARE(face.editable(), editable);
+        QCOMPARE(face.open(), editable ? note : QString());
+        QCOMPARE(face.notice(), editable ? QString() : tooLong);
+        if (!editable) {
+            // What an editor left empty would send never stands for the note.
+            QVERIFY(!face.edit(QStringLiteral("typed")));
+            QVERIFY(!face.edit(QString()));
+            QVERIFY(notes.note(QStringLiteral("work")) == note);
+        }
+    }
+
+    // A note too long for the editor stays whole on disk while the other notes are edited and
+    // written.
+    void tooLongNoteStaysWholeOnDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Notes.json"));
+        const QString huge = hugeNote();
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(QJsonObject{{"work", huge}}).toJson());
+        }
+        SteppedClock clock;
+        QuickNotes notes(clock, path);
+        NoteFace work;
+        work.setNotes(&notes);
+        work.setModeID(QStringLiteral("work"));
+        QVERIFY(!work.editable());
+        QVERIFY(!work.edit(QString()));
+        NoteFace mail;
+        mail.setNotes(&notes);
+        mail.setModeID(QStringLiteral("mail"));
+        QVERIFY(mail.edit(QStringLiteral("Reply to Ada")));
+        clock.advance(QuickNotes::saveDelay);
+        notes.flush();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+        QVERIFY(saved.value(QStringLiteral("work")).toString() == huge);
+        QCOMPARE(saved.value(QStringLiteral("mail")).toString(), QStringLiteral("Reply to Ada"));
+    }
+
+    // The editor breaks lines anywhere once a word passes 1,000 letters (breaking a long word
+    // at words takes time growing with the square of its length), and already as a paste that
+    // brings one is let through.
+    void longWordsWrapAnywhere()
+    {
+        QTemporaryDir dir;
+        SteppedClock clock;
+        QuickNotes notes(clock, dir.filePath(QStringLiteral("Notes.json")));
+        NoteFace face;
+        face.setNotes(&notes);
+        face.setModeID(QStringLiteral("work"));
+        const QString word(NoteFace::longestWord, u'a');
+        QVERIFY(face.edit(word + u' ' + word));
+        QVERIFY(!face.wrapsAnywhere());
+        QVERIFY(face.mayInsert(QStringLiteral("b"), 0, 0));
+        QVERIFY(face.wrapsAnywhere());
+        QVERIFY(face.edit(u'b' + word + u' ' + word));
+        QVERIFY(face.wrapsAnywhere());
+        QVERIFY(face.edit(QStringLiteral("b\n") + word));
+        QVERIFY(!face.wrapsAnywhere());
+    }
+
+    // An insertion (a paste or typing) that would take the note past a bound is refused: the
+    // note stays as it was and the notice tells why, until an edit is kept.
+    void insertionPastTheBound_data()
+    {
+        const int bytes = int(NoteFace::editableBytes);
+        const int lines = NoteFace::editableLines;
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<int>("selectionStart");
+        QTest::addColumn<int>("selectionEnd");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("under") << "Buy " << "milk" << 4 << 4 << true;
+        QTest::newRow("up to the byte bound") << QString(bytes - 1, u'a') << "b" << 0 << 0 << true;
+        QTest::newRow("a byte past") << QString(bytes - 1, u'a') << "bc" << 0 << 0 << false;
+        QTest::newRow("over a selection, at the bound")
+            << QString(bytes, u'a') << QString(10, u'b') << 100 << 110 << true;
+        QTest::newRow("up to the line bound") << QString(lines - 2, u'\n') << "\n" << 0 << 0 << true;
+        QTest::newRow("a line past") << QString(lines - 2, u'\n') << "x\ny\n" << 5 << 5 << false;
+        QTest::newRow("huge paste into no note") << "" << hugeNote() << 0 << 0 << false;
+    }
+    void insertionPastTheBound()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, inserted);
+        QFETCH(int, selectionStart);
+        QFETCH(int, selectionEnd);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        SteppedClock clock;
+        QuickNotes notes(clock, dir.filePath(QStringLiteral("Notes.json")));
+        notes.set(note, QStringLiteral("work"));
+        NoteFace face;
+        face.setNotes(&notes);
+        face.setModeID(QStringLiteral("work"));
+        QVERIFY(face.editable());
+
+        // Asked before a paste, then as the editor's edit.
+        QCOMPARE(face.mayInsert(inserted, selectionStart, selectionEnd), kept);
+        QCOMPARE(face.notice().isEmpty(), kept);
+        const QString edited = QString(note).replace(selectionStart, selectionEnd - selectionStart,
+                                                     inserted);
+        QCOMPARE(face.edit(edited), kept);
+        QVERIFY(notes.note(QStringLiteral("work")) == (kept ? edited : note));
+        if (!kept) {
+            QVERIFY(face.notice().startsWith(QStringLiteral("A note here holds up to 64 KB")));
+            // The next edit kept clears the notice, as does the popover opening again.
+            QVERIFY(face.edit(QStringLiteral("Short")));
+            QCOMPARE(face.notice(), QString());
+            QVERIFY(!face.mayInsert(hugeNote(), 0, 0));
+            QVERIFY(!face.notice().isEmpty());
+            QCOMPARE(face.open(), QStringLiteral("Short"));
+            QCOMPARE(face.notice(), QString());
+        }
     }
 };
 

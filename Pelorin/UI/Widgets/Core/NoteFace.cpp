@@ -3,6 +3,31 @@
 #include "Pelorin/Core/Widgets/QuickNotes.h"
 #include "Pelorin/UI/Kit/ShownText.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Whether the unit at `i` ends a line as the editor splits lines: CR LF counts once, at its LF.
+bool endsLine(QStringView text, qsizetype i)
+{
+    switch (text[i].unicode()) {
+    case u'\n':
+    case QChar::LineSeparator:
+    case QChar::ParagraphSeparator:
+        return true;
+    case u'\r':
+        return i + 1 == text.size() || text[i + 1] != u'\n';
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 NoteFace::NoteFace(QObject* parent) : QObject(parent) {}
 
 NoteFace::~NoteFace() = default;
@@ -74,8 +99,109 @@ bool NoteFace::italic() const
     return m_small || empty();
 }
 
-void NoteFace::edit(const QString& text)
+bool NoteFace::fitsEditor(QStringView text)
 {
+    // Every UTF-16 unit takes at least a byte in UTF-8.
+    if (text.size() > editableBytes)
+        return false;
+    qsizetype bytes = 0;
+    int lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        // A surrogate pair is four bytes, two for each of its halves.
+        bytes += unit < 0x80 ? 1 : unit < 0x800 || QChar::isSurrogate(unit) ? 2 : 3;
+        if (endsLine(text, i) && ++lines > editableLines)
+            return false;
+    }
+    return bytes <= editableBytes;
+}
+
+bool NoteFace::hasLongWord(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longestWord)
+            return true;
+    }
+    return false;
+}
+
+bool NoteFace::wrapsAnywhere() const
+{
+    // A note too long for the editor is never in it: there is nothing to look through.
+    if (m_longWordComing)
+        return true;
+    const QString text = note();
+    return text.size() <= editableBytes && hasLongWord(text);
+}
+
+bool NoteFace::editable() const
+{
+    return fitsEditor(note());
+}
+
+QString NoteFace::notice() const
+{
+    if (!editable())
+        return QStringLiteral("This note is too long to edit here. It is kept as it is.");
+    if (m_refused)
+        return QStringLiteral("A note here holds up to 64 KB and 2,000 lines, so that wasn't "
+                              "added. The note is as it was.");
+    return QString();
+}
+
+QString NoteFace::open()
+{
+    if (std::exchange(m_refused, false))
+        Q_EMIT changed();
+    const QString text = note();
+    return fitsEditor(text) ? text : QString();
+}
+
+bool NoteFace::edit(const QString& text)
+{
+    // A note too long for the editor never reaches it, so no edit can stand for it: it stays
+    // whole whatever comes.
+    if (!fitsEditor(text) || !editable()) {
+        if (!std::exchange(m_refused, true))
+            Q_EMIT changed();
+        return false;
+    }
+    const bool wasRefused = std::exchange(m_refused, false);
+    const bool wasComing = std::exchange(m_longWordComing, false);
     if (m_notes && !m_modeID.isEmpty())
-        m_notes->set(text, m_modeID);
+        m_notes->set(text, m_modeID); // tells of every edit, and the face with it
+    else if (wasRefused || wasComing)
+        Q_EMIT changed();
+    return true;
+}
+
+bool NoteFace::mayInsert(QStringView inserted, int selectionStart, int selectionEnd)
+{
+    const QString current = note();
+    const qsizetype start = std::clamp<qsizetype>(selectionStart, 0, current.size());
+    const qsizetype end = std::clamp<qsizetype>(selectionEnd, start, current.size());
+    bool fits = inserted.size() <= editableBytes && fitsEditor(current);
+    if (fits) {
+        QString result;
+        result.reserve(current.size() - (end - start) + inserted.size());
+        result.append(QStringView(current).first(start));
+        result.append(inserted);
+        result.append(QStringView(current).sliced(end));
+        fits = fitsEditor(result);
+        if (fits && !m_longWordComing && hasLongWord(result)) {
+            m_longWordComing = true;
+            Q_EMIT changed();
+        }
+    }
+    if (!fits && !std::exchange(m_refused, true))
+        Q_EMIT changed();
+    return fits;
+}
+
+bool NoteFace::mayPaste(int selectionStart, int selectionEnd)
+{
+    QClipboard* clipboard = qGuiApp ? QGuiApplication::clipboard() : nullptr;
+    return !clipboard || mayInsert(clipboard->text(), selectionStart, selectionEnd);
 }
