@@ -29,10 +29,19 @@ public:
     static std::optional<QImage> file(const QString& path, int side, qint64 byteBound);
     // The picture in `bytes`, as `file`.
     static std::optional<QImage> bytes(const QByteArray& bytes, int side);
-    // The icon `name` of the icon theme `theme`, looked up in `themeFolders`, drawn `side` pixels
-    // on its longer edge.
-    static std::optional<QImage> themeIcon(const QString& name, const QString& theme,
-                                           const QStringList& themeFolders, int side);
+    // Where icons are looked up by name, as QIcon does: a theme and the theme it falls back to,
+    // the folders holding themes, and the folders of icons outside any theme.
+    struct IconThemes {
+        QString theme;
+        QString fallbackTheme;
+        QStringList themeFolders;
+        QStringList fallbackFolders;
+        // This program's own, as QIcon has them now (main thread).
+        static IconThemes current();
+    };
+    // The icon `name` looked up in `themes`, drawn `side` pixels on its longer edge.
+    static std::optional<QImage> themeIcon(const QString& name, const IconThemes& themes,
+                                           int side);
 
     // Where the helper is: beside the program (a build tree) or in its modules' folder (an
     // installed program); empty when it can't be found.

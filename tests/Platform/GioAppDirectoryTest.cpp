@@ -42,6 +42,12 @@ private Q_SLOTS:
               "[scalable/apps]\nSize=48\nMinSize=8\nMaxSize=512\nType=Scalable\n");
         write(m_share + "/icons/hicolor/scalable/apps/pelorin-test-app.svg", redSquare);
         write(m_share + "/pictures/own.svg", redSquare);
+        // An icon only the fallback theme has, and one outside any theme.
+        write(m_share + "/icons/Fallback/index.theme",
+              "[Icon Theme]\nName=Fallback\nDirectories=scalable/apps\n\n"
+              "[scalable/apps]\nSize=48\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+        write(m_share + "/icons/Fallback/scalable/apps/pelorin-fallback-app.svg", redSquare);
+        write(m_share + "/pixmaps/pelorin-unthemed-app.svg", redSquare);
         const QByteArray entry = "[Desktop Entry]\nType=Application\nExec=/bin/true\nName=";
         write(m_share + "/applications/themed.desktop", entry + "Themed\nIcon=pelorin-test-app\n");
         write(m_share + "/applications/pictured.desktop",
@@ -63,6 +69,10 @@ private Q_SLOTS:
         scans += QByteArray("\xFF\xD9", 2);
         write(m_share + "/pictures/scans.jpg", scans);
         write(m_share + "/applications/bare.desktop", entry + "Bare\n");
+        write(m_share + "/applications/fallback.desktop",
+              entry + "Fallback\nIcon=pelorin-fallback-app\n");
+        write(m_share + "/applications/unthemed.desktop",
+              entry + "Unthemed\nIcon=pelorin-unthemed-app\n");
         for (const char* name : {"huge.png", "noise.png", "endless.png", "scans.jpg"}) {
             write(m_share + "/applications/hostile-" + QByteArray(name).replace('.', '-')
                       + ".desktop",
@@ -86,6 +96,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("app");
         QTest::newRow("from the icon theme") << "themed";
         QTest::newRow("the entry's own picture") << "pictured";
+        QTest::newRow("from the fallback theme") << "fallback";
+        QTest::newRow("outside any theme") << "unthemed";
     }
     // An icon is read off the main thread: asked for the first time it is not there yet, and
     // it comes with `iconsChanged`.
@@ -142,6 +154,8 @@ int main(int argc, char** argv)
         QIcon::setThemeSearchPaths({share + "/icons"});
         QIcon::setThemeName("hicolor");
     }
+    QIcon::setFallbackThemeName("Fallback");
+    QIcon::setFallbackSearchPaths({share + "/pixmaps"});
     GioAppDirectoryTest test(share);
     return QTest::qExec(&test, argc, argv);
 }

@@ -99,16 +99,15 @@ const QIcon* GioAppDirectory::readIcon(const QString& name) const
     m_reading.insert(name);
     // The picture is read in the bounded helper, off this thread: an icon file can hold anything.
     const int side = iconSide();
-    const QString theme = QIcon::themeName();
-    const QStringList folders = QIcon::themeSearchPaths();
+    const PictureReader::IconThemes themes = PictureReader::IconThemes::current();
     auto* self = const_cast<GioAppDirectory*>(this);
     m_iconReader.run<QImage>(
-        [name, side, theme, folders, closing = m_closing] {
+        [name, side, themes, closing = m_closing] {
             if (closing->load())
                 return QImage();
             const std::optional<QImage> image = name.startsWith(u'/')
                 ? PictureReader::file(name, side, iconByteBound)
-                : PictureReader::themeIcon(name, theme, folders, side);
+                : PictureReader::themeIcon(name, themes, side);
             return image.value_or(QImage());
         },
         self,

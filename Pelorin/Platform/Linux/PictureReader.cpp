@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <algorithm>
 #include <cerrno>
@@ -218,12 +219,19 @@ std::optional<QImage> PictureReader::bytes(const QByteArray& bytes, int side)
     return image;
 }
 
-std::optional<QImage> PictureReader::themeIcon(const QString& name, const QString& theme,
-                                               const QStringList& themeFolders, int side)
+PictureReader::IconThemes PictureReader::IconThemes::current()
+{
+    return {QIcon::themeName(), QIcon::fallbackThemeName(), QIcon::themeSearchPaths(),
+            QIcon::fallbackSearchPaths()};
+}
+
+std::optional<QImage> PictureReader::themeIcon(const QString& name, const IconThemes& themes,
+                                               int side)
 {
     if (name.isEmpty() || name.contains(u'/'))
         return std::nullopt;
-    return runHelper(
-        {QStringLiteral("icon"), QString::number(side), theme, themeFolders.join(u':'), name}, -1,
-        side);
+    return runHelper({QStringLiteral("icon"), QString::number(side), themes.theme,
+                      themes.fallbackTheme, themes.themeFolders.join(u':'),
+                      themes.fallbackFolders.join(u':'), name},
+                     -1, side);
 }

@@ -106,11 +106,15 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[1], "picture") == 0 && argc == 5) {
             const std::optional<QByteArray> bytes = readBounded(argv[4], std::atoll(argv[3]));
             status = bytes ? put(PictureDecoding::decode(*bytes, side)) : 1;
-        } else if (std::strcmp(argv[1], "icon") == 0 && argc == 6) {
+        } else if (std::strcmp(argv[1], "icon") == 0 && argc == 8) {
+            // side, theme, fallback theme, theme folders, fallback folders, name
             QIcon::setThemeSearchPaths(
-                QString::fromLocal8Bit(argv[4]).split(u':', Qt::SkipEmptyParts));
+                QString::fromLocal8Bit(argv[5]).split(u':', Qt::SkipEmptyParts));
+            QIcon::setFallbackSearchPaths(
+                QString::fromLocal8Bit(argv[6]).split(u':', Qt::SkipEmptyParts));
             QIcon::setThemeName(QString::fromLocal8Bit(argv[3]));
-            const QIcon icon = QIcon::fromTheme(QString::fromLocal8Bit(argv[5]));
+            QIcon::setFallbackThemeName(QString::fromLocal8Bit(argv[4]));
+            const QIcon icon = QIcon::fromTheme(QString::fromLocal8Bit(argv[7]));
             status = icon.isNull() ? 1 : put(icon.pixmap(QSize(side, side)).toImage());
         }
     });
