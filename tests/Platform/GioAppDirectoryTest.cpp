@@ -104,12 +104,11 @@ private Q_SLOTS:
     void svgIconsDraw()
     {
         QFETCH(QString, app);
-        const std::optional<QUrl> location = m_directory->url(app);
-        QVERIFY(location);
-        QSignalSpy read(m_directory.get(), &AppDirectory::iconsChanged);
-        QVERIFY(m_directory->icon(*location).isNull());
-        QVERIFY(read.wait(15000));
-        const QImage image = m_directory->icon(*location).pixmap(QSize(32, 32)).toImage();
+        QIcon icon;
+        readIcon(app, icon);
+        if (QTest::currentTestFailed())
+            return;
+        const QImage image = icon.pixmap(QSize(32, 32)).toImage();
         QVERIFY(!image.isNull());
         QCOMPARE(image.pixelColor(16, 16), QColor(Qt::red));
     }
@@ -127,15 +126,25 @@ private Q_SLOTS:
     void hostileIconsAreNoIcons()
     {
         QFETCH(QString, app);
+        QIcon icon;
+        readIcon(app, icon);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(icon.isNull());
+    }
+
+private:
+    // The icon of `app`: not there when first asked for, read by the time `iconsChanged` comes.
+    void readIcon(const QString& app, QIcon& icon)
+    {
         const std::optional<QUrl> location = m_directory->url(app);
         QVERIFY(location);
         QSignalSpy read(m_directory.get(), &AppDirectory::iconsChanged);
         QVERIFY(m_directory->icon(*location).isNull());
         QVERIFY(read.wait(15000));
-        QVERIFY(m_directory->icon(*location).isNull());
+        icon = m_directory->icon(*location);
     }
 
-private:
     QString m_share;
     std::unique_ptr<DesktopEntryIndex> m_index;
     std::unique_ptr<GioAppDirectory> m_directory;

@@ -163,6 +163,29 @@ private:
         return {};
     }
 
+    // Mousepad in front, judged to fit Writing for certain: the chip shows it.
+    static Classifier::Judgement mousepadFitsWriting()
+    {
+        Classifier::Verdict verdict;
+        verdict.modeID = QStringLiteral("Writing");
+        verdict.certainty = Classifier::Verdict::Certainty::certain;
+        verdict.what = QStringLiteral("Mousepad");
+        return {Classifier::Subject::app(QStringLiteral("mousepad"), QStringLiteral("Mousepad")),
+                verdict};
+    }
+
+    // The dock view in a window 1280 wide, centred along the edge as the panel holds it.
+    static QQuickItem* showCentred(QmlViewRig& qml, DockViewModel& dock)
+    {
+        QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
+                                    {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
+                                    QSize(1280, 300));
+        const auto centre = [view] { view->setX(std::round((1280 - view->implicitWidth()) / 2)); };
+        QObject::connect(view, &QQuickItem::implicitWidthChanged, view, centre);
+        centre();
+        return view;
+    }
+
     // Switches to mode `id` and lets the dock show it as a user sees it: its apps section shows
     // the list or the empty text, the window draws that, and the arrivals and springs under way
     // come to rest before anything else happens.
@@ -300,24 +323,12 @@ private Q_SLOTS:
         Rig rig(apps);
         rig.platform.appDirectory.add(QStringLiteral("app9"), QStringLiteral("app9"));
         rig.dockReplacement.set(change != QLatin1String("tiles come"));
-        Classifier::Verdict verdict;
-        verdict.modeID = QStringLiteral("Writing");
-        verdict.certainty = Classifier::Verdict::Certainty::certain;
-        verdict.what = QStringLiteral("Mousepad");
-        const Classifier::Judgement front{
-            Classifier::Subject::app(QStringLiteral("mousepad"), QStringLiteral("Mousepad")),
-            verdict};
+        const Classifier::Judgement front = mousepadFitsWriting();
         if (change != QLatin1String("chip comes"))
             rig.classifier.setFront(front);
         Scene scene(rig);
         auto& [dock, qml] = scene;
-        QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
-                                    {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
-                                    QSize(1280, 300));
-        // Centred along the edge, as the panel holds it.
-        const auto centre = [view] { view->setX(std::round((1280 - view->implicitWidth()) / 2)); };
-        connect(view, &QQuickItem::implicitWidthChanged, view, centre);
-        centre();
+        QQuickItem* view = showCentred(qml, dock);
         QQuickItem* bar = QmlViewRig::find(view, QStringLiteral("bar"));
         QVERIFY(bar);
         const auto settled = [&] {
@@ -402,20 +413,9 @@ private Q_SLOTS:
         Rig rig({makeMode(QStringLiteral("Writing"), apps(1), cards)}, 1);
         Scene scene(rig);
         auto& [dock, qml] = scene;
-        Classifier::Verdict verdict;
-        verdict.modeID = QStringLiteral("Writing");
-        verdict.certainty = Classifier::Verdict::Certainty::certain;
-        verdict.what = QStringLiteral("Mousepad");
-        const Classifier::Judgement front{
-            Classifier::Subject::app(QStringLiteral("mousepad"), QStringLiteral("Mousepad")),
-            verdict};
+        const Classifier::Judgement front = mousepadFitsWriting();
         rig.classifier.setFront(front);
-        QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
-                                    {{QStringLiteral("dock"), QVariant::fromValue(&dock)}},
-                                    QSize(1280, 300));
-        const auto centre = [view] { view->setX(std::round((1280 - view->implicitWidth()) / 2)); };
-        connect(view, &QQuickItem::implicitWidthChanged, view, centre);
-        centre();
+        QQuickItem* view = showCentred(qml, dock);
         QQuickItem* bar = QmlViewRig::find(view, QStringLiteral("bar"));
         QVERIFY(bar);
         const auto settled = [&] {
@@ -499,13 +499,7 @@ private Q_SLOTS:
         auto& [dock, qml] = scene;
         // The focus label and the verdict chip show.
         rig.focus.start(25 * 60);
-        Classifier::Verdict verdict;
-        verdict.modeID = QStringLiteral("Writing");
-        verdict.certainty = Classifier::Verdict::Certainty::certain;
-        verdict.what = QStringLiteral("Mousepad");
-        rig.classifier.setFront(Classifier::Judgement{
-            Classifier::Subject::app(QStringLiteral("mousepad"), QStringLiteral("Mousepad")),
-            verdict});
+        rig.classifier.setFront(mousepadFitsWriting());
         // The window is the screen; the view stands on its edge as the panel holds it.
         QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
                                     {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}, screen);

@@ -20,6 +20,23 @@ QString hugeNote()
 
 const QString tooLong = QStringLiteral("This note is too long to edit here. It is kept as it is.");
 
+// A face on the notes of a fresh store, showing mode `modeID`, whose note is `note` when given.
+struct Rig {
+    explicit Rig(const QString& modeID = QStringLiteral("work"), const QString& note = {})
+        : notes(clock, dir.filePath(QStringLiteral("Notes.json")))
+    {
+        if (!note.isNull())
+            notes.set(note, modeID);
+        face.setNotes(&notes);
+        face.setModeID(modeID);
+    }
+
+    QTemporaryDir dir;
+    SteppedClock clock;
+    QuickNotes notes;
+    NoteFace face;
+};
+
 } // namespace
 
 // What the note card shows of its mode's note, by size, and what the popover's editor writes.
@@ -50,13 +67,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, italic);
         QFETCH(int, lines);
-        QTemporaryDir dir;
-        SteppedClock clock;
-        QuickNotes notes(clock, dir.filePath(QStringLiteral("Notes.json")));
-        notes.set(note, QStringLiteral("work"));
-        NoteFace face;
-        face.setNotes(&notes);
-        face.setModeID(QStringLiteral("work"));
+        Rig rig(QStringLiteral("work"), note);
+        NoteFace& face = rig.face;
         face.setModeName(QStringLiteral("Work"));
         face.setSmall(small);
         QCOMPARE(face.text(), text);
@@ -117,13 +129,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, note);
         QFETCH(bool, editable);
-        QTemporaryDir dir;
-        SteppedClock clock;
-        QuickNotes notes(clock, dir.filePath(QStringLiteral("Notes.json")));
-        notes.set(note, QStringLiteral("work"));
-        NoteFace face;
-        face.setNotes(&notes);
-        face.setModeID(QStringLiteral("work"));
+        Rig rig(QStringLiteral("work"), note);
+        NoteFace& face = rig.face;
         QCOMPARE(face.editable(), editable);
         QCOMPARE(face.open(), editable ? note : QString());
         QCOMPARE(face.notice(), editable ? QString() : tooLong);
@@ -131,7 +138,7 @@ private Q_SLOTS:
             // What an editor left empty would send never stands for the note.
             QVERIFY(!face.edit(QStringLiteral("typed")));
             QVERIFY(!face.edit(QString()));
-            QVERIFY(notes.note(QStringLiteral("work")) == note);
+            QVERIFY(rig.notes.note(QStringLiteral("work")) == note);
         }
     }
 
@@ -172,12 +179,8 @@ private Q_SLOTS:
     // brings one is let through.
     void longWordsWrapAnywhere()
     {
-        QTemporaryDir dir;
-        SteppedClock clock;
-        QuickNotes notes(clock, dir.filePath(QStringLiteral("Notes.json")));
-        NoteFace face;
-        face.setNotes(&notes);
-        face.setModeID(QStringLiteral("work"));
+        Rig rig;
+        NoteFace& face = rig.face;
         const QString word(NoteFace::longestWord, u'a');
         QVERIFY(face.edit(word + u' ' + word));
         QVERIFY(!face.wrapsAnywhere());
@@ -216,13 +219,8 @@ private Q_SLOTS:
         QFETCH(int, selectionStart);
         QFETCH(int, selectionEnd);
         QFETCH(bool, kept);
-        QTemporaryDir dir;
-        SteppedClock clock;
-        QuickNotes notes(clock, dir.filePath(QStringLiteral("Notes.json")));
-        notes.set(note, QStringLiteral("work"));
-        NoteFace face;
-        face.setNotes(&notes);
-        face.setModeID(QStringLiteral("work"));
+        Rig rig(QStringLiteral("work"), note);
+        NoteFace& face = rig.face;
         QVERIFY(face.editable());
 
         // Asked before a paste, then as the editor's edit.
@@ -231,7 +229,7 @@ private Q_SLOTS:
         const QString edited = QString(note).replace(selectionStart, selectionEnd - selectionStart,
                                                      inserted);
         QCOMPARE(face.edit(edited), kept);
-        QVERIFY(notes.note(QStringLiteral("work")) == (kept ? edited : note));
+        QVERIFY(rig.notes.note(QStringLiteral("work")) == (kept ? edited : note));
         if (!kept) {
             QVERIFY(face.notice().startsWith(QStringLiteral("A note here holds up to 64 KB")));
             // The next edit kept clears the notice, as does the popover opening again.
