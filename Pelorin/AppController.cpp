@@ -161,7 +161,8 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
     m_gateFlow = std::make_unique<GateFlow>(
         GateFlow::Parts{*m_engine, *m_workspace, *m_gate, *m_preferences, *m_bridge,
                         *m_windowTitles, *m_focus, *m_focusGlow, *m_budget, platform.runningApps,
-                        clock, [this]() -> Classifier& { return classifier(); },
+                        platform.onScreenWindows, clock,
+                        [this]() -> Classifier& { return classifier(); },
                         [this]() -> ModeSuggestions& { return suggestions(); },
                         [this]() -> SessionRecap& { return recap(); },
                         [this]() -> ModeContext& { return context(); },

@@ -11,6 +11,7 @@
 #include "Pelorin/Core/Workspace.h"
 #include "Pelorin/Models/LinuxAppIds.h"
 #include "Pelorin/Platform/Log.h"
+#include "Pelorin/Platform/OnScreenWindows.h"
 #include "Pelorin/UI/Windowing/FloatingPanel.h"
 
 #include <QJsonObject>
@@ -610,13 +611,42 @@ void GateFlow::present(const Gate::Blocked& blocked)
     const bool wasEmpty = !gate.blocked();
     gate.setBlocked(blocked);
     qCDebug(lcGate) << "holding" << Log::priv(blocked.key()) << "of" << Log::priv(blocked.owner.name);
-    if (m_panel) {
-        m_panel->reposition();
-        m_panel->popIn();
-        m_panel->requestActivate();
-    }
     if (wasEmpty)
         m_parts.sounds().play(Sounds::Cue::gate);
+    if (!m_panel)
+        return;
+    if (blocked.kind != Gate::Blocked::Kind::app || blocked.pid <= 0) {
+        // A tab: where the pointer is.
+        showPanel(std::nullopt);
+        return;
+    }
+    // An app: on the screen of its window in front, where the user is looking.
+    const QPointer<GateFlow> self(this);
+    const QString key = blocked.key();
+    const qint64 pid = blocked.pid;
+    m_parts.onScreenWindows.read(
+        [self, key, pid](const std::optional<QList<OnScreenWindows::Window>>& windows) {
+            if (!self || !self->m_parts.gate.blocked() || self->m_parts.gate.blocked()->key() != key)
+                return;
+            std::optional<QPointF> at;
+            for (const OnScreenWindows::Window& window : windows.value_or(QList<OnScreenWindows::Window>())) {
+                if (window.pid == pid && window.layer.value_or(0) == 0 && window.bounds) {
+                    at = window.bounds->center();
+                    break;
+                }
+            }
+            self->showPanel(at);
+        });
+}
+
+void GateFlow::showPanel(std::optional<QPointF> at)
+{
+    if (!m_panel)
+        return;
+    m_panel->setCentreOn(at);
+    m_panel->reposition();
+    m_panel->popIn();
+    m_panel->requestActivate();
 }
 
 bool GateFlow::fits(const Gate::Blocked& blocked) const

@@ -21,6 +21,7 @@
 
 class DriftBudget;
 class FloatingPanel;
+class OnScreenWindows;
 class FocusGlow;
 class FocusSession;
 class ModeContext;
@@ -61,6 +62,8 @@ public:
         FocusGlow& focusGlow;
         DriftBudget& budget;
         RunningApps& runningApps;
+        // Where the held app's window is: the gate shows on its screen.
+        OnScreenWindows& onScreenWindows;
         Clock& clock;
         std::function<Classifier&()> classifier;
         std::function<ModeSuggestions&()> suggestions;
@@ -124,6 +127,8 @@ public:
     void unveil(const BrowserBridge::Tab& tab, bool always);
     void ask(const BrowserBridge::Tab& tab);
     void present(const Gate::Blocked& blocked);
+    // Shows the gate's panel, on the screen of `at` (a held app's window) or the pointer's.
+    void showPanel(std::optional<QPointF> at);
     bool fits(const Gate::Blocked& blocked) const;
     void letThrough(const Gate::Blocked& blocked);
 

@@ -13,6 +13,7 @@
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/SessionRecap.h"
 #include "Pelorin/Core/Workspace.h"
+#include "Pelorin/Platform/OnScreenWindows.h"
 #include "Pelorin/UI/Windowing/FloatingPanel.h"
 
 #include "Support/FakeLocalConnection.h"
@@ -164,6 +165,7 @@ Verdict verdict(const char* modeID, Verdict::Certainty certainty = Verdict::Cert
 } // namespace
 
 Q_DECLARE_METATYPE(Verdict::Certainty)
+Q_DECLARE_METATYPE(std::optional<QPointF>)
 
 class GateFlowTest : public QObject {
     Q_OBJECT
@@ -177,6 +179,8 @@ private Q_SLOTS:
 
     void actOnAVerdict_data();
     void actOnAVerdict();
+    void theGateStandsWhereTheHeldWindowIs_data();
+    void theGateStandsWhereTheHeldWindowIs();
     void veilThenAskAfterAWait_data();
     void veilThenAskAfterAWait();
     void askedVeilsWaitForTheNextModeChange();
@@ -285,6 +289,48 @@ void GateFlowTest::actOnAVerdict()
         QCOMPARE(road.flow().lastAllowedApp(), std::optional<App>(road.editor));
     else
         QCOMPARE(road.flow().lastAllowedApp(), allowedBefore);
+}
+
+// The gate stands on the screen of the window it holds back, where the user is looking; an app's
+// whose window isn't found, where the pointer is.
+void GateFlowTest::theGateStandsWhereTheHeldWindowIs_data()
+{
+    QTest::addColumn<QString>("windows");
+    QTest::addColumn<std::optional<QPointF>>("at");
+    QTest::newRow("the app's window in front")
+        << "editor" << std::optional<QPointF>(QPointF(1700, 300));
+    QTest::newRow("behind a panel kept above")
+        << "panel, editor" << std::optional<QPointF>(QPointF(1700, 300));
+    QTest::newRow("no window of the app") << "writer" << std::optional<QPointF>();
+    QTest::newRow("the list can't be read") << "none" << std::optional<QPointF>();
+}
+
+void GateFlowTest::theGateStandsWhereTheHeldWindowIs()
+{
+    QFETCH(QString, windows);
+    QFETCH(std::optional<QPointF>, at);
+
+    Road road;
+    road.controller->focus().start(std::nullopt);
+    using Window = OnScreenWindows::Window;
+    QList<Window> list;
+    for (const QString& name : windows.split(QStringLiteral(", "))) {
+        if (name == QLatin1String("panel"))
+            list.append(Window{hostPid, 3, QRectF(0, 0, 1280, 40)});
+        else if (name == QLatin1String("editor"))
+            list.append(Window{editorPid, 0, QRectF(1400, 100, 600, 400)});
+        else if (name == QLatin1String("writer"))
+            list.append(Window{writerPid, 0, QRectF(100, 100, 600, 400)});
+    }
+    road.platform.onScreenWindows.windows =
+        windows == QLatin1String("none") ? std::nullopt : std::optional<QList<Window>>(list);
+    road.toFront(road.editor);
+    road.flow().act(verdict("social"),
+                    Subject::app(QStringLiteral("editor"), QStringLiteral("Editor")),
+                    std::nullopt);
+    QVERIFY(road.gate().blocked());
+    QVERIFY(road.panel()->isVisible());
+    QCOMPARE(road.panel()->centreOn(), at);
 }
 
 // MARK: - Veils

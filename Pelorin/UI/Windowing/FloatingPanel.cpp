@@ -187,7 +187,7 @@ std::optional<ScreenInfo> FloatingPanel::chosenScreen() const
 {
     const QList<ScreenInfo> screens = screenInfos();
     if (m_placement == Placement::center)
-        return PanelGeometry::centerScreen(screens, QCursor::pos());
+        return PanelGeometry::centerScreen(screens, m_centreOn.value_or(QPointF(QCursor::pos())));
     std::optional<ScreenInfo> screen = PanelGeometry::dockScreen(screens, m_targetDisplay);
     // The strip this dock keeps is gone from the screen's usable area, but the dock itself
     // stands in it: place it as if it kept none, or it would climb by its own strip each time.

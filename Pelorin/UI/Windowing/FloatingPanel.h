@@ -54,6 +54,10 @@ public:
     std::optional<quint32> targetDisplay() const override { return m_targetDisplay; }
     void setTargetDisplay(std::optional<quint32> display) override { m_targetDisplay = display; }
     void reposition() override;
+    // A centred panel stands on the screen holding `point` (in the screens' coordinates), or on
+    // the pointer's while there is none.
+    std::optional<QPointF> centreOn() const { return m_centreOn; }
+    void setCentreOn(std::optional<QPointF> point) { m_centreOn = point; }
     bool isOnActiveSpace() const override;
     void orderFrontRegardless() override;
     void close() override;
@@ -145,6 +149,7 @@ private:
     PanelWindowing& m_windowing;
     Clock& m_clock;
     std::optional<quint32> m_targetDisplay;
+    std::optional<QPointF> m_centreOn;
     Preferences::DockPosition m_dockEdge;
     bool m_hugsScreenEdge = false;
     DockEdge& m_edge;
