@@ -212,8 +212,9 @@ void RevenueCardModelTest::purchases_data()
     QTest::addColumn<QStringList>("rows");
 
     QTest::newRow("C") << QLocale::c()
-                       << QStringList{"Stripe|08:05|$2.00", "Dodo Payments|08:03 · paid €8.40|$9.00",
-                                      "Ada Lovelace|08:01|$1.00"};
+                       << QStringList{"Stripe|08:05|$\u00a02.00",
+                                      "Dodo Payments|08:03 · paid €8.40|$\u00a09.00",
+                                      "Ada Lovelace|08:01|$\u00a01.00"};
     QTest::newRow("en_US, 12 hours")
         << QLocale(QLocale::English, QLocale::UnitedStates)
         << QStringList{"Stripe|8:05 AM|$2.00", "Dodo Payments|8:03 AM · paid €8.40|$9.00",
