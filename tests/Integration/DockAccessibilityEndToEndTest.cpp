@@ -154,7 +154,7 @@ void DockAccessibilityEndToEndTest::aCardsDetailsAndMenuAreActions()
     mode.widgets = {{DockWidget::timer, WidgetSize::medium}};
     QVERIFY2(start(mode), failure("no dock came up"));
 
-    const QString stopped = QStringLiteral("Pomodoro timer. Click to start");
+    const QString stopped = QStringLiteral("Focus timer. Click to start");
     std::optional<AtspiTree::Node> card;
     QVERIFY2(
         m_pelorin->waitWhileRunning(
@@ -193,7 +193,7 @@ void DockAccessibilityEndToEndTest::aCardsDetailsAndMenuAreActions()
     QVERIFY(m_pelorin->waitWhileRunning([&] { return !window(QStringLiteral("Details")); },
                                         appDeadline));
     const auto running = [&] {
-        return m_tree->named(application, QStringLiteral("Pomodoro timer. Click to pause"))
+        return m_tree->named(application, QStringLiteral("Focus timer. Click to pause"))
             .has_value();
     };
     QVERIFY(m_tree->doAction(*card, QStringLiteral("Press")));

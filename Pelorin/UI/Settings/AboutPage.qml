@@ -29,24 +29,11 @@ Column {
                 y: 22
                 spacing: 10
 
-                // The app's mark: its symbol on a tile of the accent colour.
-                Rectangle {
-                    id: mark
-                    readonly property color accent: SettingsAccent.color
+                // The app's own icon.
+                AppIcon {
+                    objectName: "aboutIcon"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: 88
-                    height: 88
-                    radius: 22
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: Qt.lighter(mark.accent, 1.25) }
-                        GradientStop { position: 1; color: mark.accent }
-                    }
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        name: "circle.grid.cross.fill"
-                        color: "white"
-                        size: 44
-                    }
+                    size: 100
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter

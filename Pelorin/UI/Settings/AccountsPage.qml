@@ -61,7 +61,7 @@ Column {
     SettingsCard {
         objectName: "timerCard"
         width: root.width
-        title: qsTr("Pomodoro timer")
+        title: qsTr("Focus timer")
 
         Repeater {
             model: root.model.timerRows

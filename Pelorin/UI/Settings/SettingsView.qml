@@ -96,21 +96,10 @@ Item {
             Row {
                 spacing: 10
 
-                // The application's mark.
-                Rectangle {
-                    width: 36
-                    height: 36
-                    radius: 9
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: Qt.lighter(root.accent, 1.15) }
-                        GradientStop { position: 1; color: root.accent }
-                    }
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        name: "dock.rectangle"
-                        color: "white"
-                        size: 20
-                    }
+                // The application's own icon.
+                AppIcon {
+                    objectName: "sidebarIcon"
+                    size: 40
                 }
 
                 Column {

@@ -136,6 +136,9 @@ private Q_SLOTS:
         QQuickItem* page = show(QStringLiteral("AccountsPage.qml"));
         QCOMPARE(platform.keychain.pendingCount(), WidgetAccounts::allCases().size());
         platform.keychain.answerAll();
+        // The timer's card goes by the widget's name, as the gallery and the timer card call it.
+        QVERIFY(QmlViewRig::shownText(m_qml->child(page, "timerCard"),
+                                      QStringLiteral("Focus timer")));
         QQuickItem* focus = m_qml->child(page, "timer:workMinutes");
         // The pomodoro's work phase is not called focus, which names the focus session.
         QCOMPARE(m_qml->child(focus, "rowTitle")->property("text").toString(),

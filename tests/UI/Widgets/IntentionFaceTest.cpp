@@ -162,6 +162,31 @@ private Q_SLOTS:
         QCOMPARE(rig.face.count(), 2);
     }
 
+    // The list's times are hours and minutes in the locale's way, without the seconds that some
+    // locales' short time (the C locale's) carries.
+    void doneTimes_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("C") << QLocale::c() << "09:00";
+        QTest::newRow("en_US, 12 hours") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                         << "9:00 AM";
+    }
+    void doneTimes()
+    {
+        QFETCH(QLocale, locale);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        Rig rig;
+        rig.clock.advance(25);
+        rig.face.save(QStringLiteral("Ship it"));
+        rig.face.tickOff();
+        const QVariantList rows = rig.face.doneRows();
+        QLocale::setDefault(before);
+        QCOMPARE(rows.size(), 1);
+        QTEST(rows.at(0).toMap().value(QStringLiteral("time")).toString(), "time");
+    }
+
     // The card's tick: struck through at once, a second press does nothing, and a moment later
     // the intention of the mode shown at the press is done, though the card moved on to another.
     void tickCompletesTheModeOfThePress()

@@ -142,12 +142,12 @@ private Q_SLOTS:
         QCOMPARE(Dock::text(card, QStringLiteral("timerCountdown")), QStringLiteral("25:00"));
         QVERIFY(!QmlViewRig::find(card, QStringLiteral("skipButton"))->isVisible());
         QCOMPARE(card->property("help").toString(),
-                 QStringLiteral("Pomodoro timer. Click to start"));
+                 QStringLiteral("Focus timer. Click to start"));
         medium.view.click(card);
         medium.rig.platform.clock.advance(90);
         QTRY_COMPARE(Dock::text(card, QStringLiteral("timerCountdown")), QStringLiteral("23:30"));
         QCOMPARE(card->property("help").toString(),
-                 QStringLiteral("Pomodoro timer. Click to pause"));
+                 QStringLiteral("Focus timer. Click to pause"));
 
         Dock large({{DockWidget::timer, WidgetSize::large}});
         card = large.card();

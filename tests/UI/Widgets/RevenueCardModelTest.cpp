@@ -93,14 +93,21 @@ class RevenueCardModelTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
     void faces_data();
     void faces();
+    void purchases_data();
     void purchases();
     void loadingAndRefresh();
     void unreadableKeyring();
 };
 
 void RevenueCardModelTest::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void RevenueCardModelTest::cleanup()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
@@ -197,12 +204,31 @@ void RevenueCardModelTest::faces()
     QCOMPARE(rig.model.smallAmount() == QStringLiteral("–"), rig.model.amount() == QStringLiteral("–"));
 }
 
+// Newest first, at most three, each at the time of day in hours and minutes whatever the locale's
+// short time carries (the C locale's has the seconds).
+void RevenueCardModelTest::purchases_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("C") << QLocale::c()
+                       << QStringList{"Stripe|08:05|$\u00a02.00",
+                                      "Dodo Payments|08:03 · paid €8.40|$\u00a09.00",
+                                      "Ada Lovelace|08:01|$\u00a01.00"};
+    QTest::newRow("en_US, 12 hours")
+        << QLocale(QLocale::English, QLocale::UnitedStates)
+        << QStringList{"Stripe|8:05 AM|$2.00", "Dodo Payments|8:03 AM · paid €8.40|$9.00",
+                       "Ada Lovelace|8:01 AM|$1.00"};
+}
+
 void RevenueCardModelTest::purchases()
 {
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
     Result stripe = takings({{"usd", 100, 1}, {"usd", 200, 5}});
     stripe.recent[0].who = QStringLiteral("Ada Lovelace");
     Result dodo;
-    dodo.addSale({QDateTime(QDate(2026, 3, 2), QTime(8, 3), utc), 900, QStringLiteral("usd"),
+    dodo.addSale({QDateTime(QDate(2026, 3, 2), QTime(8, 3, 20), utc), 900, QStringLiteral("usd"),
                   QStringLiteral("€8.40"), std::nullopt},
                  utc);
     dodo.addSale({QDateTime(QDate(2026, 3, 2), QTime(7, 0), utc), 50, QStringLiteral("usd"),
@@ -218,14 +244,7 @@ void RevenueCardModelTest::purchases()
                     + map.value(QStringLiteral("detail")).toString() + u'|'
                     + map.value(QStringLiteral("amount")).toString());
     }
-    const QLocale locale;
-    const auto time = [&](int minute) {
-        return locale.toString(QTime(8, minute), QLocale::ShortFormat);
-    };
-    QCOMPARE(rows, (QStringList{QStringLiteral("Stripe|") + time(5) + QStringLiteral("|$2.00"),
-                                QStringLiteral("Dodo Payments|") + time(3)
-                                    + QStringLiteral(" · paid €8.40|$9.00"),
-                                QStringLiteral("Ada Lovelace|") + time(1) + QStringLiteral("|$1.00")}));
+    QTEST(rows, "rows");
 }
 
 void RevenueCardModelTest::loadingAndRefresh()

@@ -42,27 +42,27 @@ private Q_SLOTS:
         QTest::newRow("idle work")
             << ""
             << "Work · 1 of 4"
-            << "25:00" << 25 << 1.0 << QVariant() << "Pomodoro timer. Click to start"
+            << "25:00" << 25 << 1.0 << QVariant() << "Focus timer. Click to start"
             << "Start" << false << "0 done today";
         QTest::newRow("90 s left")
             << "start 1410"
             << "Work · 1 of 4"
-            << "1:30" << 2 << 0.06 << QVariant(0.94) << "Pomodoro timer. Click to pause"
+            << "1:30" << 2 << 0.06 << QVariant(0.94) << "Focus timer. Click to pause"
             << "Pause" << true << "0 done today";
         QTest::newRow("paused") << "start 600 pause 30"
                                 << "Paused · 1 of 4"
                                 << "15:00" << 15 << 0.6 << QVariant(0.4)
-                                << "Pomodoro timer. Click to start"
+                                << "Focus timer. Click to start"
                                 << "Resume" << true << "0 done today";
         QTest::newRow("first break")
             << "start 1500"
             << "Break · 1 of 4"
-            << "5:00" << 5 << 1.0 << QVariant(0.0) << "Pomodoro timer. Click to pause"
+            << "5:00" << 5 << 1.0 << QVariant(0.0) << "Focus timer. Click to pause"
             << "Pause" << true << "1 done today";
         QTest::newRow("second work, idle")
             << "start 1500 skip 0 reset 0"
             << "Work · 2 of 4"
-            << "25:00" << 25 << 1.0 << QVariant() << "Pomodoro timer. Click to start"
+            << "25:00" << 25 << 1.0 << QVariant() << "Focus timer. Click to start"
             << "Start" << false << "1 done today";
     }
     void states()

@@ -181,13 +181,13 @@ private Q_SLOTS:
         const QList<QQuickItem*> cards = dock.cards();
         QCOMPARE(cards.size(), 2);
         QAccessibleInterface* timer = QAccessible::queryAccessibleInterface(cards[0]);
-        QCOMPARE(timer->text(QAccessible::Name), QStringLiteral("Pomodoro timer. Click to start"));
+        QCOMPARE(timer->text(QAccessible::Name), QStringLiteral("Focus timer. Click to start"));
         timer->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(timer->text(QAccessible::Name), QStringLiteral("Pomodoro timer. Click to pause"));
+        QCOMPARE(timer->text(QAccessible::Name), QStringLiteral("Focus timer. Click to pause"));
         QVERIFY(!cards[0]->property("showing").toBool());
         // Back as it was: the timer keeps its state for the next dock.
         timer->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(timer->text(QAccessible::Name), QStringLiteral("Pomodoro timer. Click to start"));
+        QCOMPARE(timer->text(QAccessible::Name), QStringLiteral("Focus timer. Click to start"));
     }
 
     // A card whose click does something else offers its details through a button at its corner
@@ -211,7 +211,7 @@ private Q_SLOTS:
         dock.view.click(button);
         QTRY_VERIFY(cards[0]->property("showing").toBool());
         QCOMPARE(QAccessible::queryAccessibleInterface(cards[0])->text(QAccessible::Name),
-                 QStringLiteral("Pomodoro timer. Click to start"));
+                 QStringLiteral("Focus timer. Click to start"));
     }
 
     // With a card focused, the Menu key and Shift+F10 open its context menu at the card; a

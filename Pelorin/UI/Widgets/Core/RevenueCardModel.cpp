@@ -1,6 +1,7 @@
 #include "Pelorin/UI/Widgets/Core/RevenueCardModel.h"
 
 #include "Pelorin/Core/Widgets/Money.h"
+#include "Pelorin/UI/Kit/ClockFormat.h"
 #include "Pelorin/UI/Widgets/Work/FeedCardModel.h"
 
 #include <algorithm>
@@ -163,11 +164,9 @@ QVariantList RevenueCardModel::purchases() const
     QVariantList rows;
     if (!m_feed)
         return rows;
-    const QLocale locale;
     for (const RevenueFeed::Purchase& purchase : m_feed->latest(3)) {
         const RevenueFeed::Sale& sale = purchase.sale;
-        QStringList details{
-            locale.toString(sale.at.toTimeZone(m_feed->zone()).time(), QLocale::ShortFormat)};
+        QStringList details{ClockFormat::hoursAndMinutes(sale.at.toTimeZone(m_feed->zone()).time())};
         if (sale.paid)
             details.append(QStringLiteral("paid ") + *sale.paid);
         rows.append(QVariantMap{

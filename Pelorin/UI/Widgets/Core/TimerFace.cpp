@@ -125,8 +125,8 @@ int TimerFace::marks() const
 
 QString TimerFace::help() const
 {
-    return running() ? QStringLiteral("Pomodoro timer. Click to pause")
-                     : QStringLiteral("Pomodoro timer. Click to start");
+    return running() ? QStringLiteral("Focus timer. Click to pause")
+                     : QStringLiteral("Focus timer. Click to start");
 }
 
 QString TimerFace::playSymbol() const

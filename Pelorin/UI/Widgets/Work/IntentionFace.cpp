@@ -2,9 +2,9 @@
 
 #include "Pelorin/Core/Widgets/Intentions.h"
 #include "Pelorin/Models/Mode.h"
+#include "Pelorin/UI/Kit/ClockFormat.h"
 #include "Pelorin/UI/Widgets/Kit/TimeFormats.h"
 
-#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -129,12 +129,10 @@ QVariantList IntentionFace::doneRows() const
     if (!m_intentions)
         return rows;
     const QList<Intentions::Done> done = m_intentions->doneToday();
-    const QLocale locale;
     for (auto it = done.crbegin(); it != done.crend(); ++it) {
         rows.append(QVariantMap{
             {QStringLiteral("text"), it->text},
-            {QStringLiteral("time"),
-             locale.toString(it->at.toLocalTime().time(), QLocale::ShortFormat)}});
+            {QStringLiteral("time"), ClockFormat::hoursAndMinutes(it->at.toLocalTime().time())}});
     }
     return rows;
 }
