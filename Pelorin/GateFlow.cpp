@@ -740,7 +740,9 @@ void GateFlow::sendBack(const Gate::Blocked& blocked)
                 }
             }
         }
-        if (back)
+        // Only a window the user left on screen is brought back: activating an app whose
+        // windows are all minimised would un-minimise one of them.
+        if (back && m_parts.workspace.hasVisibleWindow(back->bundleID))
             m_runningApps.activate(*back, false);
         const RunningApps::App away = heldRunningApp(blocked);
         m_runningApps.hide(away);

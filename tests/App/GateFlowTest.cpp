@@ -65,6 +65,8 @@ struct Road {
         platform.defaults.setBool(QStringLiteral("onboardingDone"), true);
         platform.runningApps.setCurrentProcess(selfPid);
         platform.runningApps.setApps({writer, editor, chat, browser, files});
+        for (const qint32 pid : {writerPid, editorPid, chatPid, browserPid, filesPid})
+            platform.appWindows.setVisible(pid, true);
         platform.processInfo.uid = ourUID;
         platform.processInfo.add(browserPid, 1, QStringLiteral("/usr/lib/chromium/chromium"));
         platform.processInfo.add(hostPid, browserPid, QStringLiteral("/opt/pelorin/bin/pelorin-bridge"));
@@ -556,20 +558,28 @@ void GateFlowTest::stayOnAnApp_data()
 {
     QTest::addColumn<QString>("lastAllowed");
     QTest::addColumn<bool>("filesRunning");
+    QTest::addColumn<bool>("minimised"); // the windows of the app to return to
     QTest::addColumn<QString>("activated");
-    QTest::newRow("back to the last allowed app") << "writer" << true << "activate 100";
-    QTest::newRow("it has quit: the file manager") << "quit" << true << "activate 400";
-    QTest::newRow("it belongs to another mode now") << "other" << true << "activate 400";
-    QTest::newRow("nothing to return to") << "quit" << false << QString();
+    QTest::newRow("back to the last allowed app") << "writer" << true << false << "activate 100";
+    QTest::newRow("its windows minimised: left so") << "writer" << true << true << QString();
+    QTest::newRow("it has quit: the file manager") << "quit" << true << false << "activate 400";
+    QTest::newRow("the file manager minimised") << "quit" << true << true << QString();
+    QTest::newRow("it belongs to another mode now") << "other" << true << false << "activate 400";
+    QTest::newRow("nothing to return to") << "quit" << false << false << QString();
 }
 
 void GateFlowTest::stayOnAnApp()
 {
     QFETCH(QString, lastAllowed);
     QFETCH(bool, filesRunning);
+    QFETCH(bool, minimised);
     QFETCH(QString, activated);
 
     Road road;
+    if (minimised) {
+        road.platform.appWindows.setVisible(writerPid, false);
+        road.platform.appWindows.setVisible(filesPid, false);
+    }
     if (!filesRunning)
         road.platform.runningApps.end(filesPid);
     road.controller->focus().start(std::nullopt);

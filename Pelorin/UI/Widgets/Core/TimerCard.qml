@@ -127,10 +127,11 @@ Item {
 
                 Text {
                     objectName: "timerCountdown"
+                    // Placed by y, not by anchors swapped with `roomy`: an anchor let go keeps
+                    // the item where it put it, so after a change of height the time stood
+                    // above the card.
                     anchors.left: parent.left
-                    anchors.bottom: root.roomy ? parent.bottom : undefined
-                    anchors.bottomMargin: -2
-                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
+                    y: root.roomy ? parent.height - height + 2 : (parent.height - height) / 2
                     text: timerFace.countdown
                     textFormat: Text.PlainText
                     color: root.ink
@@ -141,8 +142,7 @@ Item {
                 Column {
                     id: controls
                     anchors.right: parent.right
-                    anchors.bottom: root.roomy ? parent.bottom : undefined
-                    anchors.verticalCenter: root.roomy ? undefined : parent.verticalCenter
+                    y: root.roomy ? parent.height - height : (parent.height - height) / 2
                     spacing: 6
 
                     Row {
