@@ -528,6 +528,26 @@ inline std::string pelorinProgram()
         .string();
 }
 
+// Whether the program is built; says what to build when not.
+inline bool pelorinBuilt(const char* bench)
+{
+    if (access(pelorinProgram().c_str(), X_OK) == 0)
+        return true;
+    std::fprintf(stderr, "%s: %s is missing (build the pelorin target)\n", bench,
+                 pelorinProgram().c_str());
+    return false;
+}
+
+// A figure of a table in `format`; "—" where there is none.
+inline std::string cell(const char* format, std::optional<double> value)
+{
+    if (!value)
+        return "—";
+    char text[64];
+    std::snprintf(text, sizeof text, format, *value);
+    return text;
+}
+
 // The docks' programs: Pelorin, Plank and the two floor docks built beside the benchmarks;
 // nothing, after saying which is missing, when one is.
 struct DockPrograms {

@@ -135,12 +135,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: no X display with the X-Resource extension\n", bench);
         return 1;
     }
-    const std::string pelorin = pelorinProgram();
-    if (access(pelorin.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "%s: %s is missing (build the pelorin target)\n", bench,
-                     pelorin.c_str());
+    if (!pelorinBuilt(bench))
         return 1;
-    }
+    const std::string pelorin = pelorinProgram();
     const std::optional<std::string> quickFloor = programBeside(bench, "QuickFloorCard");
     const std::optional<std::string> painterFloor = programBeside(bench, "PainterFloorCard");
     if (!quickFloor || !painterFloor)

@@ -276,15 +276,6 @@ std::optional<double> median(const std::vector<Result>& results,
     return values[values.size() / 2];
 }
 
-std::string cell(std::optional<double> value, const char* format)
-{
-    if (!value)
-        return "—";
-    char text[64];
-    std::snprintf(text, sizeof text, format, *value);
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -293,11 +284,8 @@ int main(int argc, char** argv)
     const auto settle = std::chrono::seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : 5);
     const auto idle = std::chrono::seconds(argc > 2 ? std::max(1, std::atoi(argv[2])) : 20);
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    if (access(pelorinProgram().c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "StoresAtScaleBench: %s is missing (build the pelorin target)\n",
-                     pelorinProgram().c_str());
+    if (!pelorinBuilt("StoresAtScaleBench"))
         return 1;
-    }
 
     const std::vector<Case> cases{
         {"at rest (starter modes)", 0, 0, 0, false},
@@ -321,10 +309,10 @@ int main(int argc, char** argv)
             }
             std::printf("run %d, %-26s dock %s s, main thread at rest %s %%, rss %s MiB, "
                         "change %s ms, growth %s MiB, script %s s / %s ms\n",
-                        run + 1, c.name.c_str(), cell(r.dockSeconds, "%.2f").c_str(),
-                        cell(r.restPercent, "%.2f").c_str(), cell(r.rssMiB, "%.0f").c_str(),
-                        cell(r.changeMs, "%.0f").c_str(), cell(r.growthMiB, "%.1f").c_str(),
-                        cell(r.scriptSeconds, "%.1f").c_str(), cell(r.scriptCpuMs, "%.0f").c_str());
+                        run + 1, c.name.c_str(), cell("%.2f", r.dockSeconds).c_str(),
+                        cell("%.2f", r.restPercent).c_str(), cell("%.0f", r.rssMiB).c_str(),
+                        cell("%.0f", r.changeMs).c_str(), cell("%.1f", r.growthMiB).c_str(),
+                        cell("%.1f", r.scriptSeconds).c_str(), cell("%.0f", r.scriptCpuMs).c_str());
             std::fflush(stdout);
             all[i].push_back(std::move(r));
         }
@@ -353,10 +341,10 @@ int main(int argc, char** argv)
         check(scriptSeconds, scriptTimeTarget);
         check(scriptCpu, scriptCpuTarget);
         std::printf("%-26s %14s %20s %9s %16s %14s %14s %14s\n", cases[i].name.c_str(),
-                    cell(dock, "%.2f").c_str(), cell(rest, "%.2f").c_str(),
-                    cell(rss, "%.0f").c_str(), cell(change, "%.0f").c_str(),
-                    cell(growth, "%.1f").c_str(), cell(scriptSeconds, "%.1f").c_str(),
-                    cell(scriptCpu, "%.0f").c_str());
+                    cell("%.2f", dock).c_str(), cell("%.2f", rest).c_str(),
+                    cell("%.0f", rss).c_str(), cell("%.0f", change).c_str(),
+                    cell("%.1f", growth).c_str(), cell("%.1f", scriptSeconds).c_str(),
+                    cell("%.0f", scriptCpu).c_str());
     }
     std::printf("%s\n",
                 failed ? "FAILED: a median missed its target or a case failed"

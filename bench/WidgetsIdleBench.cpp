@@ -267,15 +267,6 @@ struct Row {
     const char* targetText;
 };
 
-std::string cell(const char* format, std::optional<double> value)
-{
-    if (!value)
-        return "—";
-    char text[64];
-    std::snprintf(text, sizeof text, format, *value);
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -285,11 +276,8 @@ int main(int argc, char** argv)
     const auto idle = std::chrono::seconds(argc > 2 ? std::max(1, std::atoi(argv[2])) : 60);
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
 
-    if (access(pelorinProgram().c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "WidgetsIdleBench: %s is missing (build the pelorin target)\n",
-                     pelorinProgram().c_str());
+    if (!pelorinBuilt("WidgetsIdleBench"))
         return 1;
-    }
     const std::optional<pid_t> xServerPid = xServer();
     if (!xServerPid)
         std::fprintf(stderr, "WidgetsIdleBench: this session's Xvfb was not found; the X "
