@@ -3,6 +3,7 @@
 #include "Support/FakeFocusedText.h"
 #include "Support/FakeRunningApps.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,15 +39,17 @@ class WordCountTest : public QObject {
             count.onRead = [this](const WordCount::Reading& reading) { told.append(reading); };
         }
 
-        // Answers the reads under way and waits until their counts are in.
+        // Answers the reads under way, and those they lead to, until every count is in. The
+        // counting runs on a worker, so this waits on the count itself rather than on a time.
         void settle()
         {
-            for (int round = 0; round < 50; ++round) {
+            QDeadlineTimer deadline(10'000);
+            do {
                 text.answer();
-                QTest::qWait(10);
-                if (text.pending() == 0 && round >= 2)
+                QTest::qWait(5);
+                if (text.pending() == 0 && !count.isReading())
                     return;
-            }
+            } while (!deadline.hasExpired());
             QFAIL("the reads didn't settle");
         }
         void front(qint32 pid)

@@ -45,6 +45,8 @@ public:
     const std::optional<Reading>& reading() const { return m_reading; }
     bool isTrusted() const { return m_isTrusted; }
     const QString& unreadableApp() const { return m_unreadableApp; }
+    // A read or its count is under way.
+    bool isReading() const { return m_isReading; }
 
     // Whether a word-count card shows in any mode, current or not: while so, the apps that start
     // meanwhile can be read once a card shows, and switching modes leaves the desktop's
