@@ -15,10 +15,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 
@@ -51,13 +55,23 @@ private Q_SLOTS:
 
     void noTilesWhileAnotherDockLeads();
     void minimizedWindowComesBackOnClick();
+    void trashFollowsTheTrashAndTakesDrops_data();
     void trashFollowsTheTrashAndTakesDrops();
     void downloadsListsTheNewestFiles();
 
 private:
-    // Starts the program with the one app installed (icon of `appColour`), "Replace the system
+    // Starts the program (the one made beforehand, if any) with the one app installed (icon of `appColour`), "Replace the system
     // dock" as given, and a minimized window of the app.
-    void startWith(bool replaceDock);
+    void startWith(bool replaceDock, const QProcessEnvironment& extraEnvironment = {});
+    // Makes the session's GVfs see the Trash in the program's data folder, as it does in a
+    // user's session: the session's bus starts GVfs's daemons with the program's folders from
+    // now on, and those already running, with the session's own folders, are ended.
+    void gvfsSeesTheProgramsFolders();
+    // Ends the session's GVfs daemons: the bus starts them again when a program next needs them.
+    static void endGvfsDaemons();
+    // The pid of the session's GVfs daemon and the programs it started (its backends); empty when
+    // none runs.
+    static QList<qint64> gvfsDaemons();
     template <typename Condition>
     bool waitFor(Condition condition, int msecs = appDeadline);
     QByteArray failure(const QString& what) const;
@@ -82,9 +96,10 @@ void StackTilesEndToEndTest::initTestCase()
         return;
 }
 
-void StackTilesEndToEndTest::startWith(bool replaceDock)
+void StackTilesEndToEndTest::startWith(bool replaceDock, const QProcessEnvironment& extraEnvironment)
 {
-    m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
+    if (!m_pelorin)
+        m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
     QVERIFY(m_pelorin->isValid());
     m_apps = std::make_unique<SessionWindows>();
     const QString testWindow = QStringLiteral(PELORIN_TEST_WINDOW);
@@ -107,9 +122,65 @@ void StackTilesEndToEndTest::startWith(bool replaceDock)
                             5000));
 
     SessionWindows::movePointer(QPoint(10, 10));
-    QVERIFY(m_pelorin->start());
+    QVERIFY(m_pelorin->start({}, extraEnvironment));
     QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
              failure("no dock came up"));
+}
+
+QList<qint64> StackTilesEndToEndTest::gvfsDaemons()
+{
+    bool clean = false;
+    const QString answer = SessionWindows::run(
+        QStringLiteral("gdbus"),
+        {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+         QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+         QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+         QStringLiteral("org.gtk.vfs.Daemon")},
+        &clean);
+    // "(uint32 1234,)"; an error when the name has no owner.
+    const QRegularExpressionMatch pid =
+        QRegularExpression(QStringLiteral("uint32 (\\d+)")).match(answer);
+    if (!clean || !pid.hasMatch())
+        return {};
+    QList<qint64> daemons{pid.captured(1).toLongLong()};
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(daemons.first()));
+    if (children.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& child : children.readAll().simplified().split(' ')) {
+            if (!child.isEmpty())
+                daemons.append(child.toLongLong());
+        }
+    }
+    return daemons;
+}
+
+void StackTilesEndToEndTest::gvfsSeesTheProgramsFolders()
+{
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/libexec/gvfsd-trash")),
+             "GVfs's Trash daemon is missing: install gvfs and gvfs-daemons (scripts/setup)");
+    const QProcessEnvironment environment = m_pelorin->environment();
+    bool clean = false;
+    SessionWindows::run(
+        QStringLiteral("gdbus"),
+        {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+         QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+         QStringLiteral("org.freedesktop.DBus.UpdateActivationEnvironment"),
+         QStringLiteral("{'HOME': '%1', 'XDG_DATA_HOME': '%2'}")
+             .arg(environment.value(QStringLiteral("HOME")),
+                  environment.value(QStringLiteral("XDG_DATA_HOME")))},
+        &clean);
+    QVERIFY2(clean, "the session's bus didn't take the program's folders");
+    endGvfsDaemons();
+}
+
+void StackTilesEndToEndTest::endGvfsDaemons()
+{
+    const QList<qint64> running = gvfsDaemons();
+    for (const qint64 pid : running)
+        ::kill(pid_t(pid), SIGTERM);
+    QVERIFY2(QTest::qWaitFor([] { return gvfsDaemons().isEmpty(); }, appDeadline),
+             "the session's GVfs daemon didn't end");
 }
 
 void StackTilesEndToEndTest::cleanup()
@@ -216,9 +287,42 @@ void StackTilesEndToEndTest::minimizedWindowComesBackOnClick()
              failure("the tile stayed after its window came back"));
 }
 
+void StackTilesEndToEndTest::trashFollowsTheTrashAndTakesDrops_data()
+{
+    QTest::addColumn<bool>("gvfs");
+    // Most desktops run GVfs: the Trash is read and followed through its trash:/// daemon.
+    QTest::newRow("through GVfs") << true;
+    // Without it the Trash folder itself is read and followed.
+    QTest::newRow("without GVfs") << false;
+}
+
 void StackTilesEndToEndTest::trashFollowsTheTrashAndTakesDrops()
 {
-    startWith(true);
+    QFETCH(bool, gvfs);
+    QProcessEnvironment gio;
+    if (!gvfs)
+        gio.insert(QStringLiteral("GIO_USE_VFS"), QStringLiteral("local"));
+    m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
+    if (gvfs)
+        gvfsSeesTheProgramsFolders();
+    else
+        endGvfsDaemons();
+    if (QTest::currentTestFailed())
+        return;
+    startWith(true, gio);
+    if (QTest::currentTestFailed())
+        return;
+    // The program follows trash:/// through GVfs, whose Trash daemon then runs; without GVfs none.
+    const auto trashDaemonRuns = [] {
+        for (const qint64 pid : gvfsDaemons()) {
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (command.open(QIODevice::ReadOnly) && command.readAll().contains("gvfsd-trash"))
+                return true;
+        }
+        return false;
+    };
+    if (gvfs)
+        QVERIFY2(waitFor(trashDaemonRuns), failure("GVfs's Trash daemon didn't start"));
     QList<QRect> icons;
     QVERIFY2(waitFor([&] { return (icons = appIcons()).size() == 2; }),
              failure("no tile of the minimized window"));
@@ -263,12 +367,27 @@ void StackTilesEndToEndTest::trashFollowsTheTrashAndTakesDrops()
     QVERIFY2(waitFor([&] { return tilePicture() != empty; }),
              failure("the Trash tile didn't turn full"));
 
-    // Emptied from outside (as a file manager does it, since `gio trash --empty` needs gvfs),
-    // the tile follows: empty again.
-    for (const char* part : {"/Trash/files", "/Trash/info"}) {
-        const QDir folder(m_pelorin->dataHome() + QLatin1String(part));
-        for (const QString& name : folder.entryList(QDir::Files | QDir::NoDotAndDotDot))
-            QVERIFY(QFile::remove(folder.filePath(name)));
+    QProcessEnvironment outside = m_pelorin->environment();
+    outside.insert(gio);
+    const auto runGio = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(outside);
+        process.start(QStringLiteral("gio"), arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    };
+
+    // Emptied from outside, the tile follows: empty again. Through GVfs as a file manager empties
+    // it; without GVfs, where `gio trash --empty` can't, by removing what the Trash holds.
+    if (gvfs) {
+        QVERIFY(runGio({QStringLiteral("trash"), QStringLiteral("--empty")}));
+        QVERIFY(QDir(trashFiles()).isEmpty());
+    } else {
+        for (const char* part : {"/Trash/files", "/Trash/info"}) {
+            const QDir folder(m_pelorin->dataHome() + QLatin1String(part));
+            for (const QString& name : folder.entryList(QDir::Files | QDir::NoDotAndDotDot))
+                QVERIFY(QFile::remove(folder.filePath(name)));
+        }
     }
     QVERIFY2(waitFor([&] { return tilePicture() == empty; }),
              failure("the Trash tile didn't follow the emptied Trash"));
@@ -277,12 +396,11 @@ void StackTilesEndToEndTest::trashFollowsTheTrashAndTakesDrops()
     QFile other(m_pelorin->path(QStringLiteral("other.txt")));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
-    QProcess gio;
-    gio.setProcessEnvironment(m_pelorin->environment());
-    gio.start(QStringLiteral("gio"), {QStringLiteral("trash"), other.fileName()});
-    QVERIFY(gio.waitForFinished(10000));
+    QVERIFY(runGio({QStringLiteral("trash"), other.fileName()}));
     QVERIFY2(waitFor([&] { return tilePicture() != empty; }),
              failure("the Trash tile didn't follow a file trashed from outside"));
+    if (!gvfs)
+        QVERIFY2(!trashDaemonRuns(), "GVfs's Trash daemon runs, though nothing here uses GVfs");
 }
 
 void StackTilesEndToEndTest::downloadsListsTheNewestFiles()
