@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -122,8 +123,17 @@ private:
     }
     // The chooser's window, while it shows.
     std::optional<SessionWindows::Window> chooser() const;
-    // Waits for the node named `name` inside the chooser and clicks it; false when none came.
-    bool clickInChooser(const QString& name);
+    // Waits for a node named `name` lying in what `area` gives (screen coordinates) and clicks
+    // it; false when none came.
+    bool clickNode(const QString& name, const std::function<std::optional<QRect>()>& area);
+    bool clickInChooser(const QString& name)
+    {
+        return clickNode(name, [this]() -> std::optional<QRect> {
+            if (const std::optional<SessionWindows::Window> window = chooser())
+                return window->geometry;
+            return std::nullopt;
+        });
+    }
 
     std::unique_ptr<PrivateSessionBus> m_bus;
     std::unique_ptr<PelorinProcess> m_pelorin;
@@ -156,19 +166,20 @@ std::optional<SessionWindows::Window> ScreenReaderEndToEndTest::chooser() const
     return std::nullopt;
 }
 
-bool ScreenReaderEndToEndTest::clickInChooser(const QString& name)
+bool ScreenReaderEndToEndTest::clickNode(const QString& name,
+                                         const std::function<std::optional<QRect>()>& area)
 {
     std::optional<QRect> place;
     const bool found = waitFor([&] {
-        const std::optional<SessionWindows::Window> window = chooser();
-        if (!window)
+        const std::optional<QRect> within = area();
+        if (!within)
             return false;
         const std::optional<AtspiTree::Node> node = m_tree->find(
             application, [&](const AtspiTree::Node& node) {
                 if (node.name != name)
                     return false;
                 const std::optional<QRect> extents = m_tree->extents(node);
-                if (!extents || extents->isEmpty() || !window->geometry.contains(extents->center()))
+                if (!extents || extents->isEmpty() || !within->contains(extents->center()))
                     return false;
                 place = extents;
                 return true;
@@ -199,7 +210,9 @@ void ScreenReaderEndToEndTest::folderChooserClosesAndIsChosenFrom()
     QVERIFY2(!address.isEmpty(), "the test's session bus didn't start");
     QDBusConnection::connectToBus(address, busName);
 
-    // Someone turns the switch on, and a screen reader asks for the apps' events.
+    // Someone turns the switch on, and a screen reader asks for the apps' events: the program
+    // sends its events only while someone listens, and it is in sending them that a chooser
+    // torn down as it closes brought it down.
     QVERIFY2(turnSwitchOn(), "the accessibility switch couldn't be turned on");
     QCOMPARE(accessibilitySwitch(), std::optional<bool>(true));
     const QString accessibilityBus = AtspiTree::busAddress(bus());
@@ -246,13 +259,13 @@ void ScreenReaderEndToEndTest::folderChooserClosesAndIsChosenFrom()
              failure(QStringLiteral("no dock came up")));
     m_tree = std::make_unique<AtspiTree>(bus());
     QVERIFY(m_tree->isConnected());
-    QVERIFY2(waitFor([&] { return m_tree->named(application, QStringLiteral("Pick a folder")).has_value(); }),
-             failure(QStringLiteral("the card offered no folder to pick to assistive tools")));
 
     const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
     for (const bool accept : {false, true}) {
         const QString round = accept ? QStringLiteral("accepted") : QStringLiteral("cancelled");
-        PointerInput::click(photoCard().center());
+        // "Pick a folder" on the desktop's card, found as assistive tools find it.
+        QVERIFY2(clickNode(QStringLiteral("Pick a folder"), [] { return std::optional(photoCard()); }),
+                 failure(QStringLiteral("the card offered no folder to pick (%1 round)").arg(round)));
         SessionWindows::movePointer(QPoint(10, 10));
         QVERIFY2(waitFor([&] { return chooser().has_value(); }),
                  failure(QStringLiteral("the card opened no chooser (%1 round)").arg(round)));
