@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -687,6 +688,13 @@ void LocalWidgetsEndToEndTest::aiUsageFollowsTheAgentLogs()
     // has written no log yet.
     m_mode = agentWork();
     m_kinds = {QStringLiteral("aiUsage"), QStringLiteral("clock")};
+    // The cards count the program's local day: it runs where that day is at its middle, so that
+    // a run near midnight doesn't see its replies fall into yesterday while it waits for them.
+    const int east = 12 - QDateTime::currentDateTimeUtc().time().hour();
+    m_environment.insert(QStringLiteral("TZ"),
+                         QStringLiteral("PEL%1%2")
+                             .arg(east > 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                             .arg(std::abs(east)));
     startAccessible();
     if (QTest::currentTestFailed())
         return;
