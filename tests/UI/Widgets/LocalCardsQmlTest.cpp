@@ -444,6 +444,25 @@ private Q_SLOTS:
             return QString();
         };
         QTRY_COMPARE(tipText(), QStringLiteral("Mark as done"));
+        // What shows: every visible tooltip of the window, by its text.
+        const auto shownTips = [&view] {
+            QStringList texts;
+            for (QQuickItem* item : view.window()->contentItem()->findChildren<QQuickItem*>()) {
+                QObject* popup = item->parent();
+                if (item->inherits("QQuickPopupItem") && item->isVisible() && popup
+                    && popup->inherits("QQuickToolTip"))
+                    texts.append(popup->property("text").toString());
+            }
+            return texts;
+        };
+        QTRY_COMPARE(shownTips(), QStringList{QStringLiteral("Mark as done")});
+        // Away and back: none left behind, and the same tip again, never an empty one.
+        view.moveTo(popover, QPointF(popover->width() - 4, popover->height() - 4));
+        QTRY_COMPARE(shownTips(), QStringList());
+        view.moveTo(tick, QPointF(tick->width() / 2, tick->height() / 2));
+        QTRY_COMPARE(shownTips(), QStringList{QStringLiteral("Mark as done")});
+        QTest::qWait(100);
+        QCOMPARE(shownTips(), QStringList{QStringLiteral("Mark as done")});
         for (int minute = 1; minute <= 3; ++minute) {
             popover->setProperty("now", now.addSecs(60 * minute));
             view.draw();
