@@ -16,6 +16,9 @@
 //     must come; at rest, the real one alone.
 //   - feed: the ticker card's quote from a server on the loopback that answers in chunks without
 //     end and without a length, over the real HTTP client; at rest, an ordinary quote.
+//   - pulls, issues: the GitHub card's pull requests and the Linear card's issues, each a keyed
+//     GraphQL POST over the real HTTP client, from a server on the loopback that answers in chunks
+//     without end and without a length; at rest, an ordinary answer.
 //   - script: the shortcuts card running a script that prints 400 MB, through the real tool
 //     runner; at rest, one that prints a line.
 //   - shelf: the shelf card reading a 1 MB shelf file of "/" entries; at rest, one of three.
@@ -30,6 +33,8 @@
 //   HostileInputsBench case       (one case in this process: for a run under /usr/bin/time -v)
 #include "Pelorin/Core/Widgets/ClipboardHistory.h"
 #include "Pelorin/Core/Widgets/FileShelf.h"
+#include "Pelorin/Core/Widgets/GitHubFeed.h"
+#include "Pelorin/Core/Widgets/Linear.h"
 #include "Pelorin/Core/Widgets/NowPlaying.h"
 #include "Pelorin/Core/Widgets/PhotoFrame.h"
 #include "Pelorin/Core/Widgets/ShortcutsRunner.h"
@@ -47,6 +52,7 @@
 #include "Support/EndlessHttpServer.h"
 #include "Support/FakeAppDirectory.h"
 #include "Support/FakeCoverArt.h"
+#include "Support/FakeKeychain.h"
 #include "Support/FakeMediaPlayers.h"
 #include "Support/FakeUrlOpener.h"
 #include "Support/PictureFiles.h"
@@ -312,6 +318,82 @@ Outcome feed()
     return {quoted && failed, late};
 }
 
+// Sends a card's request to `origin` and calls `done` with whether its answer was read.
+using Ask = std::function<void(HttpClient& http, const WebOrigin& origin,
+                               const std::function<void(bool read)>& done)>;
+
+// A card's keyed GraphQL POST over the real HTTP client: first to a stub that answers
+// `ordinary`, then to the endless server.
+Outcome graphQL(const char* card, const QByteArray& ordinary, const Ask& ask)
+{
+    QtNetworkHttpClient http;
+    ServiceStub stub;
+    stub.listen();
+    ServiceStub::Answer answer;
+    answer.body = ordinary;
+    answer.headers = {{"Content-Type", "application/json"}};
+    stub.route("POST", QStringLiteral("/graphql"), answer);
+    std::optional<bool> atRest;
+    runWatched([&] { ask(http, *WebOrigin::of(stub.origin()), [&](bool read) { atRest = read; }); },
+               [&] { return atRest.has_value(); }, 10000);
+    settle(300);
+    rested();
+
+    EndlessHttpServer server(EndlessHttpServer::Framing::chunked);
+    const WebOrigin endless =
+        *WebOrigin::of(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
+    std::optional<bool> hostile;
+    const qint64 late = runWatched([&] { ask(http, endless, [&](bool read) { hostile = read; }); },
+                                   [&] { return hostile.has_value(); }, 30000);
+    const char* ending = !hostile ? "NEVER ENDED" : (*hostile ? "READ" : "failing");
+    std::printf("  the ordinary %s %s; the endless answer stopped after %.1f MiB sent, %s\n", card,
+                atRest.value_or(false) ? "read" : "NOT READ", server.written() / 1048576.0, ending);
+    return {atRest.value_or(false) && hostile == false, late};
+}
+
+Outcome pulls()
+{
+    SystemClock clock;
+    FakeKeychain keychain;
+    WidgetAccounts accounts(keychain);
+    keychain.answerAll();
+    keychain.items.insert(QStringLiteral("github"), QStringLiteral("ghp_token"));
+    std::vector<std::unique_ptr<GitHubFeed>> feeds;
+    return graphQL(
+        "pull requests",
+        R"({"data":{"viewer":{"login":"octo","pullRequests":{"totalCount":0,"nodes":[]}},)"
+        R"("search":{"issueCount":0,"nodes":[]}}})",
+        [&](HttpClient& http, const WebOrigin& origin, const std::function<void(bool)>& done) {
+            feeds.push_back(std::make_unique<GitHubFeed>(accounts, clock, http, origin));
+            GitHubFeed* feed = feeds.back().get();
+            // The outcome is applied just after loading ends.
+            QObject::connect(feed, &PolledFeed::isLoadingChanged, feed, [feed, done] {
+                if (!feed->isLoading())
+                    QTimer::singleShot(
+                        0, feed, [feed, done] { done(feed->hasValue() && !feed->hasError()); });
+            });
+            feed->setIsActive(true);
+            keychain.answerAll();
+        });
+}
+
+Outcome issues()
+{
+    QObject context;
+    std::vector<std::unique_ptr<Linear>> clients;
+    return graphQL(
+        "issues",
+        R"({"data":{"viewer":{"assignedIssues":{"nodes":[{"identifier":"A-1","title":"T",)"
+        R"("url":"https://linear.app/i/A-1","priority":1,"state":{"name":"S","type":"started"}}]}}}})",
+        [&](HttpClient& http, const WebOrigin& origin, const std::function<void(bool)>& done) {
+            clients.push_back(std::make_unique<Linear>(http, origin));
+            clients.back()->fetch(QStringLiteral("lin_api_key"), &context,
+                                  [done](const FeedOutcome<QList<Linear::Issue>>& outcome) {
+                                      done(outcome.ok() && outcome.value->size() == 1);
+                                  });
+        });
+}
+
 // Writes an executable script.
 bool script(const QString& path, const QByteArray& body)
 {
@@ -473,6 +555,8 @@ const Case cases[] = {
     {"players", players},
     {"art", artFiles},
     {"feed", feed},
+    {"pulls", pulls},
+    {"issues", issues},
     {"script", scriptOutput},
     {"shelf", shelf},
     {"clipboard", clipboard, true},

@@ -2,12 +2,18 @@
 // that page from the command line. A theme preset is chosen from the grid and a tint from the
 // swatches; each reaches the user defaults and the running dock at once, and the dock comes back
 // in the same look after a restart.
+//
+// With "Match light and dark mode" on and no desktop portal (a session bus of the test's own
+// that starts only the settings store), the dock follows the desktop's own colour-scheme
+// setting: dark at start when the desktop is dark, and light, then dark again, as the setting
+// changes while it runs.
 
 #include "Pelorin/Models/DockAppearance.h"
 #include "Pelorin/Models/Mode.h"
 
 #include "Support/PelorinProcess.h"
 #include "Support/PointerInput.h"
+#include "Support/PrivateSessionBus.h"
 #include "Support/Screenshots.h"
 #include "Support/SessionChecks.h"
 #include "Support/SessionWindows.h"
@@ -17,6 +23,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPixmap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
@@ -92,6 +99,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void aPresetAndATintReachTheDockAndSurviveARestart();
+    void matchFollowsTheDesktopsDarkMode();
 
 private:
     template <typename Condition>
@@ -111,6 +119,7 @@ private:
     static void shot(const QString& name);
 
     std::unique_ptr<PelorinProcess> m_pelorin;
+    std::unique_ptr<PrivateSessionBus> m_bus;
 };
 
 void AppearanceEndToEndTest::initTestCase()
@@ -136,6 +145,7 @@ void AppearanceEndToEndTest::init()
 void AppearanceEndToEndTest::cleanup()
 {
     m_pelorin.reset();
+    m_bus.reset();
 }
 
 std::optional<QRect> AppearanceEndToEndTest::settingsWindow()
@@ -277,6 +287,60 @@ void AppearanceEndToEndTest::aPresetAndATintReachTheDockAndSurviveARestart()
                  30000),
              failure("the dock did not come back in the chosen look"));
     QCOMPARE(storedLook()->material, DockAppearance::Material::solid);
+}
+
+void AppearanceEndToEndTest::matchFollowsTheDesktopsDarkMode()
+{
+    // The settings store starts with the program's folders, so that what `gsettings` writes is
+    // what the program reads.
+    QProcessEnvironment environment = m_pelorin->environment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("GSETTINGS_BACKEND"));
+    m_bus = std::make_unique<PrivateSessionBus>();
+    const QString address = m_bus->startOnly({QStringLiteral("ca.desrt.dconf")}, environment);
+    QVERIFY2(!address.isEmpty(), "the test's session bus didn't start (is dconf installed?)");
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    const auto setScheme = [&](const QString& scheme) {
+        QProcess gsettings;
+        gsettings.setProcessEnvironment(environment);
+        const QStringList key{QStringLiteral("org.gnome.desktop.interface"),
+                              QStringLiteral("color-scheme")};
+        gsettings.start(QStringLiteral("gsettings"), QStringList{QStringLiteral("set")} + key + QStringList{scheme});
+        if (!gsettings.waitForFinished(10000) || gsettings.exitCode() != 0)
+            return false;
+        gsettings.start(QStringLiteral("gsettings"), QStringList{QStringLiteral("get")} + key);
+        return gsettings.waitForFinished(10000)
+            && gsettings.readAllStandardOutput().trimmed() == "'" + scheme.toUtf8() + "'";
+    };
+    QVERIFY2(setScheme(QStringLiteral("prefer-dark")), "the desktop couldn't be set dark");
+    QVERIFY(m_pelorin->writeDefaults({{QStringLiteral("onboardingDone"), true},
+                                      {QStringLiteral("currentModeID"), modeID},
+                                      {QStringLiteral("matchSystemAppearance"), true}}));
+
+    QVERIFY2(m_pelorin->start({}, environment), failure("the program did not start"));
+    QVERIFY2(waitFor([&] { return m_pelorin->dock().has_value(); }, 30000),
+             failure("no dock came up"));
+    std::optional<QRgb> bar;
+    const auto barIs = [&](bool dark) {
+        return waitFor([&] {
+            bar = barColour();
+            return bar && (dark ? qGray(*bar) < 80 : qGray(*bar) > 160);
+        });
+    };
+    const auto shown = [&] {
+        return bar ? QStringLiteral(": the bar is %1").arg(QColor(*bar).name()) : QString();
+    };
+    QVERIFY2(barIs(true), failure(QStringLiteral("the dock isn't dark on a dark desktop") + shown()));
+    shot(QStringLiteral("appearance-match-dark"));
+
+    QVERIFY2(setScheme(QStringLiteral("default")), "the desktop couldn't be set light");
+    QVERIFY2(barIs(false),
+             failure(QStringLiteral("the dock didn't turn light with the desktop") + shown()));
+    shot(QStringLiteral("appearance-match-light"));
+    QVERIFY2(setScheme(QStringLiteral("prefer-dark")), "the desktop couldn't be set dark");
+    QVERIFY2(barIs(true),
+             failure(QStringLiteral("the dock didn't turn dark again with the desktop") + shown()));
+    m_pelorin->stop();
 }
 
 QTEST_MAIN(AppearanceEndToEndTest)

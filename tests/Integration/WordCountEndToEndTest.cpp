@@ -6,6 +6,11 @@
 // - Chromium showing a local page with a text area: a browser started before the cards turned the
 //   switch on can't be read, and the details say why; one started after is counted as it is typed
 //   into; and the switch is off again once the program has quit.
+// - A browser started while the current mode has no card (the other mode's cards keep the switch
+//   on) is counted once the mode with the cards comes, and its typing is still followed after
+//   switching away and back.
+// - The switch the program turned on is put back after a run that was killed: by the next run as
+//   it starts when it shows no card, else as it quits.
 // What the cards show is read through the accessibility bus, as assistive tools hear it.
 
 #include "Pelorin/Models/Mode.h"
@@ -30,7 +35,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 
@@ -38,6 +46,29 @@ constexpr int appDeadline = 20000; // ms; a step of the program on a slow machin
 const QString modeID = QStringLiteral("e2e-words");
 const QString application = QStringLiteral("Pelorin");
 const QString cardName = QStringLiteral("Word count");
+
+// The mode with the word-count cards: a large one in the dock, a medium one on the desktop.
+Mode words()
+{
+    Mode mode;
+    mode.id = modeID;
+    mode.name = QStringLiteral("Words");
+    mode.symbol = QStringLiteral("doc.text");
+    mode.tint = Tint::purple;
+    mode.widgets = {{DockWidget::wordCount, WidgetSize::large}};
+    return mode;
+}
+
+// A mode without them.
+Mode plain()
+{
+    Mode mode;
+    mode.id = QStringLiteral("e2e-plain");
+    mode.name = QStringLiteral("Plain");
+    mode.symbol = QStringLiteral("house");
+    mode.tint = Tint::teal;
+    return mode;
+}
 
 // The session's accessibility switch, as the bus's launcher has it; none when it doesn't answer.
 std::optional<bool> accessibilitySwitch(const QDBusConnection& bus)
@@ -62,6 +93,9 @@ private Q_SLOTS:
     void cleanup();
     void typingMovesTheCount();
     void browserTextAreaReachesTheCards();
+    void browserStartedInAnotherModeIsCounted();
+    void switchIsPutBackAfterACrash_data();
+    void switchIsPutBackAfterACrash();
 
 private:
     template <typename Condition>
@@ -80,15 +114,23 @@ private:
     void startBus();
     // The test's connection to it.
     static QDBusConnection bus() { return QDBusConnection(QStringLiteral("words-e2e")); }
-    // The program on the test's bus, in the mode with the word-count cards, once both ask for a
-    // document.
-    void startPelorin();
+    // The program on the test's bus with `modes`, in the one of `current`: once its dock shows,
+    // and in the mode with the word-count cards once both ask for a document.
+    void startPelorin(const QList<Mode>& modes = {words()}, const QString& current = modeID);
+    // What the cards show once they have counted the focused text, as both say "<n> words".
+    bool cardsCount(int wordCount);
+    // Switches to the mode at `position` (1 for the first) by its hot key.
+    void switchMode(int position, const QString& id);
     // Opens the desktop card's details, as its menu's "Show Details" does.
     bool openDetails();
     // Starts Chromium on the test's bus showing `page`, with a profile in `folder`, and gives its
     // window. No variable of the environment turns its accessibility on: only the switch can.
     std::optional<SessionWindows::Window> startBrowser(QProcess& browser, const QString& folder,
                                                        const QUrl& page);
+    // Brings `window` to the front and waits until it is there.
+    void activate(const SessionWindows::Window& window);
+    // Types `text` into the focused window.
+    static void type(const QString& text);
 
     QString m_busAddress;
     std::unique_ptr<PrivateSessionBus> m_bus;
@@ -159,22 +201,20 @@ void WordCountEndToEndTest::startBus()
     QCOMPARE(accessibilitySwitch(bus()), std::optional<bool>(false));
 }
 
-void WordCountEndToEndTest::startPelorin()
+void WordCountEndToEndTest::startPelorin(const QList<Mode>& modes, const QString& current)
 {
-    m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
+    if (!m_pelorin)
+        m_pelorin = std::make_unique<PelorinProcess>(QStringLiteral(PELORIN_APP_PATH));
     QVERIFY(m_pelorin->isValid());
-    Mode mode;
-    mode.id = modeID;
-    mode.name = QStringLiteral("Words");
-    mode.symbol = QStringLiteral("doc.text");
-    mode.tint = Tint::purple;
-    mode.widgets = {{DockWidget::wordCount, WidgetSize::large}};
-    seedModes(*m_pelorin, {mode});
-    QVERIFY(m_pelorin->writeDefaults(
-        {{QStringLiteral("onboardingDone"), true},
-         {QStringLiteral("currentModeID"), modeID},
-         {QStringLiteral("desktopWidgets"),
-          QJsonObject{{modeID, QJsonArray{QStringLiteral("wordCount:medium")}}}}}));
+    seedModes(*m_pelorin, modes);
+    const bool withCards = std::any_of(modes.cbegin(), modes.cend(),
+                                       [](const Mode& mode) { return mode.id == modeID; });
+    QJsonObject desktop;
+    if (withCards)
+        desktop.insert(modeID, QJsonArray{QStringLiteral("wordCount:medium")});
+    QVERIFY(m_pelorin->writeDefaults({{QStringLiteral("onboardingDone"), true},
+                                      {QStringLiteral("currentModeID"), current},
+                                      {QStringLiteral("desktopWidgets"), desktop}}));
 
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
@@ -185,9 +225,26 @@ void WordCountEndToEndTest::startPelorin()
              failure(QStringLiteral("no dock came up")));
     m_tree = std::make_unique<AtspiTree>(bus());
     QVERIFY2(m_tree->isConnected(), "the accessibility bus didn't come up");
+    if (current != modeID)
+        return;
     const QStringList empty{QStringLiteral("Click into a document"), QStringLiteral("Click into a document")};
     QVERIFY2(waitFor([&] { return cardSummaries() == empty; }),
              failure(QStringLiteral("the word-count cards didn't ask for a document")));
+}
+
+bool WordCountEndToEndTest::cardsCount(int wordCount)
+{
+    const QString count = QStringLiteral("%1 words").arg(wordCount);
+    return waitFor([&] { return cardSummaries() == QStringList{count, count}; });
+}
+
+void WordCountEndToEndTest::switchMode(int position, const QString& id)
+{
+    SessionWindows::pressKeys({QStringLiteral("super+alt+%1").arg(position)});
+    QVERIFY2(waitFor([&] {
+                 return m_pelorin->defaults().value(QStringLiteral("currentModeID")).toString() == id;
+             }),
+             failure(QStringLiteral("the mode key didn't switch to %1").arg(id)));
 }
 
 bool WordCountEndToEndTest::openDetails()
@@ -212,6 +269,19 @@ WordCountEndToEndTest::startBrowser(QProcess& browser, const QString& folder, co
     if (!browser.waitForStarted(10000))
         return std::nullopt;
     return TestBrowser::window(browser, appDeadline);
+}
+
+void WordCountEndToEndTest::activate(const SessionWindows::Window& window)
+{
+    SessionWindows::activate(window.id);
+    QVERIFY2(waitFor([&] { return SessionWindows::activeWindow() == window.id; }),
+             failure(QStringLiteral("the browser didn't come to the front")));
+}
+
+void WordCountEndToEndTest::type(const QString& text)
+{
+    SessionWindows::run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                     QStringLiteral("40"), text});
 }
 
 void WordCountEndToEndTest::typingMovesTheCount()
@@ -354,6 +424,118 @@ void WordCountEndToEndTest::browserTextAreaReachesTheCards()
     // Pelorin turned the switch on, so it turns it off as it quits.
     m_pelorin->stop();
     QCOMPARE(accessibilitySwitch(bus()), std::optional<bool>(false));
+}
+
+void WordCountEndToEndTest::browserStartedInAnotherModeIsCounted()
+{
+    QTemporaryDir folder(QStringLiteral("/tmp/pelorin-words-XXXXXX"));
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("browser")));
+    const QString page = folder.filePath(QStringLiteral("notes.html"));
+    {
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "<!doctype html><title>Launch notes</title>"
+            "<textarea autofocus rows=\"12\" cols=\"70\">Draft of the launch notes</textarea>\n");
+    }
+    startBus();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The program starts in a mode without the cards; the other mode's cards want the switch on
+    // all the same, so that a browser started now can be read there.
+    startPelorin({plain(), words()}, plain().id);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(waitFor([&] { return accessibilitySwitch(bus()) == true; }),
+             failure(QStringLiteral("the accessibility switch stayed off in the mode without the "
+                                    "cards")));
+    m_browsers[0] = std::make_unique<QProcess>();
+    const std::optional<SessionWindows::Window> browser = startBrowser(
+        *m_browsers[0], folder.filePath(QStringLiteral("browser")), QUrl::fromLocalFile(page));
+    QVERIFY2(browser, "the browser showed no window");
+    activate(*browser);
+    if (QTest::currentTestFailed())
+        return;
+
+    // In the mode with the cards, its text area is counted, and typing moves the count.
+    switchMode(2, modeID);
+    if (QTest::currentTestFailed())
+        return;
+    activate(*browser);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(cardsCount(5), failure(QStringLiteral("the cards didn't count the text area: ")
+                                    + cardSummaries().join(u',')));
+    SessionWindows::pressKeys({QStringLiteral("ctrl+End")});
+    type(QStringLiteral(" and three more"));
+    QVERIFY2(cardsCount(8), failure(QStringLiteral("typing didn't move the count: ")
+                                    + cardSummaries().join(u',')));
+
+    // Away and back while the browser keeps the focus: the cards still follow its typing.
+    switchMode(1, plain().id);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(accessibilitySwitch(bus()), std::optional<bool>(true));
+    switchMode(2, modeID);
+    if (QTest::currentTestFailed())
+        return;
+    activate(*browser);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(cardsCount(8), failure(QStringLiteral("the cards lost the text area after the switch "
+                                                   "back: ")
+                                    + cardSummaries().join(u',')));
+    SessionWindows::pressKeys({QStringLiteral("ctrl+End")});
+    type(QStringLiteral(" then two"));
+    QVERIFY2(cardsCount(10), failure(QStringLiteral("typing after the switch back didn't move the "
+                                                    "count: ")
+                                     + cardSummaries().join(u',')));
+    const QRect screen(QPoint(0, 0), SessionWindows::screenSize());
+    Screenshots::save(QStringLiteral("word-count-after-switches"), screen);
+}
+
+void WordCountEndToEndTest::switchIsPutBackAfterACrash_data()
+{
+    // What the next run holds: no card at all (the switch goes back as it starts), or the cards
+    // still (the switch stays on while it runs, and goes back as it quits).
+    QTest::addColumn<bool>("cardsNextRun");
+    QTest::newRow("no cards next run") << false;
+    QTest::newRow("cards next run") << true;
+}
+
+void WordCountEndToEndTest::switchIsPutBackAfterACrash()
+{
+    QFETCH(bool, cardsNextRun);
+    startBus();
+    if (QTest::currentTestFailed())
+        return;
+    startPelorin();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(waitFor([&] { return accessibilitySwitch(bus()) == true; }),
+             failure(QStringLiteral("the accessibility switch didn't come on")));
+
+    // The program ends without a chance to put the switch back.
+    ::kill(pid_t(m_pelorin->pid()), SIGKILL);
+    QVERIFY(QTest::qWaitFor([&] { return !m_pelorin->isRunning(); }, appDeadline));
+    QCOMPARE(accessibilitySwitch(bus()), std::optional<bool>(true));
+
+    if (cardsNextRun) {
+        startPelorin();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(accessibilitySwitch(bus()), std::optional<bool>(true));
+        m_pelorin->stop();
+        QCOMPARE(accessibilitySwitch(bus()), std::optional<bool>(false));
+    } else {
+        startPelorin({plain()}, plain().id);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(waitFor([&] { return accessibilitySwitch(bus()) == false; }),
+                 failure(QStringLiteral("the next run didn't put the switch back")));
+    }
 }
 
 QTEST_MAIN(WordCountEndToEndTest)

@@ -7,6 +7,7 @@
 #include "Support/EndlessHttpServer.h"
 #include "Support/ServiceStub.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -32,6 +33,33 @@ std::optional<HttpClient::Response> exchange(HttpClient& http, const HttpClient:
     if (calls != 1)
         return std::nullopt;
     return answer;
+}
+
+// The most memory the process held resident since it started or `restartResidentPeak`, in bytes.
+qint64 residentPeak()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Starts the peak over from what the process holds now, and returns that; nothing where the
+// system can't.
+std::optional<qint64> restartResidentPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+        return std::nullopt;
+    refs.close();
+    const qint64 now = residentPeak();
+    if (now == 0)
+        return std::nullopt;
+    return now;
 }
 
 HttpClient::Request get(const QUrl& url, bool keyed = false)
@@ -145,31 +173,69 @@ void QtNetworkHttpClientTest::boundsTheAnswer()
 
 void QtNetworkHttpClientTest::stopsAnEndlessAnswerAtTheBound_data()
 {
+    QTest::addColumn<QByteArray>("method");
     QTest::addColumn<int>("framing");
-    QTest::newRow("chunks") << int(EndlessHttpServer::Framing::chunked);
-    QTest::newRow("a declared length") << int(EndlessHttpServer::Framing::declaredLength);
-    QTest::newRow("until the connection closes") << int(EndlessHttpServer::Framing::untilClose);
+    QTest::addColumn<bool>("redirected");
+    const QList<QPair<const char*, EndlessHttpServer::Framing>> framings = {
+        {"chunks", EndlessHttpServer::Framing::chunked},
+        {"a declared length", EndlessHttpServer::Framing::declaredLength},
+        {"until the connection closes", EndlessHttpServer::Framing::untilClose},
+    };
+    for (const char* method : {"GET", "POST"}) {
+        for (const auto& [name, framing] : framings)
+            QTest::addRow("%s, %s", method, name) << QByteArray(method) << int(framing) << false;
+        // Qt follows the redirect itself, with a request of its own.
+        QTest::addRow("%s, chunks after a redirect", method)
+            << QByteArray(method) << int(EndlessHttpServer::Framing::chunked) << true;
+    }
 }
 
 void QtNetworkHttpClientTest::stopsAnEndlessAnswerAtTheBound()
 {
+    QFETCH(QByteArray, method);
     QFETCH(int, framing);
+    QFETCH(bool, redirected);
     EndlessHttpServer server{EndlessHttpServer::Framing(framing)};
     QVERIFY(server.port() != 0);
+    QUrl url(QStringLiteral("http://127.0.0.1:%1/feed").arg(server.port()));
+    ServiceStub redirect;
+    if (redirected) {
+        QVERIFY(redirect.listen());
+        // 307 keeps the method and the body.
+        redirect.route(method, QStringLiteral("/moved"),
+                       {307, {}, {{"Location", url.toEncoded()}}, false});
+        url = redirect.origin().resolved(QUrl("/moved"));
+    }
     QtNetworkHttpClient http;
-    HttpClient::Request request =
-        get(QUrl(QStringLiteral("http://127.0.0.1:%1/feed").arg(server.port())));
+    HttpClient::Request request = get(url);
+    request.method = method;
+    if (method != "GET") {
+        request.body = R"({"query":"q"})";
+        request.headers.append(HttpClient::Header("Content-Type", "application/json"));
+    }
     request.maxAnswerSize = 256 * 1024;
+    const std::optional<qint64> before = restartResidentPeak();
     std::optional<HttpClient::Response> answer;
     http.send(request, [&](const HttpClient::Response& response) { answer = response; });
-    // The main thread is busy for a while once the answer flows: what Qt's network thread takes
-    // in meanwhile is held to a buffer, not to the whole answer.
+    // The main thread is busy most of the time once the answer flows, taking its events only now
+    // and then: what Qt's network thread takes in meanwhile is held to a buffer, not to the whole
+    // answer.
     QVERIFY(QTest::qWaitFor([&] { return server.written() > 0 || answer; }, 10000));
-    QThread::msleep(300);
+    for (int slice = 0; slice < 6 && !answer; ++slice) {
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
+    }
     QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
     QCOMPARE(answer->failure, HttpClient::Response::Failure::tooLarge);
     QVERIFY(answer->body.isEmpty());
-    // The bound, Qt's buffer and the two ends' socket buffers on the loopback.
+    // What the process held at most meanwhile: the bound, Qt's buffer, and the room of the
+    // network thread and its allocator; a client that takes the answer in holds hundreds of MiB.
+    if (before) {
+        const qint64 grown = residentPeak() - *before;
+        QVERIFY2(grown < 8 * 1024 * 1024, qPrintable(QString::number(grown)));
+    }
+    // What left the server: the bound, Qt's buffer and the two ends' socket buffers on the
+    // loopback.
     QVERIFY2(server.written() < 24 * 1024 * 1024, qPrintable(QString::number(server.written())));
 }
 

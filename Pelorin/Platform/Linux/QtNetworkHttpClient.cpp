@@ -105,8 +105,18 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
 
     const qint64 bound = request.maxAnswerSize;
     // Qt's network thread otherwise takes in the whole answer, however long, before this thread
-    // gets to read it: it reads no further than this ahead.
-    reply->setReadBufferSize(std::clamp<qint64>(bound + 1, 1, readAhead));
+    // gets to read it: it reads no further than this ahead. The reply hands the size to that
+    // thread only while a request of its own is there, and a request with a body gets there on a
+    // later pass of the event loop, as does each redirect Qt follows: so it is set again then.
+    const qint64 readBuffer = std::clamp<qint64>(bound + 1, 1, readAhead);
+    const auto holdReadBuffer = [reply, readBuffer] {
+        QMetaObject::invokeMethod(
+            reply, [reply, readBuffer] { reply->setReadBufferSize(readBuffer); },
+            Qt::QueuedConnection);
+    };
+    reply->setReadBufferSize(readBuffer);
+    holdReadBuffer();
+    QObject::connect(reply, &QNetworkReply::redirected, reply, holdReadBuffer);
     const auto tooLarge = [exchange, reply] {
         exchange->failure = Response::Failure::tooLarge;
         reply->abort();
