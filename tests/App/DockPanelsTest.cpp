@@ -634,8 +634,9 @@ void DockPanelsTest::restingDocksWaitForThePointer()
     QVERIFY(rig.docks.waitingForPointer());
     QVERIFY(rig.screens.awaitingActivity);
     QCOMPARE(rig.docks.heartbeatInterval(), DockPanels::waitingInterval);
+    // The wait began within the last second: for a few seconds more nothing is read.
     const int reads = rig.screens.pointerReads;
-    rig.clock.advance(DockPanels::waitingInterval - 0.5);
+    rig.clock.advance(DockPanels::waitingInterval - 2);
     QCOMPARE(rig.screens.pointerReads, reads);
 
     // A move far from the edge: one look a resting tick later, then it waits again.

@@ -4,6 +4,7 @@
 #include "Pelorin/Platform/Linux/SystemClock.h"
 #include "Support/PointerInput.h"
 #include "Support/SessionChecks.h"
+#include "Support/SessionWindows.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -21,9 +22,17 @@ private Q_SLOTS:
         QVERIFY(x);
         XInputPointerActivity activity(x.get());
         QSignalSpy acted(&activity, &XInputPointerActivity::acted);
+        // A move of the pointer device, as a mouse makes one (xdotool's relative move goes
+        // through the XTest device; its absolute move warps the pointer, which no device did).
+        const auto nudge = [] {
+            SessionWindows::run(QStringLiteral("xdotool"),
+                                {QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                                 QStringLiteral("40"), QStringLiteral("30")});
+        };
+        PointerInput::moveTo(QPoint(100, 100));
 
         // Not waited for: nothing told.
-        PointerInput::moveTo(QPoint(100, 100));
+        nudge();
         QTest::qWait(300);
         QCOMPARE(acted.count(), 0);
 
@@ -32,15 +41,16 @@ private Q_SLOTS:
         QVERIFY(activity.await());
         QTest::qWait(100);
         QCOMPARE(acted.count(), 0);
-        PointerInput::moveTo(QPoint(300, 200));
+        nudge();
         QTRY_COMPARE(acted.count(), 1);
-        PointerInput::moveTo(QPoint(400, 300));
+        nudge();
         QTest::qWait(300);
         QCOMPARE(acted.count(), 1);
 
         // A press where the pointer already is counts too.
         QVERIFY(activity.await());
-        PointerInput::click(QPoint(400, 300));
+        SessionWindows::run(QStringLiteral("xdotool"),
+                            {QStringLiteral("click"), QStringLiteral("1")});
         QTRY_COMPARE(acted.count(), 2);
 
         // Without a connection it can't tell.

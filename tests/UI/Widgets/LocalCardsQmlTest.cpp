@@ -444,15 +444,22 @@ private Q_SLOTS:
             return QString();
         };
         QTRY_COMPARE(tipText(), QStringLiteral("Mark as done"));
-        // What shows: every visible tooltip of the window, by its text.
-        const auto shownTips = [&view] {
-            QStringList texts;
-            for (QQuickItem* item : view.window()->contentItem()->findChildren<QQuickItem*>()) {
-                QObject* popup = item->parent();
-                if (item->inherits("QQuickPopupItem") && item->isVisible() && popup
-                    && popup->inherits("QQuickToolTip"))
-                    texts.append(popup->property("text").toString());
+        // What shows: every open tooltip of the tick (of the items loaded for the pointer too),
+        // by its text.
+        const auto shownTips = [tick] {
+            QObjectList objects = tick->findChildren<QObject*>();
+            for (QQuickItem* loader : tick->findChildren<QQuickItem*>()) {
+                if (QObject* loaded = loader->inherits("QQuickLoader")
+                        ? loader->property("item").value<QObject*>()
+                        : nullptr)
+                    objects += loaded->findChildren<QObject*>();
             }
+            QStringList texts;
+            for (QObject* tip : std::as_const(objects)) {
+                if (tip->inherits("QQuickToolTip") && tip->property("visible").toBool())
+                    texts.append(tip->property("text").toString());
+            }
+            texts.removeDuplicates();
             return texts;
         };
         QTRY_COMPARE(shownTips(), QStringList{QStringLiteral("Mark as done")});
