@@ -451,6 +451,9 @@ void AppController::start(const QStringList& arguments)
                 && window->objectName().contains(QLatin1String("Popover"));
         });
     };
+    // A held message's alert keeps the docks up without the pointer moving.
+    connect(m_heldMessages.get(), &HeldMessages::alertChanged, m_docks.get(),
+            &DockPanels::lookAgain);
     m_docks->start();
     installCallbacks();
 

@@ -128,9 +128,26 @@ void DockPanels::start()
         layoutDocks();
         updateAutoHide();
     });
+    // A gate asks for the dock whether the pointer moves or not.
+    connect(&m_engine, &ModeEngine::pendingChanged, this, &DockPanels::lookAgain);
+    // The pointer moved while the heartbeat waited for it: it looks at the resting pace until the
+    // pointer rests again far from the edge.
+    connect(&m_screens, &ScreenSource::pointerActed, this, [this] {
+        if (!std::exchange(m_waitingForPointer, false))
+            return;
+        m_heartbeatInterval = restingInterval;
+        m_autoHideTimer = m_clock.every(
+            restingInterval, [this] { updateAutoHide(); }, timerTolerance);
+    });
     watchDockPosition();
     followWindows();
     scheduleDockTimer();
+}
+
+void DockPanels::lookAgain()
+{
+    if (m_waitingForPointer)
+        updateAutoHide();
 }
 
 void DockPanels::lookAtDesktopAgain()
@@ -468,9 +485,14 @@ void DockPanels::scheduleDockTimer()
 {
     if (!heartbeatNeeded()) {
         m_autoHideTimer.reset();
+        m_waitingForPointer = false;
         return;
     }
-    const double interval = resting() ? restingInterval : timerInterval;
+    const bool rest = resting();
+    m_waitingForPointer = rest && m_screens.awaitPointerActivity();
+    const double interval = m_waitingForPointer ? waitingInterval
+        : rest                                  ? restingInterval
+                                                : timerInterval;
     if (m_autoHideTimer && interval == m_heartbeatInterval)
         return;
     m_heartbeatInterval = interval;

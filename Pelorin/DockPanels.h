@@ -36,8 +36,10 @@ class ScreenSource;
 // that follows the active display, a full-screen dock) or a panel waits for something timed (a
 // tucked panel waiting for its edge move to end, a panel seen off its desktop); otherwise it
 // stops and nothing wakes the process. While every dock is tucked away and the pointer is far
-// from the dock edge, it ticks ten times a second: each tick asks the X server where the pointer
-// is, and a tucked dock is only brought back by a push at the edge. The front-window check
+// from the dock edge, the pointer can only bring a dock back by moving to the edge: the
+// heartbeat waits for the pointer to move (where the system tells of that) and then looks at
+// most ten times a second while it moves; where the system can't tell, it ticks ten times a
+// second, each tick asking the X server where the pointer is. The front-window check
 // follows the window list only while its answer is used (auto-hide, or a dock that follows the
 // active display). Main thread only.
 class DockPanels final : public QObject {
@@ -51,6 +53,9 @@ public:
     // from the dock edge of its display.
     static constexpr double restingInterval = 0.1;
     static constexpr double restingReach = 200;
+    // The heartbeat while every dock rests and it waits for the pointer to move: a look now and
+    // then for what comes without the pointer (a shortcut that opens a popover).
+    static constexpr double waitingInterval = 5.0;
     // Points of the edge band that counts as pushing, while the system dock is replaced / not.
     static constexpr double replacedEdgeBand = 4;
     static constexpr double edgeBand = 1;
@@ -113,6 +118,11 @@ public:
     void setScreensBlanked(bool blanked);
     // One heartbeat.
     void updateAutoHide();
+    // One heartbeat now if the heartbeat waits for the pointer: something that keeps the docks
+    // up (an alert, a gate) came without it.
+    void lookAgain();
+    // Whether the heartbeat waits for the pointer to move.
+    bool waitingForPointer() const { return m_waitingForPointer; }
     // Whether the pointer has rested at the dock edge of `display` for at least `seconds`.
     bool pushed(std::optional<quint32> display, double seconds) const;
     // Starts one front-window check; while one is under way, one more follows it.
@@ -181,6 +191,7 @@ private:
     // Times are on the clock's continuous time, so a change of the wall clock stops no check.
     Clock::Handle m_autoHideTimer;
     double m_heartbeatInterval = timerInterval;
+    bool m_waitingForPointer = false;
     // The pointer, at the last heartbeat, lay farther than `restingReach` from the dock edge.
     bool m_pointerFar = false;
     bool m_screensBlanked = false;

@@ -148,6 +148,7 @@ private Q_SLOTS:
     void oneDockWindowPerEdgeAndDisplay();
     void heartbeatRunsOnlyWhileNeeded();
     void heartbeatSlowsWhileEveryDockRests();
+    void restingDocksWaitForThePointer();
 };
 
 void DockPanelsTest::panelsPerDockDisplay_data()
@@ -612,6 +613,60 @@ void DockPanelsTest::heartbeatSlowsWhileEveryDockRests()
     rig.clock.advance(DockPanels::restingInterval);
     QCOMPARE(rig.docks.heartbeatInterval(), DockPanels::timerInterval);
     left->moving = false;
+}
+
+// Where the system tells of the pointer's moves, docks resting tucked wait for the pointer
+// instead of asking where it is: nothing is read while it rests, it is looked at the resting pace
+// while it moves, a push at the edge is timed as before, and an alert brings the docks up
+// without the pointer.
+void DockPanelsTest::restingDocksWaitForThePointer()
+{
+    Rig rig({first, second});
+    rig.screens.tellsActivity = true;
+    rig.preferences.setDockDisplay(DockDisplay::all);
+    rig.preferences.setAutoHide(true);
+    rig.docks.start();
+    FakeDockPanel* left = rig.current(0);
+    FakeDockPanel* right = rig.current(1);
+
+    rig.clock.advance(1);
+    QVERIFY(left->tucked && right->tucked);
+    QVERIFY(rig.docks.waitingForPointer());
+    QVERIFY(rig.screens.awaitingActivity);
+    QCOMPARE(rig.docks.heartbeatInterval(), DockPanels::waitingInterval);
+    // The wait began within the last second: for a few seconds more nothing is read.
+    const int reads = rig.screens.pointerReads;
+    rig.clock.advance(DockPanels::waitingInterval - 2);
+    QCOMPARE(rig.screens.pointerReads, reads);
+
+    // A move far from the edge: one look a resting tick later, then it waits again.
+    rig.screens.movePointer(QPointF(700, 300));
+    QVERIFY(!rig.docks.waitingForPointer());
+    rig.clock.advance(DockPanels::restingInterval + 0.01);
+    QCOMPARE(rig.screens.pointerReads, reads + 1);
+    QVERIFY(rig.docks.waitingForPointer());
+    QVERIFY(rig.screens.awaitingActivity);
+
+    // A push straight from far away shows its dock as the resting tick did.
+    rig.screens.movePointer(QPointF(600, 799));
+    rig.clock.advance(DockPanels::restingInterval + DockPanels::pushDelay
+                      + DockPanels::timerInterval + 0.01);
+    QVERIFY(!left->tucked);
+    QVERIFY(right->tucked);
+    QCOMPARE(rig.docks.heartbeatInterval(), DockPanels::timerInterval);
+
+    // Away again and tucked: an alert shows every dock at once, the pointer still.
+    rig.screens.movePointer(QPointF(700, 300));
+    rig.clock.advance(1);
+    QVERIFY(left->tucked && rig.docks.waitingForPointer());
+    bool alert = true;
+    rig.docks.cardBusy = [&alert] { return alert; };
+    rig.docks.lookAgain();
+    QVERIFY(!left->tucked && !right->tucked);
+    alert = false;
+    rig.clock.advance(1);
+    QVERIFY(left->tucked && right->tucked);
+    rig.docks.cardBusy = nullptr;
 }
 
 void DockPanelsTest::windowCheck_data()

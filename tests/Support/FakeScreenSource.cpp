@@ -1,5 +1,7 @@
 #include "Support/FakeScreenSource.h"
 
+#include <utility>
+
 FakeScreenSource::FakeScreenSource(QObject* parent) : ScreenSource(parent) {}
 
 void FakeScreenSource::setScreens(const QList<ScreenInfo>& screens)
@@ -14,4 +16,11 @@ void FakeScreenSource::setReduceMotion(bool reduce)
         return;
     reducesMotion = reduce;
     Q_EMIT reduceMotionChanged();
+}
+
+void FakeScreenSource::movePointer(const QPointF& at)
+{
+    pointerAt = at;
+    if (std::exchange(awaitingActivity, false))
+        Q_EMIT pointerActed();
 }

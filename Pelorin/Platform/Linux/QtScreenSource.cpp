@@ -2,6 +2,7 @@
 
 #include "Pelorin/Platform/DisplayID.h"
 #include "Pelorin/Platform/Linux/DesktopInterfaceSettings.h"
+#include "Pelorin/Platform/Linux/XInputPointerActivity.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -69,6 +70,15 @@ QList<ScreenInfo> QtScreenSource::read()
 QPointF QtScreenSource::pointer() const
 {
     return QCursor::pos();
+}
+
+bool QtScreenSource::awaitPointerActivity()
+{
+    if (!m_activity) {
+        m_activity = std::make_unique<XInputPointerActivity>();
+        connect(m_activity.get(), &XInputPointerActivity::acted, this, &ScreenSource::pointerActed);
+    }
+    return m_activity->await();
 }
 
 bool QtScreenSource::reduceMotion() const

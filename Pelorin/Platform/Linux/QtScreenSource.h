@@ -4,9 +4,11 @@
 
 #include <QList>
 
+#include <memory>
 
 class DesktopInterfaceSettings;
 class QScreen;
+class XInputPointerActivity;
 
 // The displays Qt knows, the primary one first, and the pointer. Reduce Motion follows the
 // desktop's "enable animations" setting where the desktop has one.
@@ -19,6 +21,7 @@ public:
     QList<ScreenInfo> screens() const override;
     QPointF pointer() const override;
     bool reduceMotion() const override;
+    bool awaitPointerActivity() override;
 
 private:
     void follow(QScreen* screen);
@@ -29,4 +32,6 @@ private:
     DesktopInterfaceSettings& m_interface;
     QList<ScreenInfo> m_screens;
     bool m_reduceMotion = false;
+    // Made on the first wait.
+    std::unique_ptr<XInputPointerActivity> m_activity;
 };

@@ -19,7 +19,8 @@ Item {
     // Seconds since 1 January 2001, UTC, of the waves drawn while they move; 0 while not live.
     readonly property alias t: surface.t
     // Level changes of at least this many pixels spring; smaller ones (a gauge fed every few
-    // seconds moves by a pixel or two at rest) are drawn at once, without a run of frames.
+    // seconds moves by a few pixels at rest) are drawn at once, without a run of frames, and
+    // those under half a pixel, which would draw the same surface, not at all.
     property real springStep: 0
     property real shownLevel: 0
     Component.onCompleted: {
@@ -28,10 +29,13 @@ Item {
         shownLevel = level
     }
     onLevelChanged: {
-        if (!spring.running && Math.abs(level - shownLevel) * height < springStep)
-            shownLevel = level
-        else
+        if (spring.running)
+            return // the spring heads for the new level from where it is
+        const moved = Math.abs(level - shownLevel) * height
+        if (moved >= springStep)
             spring.start()
+        else if (moved >= 0.5)
+            shownLevel = level
     }
 
     // The level's spring (response 0.9 s, damping fraction 0.8), stepped at the liquid's own

@@ -40,14 +40,17 @@ Row {
             anchors.fill: parent
             clip: true
             Liquid {
+                objectName: "vialLiquid"
                 width: parent.width
                 height: parent.height
                 level: root.level
                 color: root.color
                 live: false
                 amplitude: 1.2
-                // A gauge is fed every few seconds: only a move that can be seen springs.
-                springStep: 4
+                // A gauge is fed every few seconds, and a busy machine's load wavers by a tenth
+                // or more from one reading to the next: only a move of a quarter of the gauge
+                // springs, any smaller one is drawn at once.
+                springStep: Math.max(4, height / 4)
             }
         }
         Rectangle {

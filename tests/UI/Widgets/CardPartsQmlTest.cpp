@@ -291,25 +291,43 @@ private Q_SLOTS:
     }
 
     // A gauge's liquid draws a move too small to see at once, so that a feed at rest costs no
-    // run of frames; a move that can be seen springs there.
+    // run of frames, and a move under half a pixel not at all; a move that can be seen springs
+    // there. A gauge (the vial) springs only for a quarter of its height.
     void liquidSpringsOnlyVisibleMoves_data()
     {
+        QTest::addColumn<QString>("view");
         QTest::addColumn<double>("to");
-        QTest::addColumn<bool>("springs");
-        QTest::newRow("a pixel and a half") << 0.54 << false;
-        QTest::newRow("sixteen pixels") << 0.9 << true;
-        QTest::newRow("down by eight") << 0.3 << true;
+        // The level drawn right after the change; the level drawn once settled.
+        QTest::addColumn<double>("drawnAtOnce");
+        QTest::addColumn<double>("drawn");
+        const QString liquid =
+            QStringLiteral("Liquid { width: 10; height: 40; level: 0.5; springStep: 4 }");
+        const QString vial = QStringLiteral("Vial { height: 40; typeHeight: 40; level: 0.5 }");
+        QTest::newRow("a third of a pixel: not drawn") << liquid << 0.508 << 0.5 << 0.5;
+        QTest::newRow("a pixel and a half: at once") << liquid << 0.54 << 0.54 << 0.54;
+        QTest::newRow("sixteen pixels: springs") << liquid << 0.9 << 0.5 << 0.9;
+        QTest::newRow("down by eight: springs") << liquid << 0.3 << 0.5 << 0.3;
+        QTest::newRow("gauge, eight pixels: at once") << vial << 0.7 << 0.7 << 0.7;
+        QTest::newRow("gauge, a quarter: springs") << vial << 0.76 << 0.5 << 0.76;
     }
 
     void liquidSpringsOnlyVisibleMoves()
     {
+        QFETCH(QString, view);
         QFETCH(double, to);
-        QFETCH(bool, springs);
-        QQuickItem* liquid = show("Liquid { width: 10; height: 40; level: 0.5; springStep: 4 }");
+        QFETCH(double, drawnAtOnce);
+        QFETCH(double, drawn);
+        QQuickItem* shown = show(view.toUtf8());
+        QObject* liquid = view.startsWith(QLatin1String("Vial"))
+            ? shown->findChild<QObject*>(QStringLiteral("vialLiquid"))
+            : shown;
+        QVERIFY(liquid);
         QCOMPARE(liquid->property("shownLevel").toDouble(), 0.5); // no spring on the way in
-        liquid->setProperty("level", to);
-        QCOMPARE(!qFuzzyCompare(liquid->property("shownLevel").toDouble(), to), springs);
-        QTRY_COMPARE(liquid->property("shownLevel").toDouble(), to);
+        shown->setProperty("level", to);
+        QCOMPARE(liquid->property("shownLevel").toDouble(), drawnAtOnce);
+        QTRY_COMPARE(liquid->property("shownLevel").toDouble(), drawn);
+        QTest::qWait(100);
+        QCOMPARE(liquid->property("shownLevel").toDouble(), drawn);
     }
 
     // A gauge's spring draws at the liquid's own rate (at most 24 frames a second), not at every

@@ -444,6 +444,32 @@ private Q_SLOTS:
             return QString();
         };
         QTRY_COMPARE(tipText(), QStringLiteral("Mark as done"));
+        // What shows: every open tooltip of the tick (of the items loaded for the pointer too),
+        // by its text.
+        const auto shownTips = [tick] {
+            QObjectList objects = tick->findChildren<QObject*>();
+            for (QQuickItem* loader : tick->findChildren<QQuickItem*>()) {
+                if (QObject* loaded = loader->inherits("QQuickLoader")
+                        ? loader->property("item").value<QObject*>()
+                        : nullptr)
+                    objects += loaded->findChildren<QObject*>();
+            }
+            QStringList texts;
+            for (QObject* tip : std::as_const(objects)) {
+                if (tip->inherits("QQuickToolTip") && tip->property("visible").toBool())
+                    texts.append(tip->property("text").toString());
+            }
+            texts.removeDuplicates();
+            return texts;
+        };
+        QTRY_COMPARE(shownTips(), QStringList{QStringLiteral("Mark as done")});
+        // Away and back: none left behind, and the same tip again, never an empty one.
+        view.moveTo(popover, QPointF(popover->width() - 4, popover->height() - 4));
+        QTRY_COMPARE(shownTips(), QStringList());
+        view.moveTo(tick, QPointF(tick->width() / 2, tick->height() / 2));
+        QTRY_COMPARE(shownTips(), QStringList{QStringLiteral("Mark as done")});
+        QTest::qWait(100);
+        QCOMPARE(shownTips(), QStringList{QStringLiteral("Mark as done")});
         for (int minute = 1; minute <= 3; ++minute) {
             popover->setProperty("now", now.addSecs(60 * minute));
             view.draw();

@@ -5,10 +5,16 @@ import QtQuick.Controls
 // sits in a file of its own so that a card loads it, and the controls it takes, with a Loader
 // only while the pointer is over that item.
 Item {
+    id: root
+
     property string text
 
-    // Shown only with its text: a loader sets the text just after making the item.
-    ToolTip.visible: text.length > 0
-    ToolTip.text: text
-    ToolTip.delay: 600
+    // A tooltip of its own, not the one the controls share between items: it shows only with
+    // its text (a loader sets the text just after making the item) and goes with this item.
+    ToolTip {
+        objectName: "restingTip"
+        visible: root.text.length > 0
+        text: root.text
+        delay: 600
+    }
 }
