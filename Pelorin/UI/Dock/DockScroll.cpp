@@ -6,6 +6,7 @@
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Dock/ScrollSign.h"
 
+#include <QQuickWindow>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -171,6 +172,21 @@ void DockScroll::followItems()
         sign->setPosition(vertical ? QPointF(0, at) : QPointF(at, 0));
         sign->setSize(vertical ? QSizeF(thickness, length) : QSizeF(length, thickness));
     }
+}
+
+void DockScroll::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change != ItemSceneChange)
+        return;
+    // Items arrive, leave and grow inside the row without its length changing: the signs look
+    // again before each frame, while the row overflows.
+    disconnect(m_frames);
+    if (value.window)
+        m_frames = connect(value.window, &QQuickWindow::afterAnimating, this, [this] {
+            if (m_overflows || m_startSign->isVisible() || m_endSign->isVisible())
+                followItems();
+        });
 }
 
 void DockScroll::setSignColors(const QColor& fade, const QColor& ink)

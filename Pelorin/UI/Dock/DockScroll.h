@@ -58,6 +58,7 @@ Q_SIGNALS:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void layOut();
@@ -71,4 +72,5 @@ private:
     bool m_userScrolling = false;
     ScrollSign* m_startSign;
     ScrollSign* m_endSign;
+    QMetaObject::Connection m_frames;
 };

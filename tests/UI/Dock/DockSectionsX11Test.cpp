@@ -658,6 +658,8 @@ private Q_SLOTS:
         const bool vertical = position != Preferences::DockPosition::bottom;
         Scene scene(rig, vertical ? screen.height() : screen.width());
         auto& [dock, qml] = scene;
+        // The focus label and the verdict chip show.
+        rig.focus.start(25 * 60);
         rig.classifier.setFront(mousepadFitsWriting());
         QQuickItem* view = showOnEdge(qml, dock, screen, vertical);
         auto* scroll = qobject_cast<DockScroll*>(QmlViewRig::find(view, QStringLiteral("scroll")));
@@ -701,12 +703,48 @@ private Q_SLOTS:
                 changed += withSign.pixel(x, y) != without.pixel(x, y);
         QVERIFY2(changed > withSign.width() * withSign.height() / 4, qPrintable(QString::number(changed)));
 
+        // What lies past the end in the picture: the cards and the chip not wholly in sight
+        // beside the sign.
+        const QList<WidgetItem> widgets = rig.engine.current().widgets;
+        QList<QQuickItem*> row;
+        for (const WidgetItem& widget : widgets)
+            row.append(QmlViewRig::find(view, QStringLiteral("widget:") + widget.kind.rawValue()));
+        row.append(QmlViewRig::find(view, QStringLiteral("verdictChip")));
+        QVERIFY(!row.contains(nullptr));
+        const auto inSight = [&](QQuickItem* item) {
+            const QRectF rect = item->mapRectToScene(item->boundingRect());
+            QRectF now = scroll->mapRectToScene(scroll->boundingRect());
+            for (QQuickItem* sign : {startSign, endSign}) {
+                if (!sign->isVisible())
+                    continue;
+                const QRectF covered = sign->mapRectToScene(sign->boundingRect());
+                if (sign == startSign && vertical)
+                    now.setTop(covered.bottom());
+                else if (sign == startSign)
+                    now.setLeft(covered.right());
+                else if (vertical)
+                    now.setBottom(covered.top());
+                else
+                    now.setRight(covered.left());
+            }
+            return vertical ? rect.top() >= now.top() - 0.5 && rect.bottom() <= now.bottom() + 0.5
+                            : rect.left() >= now.left() - 0.5 && rect.right() <= now.right() + 0.5;
+        };
+        const auto pastTheEnd = [&] {
+            const QRectF now = scroll->mapRectToScene(scroll->boundingRect());
+            return std::count_if(row.cbegin(), row.cend(), [&](QQuickItem* item) {
+                const QRectF rect = item->mapRectToScene(item->boundingRect());
+                return (vertical ? rect.bottom() : rect.right())
+                    > (vertical ? now.bottom() : now.right()) + 0.5;
+            });
+        };
+        const int hidden = int(pastTheEnd());
+        QVERIFY(hidden > 0);
+
         // Assistive tools find a button named for what lies past the end.
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(endSign);
         QVERIFY(button);
         QCOMPARE(button->role(), QAccessible::Button);
-        const int hidden = scroll->overflow().hidden(DockOverflow::End::end);
-        QVERIFY(hidden > 0);
         QCOMPARE(button->text(QAccessible::Name),
                  hidden == 1 ? QStringLiteral("1 more item")
                              : QStringLiteral("%1 more items").arg(hidden));
@@ -714,24 +752,9 @@ private Q_SLOTS:
                 && button->actionInterface()->actionNames().contains(
                     QAccessibleActionInterface::pressAction()));
 
-        // The first card cut at the end, then a click on the sign: it shows whole.
-        const QList<WidgetItem> widgets = rig.engine.current().widgets;
-        const auto shown = [&](QQuickItem* item) {
-            const QRectF rect = item->mapRectToScene(item->boundingRect());
-            const QRectF now = scroll->mapRectToScene(scroll->boundingRect());
-            return vertical ? rect.top() >= now.top() - 0.5 && rect.bottom() <= now.bottom() + 0.5
-                            : rect.left() >= now.left() - 0.5 && rect.right() <= now.right() + 0.5;
-        };
-        QQuickItem* firstHidden = nullptr;
-        for (const WidgetItem& widget : widgets) {
-            QQuickItem* card = QmlViewRig::find(view, QStringLiteral("widget:") + widget.kind.rawValue());
-            QVERIFY(card);
-            if (!shown(card)) {
-                firstHidden = card;
-                break;
-            }
-        }
-        QVERIFY(firstHidden);
+        // The first card (or the chip) out of sight, then a click on the sign: it comes in.
+        const auto firstHidden = std::find_if_not(row.cbegin(), row.cend(), inSight);
+        QVERIFY(firstHidden != row.cend());
         const double before = scroll->offset();
         auto* sign = qobject_cast<ScrollSign*>(endSign);
         QVERIFY(sign);
@@ -739,21 +762,21 @@ private Q_SLOTS:
             endSign->mapToScene(sign->buttonRect().center()).toPoint();
         QTest::mouseClick(qml.window(), Qt::LeftButton, {}, at);
         QTRY_VERIFY(scroll->offset() > before);
-        QVERIFY2(shown(firstHidden), qPrintable(firstHidden->objectName()));
         QVERIFY(startSign->isVisible());
-        QVERIFY(scroll->overflow().hidden(DockOverflow::End::end) < hidden);
+        QVERIFY2(inSight(*firstHidden), qPrintable((*firstHidden)->objectName()));
+        QVERIFY(pastTheEnd() < hidden);
         QVERIFY(QAccessible::queryAccessibleInterface(startSign)
                     ->text(QAccessible::Name)
                     .contains(QLatin1String("earlier")));
         save(QStringLiteral("-paged"));
 
-        // Pressed on through assistive tools, the row reaches its end and every card was shown.
+        // Pressed on through assistive tools, the row reaches its end, and every card and the
+        // chip came into sight on the way.
         QSet<QQuickItem*> seen;
         for (int page = 0; page < 20; ++page) {
-            for (const WidgetItem& widget : widgets) {
-                QQuickItem* card = QmlViewRig::find(view, QStringLiteral("widget:") + widget.kind.rawValue());
-                if (shown(card))
-                    seen.insert(card);
+            for (QQuickItem* item : std::as_const(row)) {
+                if (inSight(item))
+                    seen.insert(item);
             }
             if (!endSign->isVisible())
                 break;
@@ -761,10 +784,7 @@ private Q_SLOTS:
                 QAccessibleActionInterface::pressAction());
         }
         QVERIFY(!endSign->isVisible());
-        QCOMPARE(seen.size(), widgets.size());
-        // The chip at the row's end shows whole.
-        QQuickItem* chip = QmlViewRig::find(view, QStringLiteral("verdictChip"));
-        QVERIFY(chip && shown(chip));
+        QCOMPARE(seen.size(), row.size());
         save(QStringLiteral("-end"));
     }
 
