@@ -113,9 +113,11 @@ QString DockOverflow::symbol(End end) const
     return end == End::end ? QStringLiteral("chevron.right") : QStringLiteral("chevron.left");
 }
 
-double DockOverflow::roomForLast(double length, double shown, double lastLength)
+double DockOverflow::roomForLast(double length, double shown, double lastLength,
+                                 double lastLeast)
 {
-    if (!std::isfinite(shown) || length <= shown + slack)
+    const double room = std::floor(lastLength - (length - shown));
+    if (!std::isfinite(shown) || length <= shown + slack || room < lastLeast)
         return std::numeric_limits<double>::infinity();
-    return std::floor(lastLength - (length - shown));
+    return room;
 }

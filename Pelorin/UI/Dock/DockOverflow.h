@@ -45,9 +45,10 @@ struct DockOverflow {
     QString symbol(End end) const;
 
     // The most the row's last item may take when it gives way before the row scrolls: its own
-    // length less what the row, at its items' own lengths, is longer than `shown`; infinite
-    // while the row fits.
-    static double roomForLast(double length, double shown, double lastLength);
+    // length less what the row, at its items' own lengths, is longer than `shown`. Infinite
+    // while the row fits, and where even the item at its shortest (`lastLeast`) leaves the row
+    // too long: the row scrolls then, and shows the item whole at its end.
+    static double roomForLast(double length, double shown, double lastLength, double lastLeast);
 
 private:
     double most() const;

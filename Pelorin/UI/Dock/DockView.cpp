@@ -567,7 +567,8 @@ void DockView::place()
     };
     if (!vertical && dock.showsVerdict())
         m_chip->setRoom(DockOverflow::roomForLast(m_scroll->rowLength() + givenUp(), longest,
-                                                  m_chip->naturalWidth()));
+                                                  m_chip->naturalWidth(),
+                                                  m_chip->leastWidth()));
     else
         m_chip->setRoom(std::numeric_limits<double>::infinity());
 

@@ -35,6 +35,8 @@ constexpr qreal lineSymbolSize = 13;
 constexpr qreal sideSymbolSize = 15;
 // What is kept of the verdict's words when the chip is cut short: room for "· …".
 constexpr qreal leastWhat = 22;
+// ... after at most this much of the mode's words.
+constexpr qreal leastVerdict = 120;
 
 // Where a centred child of `size` stands in `room`, rounded as anchors round a centre: an odd
 // whole length's half rounds up.
@@ -409,9 +411,12 @@ void VerdictChip::layout()
     const qreal natural = std::min(fixed + m_verdictText->implicitWidth()
                                        + m_whatText->implicitWidth(),
                                    widest);
-    const qreal limit = std::min(widest, std::max(m_room - 2 * padding, fixed + leastWhat));
+    const qreal keptWhat = std::min(m_whatText->implicitWidth(), leastWhat);
+    const qreal least = std::min(
+        natural, fixed + std::min(m_verdictText->implicitWidth(), leastVerdict) + keptWhat);
+    const qreal limit = std::min(natural, std::max(m_room - 2 * padding, least));
     const qreal verdictWidth = std::max<qreal>(
-        0, std::min(m_verdictText->implicitWidth(), limit - fixed - leastWhat));
+        0, std::min(m_verdictText->implicitWidth(), limit - fixed - keptWhat));
     m_verdictText->setSize({verdictWidth, m_verdictText->implicitHeight()});
     m_whatText->setSize(
         {std::max<qreal>(0, std::min(m_whatText->implicitWidth(), limit - fixed - verdictWidth)),
@@ -425,6 +430,7 @@ void VerdictChip::layout()
                         : compact()   ? chipHeight
                                       : std::min(lineWidth, limit) + 2 * padding;
     m_naturalWidth = classifying() || compact() ? width : natural + 2 * padding;
+    m_leastWidth = classifying() || compact() ? width : least + 2 * padding;
     setImplicitWidth(width);
 
     m_background->setSize(size());

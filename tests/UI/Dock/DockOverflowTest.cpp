@@ -94,7 +94,8 @@ private Q_SLOTS:
                  vertical ? QStringLiteral("chevron.up") : QStringLiteral("chevron.left"));
     }
 
-    // The last item (the verdict chip) gives way by what the row is over, before it scrolls.
+    // The last item (the verdict chip, 260 long, 100 at its shortest) gives way by what the row
+    // is over, before the row scrolls.
     void lastItemGivesWayFirst_data()
     {
         QTest::addColumn<double>("length");
@@ -104,14 +105,16 @@ private Q_SLOTS:
         QTest::newRow("fits") << 600.0 << 600.0 << none;
         QTest::newRow("edge unknown") << 600.0 << none << none;
         QTest::newRow("over by 50.5") << 650.5 << 600.0 << 209.0;
-        QTest::newRow("over by more than the item") << 1000.0 << 600.0 << -140.0;
+        QTest::newRow("over by all it can give") << 760.0 << 600.0 << 100.0;
+        // Cut further it says nothing: the row scrolls, and the item shows whole at its end.
+        QTest::newRow("over by more") << 761.0 << 600.0 << none;
     }
     void lastItemGivesWayFirst()
     {
         QFETCH(double, length);
         QFETCH(double, shown);
         QFETCH(double, room);
-        QCOMPARE(DockOverflow::roomForLast(length, shown, 260), room);
+        QCOMPARE(DockOverflow::roomForLast(length, shown, 260, 100), room);
     }
 };
 

@@ -788,6 +788,40 @@ private Q_SLOTS:
         save(QStringLiteral("-end"));
     }
 
+    // A bar over its edge by less than the verdict chip can give: the chip's words are cut short
+    // with an ellipsis where the bar ends, and the row does not scroll.
+    void theChipGivesWayBeforeTheRowScrolls()
+    {
+        Rig rig(fullModes(12), 12);
+        Scene scene(rig, 1024);
+        auto& [dock, qml] = scene;
+        rig.focus.start(25 * 60);
+        rig.classifier.setFront(mousepadFitsWriting());
+        QQuickItem* view = showOnEdge(qml, dock, QSize(1024, 768), false);
+        auto* scroll = qobject_cast<DockScroll*>(QmlViewRig::find(view, QStringLiteral("scroll")));
+        QVERIFY(scroll);
+        QTRY_VERIFY(QmlViewRig::find(view, QStringLiteral("verdictChip")));
+        QTest::qWait(1000); // the arrivals and the springs
+        // The whole bar at the smallest icons, the chip at its own length; then an edge 30 short.
+        const double whole = dock.content().length(dock.iconSize());
+        rig.edge.setRoom(whole + 2 * DockViewModel::outerMargin - 30);
+        QTest::qWait(1000);
+        QQuickItem* chip = QmlViewRig::find(view, QStringLiteral("verdictChip"));
+        QQuickItem* what = QmlViewRig::find(view, QStringLiteral("verdictWhat"));
+        QQuickItem* words = QmlViewRig::find(view, QStringLiteral("verdictText"));
+        QVERIFY(chip && what && words);
+        QTRY_VERIFY(!scroll->overflows());
+        QVERIFY(!QmlViewRig::find(view, QStringLiteral("scrollEnd"))->isVisible());
+        QVERIFY2(what->width() < what->implicitWidth(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(what->width()).arg(what->implicitWidth())));
+        QCOMPARE(words->width(), words->implicitWidth());
+        const QRectF bar = scroll->mapRectToScene(scroll->boundingRect());
+        QVERIFY(chip->mapRectToScene(chip->boundingRect()).right() <= bar.right() + 0.5);
+        const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            qml.draw().save(folder + QStringLiteral("/dock-chip-gives-way.png"));
+    }
+
     // A drop anywhere along the row of app icons lands on one of them: each button takes drops
     // half way into the gaps beside it, and no two take the same place.
     void dropsBetweenIconsLandOnOne()
