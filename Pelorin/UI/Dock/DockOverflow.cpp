@@ -28,8 +28,7 @@ QList<DockOverflow::Item> DockOverflow::hiddenItems(End end) const
     if (!overflows())
         return hidden;
     for (const Item& item : items) {
-        if (end == End::start ? item.start < offset - slack
-                              : item.end > offset + shown + slack)
+        if (end == End::start ? item.start < offset - slack : item.end > offset + shown + slack)
             hidden.append(item);
     }
     return hidden;
@@ -85,7 +84,9 @@ QString DockOverflow::accessibleName(End end) const
 {
     const QList<Item> past = hiddenItems(end);
     const int count = int(past.size());
-    const auto tr = [](const char* text) { return QCoreApplication::translate("DockOverflow", text); };
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("DockOverflow", text);
+    };
     if (count == 0)
         return end == End::end ? tr("Show more") : tr("Show earlier");
     const auto all = [&past](Kind kind) {
@@ -113,8 +114,7 @@ QString DockOverflow::symbol(End end) const
     return end == End::end ? QStringLiteral("chevron.right") : QStringLiteral("chevron.left");
 }
 
-double DockOverflow::roomForLast(double length, double shown, double lastLength,
-                                 double lastLeast)
+double DockOverflow::roomForLast(double length, double shown, double lastLength, double lastLeast)
 {
     const double room = std::floor(lastLength - (length - shown));
     if (!std::isfinite(shown) || length <= shown + slack || room < lastLeast)

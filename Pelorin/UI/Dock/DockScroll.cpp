@@ -136,7 +136,8 @@ DockOverflow DockScroll::overflow() const
                 continue;
             if (qobject_cast<DockRow*>(item) || qobject_cast<DockAppRow*>(item))
                 walk(item);
-            else if (!qobject_cast<DockAppRow*>(row) || item->objectName().startsWith(QLatin1String("app:")))
+            else if (!qobject_cast<DockAppRow*>(row)
+                     || item->objectName().startsWith(QLatin1String("app:")))
                 add(item);
         }
     };

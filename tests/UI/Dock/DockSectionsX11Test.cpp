@@ -701,7 +701,8 @@ private Q_SLOTS:
         for (int y = 0; y < withSign.height(); ++y)
             for (int x = 0; x < withSign.width(); ++x)
                 changed += withSign.pixel(x, y) != without.pixel(x, y);
-        QVERIFY2(changed > withSign.width() * withSign.height() / 4, qPrintable(QString::number(changed)));
+        QVERIFY2(changed > withSign.width() * withSign.height() / 4,
+                 qPrintable(QString::number(changed)));
 
         // What lies past the end in the picture: the cards and the chip not wholly in sight
         // beside the sign.
@@ -758,8 +759,7 @@ private Q_SLOTS:
         const double before = scroll->offset();
         auto* sign = qobject_cast<ScrollSign*>(endSign);
         QVERIFY(sign);
-        const QPoint at =
-            endSign->mapToScene(sign->buttonRect().center()).toPoint();
+        const QPoint at = endSign->mapToScene(sign->buttonRect().center()).toPoint();
         QTest::mouseClick(qml.window(), Qt::LeftButton, {}, at);
         QTRY_VERIFY(scroll->offset() > before);
         QVERIFY(startSign->isVisible());
@@ -813,7 +813,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!scroll->overflows());
         QVERIFY(!QmlViewRig::find(view, QStringLiteral("scrollEnd"))->isVisible());
         QVERIFY2(what->width() < what->implicitWidth(),
-                 qPrintable(QStringLiteral("%1 of %2").arg(what->width()).arg(what->implicitWidth())));
+                 qPrintable(
+                     QStringLiteral("%1 of %2").arg(what->width()).arg(what->implicitWidth())));
         QCOMPARE(words->width(), words->implicitWidth());
         const QRectF bar = scroll->mapRectToScene(scroll->boundingRect());
         QVERIFY(chip->mapRectToScene(chip->boundingRect()).right() <= bar.right() + 0.5);
