@@ -194,12 +194,18 @@ void DockView::build()
     m_scroll = new DockScroll(m_sections);
     m_scroll->setObjectName(QStringLiteral("scroll"));
     QQuickItem* scrolled = &m_scroll->row();
-    // A cut end fades into the bar's own colour, as the eye sees it.
+    // A cut end fades into the bar's own colour: on a bar the desktop shows through, into its
+    // glass layers alone (what lies behind is not ours to paint); otherwise into the bar's
+    // colour as the eye sees it.
     auto* look = new DockBackgroundModel(m_bar);
     look->setDock(&dock);
     const auto followLook = [this, look] {
         QColor fade = look->flatGlass();
-        fade.setAlphaF(0.92f);
+        if (look->compositing() && !look->solid())
+            fade = DockBackgroundModel::over(
+                look->fillColor(), DockBackgroundModel::over(look->glassTint(), look->glassColor()));
+        else
+            fade.setAlphaF(0.92f);
         m_scroll->setSignColors(fade, m_dock->dark() ? QColor(255, 255, 255, 230)
                                                      : QColor(0, 0, 0, 200));
     };
