@@ -1,21 +1,35 @@
 #include "Pelorin/UI/Dock/DockScroll.h"
 
+#include "Pelorin/UI/Dock/DockAppRow.h"
 #include "Pelorin/UI/Dock/DockRow.h"
+#include "Pelorin/UI/Dock/DockSection.h"
+#include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Dock/ScrollSign.h"
 
+#include <QQuickWindow>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 DockScroll::DockScroll(QQuickItem* parent)
     : QQuickItem(parent),
       m_cut(new QQuickItem(this)),
       m_row(new DockRow(m_cut)),
-      m_longest(std::numeric_limits<double>::infinity())
+      m_longest(std::numeric_limits<double>::infinity()),
+      m_startSign(new ScrollSign(this)),
+      m_endSign(new ScrollSign(this))
 {
     m_cut->setObjectName(QStringLiteral("scrollCut"));
     m_row->setObjectName(QStringLiteral("scrollRow"));
+    m_startSign->setObjectName(QStringLiteral("scrollStart"));
+    m_endSign->setObjectName(QStringLiteral("scrollEnd"));
+    for (ScrollSign* sign : {m_startSign, m_endSign})
+        sign->setVisible(false);
+    connect(m_startSign, &ScrollSign::pressed, this, [this] { page(DockOverflow::End::start); });
+    connect(m_endSign, &ScrollSign::pressed, this, [this] { page(DockOverflow::End::end); });
     connect(m_row, &QQuickItem::implicitWidthChanged, this, &DockScroll::layOut);
     connect(m_row, &QQuickItem::implicitHeightChanged, this, &DockScroll::layOut);
 }
@@ -89,6 +103,112 @@ void DockScroll::layOut()
         m_overflows = overflows;
         Q_EMIT overflowsChanged();
     }
+    followItems();
+}
+
+DockOverflow DockScroll::overflow() const
+{
+    DockOverflow overflow;
+    const bool vertical = this->vertical();
+    overflow.vertical = vertical;
+    overflow.length = rowLength();
+    overflow.shown = m_overflows ? std::floor(m_longest) : overflow.length;
+    overflow.offset = m_offset;
+    if (!m_overflows)
+        return overflow;
+    // Each item of the row's sections (buttons, cards, tiles, the chip), down through the rows
+    // that hold them, where it stands in the row.
+    const auto add = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->width() <= 0 || item->height() <= 0)
+            return;
+        const QRectF at = item->mapRectToItem(m_row, item->boundingRect());
+        const QString name = item->objectName();
+        const DockOverflow::Kind kind = name.startsWith(QLatin1String("app:"))
+            ? DockOverflow::Kind::app
+            : name.startsWith(QLatin1String("widget:")) ? DockOverflow::Kind::card
+                                                        : DockOverflow::Kind::other;
+        overflow.items.append({vertical ? at.top() : at.left(),
+                               vertical ? at.bottom() : at.right(), kind});
+    };
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* row) {
+        for (QQuickItem* item : row->childItems()) {
+            if (!item->isVisible())
+                continue;
+            if (qobject_cast<DockRow*>(item) || qobject_cast<DockAppRow*>(item))
+                walk(item);
+            else if (!qobject_cast<DockAppRow*>(row)
+                     || item->objectName().startsWith(QLatin1String("app:")))
+                add(item);
+        }
+    };
+    for (QQuickItem* child : m_row->childItems()) {
+        if (auto* section = qobject_cast<DockSection*>(child); section && section->isVisible())
+            walk(&section->items());
+    }
+    std::sort(overflow.items.begin(), overflow.items.end(),
+              [](const DockOverflow::Item& a, const DockOverflow::Item& b) {
+                  return a.start < b.start;
+              });
+    return overflow;
+}
+
+void DockScroll::followItems()
+{
+    const DockOverflow overflow = this->overflow();
+    const bool vertical = overflow.vertical;
+    const double thickness = vertical ? m_row->implicitWidth() : m_row->implicitHeight();
+    const double length = DockOverflow::signLength;
+    for (const DockOverflow::End end : {DockOverflow::End::start, DockOverflow::End::end}) {
+        ScrollSign* sign = end == DockOverflow::End::start ? m_startSign : m_endSign;
+        const bool shows = overflow.showsSign(end);
+        sign->setVisible(shows);
+        if (!shows)
+            continue;
+        const bool atEnd = end == DockOverflow::End::end;
+        sign->setDirection(vertical ? (atEnd ? Qt::BottomEdge : Qt::TopEdge)
+                                    : (atEnd ? Qt::RightEdge : Qt::LeftEdge));
+        sign->setText(overflow.countText(end));
+        sign->setAccessibleName(overflow.accessibleName(end));
+        const double at = atEnd ? overflow.shown - length : 0;
+        sign->setPosition(vertical ? QPointF(0, at) : QPointF(at, 0));
+        sign->setSize(vertical ? QSizeF(thickness, length) : QSizeF(length, thickness));
+    }
+}
+
+void DockScroll::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change != ItemSceneChange)
+        return;
+    // Items arrive, leave and grow inside the row without its length changing: the signs look
+    // again before each frame, while the row overflows.
+    disconnect(m_frames);
+    if (value.window)
+        m_frames = connect(value.window, &QQuickWindow::afterAnimating, this, [this] {
+            if (m_overflows || m_startSign->isVisible() || m_endSign->isVisible())
+                followItems();
+        });
+}
+
+void DockScroll::setSignColors(const QColor& fade, const QColor& ink)
+{
+    for (ScrollSign* sign : {m_startSign, m_endSign})
+        sign->setColors(fade, ink);
+}
+
+void DockScroll::page(DockOverflow::End end)
+{
+    scrollTo(overflow().page(end));
+}
+
+void DockScroll::scrollTo(double offset)
+{
+    const double before = m_offset;
+    m_userScrolling = true;
+    setOffset(offset);
+    m_userScrolling = false;
+    if (m_offset != before)
+        Q_EMIT scrolled();
 }
 
 void DockScroll::wheelEvent(QWheelEvent* event)
@@ -106,11 +226,6 @@ void DockScroll::wheelEvent(QWheelEvent* event)
     else
         by = -(std::abs(angle.y()) >= std::abs(angle.x()) ? angle.y() : angle.x()) / 120.0
             * wheelStep;
-    const double before = m_offset;
-    m_userScrolling = true;
-    setOffset(m_offset + by);
-    m_userScrolling = false;
     event->accept();
-    if (m_offset != before)
-        Q_EMIT scrolled();
+    scrollTo(m_offset + by);
 }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "Pelorin/UI/Dock/DockOverflow.h"
+
+#include <QColor>
 #include <QQuickItem>
 
 class DockRow;
+class ScrollSign;
 
 // The sections of the bar after the mode controls, in a row that scrolls along the edge once it
 // is longer than the bar may be: it shows `longest` of them, cut off at both ends along the edge
 // (never across it, where icons grow under the pointer), and the wheel or the touchpad moves
-// them. Shorter, it is the row itself.
+// them. Shorter, it is the row itself. Where the row goes on past an end, that end fades into
+// the bar and shows a button with how many items lie past it, which pages the row on.
 class DockScroll final : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(double offset READ offset WRITE setOffset NOTIFY offsetChanged)
@@ -29,11 +34,21 @@ public:
     double longest() const { return m_longest; }
     void setLongest(double longest);
     bool overflows() const { return m_overflows; }
+    // The row's whole length along the edge.
+    double rowLength() const;
     // How far the row is moved back along the edge, 0 to its length past `longest`.
     double offset() const { return m_offset; }
     void setOffset(double offset);
     // Whether the user is moving the row (a wheel step is being taken in).
     bool userScrolling() const { return m_userScrolling; }
+    // What the row shows and hides at its two ends, from where its items stand now.
+    DockOverflow overflow() const;
+    // Moves the row one page on toward `end`, as the user does.
+    void page(DockOverflow::End end);
+    // The bar's colour, which the row fades into at a cut end, and the signs' ink.
+    void setSignColors(const QColor& fade, const QColor& ink);
+    // Brings the signs up to date with where the items stand.
+    void followItems();
 
 Q_SIGNALS:
     void offsetChanged();
@@ -43,10 +58,11 @@ Q_SIGNALS:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void layOut();
-    double rowLength() const;
+    void scrollTo(double offset);
 
     QQuickItem* m_cut;
     DockRow* m_row;
@@ -54,4 +70,7 @@ private:
     double m_offset = 0;
     bool m_overflows = false;
     bool m_userScrolling = false;
+    ScrollSign* m_startSign;
+    ScrollSign* m_endSign;
+    QMetaObject::Connection m_frames;
 };

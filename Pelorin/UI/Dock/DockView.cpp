@@ -5,6 +5,8 @@
 #include "Pelorin/UI/Dock/DockAppList.h"
 #include "Pelorin/UI/Dock/DockAppRow.h"
 #include "Pelorin/UI/Dock/DockBackground.h"
+#include "Pelorin/UI/Dock/DockBackgroundModel.h"
+#include "Pelorin/UI/Dock/DockOverflow.h"
 #include "Pelorin/UI/Dock/DockRow.h"
 #include "Pelorin/UI/Dock/DockScroll.h"
 #include "Pelorin/UI/Dock/DockSection.h"
@@ -192,6 +194,24 @@ void DockView::build()
     m_scroll = new DockScroll(m_sections);
     m_scroll->setObjectName(QStringLiteral("scroll"));
     QQuickItem* scrolled = &m_scroll->row();
+    // A cut end fades into the bar's own colour: on a bar the desktop shows through, into its
+    // glass layers alone (what lies behind is not ours to paint); otherwise into the bar's
+    // colour as the eye sees it.
+    auto* look = new DockBackgroundModel(m_bar);
+    look->setDock(&dock);
+    const auto followLook = [this, look] {
+        QColor fade = look->flatGlass();
+        if (look->compositing() && !look->solid())
+            fade = DockBackgroundModel::over(
+                look->fillColor(), DockBackgroundModel::over(look->glassTint(), look->glassColor()));
+        else
+            fade.setAlphaF(0.92f);
+        m_scroll->setSignColors(fade, m_dock->dark() ? QColor(255, 255, 255, 230)
+                                                     : QColor(0, 0, 0, 200));
+    };
+    followLook();
+    connect(look, &DockBackgroundModel::changed, this, followLook);
+    connect(&dock, &DockViewModel::darkChanged, this, followLook);
     connect(m_scroll, &DockScroll::scrolled, this, [this] {
         // The user moved the row: what the pointer is on now is held where it is.
         if (m_heldSection) {
@@ -236,7 +256,8 @@ void DockView::build()
 
     // 5. The verdict on the front subject; the chip takes this place, one per key.
     m_verdict = addSection(QStringLiteral("section:verdict"), scrolled);
-    (new VerdictChip(&m_verdict->items()))->setDock(&dock);
+    m_chip = new VerdictChip(&m_verdict->items());
+    m_chip->setDock(&dock);
     connect(m_verdict, &DockSection::itemsLengthChanged, this, &DockView::refresh);
     const auto followVerdict = [this] { m_verdict->setShown(m_dock->showsVerdict()); };
     connect(&dock, &DockViewModel::verdictChanged, this, followVerdict);
@@ -542,8 +563,20 @@ void DockView::place()
 
     // The sections after the mode controls get what the edge leaves them.
     const double controlsAlong = vertical ? m_controls->height() : m_controls->width();
-    m_scroll->setLongest(std::max(
-        0.0, dock.barRoom() - 2 * marginAlong() - controlsAlong - m_style.sectionSpacing()));
+    const double longest = std::max(
+        0.0, dock.barRoom() - 2 * marginAlong() - controlsAlong - m_style.sectionSpacing());
+    m_scroll->setLongest(longest);
+    // On a bottom dock the chip gives way before the row scrolls: its line is cut short, with
+    // an ellipsis, to what the bar leaves it. The fit still counts it whole.
+    const auto givenUp = [this] {
+        return std::max(0.0, m_chip->naturalWidth() - m_chip->implicitWidth());
+    };
+    if (!vertical && dock.showsVerdict())
+        m_chip->setRoom(DockOverflow::roomForLast(m_scroll->rowLength() + givenUp(), longest,
+                                                  m_chip->naturalWidth(),
+                                                  m_chip->leastWidth()));
+    else
+        m_chip->setRoom(std::numeric_limits<double>::infinity());
 
     // The size the bar settles at; the bar springs there, centred on where it settles.
     const double barWidth =
@@ -577,7 +610,7 @@ void DockView::place()
     const double controls = m_controls->itemsLength();
     const double emptyText =
         vertical ? m_emptyText->implicitHeight() : m_emptyText->implicitWidth();
-    const double chip = m_verdict->itemsLength();
+    const double chip = m_verdict->itemsLength() > 0 ? m_verdict->itemsLength() + givenUp() : 0;
     if (controls != m_controlsLength || emptyText != m_emptyTextLength || chip != m_chipLength) {
         m_controlsLength = controls;
         m_emptyTextLength = emptyText;
@@ -640,6 +673,9 @@ void DockView::place()
         for (const QVariant& rect : m_cardSlot->rects())
             cardRects.append(rect.toRectF().translated(m_cardSlot->QQuickItem::position()));
     }
+    // Items arriving or leaving move what lies past the row's ends.
+    m_scroll->followItems();
+
     const QRectF barRect(m_bar->position(), m_bar->size());
     if (barRect != m_barRect) {
         m_barRect = barRect;

@@ -21,6 +21,7 @@ class Entrance;
 class ModeRipple;
 class TextLabel;
 class TrashTile;
+class VerdictChip;
 class WidgetContext;
 
 // One dock bar: its sections along the screen edge (mode controls, the mode's apps, its widgets,
@@ -196,6 +197,7 @@ private:
     DockSection* m_otherApps = nullptr;
     DockSection* m_stackTiles = nullptr;
     DockSection* m_verdict = nullptr;
+    VerdictChip* m_chip = nullptr;
     QQuickItem* m_emptyText = nullptr;
     TextLabel* m_emptyLabel = nullptr;
     DockAppRow* m_appRow = nullptr;

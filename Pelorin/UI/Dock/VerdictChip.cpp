@@ -33,6 +33,10 @@ constexpr qreal spinningSpacing = 6;
 constexpr qreal lineSpacing = 4;
 constexpr qreal lineSymbolSize = 13;
 constexpr qreal sideSymbolSize = 15;
+// What is kept of the verdict's words when the chip is cut short: room for "· …".
+constexpr qreal leastWhat = 22;
+// ... after at most this much of the mode's words.
+constexpr qreal leastVerdict = 120;
 
 // Where a centred child of `size` stands in `room`, rounded as anchors round a centre: an odd
 // whole length's half rounds up.
@@ -201,6 +205,7 @@ VerdictChip::VerdictChip(QQuickItem* parent)
     m_verdictText->setObjectName(QStringLiteral("verdictText"));
     m_verdictText->setPixelSize(12);
     m_verdictText->setWeight(QFont::DemiBold);
+    m_verdictText->setElide(Qt::ElideRight);
     m_whatText = new TextLabel(m_line);
     m_whatText->setObjectName(QStringLiteral("verdictWhat"));
     m_whatText->setPixelSize(12);
@@ -269,6 +274,14 @@ void VerdictChip::setDock(DockViewModel* dock)
     makeToolTip();
     Q_EMIT dockChanged();
     Q_EMIT shapeChanged();
+}
+
+void VerdictChip::setRoom(double room)
+{
+    if (room == m_room)
+        return;
+    m_room = room;
+    layout();
 }
 
 double VerdictChip::longest(bool vertical)
@@ -392,20 +405,32 @@ void VerdictChip::layout()
         {m_classifyingText->implicitWidth(), m_classifyingText->implicitHeight()});
     row(*m_spinning, {{m_spinner, true}, {m_classifyingText, !compact()}}, spinningSpacing);
 
-    m_verdictText->setSize({m_verdictText->implicitWidth(), m_verdictText->implicitHeight()});
-    // What is left of the 240 after the symbol and the text; cut with an ellipsis.
-    m_whatText->setSize({std::max<qreal>(0, std::min(m_whatText->implicitWidth(),
-                                                      widest - lineSymbolSize -
-                                                          m_verdictText->implicitWidth() - 8)),
-                         m_whatText->implicitHeight()});
+    // The line is at most 240 wide, and at most what the bar leaves it; the mode's words keep
+    // their place before "· …" as far as they can, and both are cut with an ellipsis.
+    const qreal fixed = lineSymbolSize + 2 * lineSpacing;
+    const qreal natural = std::min(fixed + m_verdictText->implicitWidth()
+                                       + m_whatText->implicitWidth(),
+                                   widest);
+    const qreal keptWhat = std::min(m_whatText->implicitWidth(), leastWhat);
+    const qreal least = std::min(
+        natural, fixed + std::min(m_verdictText->implicitWidth(), leastVerdict) + keptWhat);
+    const qreal limit = std::min(natural, std::max(m_room - 2 * padding, least));
+    const qreal verdictWidth = std::max<qreal>(
+        0, std::min(m_verdictText->implicitWidth(), limit - fixed - keptWhat));
+    m_verdictText->setSize({verdictWidth, m_verdictText->implicitHeight()});
+    m_whatText->setSize(
+        {std::max<qreal>(0, std::min(m_whatText->implicitWidth(), limit - fixed - verdictWidth)),
+         m_whatText->implicitHeight()});
     row(*m_line, {{m_lineSymbol, true}, {m_verdictText, true}, {m_whatText, true}}, lineSpacing);
     const qreal lineWidth = m_line->implicitWidth();
-    m_line->setClip(lineWidth > widest);
-    m_line->setWidth(std::min(lineWidth, widest));
+    m_line->setClip(lineWidth > limit);
+    m_line->setWidth(std::min(lineWidth, limit));
 
     const qreal width = classifying() ? m_spinning->implicitWidth() + 2 * padding
                         : compact()   ? chipHeight
-                                      : std::min(lineWidth, widest) + 2 * padding;
+                                      : std::min(lineWidth, limit) + 2 * padding;
+    m_naturalWidth = classifying() || compact() ? width : natural + 2 * padding;
+    m_leastWidth = classifying() || compact() ? width : least + 2 * padding;
     setImplicitWidth(width);
 
     m_background->setSize(size());

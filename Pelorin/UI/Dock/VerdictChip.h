@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <limits>
+
 class DockBackgroundModel;
 class DockToolTip;
 class DockViewModel;
@@ -38,6 +40,14 @@ public:
     // The most the chip takes along the edge: its longest line on a bottom dock, its round
     // face on a side dock.
     static double longest(bool vertical);
+    // The most the chip may take along a bottom dock's edge, where the bar has no more room for
+    // it: its line is cut shorter, with an ellipsis, down to the mode's words (at most 120 of
+    // them) and "· …".
+    // Infinite for no limit.
+    void setRoom(double room);
+    // Its width with no limit but its own, and the least it gives way to.
+    double naturalWidth() const { return m_naturalWidth; }
+    double leastWidth() const { return m_leastWidth; }
     QString key() const { return m_key; }
     QString form() const;
     bool classifying() const;
@@ -84,6 +94,9 @@ private:
     DockBackgroundModel* m_look = nullptr;
     QString m_key;
     bool m_hovering = false;
+    double m_room = std::numeric_limits<double>::infinity();
+    double m_naturalWidth = 0;
+    double m_leastWidth = 0;
     bool m_pressed = false;
 
     RoundedBox* m_background = nullptr;

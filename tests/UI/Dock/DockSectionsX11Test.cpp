@@ -5,13 +5,17 @@
 #include "Pelorin/UI/Dock/DockScroll.h"
 #include "Pelorin/UI/Dock/DockView.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Dock/ScrollSign.h"
 #include "Pelorin/UI/Kit/AppIconProvider.h"
 #include "Pelorin/UI/Windowing/DockEdge.h"
 
 #include "Support/DockRig.h"
 #include "Support/QmlViewRig.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QQmlContext>
+#include <QSet>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -183,6 +187,26 @@ private:
         const auto centre = [view] { view->setX(std::round((1280 - view->implicitWidth()) / 2)); };
         QObject::connect(view, &QQuickItem::implicitWidthChanged, view, centre);
         centre();
+        return view;
+    }
+
+    // The dock view in a window that is the screen, standing on its edge as the panel holds it.
+    static QQuickItem* showOnEdge(QmlViewRig& qml, DockViewModel& dock, QSize screen,
+                                  bool vertical)
+    {
+        QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
+                                    {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}, screen);
+        const auto stand = [view, screen, vertical] {
+            if (vertical)
+                view->setPosition(
+                    {-panelOverhang, std::round((screen.height() - view->implicitHeight()) / 2)});
+            else
+                view->setPosition({std::round((screen.width() - view->implicitWidth()) / 2),
+                                   screen.height() + panelOverhang - view->implicitHeight()});
+        };
+        QObject::connect(view, &QQuickItem::implicitWidthChanged, view, stand);
+        QObject::connect(view, &QQuickItem::implicitHeightChanged, view, stand);
+        stand();
         return view;
     }
 
@@ -500,20 +524,7 @@ private Q_SLOTS:
         // The focus label and the verdict chip show.
         rig.focus.start(25 * 60);
         rig.classifier.setFront(mousepadFitsWriting());
-        // The window is the screen; the view stands on its edge as the panel holds it.
-        QQuickItem* view = qml.show(QStringLiteral("DockView.qml"),
-                                    {{QStringLiteral("dock"), QVariant::fromValue(&dock)}}, screen);
-        const auto stand = [view, screen, vertical] {
-            if (vertical)
-                view->setPosition(
-                    {-panelOverhang, std::round((screen.height() - view->implicitHeight()) / 2)});
-            else
-                view->setPosition({std::round((screen.width() - view->implicitWidth()) / 2),
-                                   screen.height() + panelOverhang - view->implicitHeight()});
-        };
-        connect(view, &QQuickItem::implicitWidthChanged, view, stand);
-        connect(view, &QQuickItem::implicitHeightChanged, view, stand);
-        stand();
+        QQuickItem* view = showOnEdge(qml, dock, screen, vertical);
         QQuickItem* bar = QmlViewRig::find(view, QStringLiteral("bar"));
         QVERIFY(bar);
         QTRY_VERIFY(QmlViewRig::find(view, QStringLiteral("verdictChip"))
@@ -623,6 +634,193 @@ private Q_SLOTS:
             QVERIFY2((wrong = onScreen(name)).isEmpty(), qPrintable(wrong));
         save(QStringLiteral("-scrolled"));
         QVERIFY2((wrong = nothingPastTheEnd()).isEmpty(), qPrintable(wrong));
+    }
+
+    // A row too long for its bar says so where it is cut: the end fades into the bar under a
+    // button with the count of what lies past it, which assistive tools read and press too; a
+    // click on it brings the first hidden card into the bar, and pressing on reaches the last.
+    void theCutEndShowsWhatLiesPast_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<Preferences::DockPosition>("position");
+        QTest::newRow("1024x768 bottom") << QSize(1024, 768) << Preferences::DockPosition::bottom;
+        QTest::newRow("1280x800 left") << QSize(1280, 800) << Preferences::DockPosition::left;
+    }
+    void theCutEndShowsWhatLiesPast()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(Preferences::DockPosition, position);
+        // Twelve apps and seven cards.
+        QList<Mode> full = fullModes(12);
+        full.first().widgets.append({DockWidget::wordCount, WidgetSize::small});
+        Rig rig(full, 12);
+        rig.edge.setPosition(position);
+        const bool vertical = position != Preferences::DockPosition::bottom;
+        Scene scene(rig, vertical ? screen.height() : screen.width());
+        auto& [dock, qml] = scene;
+        // The focus label and the verdict chip show.
+        rig.focus.start(25 * 60);
+        rig.classifier.setFront(mousepadFitsWriting());
+        QQuickItem* view = showOnEdge(qml, dock, screen, vertical);
+        auto* scroll = qobject_cast<DockScroll*>(QmlViewRig::find(view, QStringLiteral("scroll")));
+        QQuickItem* endSign = QmlViewRig::find(view, QStringLiteral("scrollEnd"));
+        QQuickItem* startSign = QmlViewRig::find(view, QStringLiteral("scrollStart"));
+        QVERIFY(scroll && endSign && startSign);
+        QTRY_VERIFY(QmlViewRig::find(view, QStringLiteral("widget:wordCount")));
+        QTest::qWait(1000); // the arrivals and the springs
+        QTRY_VERIFY(scroll->overflows());
+        const auto save = [&](const QString& suffix) {
+            const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+            if (!folder.isEmpty())
+                qml.draw().save(folder + QStringLiteral("/dock-overflow-")
+                                + QString::fromUtf8(QTest::currentDataTag())
+                                      .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                + suffix + QStringLiteral(".png"));
+        };
+        save(QString());
+
+        // The sign stands at the cut end, inside the screen, and only there.
+        QVERIFY(endSign->isVisible());
+        QVERIFY(!startSign->isVisible());
+        const QRectF cut = scroll->mapRectToScene(scroll->boundingRect());
+        const QRectF signRect = endSign->mapRectToScene(endSign->boundingRect());
+        QVERIFY(QRectF(QPointF(), screen).contains(signRect));
+        QCOMPARE(vertical ? signRect.bottom() : signRect.right(),
+                 vertical ? cut.bottom() : cut.right());
+        // It is drawn: the picture there changes without it.
+        const auto pixels = [&](const QImage& image) {
+            const qreal ratio = image.width() / qreal(screen.width());
+            return image.copy(
+                QRectF(signRect.topLeft() * ratio, signRect.size() * ratio).toAlignedRect());
+        };
+        const QImage withSign = pixels(qml.draw());
+        endSign->setVisible(false);
+        const QImage without = pixels(qml.draw());
+        endSign->setVisible(true);
+        int changed = 0;
+        for (int y = 0; y < withSign.height(); ++y)
+            for (int x = 0; x < withSign.width(); ++x)
+                changed += withSign.pixel(x, y) != without.pixel(x, y);
+        QVERIFY2(changed > withSign.width() * withSign.height() / 4,
+                 qPrintable(QString::number(changed)));
+
+        // What lies past the end in the picture: the cards and the chip not wholly in sight
+        // beside the sign.
+        const QList<WidgetItem> widgets = rig.engine.current().widgets;
+        QList<QQuickItem*> row;
+        for (const WidgetItem& widget : widgets)
+            row.append(QmlViewRig::find(view, QStringLiteral("widget:") + widget.kind.rawValue()));
+        row.append(QmlViewRig::find(view, QStringLiteral("verdictChip")));
+        QVERIFY(!row.contains(nullptr));
+        const auto inSight = [&](QQuickItem* item) {
+            const QRectF rect = item->mapRectToScene(item->boundingRect());
+            QRectF now = scroll->mapRectToScene(scroll->boundingRect());
+            for (QQuickItem* sign : {startSign, endSign}) {
+                if (!sign->isVisible())
+                    continue;
+                const QRectF covered = sign->mapRectToScene(sign->boundingRect());
+                if (sign == startSign && vertical)
+                    now.setTop(covered.bottom());
+                else if (sign == startSign)
+                    now.setLeft(covered.right());
+                else if (vertical)
+                    now.setBottom(covered.top());
+                else
+                    now.setRight(covered.left());
+            }
+            return vertical ? rect.top() >= now.top() - 0.5 && rect.bottom() <= now.bottom() + 0.5
+                            : rect.left() >= now.left() - 0.5 && rect.right() <= now.right() + 0.5;
+        };
+        const auto pastTheEnd = [&] {
+            const QRectF now = scroll->mapRectToScene(scroll->boundingRect());
+            return std::count_if(row.cbegin(), row.cend(), [&](QQuickItem* item) {
+                const QRectF rect = item->mapRectToScene(item->boundingRect());
+                return (vertical ? rect.bottom() : rect.right())
+                    > (vertical ? now.bottom() : now.right()) + 0.5;
+            });
+        };
+        const int hidden = int(pastTheEnd());
+        QVERIFY(hidden > 0);
+
+        // Assistive tools find a button named for what lies past the end.
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(endSign);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name),
+                 hidden == 1 ? QStringLiteral("1 more item")
+                             : QStringLiteral("%1 more items").arg(hidden));
+        QVERIFY(button->actionInterface()
+                && button->actionInterface()->actionNames().contains(
+                    QAccessibleActionInterface::pressAction()));
+
+        // The first card (or the chip) out of sight, then a click on the sign: it comes in.
+        const auto firstHidden = std::find_if_not(row.cbegin(), row.cend(), inSight);
+        QVERIFY(firstHidden != row.cend());
+        const double before = scroll->offset();
+        auto* sign = qobject_cast<ScrollSign*>(endSign);
+        QVERIFY(sign);
+        const QPoint at = endSign->mapToScene(sign->buttonRect().center()).toPoint();
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(scroll->offset() > before);
+        QVERIFY(startSign->isVisible());
+        QVERIFY2(inSight(*firstHidden), qPrintable((*firstHidden)->objectName()));
+        QVERIFY(pastTheEnd() < hidden);
+        QVERIFY(QAccessible::queryAccessibleInterface(startSign)
+                    ->text(QAccessible::Name)
+                    .contains(QLatin1String("earlier")));
+        save(QStringLiteral("-paged"));
+
+        // Pressed on through assistive tools, the row reaches its end, and every card and the
+        // chip came into sight on the way.
+        QSet<QQuickItem*> seen;
+        for (int page = 0; page < 20; ++page) {
+            for (QQuickItem* item : std::as_const(row)) {
+                if (inSight(item))
+                    seen.insert(item);
+            }
+            if (!endSign->isVisible())
+                break;
+            QAccessible::queryAccessibleInterface(endSign)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        }
+        QVERIFY(!endSign->isVisible());
+        QCOMPARE(seen.size(), row.size());
+        save(QStringLiteral("-end"));
+    }
+
+    // A bar over its edge by less than the verdict chip can give: the chip's words are cut short
+    // with an ellipsis where the bar ends, and the row does not scroll.
+    void theChipGivesWayBeforeTheRowScrolls()
+    {
+        Rig rig(fullModes(12), 12);
+        Scene scene(rig, 1024);
+        auto& [dock, qml] = scene;
+        rig.focus.start(25 * 60);
+        rig.classifier.setFront(mousepadFitsWriting());
+        QQuickItem* view = showOnEdge(qml, dock, QSize(1024, 768), false);
+        auto* scroll = qobject_cast<DockScroll*>(QmlViewRig::find(view, QStringLiteral("scroll")));
+        QVERIFY(scroll);
+        QTRY_VERIFY(QmlViewRig::find(view, QStringLiteral("verdictChip")));
+        QTest::qWait(1000); // the arrivals and the springs
+        // The whole bar at the smallest icons, the chip at its own length; then an edge 30 short.
+        const double whole = dock.content().length(dock.iconSize());
+        rig.edge.setRoom(whole + 2 * DockViewModel::outerMargin - 30);
+        QTest::qWait(1000);
+        QQuickItem* chip = QmlViewRig::find(view, QStringLiteral("verdictChip"));
+        QQuickItem* what = QmlViewRig::find(view, QStringLiteral("verdictWhat"));
+        QQuickItem* words = QmlViewRig::find(view, QStringLiteral("verdictText"));
+        QVERIFY(chip && what && words);
+        QTRY_VERIFY(!scroll->overflows());
+        QVERIFY(!QmlViewRig::find(view, QStringLiteral("scrollEnd"))->isVisible());
+        QVERIFY2(what->width() < what->implicitWidth(),
+                 qPrintable(
+                     QStringLiteral("%1 of %2").arg(what->width()).arg(what->implicitWidth())));
+        QCOMPARE(words->width(), words->implicitWidth());
+        const QRectF bar = scroll->mapRectToScene(scroll->boundingRect());
+        QVERIFY(chip->mapRectToScene(chip->boundingRect()).right() <= bar.right() + 0.5);
+        const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            qml.draw().save(folder + QStringLiteral("/dock-chip-gives-way.png"));
     }
 
     // A drop anywhere along the row of app icons lands on one of them: each button takes drops
