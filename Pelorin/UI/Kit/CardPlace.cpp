@@ -51,7 +51,8 @@ QVariantMap CardPlace::placeBeside(QQuickItem* card, QSizeF body, double arrow, 
             {QStringLiteral("y"), placed.frame.y()},
             {QStringLiteral("width"), placed.frame.width()},
             {QStringLiteral("height"), placed.frame.height()},
-            {QStringLiteral("side"), PopoverPlacement::rawValue(placed.side)}};
+            {QStringLiteral("side"), PopoverPlacement::rawValue(placed.side)},
+            {QStringLiteral("arrowAt"), placed.arrowAt}};
 }
 
 QRectF CardPlace::popupArea(const QQuickItem& card) const

@@ -50,8 +50,9 @@ public:
     // Where a window `body` large, with an arrow `arrow` long toward the card, stands beside
     // `card`, `gap` away from it: on the side away from the edge `position` of the dock the card
     // stands in ("bottom": above the card), else where there is room, and always inside the
-    // card's `popupArea`. As {x, y, width, height, side}, the side one of "above", "below",
-    // "left", "right"; empty without a card on a screen.
+    // card's `popupArea`. As {x, y, width, height, side, arrowAt}: the side one of "above",
+    // "below", "left", "right", and where the arrow goes along the window's edge toward the card
+    // (from its left or top); empty without a card on a screen.
     Q_INVOKABLE QVariantMap placeBeside(QQuickItem* card, QSizeF body, double arrow, double gap,
                                         const QString& position) const;
     // The area a window beside `card` stays inside: the whole screen the card is on.

@@ -25,6 +25,9 @@ Window {
     // body's edge toward the card.
     property string side: position === "left" ? "right" : position === "right" ? "left" : "above"
     readonly property bool sideways: side === "left" || side === "right"
+    // Where the arrow's middle goes along its edge, from the window's left or top: toward the
+    // card's middle; the middle of the edge until placed.
+    property real arrowAt: (sideways ? height : width) / 2
     // The body without the arrow.
     readonly property size bodySize: Qt.size(bodyWidth, Math.max(40, loader.implicitHeight + 28))
 
@@ -102,8 +105,8 @@ Window {
         width: root.sideways ? root.arrow + 1 : 2 * root.arrow + 2
         height: root.sideways ? 2 * root.arrow + 2 : root.arrow + 1
         x: root.side === "right" ? 0 : root.side === "left" ? root.bodyWidth - 1
-                                                              : (root.width - width) / 2
-        y: root.sideways ? (root.height - height) / 2 : root.side === "below" ? 0 : body.height - 1
+                                                              : root.arrowAt - width / 2
+        y: root.sideways ? root.arrowAt - height / 2 : root.side === "below" ? 0 : body.height - 1
         readonly property string side: root.side
         onSideChanged: requestPaint()
         onPaint: {

@@ -361,7 +361,7 @@ CardShellItem {
     // Puts a window beside the card, away from the dock's edge where there is room, inside the
     // area its place keeps such windows in (a desktop card's: the work area). `body` is the
     // window's size without its arrow, `arrow` the arrow's length; a window with a `side` is told
-    // where it went.
+    // where it went and where its arrow goes.
     function placeBeside(window, gap, body, arrow) {
         const place = shell.context ? shell.context.place : null
         if (!place)
@@ -370,8 +370,10 @@ CardShellItem {
                                        shell.position)
         if (spot.side === undefined)
             return
-        if (window.side !== undefined)
+        if (window.side !== undefined) {
             window.side = spot.side
+            window.arrowAt = spot.arrowAt
+        }
         window.x = spot.x
         window.y = spot.y
     }

@@ -111,7 +111,12 @@ PopoverPlacement::Placed PopoverPlacement::place(const QRectF& item, QSizeF body
     const int height = whole(size.height());
     const int left = within(whole(x), width, bounds.left(), bounds.left() + bounds.width());
     const int top = within(whole(y), height, bounds.top(), bounds.top() + bounds.height());
-    return {QRect(left, top, width, height), side};
+    // A window moved along its side to stay inside points its arrow at the item still.
+    const bool across = vertical(side);
+    const double length = across ? width : height;
+    const double middle = across ? item.center().x() - left : item.center().y() - top;
+    const double inset = std::min(arrowInset, length / 2);
+    return {QRect(left, top, width, height), side, std::clamp(middle, inset, length - inset)};
 }
 
 QSizeF PopoverPlacement::windowSize(QSizeF body, double arrow, Side side)

@@ -22,8 +22,16 @@ public:
     struct Placed {
         QRect frame;
         Side side = Side::above;
+        // Where the arrow's middle goes along the window's edge toward the item, from the
+        // window's left (above, below) or top (beside): level with the item's middle, kept
+        // `arrowInset` from the window's ends.
+        double arrowAt = 0;
         bool operator==(const Placed&) const = default;
     };
+
+    // How far an arrow's middle keeps from the ends of its edge: clear of the body's rounded
+    // corners.
+    static constexpr double arrowInset = 20;
 
     // A window whose body is `body` large, with an arrow `arrow` long on the edge toward the
     // item (adding to its height above or below, to its width beside), `gap` away from `item`.

@@ -126,6 +126,39 @@ private Q_SLOTS:
         if (frame.width() <= area.width() && frame.height() <= area.height())
             QVERIFY(area.toRect().contains(placed.frame));
     }
+
+    // A popover moved along its side to stay inside still points its arrow at the card's
+    // middle, but never into its rounded corners.
+    void arrowPointsAtTheCard_data()
+    {
+        QTest::addColumn<QRectF>("card");
+        QTest::addColumn<QSizeF>("body");
+        QTest::addColumn<QRectF>("area");
+        QTest::addColumn<Side>("preferred");
+        QTest::addColumn<double>("arrowAt");
+
+        QTest::newRow("centred over the card") << QRectF(500, 720, 100, 72) << QSizeF(290, 200)
+                                               << QRectF(0, 0, 1280, 800) << Side::above << 145.0;
+        QTest::newRow("lifted off the dock") << QRectF(1016, 560, 240, 96) << QSizeF(290, 280)
+                                             << workArea << Side::left << 176.0;
+        QTest::newRow("moved right, on the second screen")
+            << QRectF(1300, 900, 60, 60) << QSizeF(290, 200) << QRectF(1280, 0, 1920, 1080)
+            << Side::above << 50.0;
+        QTest::newRow("card in the very corner") << QRectF(0, 700, 20, 20) << QSizeF(290, 200)
+                                                 << QRectF(0, 0, 1280, 800) << Side::above
+                                                 << PopoverPlacement::arrowInset;
+    }
+
+    void arrowPointsAtTheCard()
+    {
+        QFETCH(QRectF, card);
+        QFETCH(QSizeF, body);
+        QFETCH(QRectF, area);
+        QFETCH(Side, preferred);
+        QFETCH(double, arrowAt);
+
+        QCOMPARE(PopoverPlacement::place(card, body, arrow, gap, area, preferred).arrowAt, arrowAt);
+    }
 };
 
 QTEST_GUILESS_MAIN(PopoverPlacementTest)
