@@ -84,9 +84,8 @@ PopoverPlacement::Placed PopoverPlacement::place(const QRectF& item, QSizeF body
     if (fitting != order.end())
         side = *fitting;
     else
-        side = *std::min_element(order.begin(), order.end(), [&](Side a, Side b) {
-            return shortfall(a) < shortfall(b);
-        });
+        side = *std::min_element(order.begin(), order.end(),
+                                 [&](Side a, Side b) { return shortfall(a) < shortfall(b); });
 
     const QSizeF size = windowSize(body, arrow, side);
     double x = item.center().x() - size.width() / 2;
