@@ -44,7 +44,9 @@ QVariantMap CardPlace::placeBeside(QQuickItem* card, QSizeF body, double arrow, 
     const Side away = position == QLatin1String("left")    ? Side::right
                       : position == QLatin1String("right") ? Side::left
                                                            : Side::above;
-    const QRectF frame(card->mapToGlobal(QPointF(0, 0)), card->size());
+    // As drawn: a card scaled as it comes in or lifts under the pointer takes less or more room.
+    const QRectF frame(card->mapToGlobal(QPointF(0, 0)),
+                       card->mapToGlobal(QPointF(card->width(), card->height())));
     const PopoverPlacement::Placed placed =
         PopoverPlacement::place(frame, body, arrow, gap, area, away);
     return {{QStringLiteral("x"), placed.frame.x()},

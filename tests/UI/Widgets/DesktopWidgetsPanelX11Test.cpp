@@ -394,13 +394,23 @@ private Q_SLOTS:
         QVERIFY(card);
         auto* shell = qobject_cast<QQuickItem*>(card->parent());
         QVERIFY(shell);
-        // In the corner once the stack has glided there.
+        // In the corner once the stack has glided there and the card has grown in.
         const auto cardRect = [shell] {
-            return QRect(shell->mapToGlobal(QPointF(0, 0)).toPoint(), shell->size().toSize());
+            return QRectF(shell->mapToGlobal(QPointF(0, 0)),
+                          shell->mapToGlobal(QPointF(shell->width(), shell->height())))
+                .toRect();
         };
-        QTRY_VERIFY2(cardRect().bottom() > workArea.bottom() - 60
-                         && cardRect().right() > workArea.right() - 60,
-                     qPrintable(describe(cardRect())));
+        QRect settled;
+        int still = 0;
+        QVERIFY(QTest::qWaitFor([&] {
+            const QRect now = cardRect();
+            still = now == settled ? still + 1 : 0;
+            settled = now;
+            return still >= 4;
+        }));
+        QVERIFY2(cardRect().bottom() > workArea.bottom() - 60
+                     && cardRect().right() > workArea.right() - 60,
+                 qPrintable(describe(cardRect())));
 
         card->openDetails();
         QQuickWindow* popover = nullptr;
