@@ -5,10 +5,15 @@
 #include "Pelorin/UI/Kit/DockParts.h"
 
 #include <QObject>
+#include <QRectF>
+#include <QSizeF>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // A place that holds widget cards: the dock bar, the desktop widgets, the settings gallery. Every
 // card standing there reads and acts on the long-lived parts the place is given.
+class QQuickItem;
+
 class CardPlace : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -41,6 +46,17 @@ public:
     // until every popover has closed.
     virtual void liftDesktop() {}
     virtual void restDesktop() {}
+
+    // Where a window `body` large, with an arrow `arrow` long toward the card, stands beside
+    // `card`, `gap` away from it: on the side away from the edge `position` of the dock the card
+    // stands in ("bottom": above the card), else where there is room, and always inside the
+    // card's `popupArea`. As {x, y, width, height, side, arrowAt}: the side one of "above",
+    // "below", "left", "right", and where the arrow goes along the window's edge toward the card
+    // (from its left or top); empty without a card on a screen.
+    Q_INVOKABLE QVariantMap placeBeside(QQuickItem* card, QSizeF body, double arrow, double gap,
+                                        const QString& position) const;
+    // The area a window beside `card` stays inside: the whole screen the card is on.
+    virtual QRectF popupArea(const QQuickItem& card) const;
 
     // Whether a popover of the place (a card's details, an app's previews, a list the user
     // works in) is on screen: the place holds still under it.

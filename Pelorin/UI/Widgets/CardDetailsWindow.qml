@@ -3,7 +3,7 @@ import QtQuick.Window
 import Pelorin.UI
 
 // A card's details popover: a window of its own beside the card, its arrow pointing at the card
-// from the side away from the dock, drawn in the system's light or dark appearance. It takes the
+// from the side away from the dock where there is room, drawn in the system's light or dark appearance. It takes the
 // focus while open and closes when the focus goes elsewhere (a click outside) or on Escape.
 Window {
     id: root
@@ -20,14 +20,16 @@ Window {
     readonly property int arrow: 7
     readonly property int bodyWidth: 290
     readonly property real cornerRadius: 12
-    readonly property bool sideways: position !== "bottom"
-    // Placed below the card (no room above it): the arrow points up, from the body's top.
-    property bool below: false
-    // Placed on the other side of the card than `position` asks (no room there).
-    property bool flipped: false
-    // The side of the body its arrow stands on, toward the card: `position`, unless flipped.
-    readonly property string side: !sideways || !flipped ? position
-                                                         : position === "left" ? "right" : "left"
+    // The side of the card the popover stands on ("above", "below", "left", "right"), as its
+    // placement found room: away from the dock's edge where it can. Its arrow stands on the
+    // body's edge toward the card.
+    property string side: position === "left" ? "right" : position === "right" ? "left" : "above"
+    readonly property bool sideways: side === "left" || side === "right"
+    // Where the arrow's middle goes along its edge, from the window's left or top: toward the
+    // card's middle; the middle of the edge until placed.
+    property real arrowAt: (sideways ? height : width) / 2
+    // The body without the arrow.
+    readonly property size bodySize: Qt.size(bodyWidth, Math.max(40, loader.implicitHeight + 28))
 
     signal aboutToShow()
     signal dismissed()
@@ -35,8 +37,8 @@ Window {
     flags: Qt.Tool | Qt.FramelessWindowHint
     title: "Details"
     color: "transparent"
-    width: bodyWidth + (sideways ? arrow : 0)
-    height: Math.max(40, loader.implicitHeight + 28) + (sideways ? 0 : arrow)
+    width: bodySize.width + (sideways ? arrow : 0)
+    height: bodySize.height + (sideways ? 0 : arrow)
     visible: false
 
     // The content is made before the window is placed and mapped, so that it is placed at its
@@ -75,10 +77,10 @@ Window {
     Rectangle {
         id: body
         objectName: "detailsBody"
-        x: root.side === "left" ? root.arrow : 0
-        y: !root.sideways && root.below ? root.arrow : 0
-        width: root.bodyWidth
-        height: root.height - (root.sideways ? 0 : root.arrow)
+        x: root.side === "right" ? root.arrow : 0
+        y: root.side === "below" ? root.arrow : 0
+        width: root.bodySize.width
+        height: root.bodySize.height
         radius: root.cornerRadius
         color: root.fill
         border.color: root.edge
@@ -102,22 +104,20 @@ Window {
         visible: windowing.compositing
         width: root.sideways ? root.arrow + 1 : 2 * root.arrow + 2
         height: root.sideways ? 2 * root.arrow + 2 : root.arrow + 1
-        x: root.side === "left" ? 0 : root.side === "right" ? root.bodyWidth - 1
-                                                                     : (root.width - width) / 2
-        y: root.sideways ? (root.height - height) / 2 : root.below ? 0 : body.height - 1
-        readonly property bool pointsUp: root.below
-        onPointsUpChanged: requestPaint()
+        x: root.side === "right" ? 0 : root.side === "left" ? root.bodyWidth - 1
+                                                              : root.arrowAt - width / 2
+        y: root.sideways ? root.arrowAt - height / 2 : root.side === "below" ? 0 : body.height - 1
         readonly property string side: root.side
         onSideChanged: requestPaint()
         onPaint: {
             const ctx = getContext("2d")
             ctx.reset()
             ctx.beginPath()
-            if (root.side === "left") {
+            if (root.side === "right") {
                 ctx.moveTo(width, 0); ctx.lineTo(0, height / 2); ctx.lineTo(width, height)
-            } else if (root.side === "right") {
+            } else if (root.side === "left") {
                 ctx.moveTo(0, 0); ctx.lineTo(width, height / 2); ctx.lineTo(0, height)
-            } else if (root.below) {
+            } else if (root.side === "below") {
                 ctx.moveTo(0, height); ctx.lineTo(width / 2, 0); ctx.lineTo(width, height)
             } else {
                 ctx.moveTo(0, 0); ctx.lineTo(width / 2, height); ctx.lineTo(width, 0)

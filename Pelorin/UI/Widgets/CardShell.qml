@@ -353,42 +353,29 @@ CardShellItem {
             dock: shell.context ? shell.context.place as DockViewModel : null
             text: shell.partHelp.length > 0 ? shell.partHelp : shell.help
             dark: shell.context ? shell.context.dark : false
-            onAboutToShow: shell.placeBeside(tip, 8)
-            onWidthChanged: if (shown) shell.placeBeside(tip, 8)
+            onAboutToShow: shell.placeBeside(tip, 8, Qt.size(tip.width, tip.height), 0)
+            onWidthChanged: if (shown) shell.placeBeside(tip, 8, Qt.size(tip.width, tip.height), 0)
         }
     }
 
-    // Puts a window beside the card, away from the dock's edge, within the card's screen.
-    function placeBeside(window, gap) {
-        const origin = shell.mapToGlobal(0, 0)
-        const grown = shell.height * 0.025 + gap
-        const clampX = x => Math.max(shell.Screen.virtualX,
-                                     Math.min(x, shell.Screen.virtualX + shell.Screen.width - window.width))
-        const clampY = y => Math.max(shell.Screen.virtualY,
-                                     Math.min(y, shell.Screen.virtualY + shell.Screen.height - window.height))
-        if (shell.position === "left" || shell.position === "right") {
-            // Away from the edge; on the other side where the screen has no room there (a card
-            // in a further column of the desktop cards).
-            const rightX = origin.x + shell.width + grown
-            const leftX = origin.x - grown - window.width
-            const fitsRight = rightX + window.width <= shell.Screen.virtualX + shell.Screen.width
-            const fitsLeft = leftX >= shell.Screen.virtualX
-            const toRight = shell.position === "left" ? fitsRight || !fitsLeft
-                                                      : !fitsLeft && fitsRight
-            window.x = Math.round(toRight ? rightX : leftX)
-            window.y = Math.round(clampY(origin.y + (shell.height - window.height) / 2))
-            if (window.flipped !== undefined)
-                window.flipped = toRight !== (shell.position === "left")
-        } else {
-            window.x = Math.round(clampX(origin.x + (shell.width - window.width) / 2))
-            // Above the card; below it where the screen has no room above (a desktop card at the
-            // top of the screen).
-            const above = origin.y - grown - window.height
-            const fitsAbove = above >= shell.Screen.virtualY
-            window.y = Math.round(fitsAbove ? above : origin.y + shell.height + grown)
-            if (window.below !== undefined)
-                window.below = !fitsAbove
+    // Puts a window beside the card, away from the dock's edge where there is room, inside the
+    // area its place keeps such windows in (a desktop card's: the work area). `body` is the
+    // window's size without its arrow, `arrow` the arrow's length; a window with a `side` is told
+    // where it went and where its arrow goes.
+    function placeBeside(window, gap, body, arrow) {
+        const place = shell.context ? shell.context.place : null
+        if (!place)
+            return
+        const spot = place.placeBeside(shell, body, arrow, shell.height * 0.025 + gap,
+                                       shell.position)
+        if (spot.side === undefined)
+            return
+        if (window.side !== undefined) {
+            window.side = spot.side
+            window.arrowAt = spot.arrowAt
         }
+        window.x = spot.x
+        window.y = spot.y
     }
 
     // The card's own interface answers assistive tools (its actions included); these mark the
@@ -419,8 +406,9 @@ CardShellItem {
             position: shell.position
             content: shell.details
             onDismissed: shell.showing = false
-            onAboutToShow: shell.placeBeside(popover, 6)
-            onHeightChanged: if (shown) shell.placeBeside(popover, 6)
+            onAboutToShow: shell.placeBeside(popover, 6, popover.bodySize, popover.arrow)
+            onBodySizeChanged: if (shown) shell.placeBeside(popover, 6, popover.bodySize,
+                                                            popover.arrow)
         }
     }
 }

@@ -6,6 +6,10 @@
 #include "Pelorin/Platform/PlatformServices.h"
 #include "Pelorin/Platform/ScreenSource.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+
 #include <algorithm>
 
 DesktopWidgetsModel::DesktopWidgetsModel(const DockParts& parts, QObject* parent)
@@ -91,6 +95,19 @@ void DesktopWidgetsModel::liftDesktop()
 {
     if (onLift)
         onLift(true);
+}
+
+QRectF DesktopWidgetsModel::popupArea(const QQuickItem& card) const
+{
+    // The display that holds the card's middle, as the panels know the displays; the work area
+    // the window system tells of the card's screen where none does.
+    const QPointF middle = card.mapToGlobal(QPointF(card.width() / 2, card.height() / 2));
+    for (const ScreenInfo& screen : m_parts.platform.screens.screens()) {
+        if (screen.frame.contains(middle))
+            return screen.visibleFrame;
+    }
+    const QScreen* screen = card.window() ? card.window()->screen() : nullptr;
+    return screen ? QRectF(screen->availableGeometry()) : QRectF();
 }
 
 void DesktopWidgetsModel::restDesktop()

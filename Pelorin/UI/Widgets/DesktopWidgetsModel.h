@@ -44,6 +44,9 @@ public:
     void removeFromDesktop(DockWidget kind, const QString& modeID) override;
     // A card's details opened here: the panel is told to stand above the windows, and back.
     void liftDesktop() override;
+    // Windows beside a desktop card keep to the work area of its display: they never cover a
+    // dock's strip.
+    QRectF popupArea(const QQuickItem& card) const override;
     void restDesktop() override;
     std::function<void(bool lifted)> onLift;
 

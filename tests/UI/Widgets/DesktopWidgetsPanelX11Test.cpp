@@ -258,24 +258,11 @@ private Q_SLOTS:
     void keepsTwelveCardsInsideTheWorkArea()
     {
         QFETCH(PanelWindowing::EdgeStrip::Edge, edge);
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const bool bottom = edge == PanelWindowing::EdgeStrip::Edge::bottom;
         constexpr int thickness = 92;
 
-        // A dock that keeps its strip of the screen, as Pelorin's own does.
         PressCountingWindow dock;
-        dock.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        dock.setGeometry(bottom ? QRect(screen.left(), screen.bottom() + 1 - thickness,
-                                        screen.width(), thickness)
-                                : QRect(screen.left(), screen.top(), thickness, screen.height()));
-        m_windowing->prepare(dock, 1, false, true);
-        m_windowing->reserveStrip(
-            dock,
-            PanelWindowing::EdgeStrip{edge, double(thickness), 0,
-                                      double(bottom ? screen.width() : screen.height())});
-        m_windowing->orderFront(dock);
-        const QRect workArea =
-            bottom ? screen.adjusted(0, 0, 0, -thickness) : screen.adjusted(thickness, 0, 0, 0);
+        const QRect workArea = keepStrip(dock, edge, thickness);
         QTRY_COMPARE(netWorkArea(), workArea);
 
         DesktopInterfaceSettings interface(QDBusConnection::sessionBus(), QStringLiteral("true"));
@@ -363,7 +350,154 @@ private Q_SLOTS:
         QVERIFY(shell->property("showing").toBool());
     }
 
+    // A card in the bottom-right corner above a dock that keeps the bottom of the screen: its
+    // details open beside it (on its other side when the stack stands in the left corner, since
+    // there is no room right of it), lifted to stay inside the work area, off the dock.
+    void cardDetailsStayInsideTheWorkArea_data()
+    {
+        QTest::addColumn<DesktopWidgets::Corner>("corner");
+        QTest::addColumn<QString>("side");
+        QTest::newRow("stack from the right corner") << DesktopWidgets::Corner::topRight
+                                                     << QStringLiteral("left");
+        QTest::newRow("stack from the left corner, flipped")
+            << DesktopWidgets::Corner::topLeft << QStringLiteral("left");
+    }
+
+    void cardDetailsStayInsideTheWorkArea()
+    {
+        QFETCH(DesktopWidgets::Corner, corner);
+        QFETCH(QString, side);
+        PressCountingWindow dock;
+        const QRect workArea = keepStrip(dock, PanelWindowing::EdgeStrip::Edge::bottom, 88);
+        QTRY_COMPARE(netWorkArea(), workArea);
+        DesktopInterfaceSettings interface(QDBusConnection::sessionBus(), QStringLiteral("true"));
+        QtScreenSource screens(interface);
+        QTRY_COMPARE(screens.screens().value(0).visibleFrame, QRectF(workArea));
+
+        DockRig rig;
+        // The cards' place knows the displays as the panels do.
+        rig.platform.screens.setScreens(screens.screens());
+        DesktopWidgets& store = rig.widgets.desktop();
+        store.setCorner(corner);
+        // Dragged as far down and right as the panel lets it.
+        store.setOffset(QSizeF(corner == DesktopWidgets::Corner::topLeft ? 5000 : 0, 5000));
+        QQmlEngine engine;
+        DesktopWidgetsPanel panel(screens, *m_windowing, store, desktopView(engine, rig));
+        panel.orderFrontRegardless();
+        const QString id = rig.engine.current().id;
+        store.add({DockWidget::toggles, WidgetSize::medium}, id);
+        QTRY_VERIFY(panel.isShown());
+        QPointer<QQuickItem> slot =
+            inTree<QQuickItem>(panel.window().contentItem(), "desktopCard:" + id + "/toggles");
+        QVERIFY(slot);
+        auto* card = inTree<CardShellModel>(slot);
+        QVERIFY(card);
+        auto* shell = qobject_cast<QQuickItem*>(card->parent());
+        QVERIFY(shell);
+        // In the corner once the stack has glided there and the card has grown in.
+        const auto cardRect = [shell] {
+            return QRectF(shell->mapToGlobal(QPointF(0, 0)),
+                          shell->mapToGlobal(QPointF(shell->width(), shell->height())))
+                .toRect();
+        };
+        QRect settled;
+        int still = 0;
+        QVERIFY(QTest::qWaitFor([&] {
+            const QRect now = cardRect();
+            still = now == settled ? still + 1 : 0;
+            settled = now;
+            return still >= 4;
+        }));
+        QVERIFY2(cardRect().bottom() > workArea.bottom() - 60
+                     && cardRect().right() > workArea.right() - 60,
+                 qPrintable(describe(cardRect())));
+
+        card->openDetails();
+        QQuickWindow* popover = nullptr;
+        QTRY_VERIFY((popover = details(shell)) && popover->isExposed());
+        const auto popoverID = xcb_window_t(popover->winId());
+        // Taller than the room below the card's middle: centred on the card it would reach
+        // into the dock's strip.
+        QVERIFY2(cardRect().center().y() + popover->height() / 2 > workArea.bottom(),
+                 qPrintable(describe(popover->geometry())));
+        QTRY_VERIFY2(workArea.contains(rootGeometry(popoverID)),
+                     qPrintable(describe(rootGeometry(popoverID)) + " in "
+                                + describe(workArea)));
+        QCOMPARE(popover->property("side").toString(), side);
+        // Beside the card, level with part of it.
+        const QRect placed = rootGeometry(popoverID);
+        QVERIFY2(placed.right() < cardRect().left() && placed.bottom() >= cardRect().top(),
+                 qPrintable(describe(placed) + " by " + describe(cardRect())));
+        saveScreenshot(QStringLiteral("desktop-details-%1")
+                           .arg(corner == DesktopWidgets::Corner::topLeft ? "flipped" : "beside"));
+        shell->setProperty("showing", false);
+        QTRY_VERIFY(!popover->isVisible());
+    }
+
+    // A card's tooltip wider than the room on either side of the card: it stays on the screen.
+    void cardTipStaysOnTheScreen()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        RealPanel real(*m_windowing);
+        DockRig& rig = real.rig;
+        DesktopWidgetsPanel& panel = real.panel;
+        panel.orderFrontRegardless();
+        const QString id = rig.engine.current().id;
+        // The stack dragged from its top-right corner toward the middle of the screen.
+        rig.widgets.desktop().setOffset(QSizeF(-500, 200));
+        rig.widgets.desktop().add({DockWidget::clock, WidgetSize::medium}, id);
+        QTRY_VERIFY(panel.isShown());
+        auto* card = inTree<CardShellModel>(
+            inTree<QQuickItem>(panel.window().contentItem(), "desktopCard:" + id + "/clock"));
+        QVERIFY(card);
+        auto* shell = qobject_cast<QQuickItem*>(card->parent());
+        QVERIFY(shell);
+        shell->setProperty("partHelp",
+                           QStringLiteral("Send the signed invoice to Harbour. ").repeated(3));
+        const auto cardRect = [shell] {
+            return QRect(shell->mapToGlobal(QPointF(0, 0)).toPoint(), shell->size().toSize());
+        };
+        QTRY_VERIFY2(std::abs(cardRect().center().x() - screen.center().x()) < 200,
+                     qPrintable(describe(cardRect())));
+        PointerInput::moveTo(cardRect().center());
+        QPointer<QQuickWindow> tip;
+        QTRY_VERIFY((tip = qobject_cast<QQuickWindow*>(
+                        shell->property("tipWindow").value<QObject*>()))
+                    && tip->isExposed());
+        const auto tipID = xcb_window_t(tip->winId());
+        // Wider than the room on either side of the card.
+        QVERIFY2(tip->width() > cardRect().left() - screen.left()
+                     && tip->width() > screen.right() - cardRect().right(),
+                 qPrintable(describe(tip->geometry())));
+        QTRY_VERIFY2(screen.contains(rootGeometry(tipID)),
+                     qPrintable(describe(rootGeometry(tipID)) + " on " + describe(screen)));
+        // Not over the card.
+        QVERIFY(!rootGeometry(tipID).intersects(cardRect()));
+        PointerInput::moveTo(screen.topLeft());
+        QTRY_VERIFY(!tip || !tip->isVisible());
+    }
+
 private:
+    // Makes `dock` a dock that keeps a strip `thickness` deep along `edge` of the first screen,
+    // as Pelorin's own does; the work area it leaves.
+    QRect keepStrip(PressCountingWindow& dock, PanelWindowing::EdgeStrip::Edge edge,
+                    int thickness)
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const bool bottom = edge == PanelWindowing::EdgeStrip::Edge::bottom;
+        dock.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        dock.setGeometry(bottom ? QRect(screen.left(), screen.bottom() + 1 - thickness,
+                                        screen.width(), thickness)
+                                : QRect(screen.left(), screen.top(), thickness, screen.height()));
+        m_windowing->prepare(dock, 1, false, true);
+        m_windowing->reserveStrip(
+            dock,
+            PanelWindowing::EdgeStrip{edge, double(thickness), 0,
+                                      double(bottom ? screen.width() : screen.height())});
+        m_windowing->orderFront(dock);
+        return bottom ? screen.adjusted(0, 0, 0, -thickness) : screen.adjusted(thickness, 0, 0, 0);
+    }
+
     // The first T under `root` in the visual tree (a repeater's views hang only there), named
     // `name` unless that is null.
     template <typename T>
