@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -32,21 +33,29 @@ public:
 
     // Runs `job` on the queue and hands its result to `done` on `context`'s thread; nothing is
     // delivered once `context` is gone.
+    //
+    // For a context of the main thread the result travels through the application object, which
+    // outlives it, and the context is looked for only on arrival: a context destroyed on its
+    // thread while the job ends on the queue could otherwise be handed an event after its
+    // destructor had cleared its own.
     template <typename R>
     void run(std::function<R()> job, QObject* context, std::function<void(R)> done)
     {
         QPointer<QObject> guard(context);
-        post([job = std::move(job), guard, done = std::move(done)]() mutable {
+        QCoreApplication* const app = QCoreApplication::instance();
+        const bool onMain = context && app && context->thread() == app->thread();
+        post([job = std::move(job), guard, onMain, done = std::move(done)]() mutable {
             auto result = std::make_shared<R>(job());
             if (!guard)
                 return;
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard, done = std::move(done), result] {
-                    if (guard)
-                        done(std::move(*result));
-                },
-                Qt::QueuedConnection);
+            auto deliver = [guard, done = std::move(done), result] {
+                if (guard)
+                    done(std::move(*result));
+            };
+            if (QCoreApplication* const receiver = onMain ? QCoreApplication::instance() : nullptr)
+                QMetaObject::invokeMethod(receiver, std::move(deliver), Qt::QueuedConnection);
+            else
+                QMetaObject::invokeMethod(guard.data(), std::move(deliver), Qt::QueuedConnection);
         });
     }
 
