@@ -83,6 +83,21 @@ std::optional<bool> accessibilitySwitch(const QDBusConnection& bus)
     return reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
+// A page of launch notes in `folder`: a text area of five words that takes the focus. Empty when
+// it can't be written.
+QString writeNotesPage(const QTemporaryDir& folder)
+{
+    const QString page = folder.filePath(QStringLiteral("notes.html"));
+    QFile file(page);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(
+               "<!doctype html><title>Launch notes</title>"
+               "<textarea autofocus rows=\"12\" cols=\"70\">Draft of the launch notes</textarea>\n")
+            < 0)
+        return {};
+    return page;
+}
+
 } // namespace
 
 class WordCountEndToEndTest : public QObject {
@@ -351,14 +366,8 @@ void WordCountEndToEndTest::browserTextAreaReachesTheCards()
     QVERIFY(folder.isValid());
     for (const char* profile : {"early", "late"})
         QVERIFY(QDir(folder.path()).mkpath(QLatin1String(profile)));
-    const QString page = folder.filePath(QStringLiteral("notes.html"));
-    {
-        QFile file(page);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            "<!doctype html><title>Launch notes</title>"
-            "<textarea autofocus rows=\"12\" cols=\"70\">Draft of the launch notes</textarea>\n");
-    }
+    const QString page = writeNotesPage(folder);
+    QVERIFY(!page.isEmpty());
     startBus();
     if (QTest::currentTestFailed())
         return;
@@ -431,14 +440,8 @@ void WordCountEndToEndTest::browserStartedInAnotherModeIsCounted()
     QTemporaryDir folder(QStringLiteral("/tmp/pelorin-words-XXXXXX"));
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("browser")));
-    const QString page = folder.filePath(QStringLiteral("notes.html"));
-    {
-        QFile file(page);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            "<!doctype html><title>Launch notes</title>"
-            "<textarea autofocus rows=\"12\" cols=\"70\">Draft of the launch notes</textarea>\n");
-    }
+    const QString page = writeNotesPage(folder);
+    QVERIFY(!page.isEmpty());
     startBus();
     if (QTest::currentTestFailed())
         return;

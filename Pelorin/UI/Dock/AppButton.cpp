@@ -11,6 +11,7 @@
 #include "Pelorin/UI/Kit/AppIconPicture.h"
 #include "Pelorin/UI/Kit/ButtonAccessible.h"
 #include "Pelorin/UI/Kit/DockPressStyle.h"
+#include "Pelorin/UI/Kit/ItemAccessible.h"
 #include "Pelorin/UI/Kit/SpringValue.h"
 #include "Pelorin/UI/Windowing/NameLabelWindow.h"
 
@@ -153,10 +154,7 @@ AppButton::AppButton(QQuickItem* parent)
         if (m_tipWindow)
             m_tipWindow->setText(m_model->toolTip());
         followTip();
-        if (QAccessible::isActive()) {
-            QAccessibleEvent event(this, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&event);
-        }
+        ItemAccessible::tellNameChanged(this);
     });
     connect(m_dropArea, &AppButtonDropArea::dropTargetChanged, this, &AppButton::followNudge);
     connect(m_shownScale, &SpringValue::valueChanged, this, [this] {

@@ -1,6 +1,7 @@
 #include "Pelorin/UI/Dock/ScrollSign.h"
 
 #include "Pelorin/UI/Kit/ButtonAccessible.h"
+#include "Pelorin/UI/Kit/ItemAccessible.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -70,10 +71,7 @@ void ScrollSign::setAccessibleName(const QString& name)
     if (name == m_accessibleName)
         return;
     m_accessibleName = name;
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    ItemAccessible::tellNameChanged(this);
 }
 
 void ScrollSign::setColors(const QColor& fade, const QColor& ink)

@@ -2,6 +2,7 @@
 
 #include "Pelorin/UI/Dock/DockViewModel.h"
 #include "Pelorin/UI/Kit/ButtonAccessible.h"
+#include "Pelorin/UI/Kit/ItemAccessible.h"
 #include "Pelorin/UI/Windowing/NameLabelWindow.h"
 
 #include <QAccessible>
@@ -122,10 +123,7 @@ void StackTile::setAccessibleName(const QString& name)
     if (name == m_accessibleName)
         return;
     m_accessibleName = name;
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    ItemAccessible::tellNameChanged(this);
     Q_EMIT accessibleNameChanged();
 }
 

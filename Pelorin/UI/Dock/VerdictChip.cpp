@@ -393,10 +393,7 @@ void VerdictChip::refresh()
     layout();
     followSpin();
     updateToolTip();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    ItemAccessible::tellNameChanged(this);
 }
 
 void VerdictChip::layout()

@@ -1,6 +1,7 @@
 #include "Pelorin/UI/Kit/ActionButton.h"
 
 #include "Pelorin/UI/Kit/ButtonAccessible.h"
+#include "Pelorin/UI/Kit/ItemAccessible.h"
 #include "Pelorin/UI/Kit/RoundedBox.h"
 #include "Pelorin/UI/Kit/TextLabel.h"
 
@@ -84,10 +85,7 @@ QString ActionButton::text() const
 void ActionButton::setText(const QString& text)
 {
     m_label->setText(text);
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    ItemAccessible::tellNameChanged(this);
 }
 
 void ActionButton::setTint(const QColor& tint)

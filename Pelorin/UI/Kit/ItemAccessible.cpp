@@ -1,5 +1,6 @@
 #include "Pelorin/UI/Kit/ItemAccessible.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -54,4 +55,12 @@ QAccessible::State ItemAccessible::state() const
     state.focusable = shown->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
     state.focused = shown->hasActiveFocus();
     return state;
+}
+
+void ItemAccessible::tellNameChanged(QObject* object)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(object, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }

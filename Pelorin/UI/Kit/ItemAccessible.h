@@ -20,4 +20,7 @@ public:
     int childCount() const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessible::State state() const override;
+
+    // Tells assistive tools, when any listen, that `object`'s accessible name changed.
+    static void tellNameChanged(QObject* object);
 };
