@@ -334,7 +334,14 @@ void ModeEditorEndToEndTest::editsReachTheStoreAndTheDockAndSurviveARestart()
     QTest::qWait(500);
     type(gammaApp.name);
     QRect gamma;
-    QVERIFY2(waitFor([&] { return !(gamma = findColour(window, gammaApp.colour)).isEmpty(); }),
+    // Gamma where it stays: the list filters as the letters come and its rows are laid out
+    // again as the apps' icons come in, so a click waits for two looks that agree.
+    QVERIFY2(waitFor([&] {
+                 const QRect first = findColour(window, gammaApp.colour);
+                 QTest::qWait(300);
+                 gamma = findColour(window, gammaApp.colour);
+                 return !gamma.isEmpty() && gamma == first;
+             }),
              failure("the app picker does not list Gamma"));
     shot(QStringLiteral("editor-app-picker"));
     PointerInput::click(gamma.center());
