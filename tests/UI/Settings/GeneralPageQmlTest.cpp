@@ -137,6 +137,10 @@ private Q_SLOTS:
             // Opened once more, the menu has each entry once.
             QObject* menu = picker->findChild<QObject*>(QStringLiteral("menu"));
             QVERIFY(menu);
+            // Clicked only once the menu is fully open and laid out where a frame shows it: on
+            // a busy machine the entries can still be placed after they first turn visible.
+            QTRY_VERIFY(menu->property("opened").toBool());
+            qml.draw();
             QCOMPARE(menu->property("count").toInt(), picker->property("entries").toList().size());
             qml.click(entry(QStringLiteral("Ctrl+1–9")));
             QTRY_COMPARE(parts.preferences.modeModifiers(), Shortcut::controlKey);
