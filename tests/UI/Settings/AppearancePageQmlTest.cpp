@@ -253,6 +253,8 @@ private Q_SLOTS:
         // Typed hex, then Return: the exact colour is written and the picker closes.
         m_qml->click(child("tint:custom"));
         QTRY_VERIFY(square->isVisible());
+        // Clicked where a frame shows it: the sheet is laid out by the time it is drawn.
+        m_qml->draw();
         QQuickItem* field = child("tintColorPicker:hex");
         m_qml->click(field);
         QTest::keyClick(m_qml->window(), Qt::Key_A, Qt::ControlModifier);
