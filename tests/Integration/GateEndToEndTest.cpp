@@ -1,7 +1,8 @@
 // The gate as the user meets it: the real program in the headless session, during a focus
-// session, with two modes of the user's own. An app of the other mode comes to the front and the
-// gate panel holds it back; Stay, Allow once and the switch answer it; a real Chromium with the
-// companion extension gets a site of the other mode veiled and, after Stay, sent back.
+// session, with two modes of the user's own, on two monitors side by side. An app of the other
+// mode comes to the front and the gate panel holds it back, on the monitor of its window; Stay,
+// Allow once and the switch answer it; a real Chromium with the companion extension gets a site
+// of the other mode veiled and, after Stay, sent back.
 
 #include "Pelorin/Core/BrowserBridge.h"
 #include "Pelorin/Core/ModeStore.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -36,6 +38,10 @@ const QString writingModeID = QStringLiteral("e2e-writing");
 const QString socialModeID = QStringLiteral("e2e-social");
 const QString socialSite = QStringLiteral("social.test");
 const QString workSite = QStringLiteral("work.test");
+
+// The session's screen, split into two monitors side by side: the dock stands on the left one.
+const QRect leftMonitor(0, 0, 1280, 800);
+const QRect rightMonitor(1280, 0, 1280, 800);
 
 QList<Mode> userModes()
 {
@@ -114,6 +120,7 @@ private Q_SLOTS:
     void stayHidesTheAppAndBringsBackTheModesApp();
     void allowOnceLetsTheAppThrough();
     void switchingWaitsOutTheOwnersDelayThenCommits();
+    void theGateStandsOnTheMonitorOfTheWindowItHolds();
     void aSiteOfAnotherModeIsVeiledAndSentBack();
 
 private:
@@ -136,8 +143,25 @@ private:
 
 void GateEndToEndTest::initTestCase()
 {
-    if (!SessionChecks::ready({"xdotool", "xprop"}))
+    if (!SessionChecks::ready({"xdotool", "xprop", "xrandr"}))
         return;
+    QCOMPARE(SessionWindows::screenSize(), leftMonitor.united(rightMonitor).size());
+    const auto monitor = [](const QString& name, const QRect& area, const QString& output) {
+        bool clean = false;
+        SessionWindows::run(QStringLiteral("xrandr"),
+                            {QStringLiteral("--setmonitor"), name,
+                             QStringLiteral("%1/338x%2/211+%3+%4")
+                                 .arg(area.width())
+                                 .arg(area.height())
+                                 .arg(area.x())
+                                 .arg(area.y()),
+                             output},
+                            &clean);
+        return clean;
+    };
+    QVERIFY2(monitor(QStringLiteral("left"), leftMonitor, QStringLiteral("screen"))
+                 && monitor(QStringLiteral("right"), rightMonitor, QStringLiteral("none")),
+             "the screen couldn't be split into two monitors");
 }
 
 void GateEndToEndTest::init()
@@ -310,6 +334,33 @@ void GateEndToEndTest::switchingWaitsOutTheOwnersDelayThenCommits()
              failure("the gate panel stayed up after switching to the mode that owns the app"));
     QVERIFY2(waitFor([&] { return SessionWindows::activeWindow() == m_social.windows.first(); }),
              failure("the Social app didn't come to the front after the switch"));
+}
+
+void GateEndToEndTest::theGateStandsOnTheMonitorOfTheWindowItHolds()
+{
+    const std::optional<SessionWindows::Window> dock = m_pelorin->dock();
+    QVERIFY(dock && leftMonitor.contains(dock->geometry.center()));
+    // The Social app's window on the right monitor, far from the dock.
+    const quint32 social = m_social.windows.first();
+    SessionWindows::run(QStringLiteral("xdotool"),
+                        {QStringLiteral("windowmove"), QString::number(social),
+                         QStringLiteral("1700"), QStringLiteral("200")});
+    SessionWindows::activate(social);
+    const std::optional<SessionWindows::Window> gate =
+        gateFor(socialID, QStringLiteral("the Social app on the right monitor"));
+    if (!gate)
+        return;
+    // A centred panel there: across its middle, and wholly on it.
+    QVERIFY2(rightMonitor.contains(gate->geometry),
+             failure(QStringLiteral("the gate panel stands at %1,%2 %3x%4")
+                         .arg(gate->geometry.x())
+                         .arg(gate->geometry.y())
+                         .arg(gate->geometry.width())
+                         .arg(gate->geometry.height())));
+    QVERIFY2(
+        std::abs(gate->geometry.center().x() - rightMonitor.center().x()) <= 2,
+        failure(
+            QStringLiteral("the gate panel's middle is at x %1").arg(gate->geometry.center().x())));
 }
 
 QString GateEndToEndTest::browserLog() const

@@ -189,7 +189,15 @@ QList<quint32> SessionWindows::windowsOfClass(const QString& windowClass)
 
 QSize SessionWindows::screenSize()
 {
-    const QStringList parts = run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")})
-                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return parts.size() == 2 ? QSize(parts.at(0).toInt(), parts.at(1).trimmed().toInt()) : QSize();
+    // The root window's: xdotool's display geometry is the first monitor's once there are two.
+    const QString root = run(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+    const auto value = [&](const QString& key) {
+        return QRegularExpression(QStringLiteral("^\\s*") + key + QStringLiteral(": (\\d+)$"),
+                                  QRegularExpression::MultilineOption)
+            .match(root)
+            .captured(1)
+            .toInt();
+    };
+    const QSize size(value(QStringLiteral("Width")), value(QStringLiteral("Height")));
+    return size.isEmpty() ? QSize() : size;
 }

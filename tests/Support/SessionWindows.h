@@ -72,7 +72,7 @@ public:
     static QList<Window> windowsNamed(const QString& name);
     // The window clients of the class `windowClass` (WM_CLASS).
     static QList<quint32> windowsOfClass(const QString& windowClass);
-    // The size of the screen.
+    // The size of the screen, across all its monitors.
     static QSize screenSize();
 
 private:

@@ -216,13 +216,17 @@ void DockAppRow::layOut(bool displaced)
     const double spacing = DockSectionStyle::itemSpacing();
     const SpringValue::Spring spring{m_dock.springResponse(), m_dock.springDamping(),
                                      displacedPrecision};
+    // Across, the icons fill the row and their running dots stand past it on the screen edge's
+    // side: under the icons on a bottom bar, beside them on a side bar.
+    const double across = m_dock.iconSize();
+    const bool left = m_dock.position() == QLatin1String("left");
     double offset = 0;
     for (int index = 0; index < m_places.size(); ++index) {
         Place& place = m_places[index];
         Entrance* entrance = place.entrance;
         entrance->setArrivalIndex(index);
         if (m_vertical)
-            entrance->setX(0);
+            entrance->setX(left ? across - entrance->width() : 0);
         else
             entrance->setY(0);
         SpringValue& along = *place.along;
@@ -250,7 +254,6 @@ void DockAppRow::layOut(bool displaced)
         offset += (m_vertical ? entrance->height() : entrance->width()) + spacing;
     }
     const double length = m_places.isEmpty() ? 0 : offset - spacing;
-    const double across = m_dock.iconSize();
     if (m_vertical)
         setImplicitSize(across, length);
     else

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import Pelorin.UI
 
 // The round icon button on card faces: an accent symbol on the look's platter, or a white one on
@@ -33,14 +34,35 @@ Item {
             scale: hover.hovered ? 1.08 : 1
             Behavior on scale { DockSpring { response: 0.25; dampingFraction: 0.6; precision: 0.001 } }
 
-            Rectangle {
+            // A path, not a rounded rectangle: the software renderer draws a rounded rectangle
+            // from pieces of a corner picture, which part along seams and leave slivers behind
+            // once the button is scaled (under the pointer, or on a lifted card).
+            Shape {
+                id: disc
                 objectName: "disc"
                 anchors.fill: parent
-                radius: width / 2
-                color: root.prominent ? root.accent : (root.look ? root.look.platter : "white")
-                gradient: root.prominent ? discGradient : null
-                Gradient {
+                readonly property color color: root.prominent ? root.accent
+                                                              : (root.look ? root.look.platter : "white")
+
+                ShapePath {
+                    strokeColor: "transparent"
+                    fillColor: disc.color
+                    fillGradient: root.prominent ? discGradient : null
+                    PathAngleArc {
+                        centerX: disc.width / 2
+                        centerY: disc.height / 2
+                        radiusX: disc.width / 2
+                        radiusY: disc.height / 2
+                        startAngle: 0
+                        sweepAngle: 360
+                    }
+                }
+                LinearGradient {
                     id: discGradient
+                    x1: 0
+                    y1: 0
+                    x2: 0
+                    y2: disc.height
                     GradientStop { position: 0; color: Qt.lighter(root.accent, 1.08) }
                     GradientStop { position: 1; color: root.accent }
                 }

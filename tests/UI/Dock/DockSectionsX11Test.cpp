@@ -566,6 +566,21 @@ private Q_SLOTS:
         for (const QString& name :
              {QStringLiteral("bar"), QStringLiteral("modePill"), QStringLiteral("focusButton")})
             QVERIFY2((wrong = onScreen(name)).isEmpty(), qPrintable(wrong));
+        // Across the bar, the app icons stand in its middle as the mode pill does; their running
+        // dots stand past them, on the screen edge's side.
+        const auto middleAcross = [&](const QQuickItem* item) {
+            const QRectF rect = item->mapRectToScene(item->boundingRect());
+            return vertical ? rect.center().x() : rect.center().y();
+        };
+        QQuickItem* icon = QmlViewRig::find(QmlViewRig::find(view, QStringLiteral("app:app0")),
+                                            QStringLiteral("iconSlot"));
+        QQuickItem* pill = QmlViewRig::find(view, QStringLiteral("modePill"));
+        QVERIFY(icon && pill);
+        QVERIFY2(
+            std::abs(middleAcross(icon) - middleAcross(pill)) <= 1,
+            qPrintable(QStringLiteral("the first icon's middle is at %1 across, the pill's at %2")
+                           .arg(middleAcross(icon))
+                           .arg(middleAcross(pill))));
 
         auto* scroll = qobject_cast<DockScroll*>(QmlViewRig::find(view, QStringLiteral("scroll")));
         QVERIFY(scroll);
