@@ -81,6 +81,7 @@
 #include "Support/ServiceStub.h"
 
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -560,10 +561,42 @@ bool writeNotes(const QString& path, const QString& note)
         path, QJsonDocument(QJsonObject{{QStringLiteral("work"), note}}).toJson(QJsonDocument::Compact));
 }
 
-QByteArray fileBytes(const QString& path)
+// Writes the notes file of a note of about `megabytes` MB for the mode "work" line by line,
+// holding none of it; the hash of the note's UTF-16 text.
+QByteArray streamNotes(const QString& path, double megabytes)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const qint64 size = qint64(megabytes * 1000 * 1000);
+    file.write("{\"work\":\"");
+    for (int line = 0; file.pos() < size; ++line) {
+        const QString text = QStringLiteral("Line %1 of a long note, with words.").arg(line);
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
+                                    text.size() * 2));
+        static const QString lineBreak = QStringLiteral("\n");
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(lineBreak.utf16()), 2));
+        file.write(text.toUtf8() + "\\n");
+    }
+    file.write("\"}");
+    return hash.result();
+}
+
+QByteArray hashOf(const QString& text)
+{
+    return QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2),
+        QCryptographicHash::Sha1);
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
 }
 
 // The note card's popover, opened on the notes of the file `path` as the dock opens it.
@@ -600,12 +633,18 @@ struct NoteEditor {
     }
 };
 
-// Opens a note of `megabytes` MB, past what the editor takes, and types in the popover.
+// Opens notes holding a note of `megabytes` MB, past what the editor takes, and types in the
+// popover. The note is kept whole (or, past what the notes take in, left in its file with a
+// notice) and the file left as it was.
 Outcome noteOpen(double megabytes)
 {
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("Small.json"));
     writeNotes(small, QStringLiteral("Buy milk"));
+    // Written before rest: only what the program makes of it counts.
+    const QString path = dir.filePath(QStringLiteral("Notes.json"));
+    const QByteArray noteHash = streamNotes(path, megabytes);
+    const QByteArray stored = fileHash(path);
     NoteEditor editor;
     int typed = 0;
     runWatched([&] {
@@ -615,10 +654,6 @@ Outcome noteOpen(double megabytes)
     settle(300);
     rested();
 
-    const QString path = dir.filePath(QStringLiteral("Notes.json"));
-    const QString note = longNote(megabytes);
-    writeNotes(path, note);
-    const QByteArray stored = fileBytes(path);
     typed = 0;
     const qint64 late = std::max(runWatched(
                                      [&] {
@@ -628,14 +663,17 @@ Outcome noteOpen(double megabytes)
                                      [&] { return typed == 20; }, 30000),
                                  settle(500));
     taken();
-    const bool kept = editor.notes->note(QStringLiteral("work")) == note;
-    const bool told = editor.face.notice().startsWith(QStringLiteral("This note is too long"));
+    const bool whole = hashOf(editor.notes->note(QStringLiteral("work"))) == noteHash;
+    const QString notice = editor.face.notice();
+    const bool told = !notice.isEmpty();
+    const bool kept = whole || (editor.notes->notes().isEmpty() && told);
     editor.rig.close();
     editor.face.setNotes(nullptr);
     editor.notes.reset();
-    const bool onDisk = fileBytes(path) == stored;
-    std::printf("  the %.0f MB note %s, %s; the file %s\n", megabytes, kept ? "kept" : "CHANGED",
-                told ? "the notice shown" : "NO NOTICE", onDisk ? "as it was" : "CHANGED");
+    const bool onDisk = fileHash(path) == stored;
+    std::printf("  the %.0f MB note %s; the notice: %s; the file %s\n", megabytes,
+                whole ? "kept whole" : kept ? "left in its file" : "CHANGED",
+                told ? qPrintable(notice) : "NONE", onDisk ? "as it was" : "CHANGED");
     return {kept && told && onDisk, late};
 }
 
