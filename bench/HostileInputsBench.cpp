@@ -26,8 +26,10 @@
 //   - art: covers named by a FIFO without a writer and by /dev/zero, then a real one, whose answer
 //     must come; at rest, the real one alone.
 //   - note-2MB, note-5MB, note-15MB: the note card's popover opened on notes read from a file with
-//     a note of that size (past what the editor takes: the note kept, the notice shown, the file
-//     left as it was) and twenty letters typed; at rest, a short note opened and typed in.
+//     a note of that size and twenty letters typed: a note past what the editor takes is kept
+//     whole with a notice, and a file past what the notes read is not read, with a notice, and
+//     moved aside as it was once the letters typed are written; at rest, a short note opened and
+//     typed in.
 //   - note-typing: the same with a note just within the editor's bounds, thirty letters typed.
 //   - note-paste: a paste of 15 MB into a short note, refused with the notice.
 //   - feed-*, pulls-*, issues-*: the ticker card's quote (a GET), the GitHub card's pull requests
@@ -663,18 +665,24 @@ Outcome noteOpen(double megabytes)
                                      [&] { return typed == 20; }, 30000),
                                  settle(500));
     taken();
+    // Read whole and kept, or not read at all: then what is typed goes to a new file, and the
+    // file is moved aside as it was.
     const bool whole = hashOf(editor.notes->note(QStringLiteral("work"))) == noteHash;
     const QString notice = editor.face.notice();
     const bool told = !notice.isEmpty();
-    const bool kept = whole || (editor.notes->notes().isEmpty() && told);
     editor.rig.close();
     editor.face.setNotes(nullptr);
     editor.notes.reset();
-    const bool onDisk = fileHash(path) == stored;
+    bool onDisk = fileHash(path) == stored;
+    bool aside = false;
+    for (const QString& name :
+         QDir(dir.path()).entryList({QStringLiteral("Notes.json.unreadable-*")}, QDir::Files)) {
+        aside = aside || fileHash(dir.filePath(name)) == stored;
+    }
     std::printf("  the %.0f MB note %s; the notice: %s; the file %s\n", megabytes,
-                whole ? "kept whole" : kept ? "left in its file" : "CHANGED",
-                told ? qPrintable(notice) : "NONE", onDisk ? "as it was" : "CHANGED");
-    return {kept && told && onDisk, late};
+                whole ? "read whole" : "not read", told ? qPrintable(notice) : "NONE",
+                onDisk ? "as it was" : aside ? "moved aside as it was, the letters typed in a new one" : "CHANGED");
+    return {told && (onDisk || (!whole && aside)), late};
 }
 
 // A note just within the editor's bounds: opened and typed in.
