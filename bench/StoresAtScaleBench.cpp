@@ -319,14 +319,16 @@ int main(int argc, char** argv)
     }
 
     std::printf("\nMedians of %d runs (target in brackets)\n", runs);
-    std::printf("%-26s %14s %20s %9s %16s %14s %14s %14s\n", "case", "dock s [≤2]",
+    std::printf("%-26s %14s %20s %9s %16s %14s %14s %14s %s\n", "case", "dock s [≤2]",
                 "main at rest % [≤1]", "rss MiB", "change ms [≤500]", "growth [≤8]",
-                "script s [≤10]", "script ms [≤1000]");
-    const auto check = [&failed](std::optional<double> value, double target) {
+                "script s [≤10]", "script ms [≤1000]", "verdict");
+    bool rowMissed = false;
+    const auto check = [&rowMissed](std::optional<double> value, double target) {
         if (value && *value > target)
-            failed = true;
+            rowMissed = true;
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
+        rowMissed = false;
         const auto dock = median(all[i], &Result::dockSeconds);
         const auto rest = median(all[i], &Result::restPercent);
         const auto rss = median(all[i], &Result::rssMiB);
@@ -340,11 +342,15 @@ int main(int argc, char** argv)
         check(growth, growthTarget);
         check(scriptSeconds, scriptTimeTarget);
         check(scriptCpu, scriptCpuTarget);
-        std::printf("%-26s %14s %20s %9s %16s %14s %14s %14s\n", cases[i].name.c_str(),
+        // A case that gave none of its figures failed.
+        const bool none = cases[i].script ? !scriptSeconds : !dock || !rest;
+        rowMissed = rowMissed || none;
+        failed = failed || rowMissed;
+        std::printf("%-26s %14s %20s %9s %16s %14s %14s %14s %s\n", cases[i].name.c_str(),
                     cell("%.2f", dock).c_str(), cell("%.2f", rest).c_str(),
                     cell("%.0f", rss).c_str(), cell("%.0f", change).c_str(),
                     cell("%.1f", growth).c_str(), cell("%.1f", scriptSeconds).c_str(),
-                    cell("%.0f", scriptCpu).c_str());
+                    cell("%.0f", scriptCpu).c_str(), rowMissed ? "MISSED" : "ok");
     }
     std::printf("%s\n",
                 failed ? "FAILED: a median missed its target or a case failed"

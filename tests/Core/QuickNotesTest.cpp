@@ -82,6 +82,7 @@ private Q_SLOTS:
         rig.write(R"({"gone":"old","work":"Ship it\n\n  today "})");
         {
             auto notes = rig.open();
+            QVERIFY(!notes->unreadable());
             QCOMPARE(notes->note(QStringLiteral("work")), QStringLiteral("Ship it\n\n  today "));
             notes->set(QStringLiteral("Call Ada"), QStringLiteral("home"));
         } // quits within the second
@@ -99,6 +100,9 @@ private Q_SLOTS:
         QTest::newRow("an array") << QByteArray(R"(["a"])");
         QTest::newRow("a number value") << QByteArray(R"({"work":"a","mail":3})");
         QTest::newRow("not json") << QByteArray("{\"work\":");
+        // Not read at all: reading and holding it would cost the dock more than a note is worth.
+        QTest::newRow("past the largest file")
+            << "{\"work\":\"" + QByteArray(QuickNotes::largestFile, 'a') + "\"}";
     }
     void unreadableFileIsSetAside()
     {
@@ -107,6 +111,7 @@ private Q_SLOTS:
         rig.write(content);
         auto notes = rig.open();
         QVERIFY(notes->notes().isEmpty());
+        QVERIFY(notes->unreadable());
         notes->flush();
         QCOMPARE(readAll(rig.path), content); // nothing written without an edit
         notes->set(QStringLiteral("New"), QStringLiteral("work"));

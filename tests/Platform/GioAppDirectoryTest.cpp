@@ -69,6 +69,10 @@ private Q_SLOTS:
         scans += QByteArray("\xFF\xD9", 2);
         write(m_share + "/pictures/scans.jpg", scans);
         write(m_share + "/applications/bare.desktop", entry + "Bare\n");
+        write(m_share + "/pictures/blue.svg", QByteArray(redSquare).replace("#ff0000", "#0000ff"));
+        write(m_share + "/pictures/changing.svg", redSquare);
+        write(m_share + "/applications/changing.desktop",
+              entry + "Changing\nIcon=" + QFile::encodeName(m_share) + "/pictures/changing.svg\n");
         write(m_share + "/applications/fallback.desktop",
               entry + "Fallback\nIcon=pelorin-fallback-app\n");
         write(m_share + "/applications/unthemed.desktop",
@@ -131,6 +135,35 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(icon.isNull());
+    }
+
+    // A change among the entries reads again only the icons of the entries that changed: an
+    // icon read before is there at once, and an entry given another picture shows it.
+    void iconsOutliveOtherEntriesChanges()
+    {
+        const std::optional<QUrl> themed = m_directory->url("themed");
+        QVERIFY(themed);
+        if (m_directory->icon(*themed).isNull()) {
+            QSignalSpy read(m_directory.get(), &AppDirectory::iconsChanged);
+            QVERIFY(read.wait(15000));
+        }
+        QVERIFY(!m_directory->icon(*themed).isNull());
+        QIcon before;
+        readIcon("changing", before);
+        QCOMPARE(before.pixmap(QSize(32, 32)).toImage().pixelColor(16, 16), QColor(Qt::red));
+
+        QSignalSpy changed(m_index.get(), &DesktopEntryIndex::changed);
+        write(m_share + "/applications/arrival.desktop",
+              "[Desktop Entry]\nType=Application\nExec=/bin/true\nName=Arrival\n");
+        write(m_share + "/applications/changing.desktop",
+              "[Desktop Entry]\nType=Application\nExec=/bin/true\nName=Changing\nIcon="
+                  + QFile::encodeName(m_share) + "/pictures/blue.svg\n");
+        QVERIFY(changed.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_directory->url("arrival").has_value(), 10000);
+        QVERIFY(!m_directory->icon(*themed).isNull());
+        QIcon after;
+        readIcon("changing", after);
+        QCOMPARE(after.pixmap(QSize(32, 32)).toImage().pixelColor(16, 16), QColor(Qt::blue));
     }
 
 private:

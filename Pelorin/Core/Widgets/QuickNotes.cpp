@@ -9,13 +9,6 @@
 
 PELORIN_LOGGING_CATEGORY(lcQuickNotes, "QuickNotes")
 
-namespace {
-
-// The most of the file that is read: far more than any number of notes typed by hand.
-constexpr qint64 largestFile = 16 * 1024 * 1024;
-
-} // namespace
-
 QuickNotes::QuickNotes(Clock& clock, const QString& path, QObject* parent)
     : QObject(parent),
       m_clock(clock),
@@ -74,6 +67,7 @@ void QuickNotes::load()
     if (!notes) {
         // Kept as it is until the first edit, which puts it aside rather than over it.
         m_file.setAsideFirst();
+        m_unreadable = true;
         qCWarning(lcQuickNotes) << "The notes file could not be read; it is set aside at the"
                                    " first edit";
         return;

@@ -13,14 +13,18 @@
 // The note widget's notes: one free text per mode, by mode id, kept in "Notes.json" in the
 // Application Support folder as one JSON object of strings. A burst of edits is written once, a
 // second after the last, encoded and written atomically on the worker "app.pelorin.notes"; an
-// edit still waiting when Pelorin quits is written then. A file that can't be read starts the
-// notes empty and is set aside before anything is written in its place. Main thread only.
+// edit still waiting when Pelorin quits is written then. A file that can't be read, or that is
+// larger than `largestFile` (it is then not read at all), starts the notes empty and is set aside
+// before anything is written in its place. Main thread only.
 class QuickNotes final : public QObject {
     Q_OBJECT
 
 public:
     // How long after the last edit the notes are written.
     static constexpr double saveDelay = 1.0;
+    // The largest notes file that is read: far more than notes typed in the editor come to, and
+    // little enough to read and hold at once.
+    static constexpr qint64 largestFile = 4 * 1024 * 1024;
 
     // `path` empty: "Notes.json" in the Application Support folder.
     explicit QuickNotes(Clock& clock, const QString& path = {}, QObject* parent = nullptr);
@@ -33,6 +37,10 @@ public:
     // Stores the mode's note as typed (blanks and line breaks included), or removes it when the
     // text is empty; tells every time, and writes a second after the last edit.
     Q_INVOKABLE void set(const QString& text, const QString& modeID);
+
+    // The notes file was there but could not be read (damaged, or past `largestFile`): it is
+    // kept as it is until the first edit sets it aside.
+    bool unreadable() const { return m_unreadable; }
 
     // Waits until every write posted so far has run.
     void flush();
@@ -50,6 +58,7 @@ private:
 
     Clock& m_clock;
     QHash<QString, QString> m_notes;
+    bool m_unreadable = false;
     Clock::Handle m_pendingSave;
     SafeFileWriter m_file;
 };

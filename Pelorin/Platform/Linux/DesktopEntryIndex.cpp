@@ -12,7 +12,13 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 PELORIN_LOGGING_CATEGORY(lcDesktopEntries, "DesktopEntryIndex")
@@ -87,6 +93,9 @@ QString factsKey(const DesktopEntryIndex::WindowFacts& facts)
 
 DesktopEntryIndex::Snapshot::Snapshot(QList<Entry> entries) : m_entries(std::move(entries))
 {
+    m_byID.reserve(m_entries.size());
+    m_byFilename.reserve(m_entries.size());
+    m_byIDFolded.reserve(m_entries.size());
     for (int i = 0; i < m_entries.size(); ++i) {
         const Entry& entry = m_entries.at(i);
         m_byID.insert(entry.id, i);
@@ -99,9 +108,13 @@ DesktopEntryIndex::Snapshot::Snapshot(QList<Entry> entries) : m_entries(std::mov
         m_byIDFolded[entry.id.toLower()].append(i);
         if (const QString tail = tailOf(entry.id); !tail.isEmpty())
             m_byIDTailFolded[tail.toLower()].append(i);
-        for (const QString& name : {entry.name, entry.plainName}) {
-            if (!name.isEmpty() && !m_byNameFolded.value(name.toLower()).contains(i))
-                m_byNameFolded[name.toLower()].append(i);
+        // Each name folded once; the plain name only where it differs.
+        if (!entry.name.isEmpty())
+            m_byNameFolded[entry.name.toLower()].append(i);
+        if (!entry.plainName.isEmpty() && entry.plainName != entry.name) {
+            QList<int>& named = m_byNameFolded[entry.plainName.toLower()];
+            if (!named.contains(i))
+                named.append(i);
         }
         if (const QString program = fileNameOf(entry.executable); !program.isEmpty())
             m_byExecutable[program].append(i);
@@ -124,22 +137,32 @@ DesktopEntryIndex::Scanner::Scanner(QStringList folders) : m_folders(std::move(f
 
 std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::Scanner::read()
 {
-    QHash<QString, Known> seen;
-    QHash<QString, Entry> byID;
+    // What is known of each file stays where it is, marked by this reading when the file is
+    // still there: only files new or changed are parsed and stored again.
+    ++m_reading;
+    QList<Entry> entries;
     QSet<QString> ids; // decided by a folder of higher precedence, listed or not
+    entries.reserve(m_known.size());
+    ids.reserve(m_known.size());
+    int visited = 0;
     bool changed = !m_last;
     for (const QString& folder : std::as_const(m_folders))
-        readFolder(folder, QString(), 0, seen, byID, ids, changed);
+        readFolder(folder, QString(), 0, entries, ids, visited, changed);
     // A file gone is a change too.
-    changed = changed || seen.size() != m_known.size();
-    m_known = std::move(seen);
+    for (auto it = m_known.begin(); it != m_known.end();) {
+        if (it->reading == m_reading) {
+            ++it;
+        } else {
+            it = m_known.erase(it);
+            changed = true;
+        }
+    }
     // GIO's report of changes fires once and then waits to be armed again by a use of its list
     // of entries, which reading the files one by one doesn't count as: a look-up does.
     if (GDesktopAppInfo* none = g_desktop_app_info_new("app.pelorin.none.desktop"))
         g_object_unref(none);
     if (!changed)
         return m_last;
-    QList<Entry> entries = byID.values();
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.id < b.id; });
     m_last = std::make_shared<const Snapshot>(std::move(entries));
@@ -147,25 +170,39 @@ std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::Scanner::r
 }
 
 void DesktopEntryIndex::Scanner::readFolder(const QString& folder, const QString& prefix, int depth,
-                                            QHash<QString, Known>& seen,
-                                            QHash<QString, Entry>& byID, QSet<QString>& ids,
-                                            bool& changed)
+                                            QList<Entry>& entries, QSet<QString>& ids,
+                                            int& visited, bool& changed)
 {
-    QDir dir(folder);
-    const QStringList names =
-        dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
+    // Listed and looked at through the folder itself, in the order of their names: a folder of
+    // thousands of entries is read again at each change in it.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()),
+                                                  ::closedir);
+    if (!dir)
+        return;
+    struct Name {
+        QString name;
+        QByteArray encoded;
+    };
+    std::vector<Name> names;
+    while (const dirent* found = ::readdir(dir.get())) {
+        if (std::strcmp(found->d_name, ".") != 0 && std::strcmp(found->d_name, "..") != 0)
+            names.push_back({QFile::decodeName(found->d_name), QByteArray(found->d_name)});
+    }
+    std::sort(names.begin(), names.end(),
+              [](const Name& a, const Name& b) { return a.name < b.name; });
+    const int folderFd = ::dirfd(dir.get());
+    for (const auto& [name, encoded] : names) {
         const QString path = folder + u'/' + name;
-        const QByteArray encoded = QFile::encodeName(path);
         struct stat facts {};
-        if (::stat(encoded.constData(), &facts) != 0)
+        if (::fstatat(folderFd, encoded.constData(), &facts, 0) != 0)
             continue;
         if (S_ISDIR(facts.st_mode)) {
             struct stat link {};
             // Linked folders are not followed: a link can lead back up.
-            if (depth + 1 < maximumDepth && ::lstat(encoded.constData(), &link) == 0
+            if (depth + 1 < maximumDepth
+                && ::fstatat(folderFd, encoded.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0
                 && !S_ISLNK(link.st_mode))
-                readFolder(path, prefix + name + u'-', depth + 1, seen, byID, ids, changed);
+                readFolder(path, prefix + name + u'-', depth + 1, entries, ids, visited, changed);
             continue;
         }
         if (!S_ISREG(facts.st_mode) || !name.endsWith(QLatin1String(".desktop")))
@@ -173,7 +210,7 @@ void DesktopEntryIndex::Scanner::readFolder(const QString& folder, const QString
         const QString id = prefix + name.chopped(8);
         if (id.isEmpty() || ids.contains(id))
             continue; // masked by a folder of higher precedence
-        if (seen.size() >= maximumEntries) {
+        if (visited >= maximumEntries) {
             if (!m_warnedCount)
                 qCWarning(lcDesktopEntries) << "More than" << maximumEntries
                                             << "desktop entry files: the rest are not read";
@@ -181,16 +218,14 @@ void DesktopEntryIndex::Scanner::readFolder(const QString& folder, const QString
             return;
         }
         ids.insert(id);
+        ++visited;
         const Stamp stamp{quint64(facts.st_dev), quint64(facts.st_ino), qint64(facts.st_size),
                           qint64(facts.st_mtim.tv_sec) * 1000000000 + facts.st_mtim.tv_nsec,
                           qint64(facts.st_ctim.tv_sec) * 1000000000 + facts.st_ctim.tv_nsec};
-        Known known;
-        const auto before = m_known.constFind(path);
-        if (before != m_known.constEnd() && before->stamp == stamp) {
-            known = *before;
-        } else {
+        auto known = m_known.find(path);
+        if (known == m_known.end() || known->stamp != stamp) {
             changed = true;
-            known.stamp = stamp;
+            known = m_known.insert(path, Known{stamp, std::nullopt, 0});
             if (facts.st_size > maximumFileSize) {
                 qCWarning(lcDesktopEntries).noquote()
                     << "The desktop entry" << Log::priv(path) << "is larger than" << maximumFileSize
@@ -199,19 +234,18 @@ void DesktopEntryIndex::Scanner::readFolder(const QString& folder, const QString
                 ++m_parsed;
                 // A hidden entry counts as deleted: it lists nothing, yet hides its id.
                 if (GDesktopAppInfo* info =
-                        g_desktop_app_info_new_from_filename(encoded.constData())) {
+                        g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData())) {
                     if (!g_desktop_app_info_get_is_hidden(info))
-                        known.entry = entryOf(info);
+                        known->entry = entryOf(info);
                     g_object_unref(info);
                 }
             }
         }
-        if (known.entry) {
-            Entry entry = *known.entry;
-            entry.id = id;
-            byID.insert(id, entry);
+        known->reading = m_reading;
+        if (known->entry) {
+            entries.append(*known->entry);
+            entries.last().id = id;
         }
-        seen.insert(path, known);
     }
 }
 
@@ -356,6 +390,9 @@ void DesktopEntryIndex::reload()
             qCDebug(lcDesktopEntries)
                 << "Read" << m_snapshot->entries().size() << "desktop entries";
             Q_EMIT changed();
+            // A reading of thousands of entries leaves as much freed behind it, on whichever
+            // worker thread's heap it ran: handed back to the system, not kept by each heap.
+            m_queue.post([] { ::malloc_trim(0); });
         });
 }
 

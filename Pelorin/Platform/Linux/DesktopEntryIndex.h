@@ -120,14 +120,15 @@ public:
         struct Known {
             Stamp stamp;
             std::optional<Entry> entry; // nothing for a file GIO doesn't list
+            quint64 reading = 0;        // the last reading that found the file
         };
 
         void readFolder(const QString& folder, const QString& prefix, int depth,
-                        QHash<QString, Known>& seen, QHash<QString, Entry>& byID,
-                        QSet<QString>& ids, bool& changed);
+                        QList<Entry>& entries, QSet<QString>& ids, int& visited, bool& changed);
 
         QStringList m_folders;
         QHash<QString, Known> m_known; // by file path
+        quint64 m_reading = 0;
         std::shared_ptr<const Snapshot> m_last;
         std::atomic<int> m_parsed{0};
         bool m_warnedCount = false;

@@ -47,14 +47,22 @@ GioAppDirectory::GioAppDirectory(DesktopEntryIndex& index, const QDBusConnection
       m_index(index),
       m_bus(bus),
       m_launcher(QStringLiteral("app.pelorin.launch")),
-      m_iconReader(QStringLiteral("app.pelorin.icons"))
+      m_iconReader(QStringLiteral("app.pelorin.icons")),
+      m_iconsOf(index.snapshot())
 {
     m_iconsRead.setSingleShot(true);
     m_iconsRead.setInterval(50);
     connect(&m_iconsRead, &QTimer::timeout, this, &AppDirectory::iconsChanged);
     connect(&m_index, &DesktopEntryIndex::changed, this, [this] {
-        // An entry's picture may have changed with it: read each again when next asked for.
-        m_icons.clear();
+        // An entry's picture may have changed with it: the icons of entries new or changed are
+        // read again when next asked for, the others kept.
+        const std::shared_ptr<const DesktopEntryIndex::Snapshot> now = m_index.snapshot();
+        for (const DesktopEntryIndex::Entry& entry : now->entries()) {
+            const DesktopEntryIndex::Entry* before = m_iconsOf->entryAt(entry.filename);
+            if (!before || *before != entry)
+                m_icons.remove(entry.icon.isEmpty() ? genericIcon : entry.icon);
+        }
+        m_iconsOf = now;
         Q_EMIT changed();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pelorin/Platform/AppDirectory.h"
+#include "Pelorin/Platform/Linux/DesktopEntryIndex.h"
 #include "Pelorin/Platform/SerialQueue.h"
 
 #include <QDBusConnection>
@@ -11,14 +12,12 @@
 #include <atomic>
 #include <memory>
 
-class DesktopEntryIndex;
-
 // The installed apps from the desktop entries that GIO reads (through `DesktopEntryIndex`). An
 // app's location is its entry file; it is shown in the file manager through the
 // org.freedesktop.FileManager1 service, and started by GIO from its entry on the worker
 // "app.pelorin.launch", never through a shell. Icons (a theme's or an entry's own picture) are
 // read on the worker "app.pelorin.icons" by the bounded picture reader, each once, and kept
-// until the entries change.
+// until an entry that shows it changes.
 class GioAppDirectory final : public AppDirectory {
     Q_OBJECT
 public:
@@ -50,6 +49,8 @@ private:
     std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
     mutable SerialQueue m_iconReader;
     mutable QHash<QString, QIcon> m_icons;
+    // The entries as they were when the icons in `m_icons` were asked for.
+    std::shared_ptr<const DesktopEntryIndex::Snapshot> m_iconsOf;
     mutable QSet<QString> m_reading;
     // Icons read close together are told of once.
     mutable QTimer m_iconsRead;

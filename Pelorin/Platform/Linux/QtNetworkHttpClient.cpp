@@ -133,7 +133,11 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
             tooLarge();
             return;
         }
+        // Kept at its size: Qt hands a piece over in the room it read it into, which holds
+        // a good part of a read-ahead whatever came, so that many small pieces would hold far
+        // more than the answer's bound.
         exchange->pieces.append(reply->readAll());
+        exchange->pieces.last().squeeze();
         exchange->received += exchange->pieces.constLast().size();
     });
     QObject::connect(reply, &QNetworkReply::finished, this, [this, exchange, reply] {

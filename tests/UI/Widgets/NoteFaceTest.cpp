@@ -3,6 +3,7 @@
 
 #include "Support/SteppedClock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -143,35 +144,61 @@ private Q_SLOTS:
     }
 
     // A note too long for the editor stays whole on disk while the other notes are edited and
-    // written.
+    // written; a notes file too large to read at all is not read: the popover says so, and the
+    // file is moved aside whole, not written over, once another note is written.
+    void tooLongNoteStaysWholeOnDisk_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("past the editor's bound") << QStringLiteral("word ").repeated(200'000)
+                                                 << true;
+        QTest::newRow("past the notes file's bound") << hugeNote() << false;
+    }
     void tooLongNoteStaysWholeOnDisk()
     {
+        QFETCH(QString, note);
+        QFETCH(bool, read);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Notes.json"));
-        const QString huge = hugeNote();
+        const QByteArray stored = QJsonDocument(QJsonObject{{"work", note}}).toJson();
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QJsonDocument(QJsonObject{{"work", huge}}).toJson());
+            file.write(stored);
         }
         SteppedClock clock;
         QuickNotes notes(clock, path);
         NoteFace work;
         work.setNotes(&notes);
         work.setModeID(QStringLiteral("work"));
-        QVERIFY(!work.editable());
-        QVERIFY(!work.edit(QString()));
+        QCOMPARE(work.editable(), !read);
+        QCOMPARE(work.notice().startsWith(tooLong), read);
+        QCOMPARE(work.notice().startsWith(QStringLiteral("The saved notes couldn't be opened")),
+                 !read);
+        if (read)
+            QVERIFY(!work.edit(QString()));
         NoteFace mail;
         mail.setNotes(&notes);
         mail.setModeID(QStringLiteral("mail"));
         QVERIFY(mail.edit(QStringLiteral("Reply to Ada")));
         clock.advance(QuickNotes::saveDelay);
         notes.flush();
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
-        QVERIFY(saved.value(QStringLiteral("work")).toString() == huge);
+        const auto contents = [](const QString& name) {
+            QFile file(name);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QJsonObject saved = QJsonDocument::fromJson(contents(path)).object();
         QCOMPARE(saved.value(QStringLiteral("mail")).toString(), QStringLiteral("Reply to Ada"));
+        const QStringList asides =
+            QDir(dir.path()).entryList({QStringLiteral("Notes.json.unreadable-*")}, QDir::Files);
+        if (read) {
+            QVERIFY(saved.value(QStringLiteral("work")).toString() == note);
+            QVERIFY(asides.isEmpty());
+        } else {
+            QCOMPARE(saved.size(), 1);
+            QCOMPARE(asides.size(), 1);
+            QVERIFY(contents(dir.filePath(asides.first())) == stored);
+        }
     }
 
     // The editor breaks lines anywhere once a word passes 1,000 letters (breaking a long word

@@ -148,6 +148,10 @@ QString NoteFace::notice() const
     if (m_refused)
         return QStringLiteral("A note here holds up to 64 KB and 2,000 lines, so that wasn't "
                               "added. The note is as it was.");
+    if (m_notes && m_notes->unreadable())
+        return QStringLiteral("The saved notes couldn't be opened: their file is damaged or over "
+                              "4 MB. It is kept as it is, and moved aside when a note is written "
+                              "here.");
     return QString();
 }
 

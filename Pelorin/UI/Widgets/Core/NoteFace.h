@@ -33,8 +33,8 @@ class NoteFace : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // The note fits the popover's editor.
     Q_PROPERTY(bool editable READ editable NOTIFY changed)
-    // What the popover says of a note too long for its editor or of an edit it refused; empty
-    // otherwise.
+    // What the popover says of a note too long for its editor, of an edit it refused or of saved
+    // notes that couldn't be opened; empty otherwise.
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
     // The editor breaks lines anywhere, not only between words: the note (or a paste about to
     // come) holds a word longer than `longestWord`, which breaking at words lays out in time
