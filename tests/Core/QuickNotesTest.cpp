@@ -92,6 +92,49 @@ private Q_SLOTS:
         QCOMPARE(again->note(QStringLiteral("home")), QStringLiteral("Call Ada"));
     }
 
+    // The notes of every mode together never grow past what is read back: filled to the brim
+    // with text of each kind (escaped in the file or not, one to four bytes a letter), the edit
+    // that would pass it is refused and changes nothing, a shorter one is still taken, an emptied
+    // note makes room, and everything written is read back at the next start.
+    void notesStayWithinWhatIsReadBack_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("plain") << QStringLiteral("a");
+        QTest::newRow("quote, escaped") << QStringLiteral("\"");
+        QTest::newRow("control, escaped") << QString(QChar(0x01));
+        QTest::newRow("two bytes") << QStringLiteral("é");
+        QTest::newRow("three bytes") << QStringLiteral("中");
+        QTest::newRow("a surrogate pair") << QStringLiteral("😀");
+    }
+    void notesStayWithinWhatIsReadBack()
+    {
+        QFETCH(QString, letter);
+        Rig rig;
+        const QString note = letter.repeated(64 * 1024 / letter.size());
+        const auto mode = [](int n) { return QStringLiteral("mode-%1").arg(n); };
+        int kept = 0;
+        {
+            auto notes = rig.open();
+            while (kept < 1000 && notes->set(note, mode(kept)))
+                ++kept;
+            QVERIFY(kept > 0 && kept < 1000);
+            QVERIFY(!notes->notes().contains(mode(kept)));
+            QVERIFY(notes->set(letter, mode(kept)));
+            // A note grown past the room left is refused and stays as it was.
+            QVERIFY(!notes->set(note, mode(kept)));
+            QCOMPARE(notes->note(mode(kept)), letter);
+            QVERIFY(notes->set(QString(), mode(0)));
+            QVERIFY(notes->set(note, mode(kept)));
+        }
+        QFile file(rig.path);
+        QVERIFY(file.size() <= QuickNotes::largestFile);
+        auto again = rig.open();
+        QVERIFY(!again->unreadable());
+        QCOMPARE(again->notes().size(), kept);
+        QCOMPARE(again->note(mode(kept)), note);
+        QVERIFY(!again->set(note, mode(0)));
+    }
+
     // A file that is not an object of strings starts the notes empty, and is set aside, never
     // written over, at the first edit.
     void unreadableFileIsSetAside_data()

@@ -32,12 +32,58 @@ QString QuickNotes::note(const QString& modeID) const
     return m_notes.value(modeID);
 }
 
-void QuickNotes::set(const QString& text, const QString& modeID)
+namespace {
+
+// The bytes of `text` as a string of compact JSON, quotes included: UTF-8, with the quote, the
+// backslash and the control characters escaped (at most six bytes each).
+qsizetype jsonStringSize(QStringView text)
 {
-    if (text.isEmpty())
+    qsizetype bytes = 2;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20)
+            bytes += 6;
+        else if (unit == u'"' || unit == u'\\')
+            bytes += 2;
+        else
+            // A half of a surrogate pair is counted as a character of its own (three bytes, as
+            // one without its other half is written): more than the pair's four, never less.
+            bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+    }
+    return bytes;
+}
+
+} // namespace
+
+qsizetype QuickNotes::storedSize(const QString& modeID, QStringView text)
+{
+    // The key, its colon, the note and the comma after it.
+    return jsonStringSize(modeID) + 1 + jsonStringSize(text) + 1;
+}
+
+bool QuickNotes::takes(QStringView text, const QString& modeID) const
+{
+    const qsizetype now = m_storedSizes.value(modeID);
+    const qsizetype then = text.isEmpty() ? 0 : storedSize(modeID, text);
+    return then <= now || m_storedBytes - now + then <= largestFile;
+}
+
+bool QuickNotes::set(const QString& text, const QString& modeID)
+{
+    if (!takes(text, modeID)) {
+        qCWarning(lcQuickNotes) << "An edit was refused: the notes would no longer fit their file";
+        return false;
+    }
+    m_storedBytes -= m_storedSizes.value(modeID);
+    if (text.isEmpty()) {
         m_notes.remove(modeID);
-    else
+        m_storedSizes.remove(modeID);
+    } else {
         m_notes.insert(modeID, text);
+        const qsizetype size = storedSize(modeID, text);
+        m_storedSizes.insert(modeID, size);
+        m_storedBytes += size;
+    }
     Q_EMIT notesChanged();
 
     const QPointer<QuickNotes> self(this);
@@ -48,6 +94,7 @@ void QuickNotes::set(const QString& text, const QString& modeID)
         self->m_pendingSave.reset();
         self->save();
     });
+    return true;
 }
 
 void QuickNotes::flush()
@@ -73,6 +120,11 @@ void QuickNotes::load()
         return;
     }
     m_notes = *notes;
+    for (auto it = m_notes.constBegin(); it != m_notes.constEnd(); ++it) {
+        const qsizetype size = storedSize(it.key(), it.value());
+        m_storedSizes.insert(it.key(), size);
+        m_storedBytes += size;
+    }
 }
 
 std::optional<QHash<QString, QString>> QuickNotes::storedNotes(const QJsonDocument& document)

@@ -15,7 +15,8 @@
 // second after the last, encoded and written atomically on the worker "app.pelorin.notes"; an
 // edit still waiting when Pelorin quits is written then. A file that can't be read, or that is
 // larger than `largestFile` (it is then not read at all), starts the notes empty and is set aside
-// before anything is written in its place. Main thread only.
+// before anything is written in its place; an edit that would make the file larger than that is
+// refused, so that what is written is read back. Main thread only.
 class QuickNotes final : public QObject {
     Q_OBJECT
 
@@ -35,8 +36,12 @@ public:
     // The mode's note; empty when it has none.
     Q_INVOKABLE QString note(const QString& modeID) const;
     // Stores the mode's note as typed (blanks and line breaks included), or removes it when the
-    // text is empty; tells every time, and writes a second after the last edit.
-    Q_INVOKABLE void set(const QString& text, const QString& modeID);
+    // text is empty; tells every time, and writes a second after the last edit. Answers false and
+    // changes nothing when the notes would no longer fit in `largestFile` (`takes`).
+    Q_INVOKABLE bool set(const QString& text, const QString& modeID);
+    // Whether the notes, with `text` as the mode's note, still come to at most `largestFile`
+    // once written.
+    bool takes(QStringView text, const QString& modeID) const;
 
     // The notes file was there but could not be read (damaged, or past `largestFile`): it is
     // kept as it is until the first edit sets it aside.
@@ -55,9 +60,14 @@ Q_SIGNALS:
 private:
     void load();
     void save();
+    // What the mode's note takes in the file, its key and punctuation included (an upper bound).
+    static qsizetype storedSize(const QString& modeID, QStringView text);
 
     Clock& m_clock;
     QHash<QString, QString> m_notes;
+    // What each note takes in the file, and all of them together with the braces around them.
+    QHash<QString, qsizetype> m_storedSizes;
+    qsizetype m_storedBytes = 2;
     bool m_unreadable = false;
     Clock::Handle m_pendingSave;
     SafeFileWriter m_file;

@@ -124,7 +124,8 @@ private Q_SLOTS:
         QTest::newRow("CR lines, a line past") << QString(lines, u'\r') << false;
         QTest::newRow("paragraph separators, a line past")
             << QString(lines, QChar::ParagraphSeparator) << false;
-        QTest::newRow("huge") << hugeNote() << false;
+        // As a notes file written elsewhere may hold; one past the file's bound is never read.
+        QTest::newRow("a megabyte") << QStringLiteral("word ").repeated(200'000) << false;
     }
     void editorBounds()
     {
@@ -199,6 +200,30 @@ private Q_SLOTS:
             QCOMPARE(asides.size(), 1);
             QVERIFY(contents(dir.filePath(asides.first())) == stored);
         }
+    }
+
+    // Once the notes of every mode fill their file, an edit or a paste that would grow this
+    // mode's note is refused with its own notice, and one that shortens it is kept.
+    void fullNotesRefuseGrowing()
+    {
+        Rig rig;
+        const QString full = QStringLiteral("a").repeated(NoteFace::editableBytes);
+        int others = 0;
+        while (others < 1000 && rig.notes.set(full, QStringLiteral("other-%1").arg(others)))
+            ++others;
+        QVERIFY(others < 1000);
+        QString room;
+        while (rig.notes.takes(room + QStringLiteral("b"), QStringLiteral("work")))
+            room += QStringLiteral("b");
+        QVERIFY(rig.face.edit(room));
+        QVERIFY(!rig.face.edit(room + QStringLiteral("c")));
+        QVERIFY(rig.face.notice().startsWith(
+            QStringLiteral("The notes of all modes together hold up to 4 MB")));
+        QCOMPARE(rig.face.note(), room);
+        QVERIFY(!rig.face.mayInsert(u"c", 0, 0));
+        QVERIFY(rig.face.mayInsert(u"c", 0, 1));
+        QVERIFY(rig.face.edit(room.chopped(1)));
+        QCOMPARE(rig.face.notice(), QString());
     }
 
     // The editor breaks lines anywhere once a word passes 1,000 letters (breaking a long word

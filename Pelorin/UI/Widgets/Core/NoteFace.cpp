@@ -145,8 +145,11 @@ QString NoteFace::notice() const
 {
     if (!editable())
         return QStringLiteral("This note is too long to edit here. It is kept as it is.");
-    if (m_refused)
+    if (m_refused == Refusal::tooLong)
         return QStringLiteral("A note here holds up to 64 KB and 2,000 lines, so that wasn't "
+                              "added. The note is as it was.");
+    if (m_refused == Refusal::notesFull)
+        return QStringLiteral("The notes of all modes together hold up to 4 MB, so that wasn't "
                               "added. The note is as it was.");
     if (m_notes && m_notes->unreadable())
         return QStringLiteral("The saved notes couldn't be opened: their file is damaged or over "
@@ -157,7 +160,7 @@ QString NoteFace::notice() const
 
 QString NoteFace::open()
 {
-    if (std::exchange(m_refused, false))
+    if (std::exchange(m_refused, Refusal::none) != Refusal::none)
         Q_EMIT changed();
     const QString text = note();
     return fitsEditor(text) ? text : QString();
@@ -168,17 +171,27 @@ bool NoteFace::edit(const QString& text)
     // A note too long for the editor never reaches it, so no edit can stand for it: it stays
     // whole whatever comes.
     if (!fitsEditor(text) || !editable()) {
-        if (!std::exchange(m_refused, true))
-            Q_EMIT changed();
+        refuse(Refusal::tooLong);
         return false;
     }
-    const bool wasRefused = std::exchange(m_refused, false);
+    const bool stored = m_notes && !m_modeID.isEmpty();
+    if (stored && !m_notes->takes(text, m_modeID)) {
+        refuse(Refusal::notesFull);
+        return false;
+    }
+    const bool wasRefused = std::exchange(m_refused, Refusal::none) != Refusal::none;
     const bool wasComing = std::exchange(m_longWordComing, false);
-    if (m_notes && !m_modeID.isEmpty())
+    if (stored)
         m_notes->set(text, m_modeID); // tells of every edit, and the face with it
     else if (wasRefused || wasComing)
         Q_EMIT changed();
     return true;
+}
+
+void NoteFace::refuse(Refusal why)
+{
+    if (std::exchange(m_refused, why) != why)
+        Q_EMIT changed();
 }
 
 bool NoteFace::mayInsert(QStringView inserted, int selectionStart, int selectionEnd)
@@ -194,13 +207,17 @@ bool NoteFace::mayInsert(QStringView inserted, int selectionStart, int selection
         result.append(inserted);
         result.append(QStringView(current).sliced(end));
         fits = fitsEditor(result);
+        if (fits && m_notes && !m_modeID.isEmpty() && !m_notes->takes(result, m_modeID)) {
+            refuse(Refusal::notesFull);
+            return false;
+        }
         if (fits && !m_longWordComing && hasLongWord(result)) {
             m_longWordComing = true;
             Q_EMIT changed();
         }
     }
-    if (!fits && !std::exchange(m_refused, true))
-        Q_EMIT changed();
+    if (!fits)
+        refuse(Refusal::tooLong);
     return fits;
 }
 

@@ -12,7 +12,8 @@ class QuickNotes;
 // ends, or the placeholder of the size when that leaves nothing; the titles; and the edits the
 // popover writes through. The popover's editor takes notes up to `editableBytes` and
 // `editableLines`: a longer note is kept as it is, shown with a notice in place of the editor, and
-// an edit that would take a note past either bound is refused. Main thread only.
+// an edit that would take a note past either bound, or the notes of every mode past what their
+// file holds, is refused. Main thread only.
 class NoteFace : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -105,8 +106,11 @@ private:
     QString m_modeID;
     QString m_modeName;
     bool m_small = false;
-    // The last edit or paste was refused; cleared by the next edit kept.
-    bool m_refused = false;
+    // Why the last edit or paste was refused: the note past the editor's bounds, or the notes
+    // of every mode past what their file holds; cleared by the next edit kept.
+    enum class Refusal { none, tooLong, notesFull };
+    Refusal m_refused = Refusal::none;
+    void refuse(Refusal why);
     // A paste let through brings a word past `longestWord`: the editor wraps anywhere before it
     // takes it in. Cleared by the next edit.
     bool m_longWordComing = false;
