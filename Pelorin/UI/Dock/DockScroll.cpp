@@ -175,18 +175,24 @@ DockOverflow DockScroll::overflow() const
 
 double DockScroll::fadeOf(const DockOverflow& overflow, const DockOverflow::Item& item) const
 {
-    // How far into the stretch before each cut the item reaches, 0 to 1.
-    double into = 0;
+    // How far into the stretch before each cut the item reaches (its far end, 0 to 1), and how
+    // far in it begins (its near end): one that reaches the cut shows a little, and of one that
+    // begins near the cut, no more than a sliver, next to nothing.
+    double reaches = 0;
+    double begins = 0;
+    const auto into = [](double by) { return std::clamp(by / fadeLength, 0.0, 1.0); };
     if (overflow.showsSign(DockOverflow::End::start)) {
         const double from = overflow.offset + DockOverflow::signLength + fadeLength;
-        into = std::max(into, (from - item.start) / fadeLength);
+        reaches = std::max(reaches, into(from - item.start));
+        begins = std::max(begins, into(from - item.end));
     }
     if (overflow.showsSign(DockOverflow::End::end)) {
         const double from =
             overflow.offset + overflow.shown - DockOverflow::signLength - fadeLength;
-        into = std::max(into, (item.end - from) / fadeLength);
+        reaches = std::max(reaches, into(item.end - from));
+        begins = std::max(begins, into(item.start - from));
     }
-    return 1 - std::clamp(into, 0.0, 1.0) * (1 - leastFade);
+    return (1 - reaches * (1 - leastFade)) * (1 - begins);
 }
 
 void DockScroll::setFade(QQuickItem* item, double shown)

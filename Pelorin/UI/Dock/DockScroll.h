@@ -30,7 +30,7 @@ public:
     // How far one step of a wheel moves the row.
     static constexpr double wheelStep = 48;
     // The stretch before a cut end over which the row fades, and how much shows of an item that
-    // reaches the cut.
+    // reaches the cut from before the stretch.
     static constexpr double fadeLength = 48;
     static constexpr double leastFade = 0.3;
 
