@@ -138,9 +138,8 @@ QList<std::pair<QQuickItem*, DockOverflow::Item>> DockScroll::items() const
             ? DockOverflow::Kind::app
             : name.startsWith(QLatin1String("widget:")) ? DockOverflow::Kind::card
                                                         : DockOverflow::Kind::other;
-        items.append({item,
-                      {vertical ? at.top() : at.left(), vertical ? at.bottom() : at.right(),
-                       kind}});
+        items.append(
+            {item, {vertical ? at.top() : at.left(), vertical ? at.bottom() : at.right(), kind}});
     };
     const std::function<void(QQuickItem*)> walk = [&](QQuickItem* row) {
         for (QQuickItem* item : row->childItems()) {
@@ -157,9 +156,8 @@ QList<std::pair<QQuickItem*, DockOverflow::Item>> DockScroll::items() const
         if (auto* section = qobject_cast<DockSection*>(child); section && section->isVisible())
             walk(&section->items());
     }
-    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-        return a.second.start < b.second.start;
-    });
+    std::sort(items.begin(), items.end(),
+              [](const auto& a, const auto& b) { return a.second.start < b.second.start; });
     return items;
 }
 
