@@ -141,15 +141,24 @@ QList<std::pair<QQuickItem*, DockOverflow::Item>> DockScroll::items() const
         items.append(
             {item, {vertical ? at.top() : at.left(), vertical ? at.bottom() : at.right(), kind}});
     };
+    const auto isApp = [](QQuickItem* item) {
+        return item->objectName().startsWith(QLatin1String("app:"));
+    };
     const std::function<void(QQuickItem*)> walk = [&](QQuickItem* row) {
         for (QQuickItem* item : row->childItems()) {
             if (!item->isVisible())
                 continue;
-            if (qobject_cast<DockRow*>(item) || qobject_cast<DockAppRow*>(item))
+            if (qobject_cast<DockRow*>(item) || qobject_cast<DockAppRow*>(item)) {
                 walk(item);
-            else if (!qobject_cast<DockAppRow*>(row)
-                     || item->objectName().startsWith(QLatin1String("app:")))
+            } else if (!qobject_cast<DockAppRow*>(row) || isApp(item)) {
                 add(item);
+            } else {
+                // An app's button stands in the entrance that brings it in.
+                const QList<QQuickItem*> inside = item->childItems();
+                const auto button = std::find_if(inside.cbegin(), inside.cend(), isApp);
+                if (button != inside.cend())
+                    add(*button);
+            }
         }
     };
     for (QQuickItem* child : m_row->childItems()) {
