@@ -4,7 +4,9 @@
 #include "Pelorin/UI/Dock/DockRow.h"
 #include "Pelorin/UI/Dock/DockSection.h"
 #include "Pelorin/UI/Dock/DockViewModel.h"
+#include "Pelorin/UI/Dock/Entrance.h"
 #include "Pelorin/UI/Dock/ScrollSign.h"
+#include "Pelorin/UI/Dock/VerdictChip.h"
 
 #include <QQuickWindow>
 #include <QWheelEvent>
@@ -87,35 +89,44 @@ void DockScroll::layOut()
         m_offset = offset;
         Q_EMIT offsetChanged();
     }
+    const bool turned = overflows != m_overflows;
+    m_overflows = overflows;
+    // The row ends where a sign begins: nothing of it lies under the sign.
+    const DockOverflow now = ends();
+    const double before = now.showsSign(DockOverflow::End::start) ? DockOverflow::signLength : 0;
+    const double after = now.showsSign(DockOverflow::End::end) ? DockOverflow::signLength : 0;
+    const double cut = std::max(0.0, shown - before - after);
     m_cut->setClip(overflows);
     if (vertical) {
-        m_cut->setPosition({-overscan, 0});
-        m_cut->setSize({thickness + 2 * overscan, shown});
-        m_row->setPosition({overscan, -m_offset});
+        m_cut->setPosition({-overscan, before});
+        m_cut->setSize({thickness + 2 * overscan, cut});
+        m_row->setPosition({overscan, -m_offset - before});
         setImplicitSize(thickness, shown);
     } else {
-        m_cut->setPosition({0, -overscan});
-        m_cut->setSize({shown, thickness + 2 * overscan});
-        m_row->setPosition({-m_offset, overscan});
+        m_cut->setPosition({before, -overscan});
+        m_cut->setSize({cut, thickness + 2 * overscan});
+        m_row->setPosition({-m_offset - before, overscan});
         setImplicitSize(shown, thickness);
     }
-    if (overflows != m_overflows) {
-        m_overflows = overflows;
+    if (turned)
         Q_EMIT overflowsChanged();
-    }
     followItems();
 }
 
-DockOverflow DockScroll::overflow() const
+DockOverflow DockScroll::ends() const
 {
     DockOverflow overflow;
-    const bool vertical = this->vertical();
-    overflow.vertical = vertical;
+    overflow.vertical = vertical();
     overflow.length = rowLength();
     overflow.shown = m_overflows ? std::floor(m_longest) : overflow.length;
     overflow.offset = m_offset;
-    if (!m_overflows)
-        return overflow;
+    return overflow;
+}
+
+QList<std::pair<QQuickItem*, DockOverflow::Item>> DockScroll::items() const
+{
+    QList<std::pair<QQuickItem*, DockOverflow::Item>> items;
+    const bool vertical = this->vertical();
     // Each item of the row's sections (buttons, cards, tiles, the chip), down through the rows
     // that hold them, where it stands in the row.
     const auto add = [&](QQuickItem* item) {
@@ -127,34 +138,88 @@ DockOverflow DockScroll::overflow() const
             ? DockOverflow::Kind::app
             : name.startsWith(QLatin1String("widget:")) ? DockOverflow::Kind::card
                                                         : DockOverflow::Kind::other;
-        overflow.items.append({vertical ? at.top() : at.left(),
-                               vertical ? at.bottom() : at.right(), kind});
+        items.append(
+            {item, {vertical ? at.top() : at.left(), vertical ? at.bottom() : at.right(), kind}});
+    };
+    const auto isApp = [](QQuickItem* item) {
+        return item->objectName().startsWith(QLatin1String("app:"));
     };
     const std::function<void(QQuickItem*)> walk = [&](QQuickItem* row) {
         for (QQuickItem* item : row->childItems()) {
             if (!item->isVisible())
                 continue;
-            if (qobject_cast<DockRow*>(item) || qobject_cast<DockAppRow*>(item))
+            if (qobject_cast<DockRow*>(item) || qobject_cast<DockAppRow*>(item)) {
                 walk(item);
-            else if (!qobject_cast<DockAppRow*>(row)
-                     || item->objectName().startsWith(QLatin1String("app:")))
+            } else if (!qobject_cast<DockAppRow*>(row) || isApp(item)) {
                 add(item);
+            } else {
+                // An app's button stands in the entrance that brings it in.
+                const QList<QQuickItem*> inside = item->childItems();
+                const auto button = std::find_if(inside.cbegin(), inside.cend(), isApp);
+                if (button != inside.cend())
+                    add(*button);
+            }
         }
     };
     for (QQuickItem* child : m_row->childItems()) {
         if (auto* section = qobject_cast<DockSection*>(child); section && section->isVisible())
             walk(&section->items());
     }
-    std::sort(overflow.items.begin(), overflow.items.end(),
-              [](const DockOverflow::Item& a, const DockOverflow::Item& b) {
-                  return a.start < b.start;
-              });
+    std::sort(items.begin(), items.end(),
+              [](const auto& a, const auto& b) { return a.second.start < b.second.start; });
+    return items;
+}
+
+DockOverflow DockScroll::overflow() const
+{
+    DockOverflow overflow = ends();
+    if (!m_overflows)
+        return overflow;
+    for (const auto& [item, at] : items())
+        overflow.items.append(at);
     return overflow;
+}
+
+double DockScroll::fadeOf(const DockOverflow& overflow, const DockOverflow::Item& item) const
+{
+    // How far into the stretch before each cut the item reaches (its far end, 0 to 1), and how
+    // far in it begins (its near end): one that reaches the cut shows a little, and of one that
+    // begins near the cut, no more than a sliver, next to nothing.
+    double reaches = 0;
+    double begins = 0;
+    const auto into = [](double by) { return std::clamp(by / fadeLength, 0.0, 1.0); };
+    if (overflow.showsSign(DockOverflow::End::start)) {
+        const double from = overflow.offset + DockOverflow::signLength + fadeLength;
+        reaches = std::max(reaches, into(from - item.start));
+        begins = std::max(begins, into(from - item.end));
+    }
+    if (overflow.showsSign(DockOverflow::End::end)) {
+        const double from =
+            overflow.offset + overflow.shown - DockOverflow::signLength - fadeLength;
+        reaches = std::max(reaches, into(item.end - from));
+        begins = std::max(begins, into(item.start - from));
+    }
+    return (1 - reaches * (1 - leastFade)) * (1 - begins);
+}
+
+void DockScroll::setFade(QQuickItem* item, double shown)
+{
+    // Cards and the chip show their arrivals and changes through their own opacity.
+    if (auto* entrance = qobject_cast<Entrance*>(item))
+        entrance->setRowFade(shown);
+    else if (auto* chip = qobject_cast<VerdictChip*>(item))
+        chip->setRowFade(shown);
+    else
+        item->setOpacity(shown);
 }
 
 void DockScroll::followItems()
 {
-    const DockOverflow overflow = this->overflow();
+    const QList<std::pair<QQuickItem*, DockOverflow::Item>> items =
+        m_overflows ? this->items() : QList<std::pair<QQuickItem*, DockOverflow::Item>>();
+    DockOverflow overflow = ends();
+    for (const auto& [item, at] : items)
+        overflow.items.append(at);
     const bool vertical = overflow.vertical;
     const double thickness = vertical ? m_row->implicitWidth() : m_row->implicitHeight();
     const double length = DockOverflow::signLength;
@@ -173,6 +238,20 @@ void DockScroll::followItems()
         sign->setPosition(vertical ? QPointF(0, at) : QPointF(at, 0));
         sign->setSize(vertical ? QSizeF(thickness, length) : QSizeF(length, thickness));
     }
+    // The items near a cut fade toward it; the rest show whole again.
+    QList<QPointer<QQuickItem>> faded;
+    for (const auto& [item, at] : items) {
+        const double shown = fadeOf(overflow, at);
+        if (shown < 1) {
+            setFade(item, shown);
+            faded.append(item);
+        }
+    }
+    for (const QPointer<QQuickItem>& item : std::as_const(m_faded)) {
+        if (item && !faded.contains(item))
+            setFade(item, 1);
+    }
+    m_faded = faded;
 }
 
 void DockScroll::itemChange(ItemChange change, const ItemChangeData& value)
@@ -190,10 +269,10 @@ void DockScroll::itemChange(ItemChange change, const ItemChangeData& value)
         });
 }
 
-void DockScroll::setSignColors(const QColor& fade, const QColor& ink)
+void DockScroll::setSignInk(const QColor& ink)
 {
     for (ScrollSign* sign : {m_startSign, m_endSign})
-        sign->setColors(fade, ink);
+        sign->setInk(ink);
 }
 
 void DockScroll::page(DockOverflow::End end)

@@ -5,7 +5,6 @@
 #include "Pelorin/UI/Dock/DockAppList.h"
 #include "Pelorin/UI/Dock/DockAppRow.h"
 #include "Pelorin/UI/Dock/DockBackground.h"
-#include "Pelorin/UI/Dock/DockBackgroundModel.h"
 #include "Pelorin/UI/Dock/DockOverflow.h"
 #include "Pelorin/UI/Dock/DockRow.h"
 #include "Pelorin/UI/Dock/DockScroll.h"
@@ -194,24 +193,11 @@ void DockView::build()
     m_scroll = new DockScroll(m_sections);
     m_scroll->setObjectName(QStringLiteral("scroll"));
     QQuickItem* scrolled = &m_scroll->row();
-    // A cut end fades into the bar's own colour: on a bar the desktop shows through, into its
-    // glass layers alone (what lies behind is not ours to paint); otherwise into the bar's
-    // colour as the eye sees it.
-    auto* look = new DockBackgroundModel(m_bar);
-    look->setDock(&dock);
-    const auto followLook = [this, look] {
-        QColor fade = look->flatGlass();
-        if (look->compositing() && !look->solid())
-            fade = DockBackgroundModel::over(
-                look->fillColor(), DockBackgroundModel::over(look->glassTint(), look->glassColor()));
-        else
-            fade.setAlphaF(0.92f);
-        m_scroll->setSignColors(fade, m_dock->dark() ? QColor(255, 255, 255, 230)
-                                                     : QColor(0, 0, 0, 200));
+    const auto followDark = [this] {
+        m_scroll->setSignInk(m_dock->dark() ? QColor(255, 255, 255, 230) : QColor(0, 0, 0, 200));
     };
-    followLook();
-    connect(look, &DockBackgroundModel::changed, this, followLook);
-    connect(&dock, &DockViewModel::darkChanged, this, followLook);
+    followDark();
+    connect(&dock, &DockViewModel::darkChanged, this, followDark);
     connect(m_scroll, &DockScroll::scrolled, this, [this] {
         // The user moved the row: what the pointer is on now is held where it is.
         if (m_heldSection) {

@@ -110,10 +110,18 @@ void Entrance::arrive()
         setArrival(1);
 }
 
+void Entrance::setRowFade(double shown)
+{
+    if (shown == m_rowFade)
+        return;
+    m_rowFade = shown;
+    place();
+}
+
 void Entrance::place()
 {
     const double arrival = m_arrival.value();
-    setOpacity(std::clamp(arrival, 0.0, 1.0) * (1 - m_departure));
+    setOpacity(std::clamp(arrival, 0.0, 1.0) * (1 - m_departure) * m_rowFade);
     if (!m_dock || reduced()) {
         m_motion->set({}, 1, {});
         return;

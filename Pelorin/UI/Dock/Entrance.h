@@ -42,6 +42,9 @@ public:
     void setArrival(double arrival);
     double departure() const { return m_departure; }
     void setDeparture(double departure);
+    // How much of it a row that scrolls shows near a cut end (1 away from one), over its
+    // arrival and departure.
+    void setRowFade(double shown);
 
 Q_SIGNALS:
     void dockChanged();
@@ -70,5 +73,6 @@ private:
     int m_arrivalIndex = 0;
     SpringValue m_arrival;
     double m_departure = 0;
+    double m_rowFade = 1;
     ScaleShift* m_motion = nullptr;
 };

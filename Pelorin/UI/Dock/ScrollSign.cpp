@@ -6,7 +6,6 @@
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -74,11 +73,10 @@ void ScrollSign::setAccessibleName(const QString& name)
     ItemAccessible::tellNameChanged(this);
 }
 
-void ScrollSign::setColors(const QColor& fade, const QColor& ink)
+void ScrollSign::setInk(const QColor& ink)
 {
-    if (fade == m_fade && ink == m_ink)
+    if (ink == m_ink)
         return;
-    m_fade = fade;
     m_ink = ink;
     update();
 }
@@ -104,23 +102,6 @@ QRectF ScrollSign::buttonRect() const
 void ScrollSign::paint(QPainter* painter)
 {
     painter->setRenderHint(QPainter::Antialiasing);
-    // The row fades into the bar toward the cut.
-    const QPointF inner = m_toward == Qt::RightEdge ? QPointF(0, 0)
-        : m_toward == Qt::LeftEdge                  ? QPointF(width(), 0)
-        : m_toward == Qt::BottomEdge                ? QPointF(0, 0)
-                                                    : QPointF(0, height());
-    const QPointF outer = m_toward == Qt::RightEdge ? QPointF(width(), 0)
-        : m_toward == Qt::LeftEdge                  ? QPointF(0, 0)
-        : m_toward == Qt::BottomEdge                ? QPointF(0, height())
-                                                    : QPointF(0, 0);
-    QLinearGradient fade(inner, outer);
-    QColor clear = m_fade;
-    clear.setAlphaF(0);
-    fade.setColorAt(0, clear);
-    fade.setColorAt(0.55, m_fade);
-    fade.setColorAt(1, m_fade);
-    painter->fillRect(boundingRect(), fade);
-
     // The button: a capsule with the count and a chevron toward where the row goes on.
     const QRectF button = buttonRect();
     QColor face = m_ink;

@@ -4,10 +4,9 @@
 #include <QQuickPaintedItem>
 #include <QString>
 
-// The sign at one end of a dock row that scrolls: a fade into the bar where the row is cut, and
-// a small button there with how many items lie past it ("+3") and a chevron along the row. A
-// click, or the press action of assistive tools, asks for the next page; what it says comes
-// from the row.
+// The sign at one end of a dock row that scrolls, where the row is cut: a small button with how
+// many items lie past it ("+3") and a chevron along the row, over the bar itself. A click, or the
+// press action of assistive tools, asks for the next page; what it says comes from the row.
 class ScrollSign final : public QQuickPaintedItem {
     Q_OBJECT
 
@@ -19,8 +18,8 @@ public:
     void setText(const QString& text);
     void setAccessibleName(const QString& name);
     QString accessibleName() const { return m_accessibleName; }
-    // The bar's own colour, which the row fades into, and the button's text colour.
-    void setColors(const QColor& fade, const QColor& ink);
+    // The button's text colour.
+    void setInk(const QColor& ink);
     // Where the button lies, in the sign.
     QRectF buttonRect() const;
     void press();
@@ -40,6 +39,5 @@ private:
     Qt::Edge m_toward = Qt::RightEdge;
     QString m_text;
     QString m_accessibleName;
-    QColor m_fade;
     QColor m_ink;
 };

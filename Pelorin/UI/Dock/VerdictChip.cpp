@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QQuickPaintedItem>
 #include <QSequentialAnimationGroup>
 #include <QVariantAnimation>
@@ -226,16 +225,20 @@ VerdictChip::VerdictChip(QQuickItem* parent)
             [this](const QVariant& angle) { m_spinner->setAngle(angle.toReal()); });
 
     // A new key fades the chip out quickly and in again; each step starts from where it stands.
-    auto* out = new QPropertyAnimation(this, "opacity", m_fade);
-    out->setEndValue(0.0);
-    out->setDuration(80);
-    out->setEasingCurve(QEasingCurve::OutQuad);
-    auto* in = new QPropertyAnimation(this, "opacity", m_fade);
+    m_fadeOut = new QVariantAnimation(m_fade);
+    m_fadeOut->setEndValue(0.0);
+    m_fadeOut->setDuration(80);
+    m_fadeOut->setEasingCurve(QEasingCurve::OutQuad);
+    auto* in = new QVariantAnimation(m_fade);
+    in->setStartValue(0.0);
     in->setEndValue(1.0);
     in->setDuration(180);
     in->setEasingCurve(QEasingCurve::OutQuad);
-    m_fade->addAnimation(out);
-    m_fade->addAnimation(in);
+    for (QVariantAnimation* step : {m_fadeOut, in}) {
+        connect(step, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& shown) { setKeyShown(shown.toDouble()); });
+        m_fade->addAnimation(step);
+    }
 
     connect(m_chip, &VerdictChipModel::changed, this, &VerdictChip::refresh);
     connect(m_chip, &VerdictChipModel::changed, this, &VerdictChip::shapeChanged);
@@ -342,12 +345,25 @@ void VerdictChip::followKey()
     m_key = key;
     if (!m_look->compositing()) {
         m_fade->stop();
-        setOpacity(1);
+        setKeyShown(1);
     } else {
         m_fade->stop();
+        m_fadeOut->setStartValue(m_keyShown);
         m_fade->start();
     }
     Q_EMIT keyChanged();
+}
+
+void VerdictChip::setKeyShown(double shown)
+{
+    m_keyShown = shown;
+    setOpacity(m_keyShown * m_rowFade);
+}
+
+void VerdictChip::setRowFade(double shown)
+{
+    m_rowFade = shown;
+    setOpacity(m_keyShown * m_rowFade);
 }
 
 void VerdictChip::refresh()

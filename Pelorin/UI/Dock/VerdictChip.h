@@ -62,6 +62,9 @@ public:
     // The spinner's turn, running only while the chip judges and shows.
     bool isSpinning() const;
     bool isFading() const;
+    // How much of it a row that scrolls shows near a cut end (1 away from one), over the fade
+    // between keys.
+    void setRowFade(double shown);
 
 Q_SIGNALS:
     void dockChanged();
@@ -87,6 +90,7 @@ private:
     void followSpin();
     void setHovering(bool hovering);
     void makeToolTip();
+    void setKeyShown(double shown);
     void updateToolTip();
 
     QPointer<DockViewModel> m_dock;
@@ -110,6 +114,10 @@ private:
     SymbolLabel* m_sideSymbol = nullptr;
     QVariantAnimation* m_spin = nullptr;
     QSequentialAnimationGroup* m_fade = nullptr;
+    QVariantAnimation* m_fadeOut = nullptr;
+    // How much of it shows through the fade between keys, and near a cut end of the row.
+    double m_keyShown = 1;
+    double m_rowFade = 1;
     // The dock's tooltip, made from its QML type while there is an engine to make it with.
     QPointer<DockToolTip> m_toolTip;
 };

@@ -1,6 +1,9 @@
 #include "Pelorin/Core/Classifier.h"
 #include "Pelorin/Core/FocusSession.h"
 #include "Pelorin/Core/ModeEngine.h"
+#include "Pelorin/Platform/Linux/SystemClock.h"
+#include "Pelorin/Platform/Linux/XCompositorWatch.h"
+#include "Pelorin/Platform/Linux/XConnection.h"
 #include "Pelorin/UI/Dock/DockFit.h"
 #include "Pelorin/UI/Dock/DockScroll.h"
 #include "Pelorin/UI/Dock/DockView.h"
@@ -14,7 +17,10 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QProcess>
 #include <QQmlContext>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSet>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -24,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pelorin_UIPlugin)
 
@@ -651,20 +658,52 @@ private Q_SLOTS:
         QVERIFY2((wrong = nothingPastTheEnd()).isEmpty(), qPrintable(wrong));
     }
 
-    // A row too long for its bar says so where it is cut: the end fades into the bar under a
-    // button with the count of what lies past it, which assistive tools read and press too; a
-    // click on it brings the first hidden card into the bar, and pressing on reaches the last.
+    // A row too long for its bar says so where it is cut: the row fades out before a button with
+    // the count of what lies past it, and nothing of the row shows under the button or past it,
+    // also where a compositor lets the desktop show through the bar; assistive tools read and
+    // press the button too; a click on it brings the first hidden card into the bar, and pressing
+    // on reaches the last.
     void theCutEndShowsWhatLiesPast_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<Preferences::DockPosition>("position");
-        QTest::newRow("1024x768 bottom") << QSize(1024, 768) << Preferences::DockPosition::bottom;
-        QTest::newRow("1280x800 left") << QSize(1280, 800) << Preferences::DockPosition::left;
+        QTest::addColumn<bool>("desktopThrough");
+        QTest::newRow("1024x768 bottom")
+            << QSize(1024, 768) << Preferences::DockPosition::bottom << false;
+        QTest::newRow("1280x800 left") << QSize(1280, 800) << Preferences::DockPosition::left << false;
+        QTest::newRow("1024x768 bottom composited")
+            << QSize(1024, 768) << Preferences::DockPosition::bottom << true;
+        QTest::newRow("1024x768 left composited")
+            << QSize(1024, 768) << Preferences::DockPosition::left << true;
     }
     void theCutEndShowsWhatLiesPast()
     {
         QFETCH(QSize, screen);
         QFETCH(Preferences::DockPosition, position);
+        QFETCH(bool, desktopThrough);
+        // Where the desktop shows through, a compositor blends the dock's window, which has an
+        // alpha channel and no colour of its own, over it.
+        QProcess compositor;
+        std::unique_ptr<XConnection> x;
+        std::unique_ptr<XCompositorWatch> watch;
+        const auto stopCompositor = qScopeGuard([&compositor] {
+            QQuickWindow::setDefaultAlphaBuffer(false);
+            if (compositor.state() != QProcess::NotRunning) {
+                compositor.terminate();
+                compositor.waitForFinished(5000);
+            }
+        });
+        if (desktopThrough) {
+            if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+                QFAIL("xcompmgr is missing; scripts/setup installs it");
+            x = XConnection::open(QByteArray(), SystemClock::shared());
+            QVERIFY(x);
+            watch = std::make_unique<XCompositorWatch>(x.get());
+            compositor.start(QStringLiteral("xcompmgr"), {QStringLiteral("-c")});
+            QVERIFY(compositor.waitForStarted());
+            QTRY_VERIFY(watch->isActive());
+            QQuickWindow::setDefaultAlphaBuffer(true);
+        }
         // Twelve apps and seven cards.
         QList<Mode> full = fullModes(12);
         full.first().widgets.append({DockWidget::wordCount, WidgetSize::small});
@@ -677,10 +716,14 @@ private Q_SLOTS:
         rig.focus.start(25 * 60);
         rig.classifier.setFront(mousepadFitsWriting());
         QQuickItem* view = showOnEdge(qml, dock, screen, vertical);
+        if (desktopThrough)
+            qml.window()->setColor(Qt::transparent);
         auto* scroll = qobject_cast<DockScroll*>(QmlViewRig::find(view, QStringLiteral("scroll")));
         QQuickItem* endSign = QmlViewRig::find(view, QStringLiteral("scrollEnd"));
         QQuickItem* startSign = QmlViewRig::find(view, QStringLiteral("scrollStart"));
-        QVERIFY(scroll && endSign && startSign);
+        QQuickItem* scrollRow = QmlViewRig::find(view, QStringLiteral("scrollRow"));
+        QQuickItem* bar = QmlViewRig::find(view, QStringLiteral("bar"));
+        QVERIFY(scroll && endSign && startSign && scrollRow && bar);
         QTRY_VERIFY(QmlViewRig::find(view, QStringLiteral("widget:wordCount")));
         QTest::qWait(1000); // the arrivals and the springs
         QTRY_VERIFY(scroll->overflows());
@@ -702,11 +745,14 @@ private Q_SLOTS:
         QVERIFY(QRectF(QPointF(), screen).contains(signRect));
         QCOMPARE(vertical ? signRect.bottom() : signRect.right(),
                  vertical ? cut.bottom() : cut.right());
-        // It is drawn: the picture there changes without it.
+        // Its button is drawn: the picture there changes without it.
+        auto* sign = qobject_cast<ScrollSign*>(endSign);
+        QVERIFY(sign);
+        const QRectF buttonRect = endSign->mapRectToScene(sign->buttonRect());
         const auto pixels = [&](const QImage& image) {
             const qreal ratio = image.width() / qreal(screen.width());
             return image.copy(
-                QRectF(signRect.topLeft() * ratio, signRect.size() * ratio).toAlignedRect());
+                QRectF(buttonRect.topLeft() * ratio, buttonRect.size() * ratio).toAlignedRect());
         };
         const QImage withSign = pixels(qml.draw());
         endSign->setVisible(false);
@@ -718,6 +764,69 @@ private Q_SLOTS:
                 changed += withSign.pixel(x, y) != without.pixel(x, y);
         QVERIFY2(changed > withSign.width() * withSign.height() / 4,
                  qPrintable(QString::number(changed)));
+
+        // From where the sign begins to the bar's end, the picture (on the screen, where the
+        // desktop shows through) is the bar's own: the same as with the row gone.
+        const QRectF barRect = bar->mapRectToScene(bar->boundingRect());
+        const QRect past = (vertical ? QRectF(QPointF(barRect.left(), signRect.top()),
+                                              barRect.bottomRight())
+                                     : QRectF(QPointF(signRect.left(), barRect.top()),
+                                              barRect.bottomRight()))
+                               .toAlignedRect();
+        const auto shot = [&]() -> QImage {
+            QSignalSpy drawn(qml.window(), &QQuickWindow::frameSwapped);
+            qml.window()->requestUpdate();
+            [&] { QTRY_VERIFY(drawn.count() > 0); }();
+            QTest::qWait(300); // the compositor's next frame
+            if (!desktopThrough) {
+                const QImage image = qml.draw();
+                const qreal ratio = image.width() / qreal(screen.width());
+                return image.copy(QRectF(QRectF(past).topLeft() * ratio,
+                                         QRectF(past).size() * ratio)
+                                      .toAlignedRect());
+            }
+            const QPoint at = qml.window()->mapToGlobal(past.topLeft());
+            return qml.window()
+                ->screen()
+                ->grabWindow(0, at.x(), at.y(), past.width(), past.height())
+                .toImage();
+        };
+        if (desktopThrough)
+            QVERIFY(qml.window()->screen()->geometry().contains(
+                QRect(qml.window()->mapToGlobal(past.topLeft()), past.size())));
+        const QImage withRow = shot();
+        scrollRow->setOpacity(0);
+        const QImage barAlone = shot();
+        scrollRow->setOpacity(1);
+        QCOMPARE(withRow.size(), barAlone.size());
+        int showing = 0;
+        QPoint first;
+        for (int y = 0; y < withRow.height(); ++y)
+            for (int x = 0; x < withRow.width(); ++x) {
+                const QRgb a = withRow.pixel(x, y);
+                const QRgb b = barAlone.pixel(x, y);
+                if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))})
+                    > 6) {
+                    if (showing++ == 0)
+                        first = {x, y};
+                }
+            }
+        if (showing > 0) {
+            const QString folder = qEnvironmentVariable("PELORIN_SCREENSHOT_DIR");
+            if (!folder.isEmpty()) {
+                withRow.save(folder + QStringLiteral("/dock-cut-end-with-row.png"));
+                barAlone.save(folder + QStringLiteral("/dock-cut-end-bar-alone.png"));
+            }
+        }
+        QVERIFY2(showing == 0,
+                 qPrintable(QStringLiteral("%1 pixels of the row show past the sign, first at "
+                                           "%2,%3: %4 over the bar's %5")
+                                .arg(showing)
+                                .arg(first.x() + past.x())
+                                .arg(first.y() + past.y())
+                                .arg(QColor(withRow.pixel(first)).name(),
+                                     QColor(barAlone.pixel(first)).name())));
 
         // What lies past the end in the picture: the cards and the chip not wholly in sight
         // beside the sign.
@@ -772,8 +881,6 @@ private Q_SLOTS:
         const auto firstHidden = std::find_if_not(row.cbegin(), row.cend(), inSight);
         QVERIFY(firstHidden != row.cend());
         const double before = scroll->offset();
-        auto* sign = qobject_cast<ScrollSign*>(endSign);
-        QVERIFY(sign);
         const QPoint at = endSign->mapToScene(sign->buttonRect().center()).toPoint();
         QTest::mouseClick(qml.window(), Qt::LeftButton, {}, at);
         QTRY_VERIFY(scroll->offset() > before);
