@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 PELORIN_LOGGING_CATEGORY(lcHttp, "HttpClient")
@@ -26,11 +27,32 @@ struct QtNetworkHttpClient::Exchange {
     QPointer<QNetworkReply> current;
     QTimer deadline;
     bool done = false;
-    // The answer so far, as it came: a body grown piece by piece would be copied whole again
-    // each time it outgrew its room, megabytes at a time on the main thread.
-    QByteArrayList pieces;
+    // The answer so far, read straight into room for as much as the bound lets through: room
+    // not yet written costs no memory, and the answer is never copied whole, as a body grown
+    // piece by piece or pieces joined at the end would be, megabytes at a time.
+    QByteArray body;
     qint64 received = 0;
     Response::Failure failure = Response::Failure::none;
+
+    // Takes in what `from` has, which the caller has checked the bound leaves room for.
+    void take(QNetworkReply& from, qint64 bound)
+    {
+        const qint64 available = from.bytesAvailable();
+        if (available <= 0)
+            return;
+        if (body.isNull())
+            body = QByteArray(qsizetype(bound), Qt::Uninitialized);
+        const qint64 read = from.read(body.data() + received, available);
+        if (read > 0)
+            received += read;
+    }
+    // The answer taken in, held at its size.
+    QByteArray answer()
+    {
+        body.resize(qsizetype(received));
+        body.squeeze();
+        return std::exchange(body, QByteArray());
+    }
 
     void finish(Response response)
     {
@@ -100,7 +122,7 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
                                ? m_network.get(network)
                                : m_network.sendCustomRequest(network, request.method, request.body);
     exchange->current = reply;
-    exchange->pieces.clear();
+    exchange->body.clear();
     exchange->received = 0;
 
     const qint64 bound = request.maxAnswerSize;
@@ -133,12 +155,7 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
             tooLarge();
             return;
         }
-        // Kept at its size: Qt hands a piece over in the room it read it into, which holds
-        // a good part of a read-ahead whatever came, so that many small pieces would hold far
-        // more than the answer's bound.
-        exchange->pieces.append(reply->readAll());
-        exchange->pieces.last().squeeze();
-        exchange->received += exchange->pieces.constLast().size();
+        exchange->take(*reply, bound);
     });
     QObject::connect(reply, &QNetworkReply::finished, this, [this, exchange, reply] {
         reply->deleteLater();
@@ -146,7 +163,7 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
             return;
         if (exchange->failure == Response::Failure::none
             && exchange->received + reply->bytesAvailable() <= exchange->request.maxAnswerSize)
-            exchange->pieces.append(reply->readAll());
+            exchange->take(*reply, exchange->request.maxAnswerSize);
         else if (exchange->failure == Response::Failure::none)
             exchange->failure = Response::Failure::tooLarge;
 
@@ -166,8 +183,7 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
         if (response.failure == Response::Failure::none) {
             for (const QNetworkReply::RawHeaderPair& header : reply->rawHeaderPairs())
                 response.headers.append({header.first, header.second});
-            response.body = exchange->pieces.size() == 1 ? exchange->pieces.constFirst()
-                                                         : exchange->pieces.join();
+            response.body = exchange->answer();
         } else if (response.failure == Response::Failure::tooLarge) {
             for (const QNetworkReply::RawHeaderPair& header : reply->rawHeaderPairs())
                 response.headers.append({header.first, header.second});
