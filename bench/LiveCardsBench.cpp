@@ -24,6 +24,8 @@
 //   LiveCardsBench [settle window rounds]      (seconds, count; default 8 20 3)
 // PELORIN_BENCH_BUSY=1 measures on a busy machine: the programs keep to the first two of the
 // cores the bench may use, a load that changes every second runs on the others.
+// PELORIN_BENCH_NO_COMPOSITOR=1 measures only without a compositor (the targets are read there
+// as with one).
 // Short windows keep a run of the bench within about ten minutes; the figures are per minute.
 // PELORIN_BIN names the folder that holds pelorin; otherwise the build's own bin/ is used. Needs
 // an X display without a compositor with the X-Resource extension, a window manager, a session
@@ -250,7 +252,10 @@ int main(int argc, char** argv)
 
     bool complete = true;
     bool met = true;
+    const bool withCompositor = qEnvironmentVariableIntValue("PELORIN_BENCH_NO_COMPOSITOR") != 1;
     for (const bool composited : {false, true}) {
+        if (composited && !withCompositor)
+            continue;
         const std::string setting = std::string(composited ? "with xcompmgr" : "without a compositor")
             + (busy.on() ? ", busy machine (" + busy.cores() + ")" : ", idle machine");
         if (!compositorReady(compositor, composited, bench)) {
