@@ -410,8 +410,9 @@ public:
         CPU_SET(cores[0], &kept);
         CPU_SET(cores[1], &kept);
         sched_setaffinity(0, sizeof kept, &kept);
-        m_cores = "the programs on cores " + std::to_string(cores[0]) + "," + std::to_string(cores[1])
-            + ", a changing load on the other " + std::to_string(cores.size() - 2);
+        m_cores = "the programs on cores " + std::to_string(cores[0]) + ","
+            + std::to_string(cores[1]) + ", a changing load on the other "
+            + std::to_string(cores.size() - 2);
     }
     ~BusyLoad()
     {

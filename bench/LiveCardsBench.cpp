@@ -137,7 +137,8 @@ int main(int argc, char** argv)
     const char* bench = "LiveCardsBench";
     const BusyLoad busy;
     if (!busy.problem().empty()) {
-        std::fprintf(stderr, "%s: no load beside the programs: %s\n", bench, busy.problem().c_str());
+        std::fprintf(stderr, "%s: no load beside the programs: %s\n", bench,
+                     busy.problem().c_str());
         return 1;
     }
 
@@ -256,7 +257,8 @@ int main(int argc, char** argv)
     for (const bool composited : {false, true}) {
         if (composited && !withCompositor)
             continue;
-        const std::string setting = std::string(composited ? "with xcompmgr" : "without a compositor")
+        const std::string setting =
+            std::string(composited ? "with xcompmgr" : "without a compositor")
             + (busy.on() ? ", busy machine (" + busy.cores() + ")" : ", idle machine");
         if (!compositorReady(compositor, composited, bench)) {
             complete = false;
@@ -305,7 +307,8 @@ int main(int argc, char** argv)
 
         // The targets, from the medians: Pelorin + X (the compositor's share is shown above),
         // each beside the Qt Quick floor's.
-        const auto medianOf = [&](std::size_t index, bool wakeUps = false) -> std::optional<double> {
+        const auto medianOf = [&](std::size_t index,
+                                  bool wakeUps = false) -> std::optional<double> {
             std::vector<double> values;
             for (const RunResult& r : results[index]) {
                 if (!r.measured)
@@ -321,7 +324,8 @@ int main(int argc, char** argv)
             return ok ? "met" : "MISSED";
         };
         const auto line = [&](const char* what, double figure, const char* unit,
-                              const std::string& bound, double limit, std::optional<double> floorFigure) {
+                              const std::string& bound, double limit,
+                              std::optional<double> floorFigure) {
             std::printf("  target, %-32s %6.0f%s ≤ %s = %.0f%s: %-6s (Qt Quick floor %.0f%s)\n",
                         what, figure, unit, bound.c_str(), limit, unit, verdict(figure <= limit),
                         floorFigure.value_or(0), unit);

@@ -280,7 +280,8 @@ int main(int argc, char** argv)
 
     const BusyLoad busy;
     if (!busy.problem().empty()) {
-        std::fprintf(stderr, "WidgetsIdleBench: no load beside Pelorin: %s\n", busy.problem().c_str());
+        std::fprintf(stderr, "WidgetsIdleBench: no load beside Pelorin: %s\n",
+                     busy.problem().c_str());
         return 1;
     }
     if (!pelorinBuilt("WidgetsIdleBench"))
@@ -354,8 +355,8 @@ int main(int argc, char** argv)
     std::printf("\nPelorin at rest%s, %s, each case with fresh HOME and XDG folders, median of %d "
                 "runs (%lld s settle, %lld s idle):\n",
                 music ? " with music playing" : "",
-                busy.on() ? ("busy machine: " + busy.cores()).c_str() : "idle machine", runs, static_cast<long long>(settle.count()),
-                static_cast<long long>(idle.count()));
+                busy.on() ? ("busy machine: " + busy.cores()).c_str() : "idle machine", runs,
+                static_cast<long long>(settle.count()), static_cast<long long>(idle.count()));
     std::printf("  %-26s %12s %14s %14s %12s %12s  %s\n", "", "no widget", "every kind",
                 live ? "all live" : "+ gallery", "kinds/none", live ? "live/none" : "gallery/none",
                 "target (every kind)");
@@ -380,8 +381,8 @@ int main(int argc, char** argv)
         } else if (row.target && medians[0] && medians[1]) {
             const bool ok = row.target(*medians[1], *medians[0]);
             met = met && ok;
-            target = std::string(row.targetText) + (ok ? ": met" : ": MISSED") + " (floor, no widget: "
-                + cell(row.format, medians[0]) + ")";
+            target = std::string(row.targetText) + (ok ? ": met" : ": MISSED")
+                + " (floor, no widget: " + cell(row.format, medians[0]) + ")";
         }
         const auto against = [&](std::size_t i) {
             return medians[i] && medians[0] && *medians[0] > 0 ? ratio(*medians[i], *medians[0])
