@@ -171,11 +171,13 @@ AppController::AppController(PlatformServices& platform, QObject* parent)
 
     Feedback::setComposer(&platform.mailComposer);
     Feedback::setTell(&NoticeAlert::show);
-    // Nothing moves on blanked screens.
-    Sight::setScreensBlanked(platform.screenBlanking.isBlanked());
-    connect(
-        &platform.screenBlanking, &ScreenBlanking::blankedChanged, this,
-        [&blanking = platform.screenBlanking] { Sight::setScreensBlanked(blanking.isBlanked()); });
+    // Nothing moves on blanked screens, nor does the focus timer tick its seconds there.
+    const auto followBlanking = [this, &blanking = platform.screenBlanking] {
+        Sight::setScreensBlanked(blanking.isBlanked());
+        m_widgets->timer().setResting(blanking.isBlanked());
+    };
+    followBlanking();
+    connect(&platform.screenBlanking, &ScreenBlanking::blankedChanged, this, followBlanking);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppController::applicationWillTerminate);
     makeTitledWindows();
 }

@@ -4,6 +4,7 @@
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/UI/Kit/SymbolGlyphs.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 
@@ -68,17 +69,72 @@ QString MenuBarLabel::look() const
         + QLatin1Char('|') + (degrees ? QString::number(*degrees) : QString());
 }
 
+namespace {
+
+// The label's picture, drawn at a size only when that size is asked for: a tray that embeds the
+// icon draws the one size it shows each time the ring moves, not all six.
+class LabelIconEngine final : public QIconEngine {
+public:
+    LabelIconEngine(QString symbol, std::optional<double> remaining, QColor color)
+        : m_symbol(std::move(symbol)), m_remaining(remaining), m_color(color)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const int side = std::min(rect.width(), rect.height());
+        if (side <= 0)
+            return;
+        QImage picture =
+            MenuBarLabel::image(m_symbol, m_remaining, m_color, int(std::lround(side * ratio)));
+        picture.setDevicePixelRatio(ratio);
+        painter->drawImage(QPointF(rect.x() + (rect.width() - side) / 2.0,
+                                   rect.y() + (rect.height() - side) / 2.0),
+                           picture);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override
+    {
+        const int side = int(std::lround(std::min(size.width(), size.height()) * scale));
+        if (side <= 0)
+            return {};
+        QPixmap pixmap =
+            QPixmap::fromImage(MenuBarLabel::image(m_symbol, m_remaining, m_color, side));
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    }
+    QString key() const override { return QStringLiteral("PelorinMenuBarLabel"); }
+    QIconEngine* clone() const override { return new LabelIconEngine(*this); }
+    bool isNull() override { return false; }
+
+private:
+    QString m_symbol;
+    std::optional<double> m_remaining;
+    QColor m_color;
+};
+
+} // namespace
+
 QIcon MenuBarLabel::icon() const
 {
     const Mode& current = m_engine.current();
     const std::optional<int> degrees = ringDegrees();
     const std::optional<double> left =
         degrees ? std::optional<double>(*degrees / 360.0) : std::nullopt;
-    QIcon icon;
-    for (int height : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(
-            QPixmap::fromImage(image(current.symbol, left, current.tint.color(), height)));
-    return icon;
+    return QIcon(new LabelIconEngine(current.symbol, left, current.tint.color()));
 }
 
 QImage MenuBarLabel::image(const QString& symbol, std::optional<double> remaining,

@@ -28,8 +28,9 @@ public:
     // Break paused, 3:10 left"; empty while it is idle.
     QString timerLine() const;
     QString toolTip() const;
-    // The picture at the sizes tray hosts ask for. Its ring moves in whole degrees, half a pixel
-    // at the largest size: a 25-minute phase moves it every four seconds, not every second.
+    // The picture at the sizes tray hosts ask for, each drawn only once asked for. Its ring moves
+    // in whole degrees, half a pixel at the largest size: a 25-minute phase moves it every four
+    // seconds, not every second.
     QIcon icon() const;
     // What the picture shows: the same text for the same picture, so a tray needn't be given
     // the icon again while it stays as it is.

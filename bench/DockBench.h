@@ -7,12 +7,15 @@
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -372,6 +375,84 @@ struct Dock {
     std::vector<std::pair<std::string, std::string>> environment;
     // Writes what the dock needs into the fresh configuration folder.
     std::function<bool(const fs::path& configHome)> prepare;
+};
+
+// A busy machine beside the programs measured, while PELORIN_BENCH_BUSY=1: a thread on each core
+// this process may run on but the first two, busy for a share of every 100 ms that changes each
+// second (so that a reading of the CPU's use keeps changing), until this ends. This process keeps
+// to those first two cores from then on, and so do the programs it starts.
+class BusyLoad {
+public:
+    BusyLoad()
+    {
+        const char* wanted = std::getenv("PELORIN_BENCH_BUSY");
+        if (!wanted || std::string(wanted) != "1")
+            return;
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+            m_problem = std::string("can't read this process's cores: ") + std::strerror(errno);
+            return;
+        }
+        std::vector<int> cores;
+        for (int core = 0; core < CPU_SETSIZE; ++core) {
+            if (CPU_ISSET(core, &allowed))
+                cores.push_back(core);
+        }
+        if (cores.size() < 3) {
+            m_problem = "fewer than three cores to run on: no room for a load beside the programs";
+            return;
+        }
+        for (std::size_t i = 2; i < cores.size(); ++i)
+            m_threads.emplace_back([this, core = cores[i]] { spin(core); });
+        cpu_set_t kept;
+        CPU_ZERO(&kept);
+        CPU_SET(cores[0], &kept);
+        CPU_SET(cores[1], &kept);
+        sched_setaffinity(0, sizeof kept, &kept);
+        m_cores = "the programs on cores " + std::to_string(cores[0]) + ","
+            + std::to_string(cores[1]) + ", a changing load on the other "
+            + std::to_string(cores.size() - 2);
+    }
+    ~BusyLoad()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    BusyLoad(const BusyLoad&) = delete;
+    BusyLoad& operator=(const BusyLoad&) = delete;
+
+    bool on() const { return !m_threads.empty(); }
+    // Where the load runs, for the figures' title; what kept it from running.
+    const std::string& cores() const { return m_cores; }
+    const std::string& problem() const { return m_problem; }
+
+private:
+    void spin(int core)
+    {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        unsigned state = 2654435761u * unsigned(core + 1);
+        int share = 50; // percent of each 100 ms
+        for (int slice = 0; !m_stop; ++slice) {
+            if (slice % 10 == 0) {
+                state = state * 1664525u + 1013904223u;
+                share = 20 + int((state >> 16) % 81);
+            }
+            const auto start = Steady::now();
+            while (Steady::now() - start < 1ms * share && !m_stop) {
+            }
+            std::this_thread::sleep_until(start + 100ms);
+        }
+    }
+
+    std::atomic<bool> m_stop = false;
+    std::vector<std::thread> m_threads;
+    std::string m_cores;
+    std::string m_problem;
 };
 
 // A dock process in a session of its own, its output in a log file.

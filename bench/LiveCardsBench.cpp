@@ -14,12 +14,18 @@
 // of the bench's own.
 //
 // The table gives each figure's median over the rounds and its ratio to the Qt Quick floor;
-// under it the targets: a running timer, Pelorin + X at most 1.5 s a minute and at most 1.5
-// times the Qt Quick floor; the On Air card live, Pelorin + X at most 0.3 s a minute; and a
-// running timer nobody can see (the dock tucked away by auto-hide behind an app's window, or the
-// screen blanked by the screen saver) costs what the timer at rest costs on the same dock.
+// under it the targets, each beside the Qt Quick floor's figure: a running timer, Pelorin + X at
+// most 1.5 s a minute and at most 1.5 times the Qt Quick floor; the On Air card live, Pelorin + X
+// at most 0.3 s a minute; the dock tucked away by auto-hide (behind an app's window) at rest, at
+// most 50 ms a minute over the dock shown at rest and at most 60 wake-ups a minute; and a running
+// timer nobody can see (the dock tucked away, or the screen blanked by the screen saver) at most
+// 50 ms a minute over the timer at rest on the dock shown.
 //
 //   LiveCardsBench [settle window rounds]      (seconds, count; default 8 20 3)
+// PELORIN_BENCH_BUSY=1 measures on a busy machine: the programs keep to the first two of the
+// cores the bench may use, a load that changes every second runs on the others.
+// PELORIN_BENCH_NO_COMPOSITOR=1 measures only without a compositor (the targets are read there
+// as with one).
 // Short windows keep a run of the bench within about ten minutes; the figures are per minute.
 // PELORIN_BIN names the folder that holds pelorin; otherwise the build's own bin/ is used. Needs
 // an X display without a compositor with the X-Resource extension, a window manager, a session
@@ -129,6 +135,12 @@ int main(int argc, char** argv)
     const auto window = std::chrono::seconds(countArgument(argc, argv, 2, 20));
     const int rounds = countArgument(argc, argv, 3, 3);
     const char* bench = "LiveCardsBench";
+    const BusyLoad busy;
+    if (!busy.problem().empty()) {
+        std::fprintf(stderr, "%s: no load beside the programs: %s\n", bench,
+                     busy.problem().c_str());
+        return 1;
+    }
 
     DockWindowFinder finder;
     if (!finder.usable()) {
@@ -241,8 +253,13 @@ int main(int argc, char** argv)
 
     bool complete = true;
     bool met = true;
+    const bool withCompositor = qEnvironmentVariableIntValue("PELORIN_BENCH_NO_COMPOSITOR") != 1;
     for (const bool composited : {false, true}) {
-        const char* setting = composited ? "with xcompmgr" : "without a compositor";
+        if (composited && !withCompositor)
+            continue;
+        const std::string setting =
+            std::string(composited ? "with xcompmgr" : "without a compositor")
+            + (busy.on() ? ", busy machine (" + busy.cores() + ")" : ", idle machine");
         if (!compositorReady(compositor, composited, bench)) {
             complete = false;
             continue;
@@ -278,52 +295,63 @@ int main(int argc, char** argv)
             runRounds(bench, setting, programs, rounds,
                       [&](const Dock& dock) { return runOne(dock, compositorPid); });
         compositor.stop();
-        char title[256];
+        char title[512];
         std::snprintf(title, sizeof title,
                       "live cards, %s, per minute: each program alone, %d rounds in turning order "
                       "(%lld s settle, %lld s measured):",
-                      setting, rounds, static_cast<long long>(settle.count()),
+                      setting.c_str(), rounds, static_cast<long long>(settle.count()),
                       static_cast<long long>(window.count()));
         complete = report(title, programs, quickFloorIndex, figures, results, logs,
                           composited ? "xcompmgr" : "no-compositor")
             && complete;
 
-        // The targets, from the medians: Pelorin + X (the compositor's share is shown above).
-        const auto medianOf = [&](std::size_t index) -> std::optional<double> {
+        // The targets, from the medians: Pelorin + X (the compositor's share is shown above),
+        // each beside the Qt Quick floor's.
+        const auto medianOf = [&](std::size_t index,
+                                  bool wakeUps = false) -> std::optional<double> {
             std::vector<double> values;
             for (const RunResult& r : results[index]) {
-                if (const std::optional<double> v = sum(r, false))
-                    values.push_back(*v);
+                if (!r.measured)
+                    continue;
+                values.push_back(wakeUps ? r.wakeups : *sum(r, false));
             }
             return values.empty() ? std::nullopt : std::optional(median(values));
         };
-        const std::optional<double> timer = medianOf(timerIndex);
         const std::optional<double> floor = medianOf(quickFloorIndex);
-        const std::optional<double> onAir = medianOf(onAirIndex);
+        const std::optional<double> floorWakeups = medianOf(quickFloorIndex, true);
         const auto verdict = [&](bool ok) {
             met = met && ok;
             return ok ? "met" : "MISSED";
         };
-        if (timer && floor) {
-            std::printf("  target, timer running: Pelorin + X %.0f ms/min ≤ 1500 ms: %s; "
-                        "%.2f× the Qt Quick floor's %.0f ms ≤ 1.5×: %s\n",
-                        *timer, verdict(*timer <= 1500), *floor > 0 ? *timer / *floor : 0.0, *floor,
-                        verdict(*floor > 0 && *timer <= 1.5 * *floor));
+        const auto line = [&](const char* what, double figure, const char* unit,
+                              const std::string& bound, double limit,
+                              std::optional<double> floorFigure) {
+            std::printf("  target, %-32s %6.0f%s ≤ %s = %.0f%s: %-6s (Qt Quick floor %.0f%s)\n",
+                        what, figure, unit, bound.c_str(), limit, unit, verdict(figure <= limit),
+                        floorFigure.value_or(0), unit);
+        };
+        const std::optional<double> rest = medianOf(restIndex);
+        if (const std::optional<double> timer = medianOf(timerIndex); timer && floor) {
+            line("timer running, Pelorin + X:", *timer, " ms", "1500 ms", 1500, floor);
+            line("timer running, Pelorin + X:", *timer, " ms", "1.5× the floor", 1.5 * *floor,
+                 floor);
         }
-        if (onAir)
-            std::printf(
-                "  target, On Air with the mic live: Pelorin + X %.0f ms/min ≤ 300 ms: %s\n",
-                *onAir, verdict(*onAir <= 300));
-        // Where nobody can see the card, it costs what the card at rest costs on the same dock
-        // (within the measure's noise: 100 ms a minute).
-        for (const auto& [unseen, rest] :
-             {std::pair(tuckedIndex, tuckedRestIndex), std::pair(blankedIndex, restIndex)}) {
+        if (const std::optional<double> onAir = medianOf(onAirIndex))
+            line("On Air live, Pelorin + X:", *onAir, " ms", "300 ms", 300, floor);
+        // A tucked dock at rest costs what the dock shown costs, and wakes as seldom as a
+        // program at rest can; a running timer nobody can see costs what the timer at rest
+        // costs on the dock shown (within the measure's noise: 50 ms a minute).
+        if (const std::optional<double> tucked = medianOf(tuckedRestIndex); tucked && rest) {
+            line("tucked at rest, Pelorin + X:", *tucked, " ms", "shown at rest + 50", *rest + 50,
+                 floor);
+            line("tucked at rest, wake-ups:", *medianOf(tuckedRestIndex, true), "", "60", 60,
+                 floorWakeups);
+        }
+        for (const std::size_t unseen : {tuckedIndex, blankedIndex}) {
             const std::optional<double> cost = medianOf(unseen);
-            const std::optional<double> still = medianOf(rest);
-            if (cost && still)
-                std::printf("  target, %s: Pelorin + X %.0f ms/min ≤ %s %.0f + 100 ms: %s\n",
-                            programs[unseen].name.c_str(), *cost, programs[rest].name.c_str(),
-                            *still, verdict(*cost <= *still + 100));
+            if (cost && rest)
+                line((programs[unseen].name + ", Pelorin + X:").c_str(), *cost, " ms",
+                     "timer at rest + 50", *rest + 50, floor);
         }
     }
     if (!met)

@@ -24,7 +24,9 @@
 // playing (as PELORIN_BENCH_MUSIC=1, through every case), a focus timer running and an app
 // recording from the microphone (parecord) while every kind is placed; the table gives that
 // case's CPU of Pelorin + the X server per minute beside the target, at most 5 s a minute.
-// PELORIN_BENCH_MUSIC=1 plays music through every case: a PulseAudio
+// PELORIN_BENCH_BUSY=1 measures on a busy machine: Pelorin keeps to the first two of the cores the
+// bench may use, a load that changes every second runs on the others (the System card reads a
+// changing CPU). PELORIN_BENCH_MUSIC=1 plays music through every case: a PulseAudio
 // daemon of the bench's own (a null speaker and microphone), which Pelorin is pointed at, and mpv
 // (with its MPRIS plugin) playing a tagged tone to it in a loop; it needs pulseaudio, pactl, sox,
 // mpv and mpv-mpris. PELORIN_BIN names the folder that holds pelorin; otherwise the build's own
@@ -276,6 +278,12 @@ int main(int argc, char** argv)
     const auto idle = std::chrono::seconds(argc > 2 ? std::max(1, std::atoi(argv[2])) : 60);
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
 
+    const BusyLoad busy;
+    if (!busy.problem().empty()) {
+        std::fprintf(stderr, "WidgetsIdleBench: no load beside Pelorin: %s\n",
+                     busy.problem().c_str());
+        return 1;
+    }
     if (!pelorinBuilt("WidgetsIdleBench"))
         return 1;
     const std::optional<pid_t> xServerPid = xServer();
@@ -344,10 +352,11 @@ int main(int argc, char** argv)
          "%.0f ms", nullptr, ""},
     };
 
-    std::printf("\nPelorin at rest%s, each case with fresh HOME and XDG folders, median of %d runs "
-                "(%lld s settle, %lld s idle):\n",
-                music ? " with music playing" : "", runs, static_cast<long long>(settle.count()),
-                static_cast<long long>(idle.count()));
+    std::printf("\nPelorin at rest%s, %s, each case with fresh HOME and XDG folders, median of %d "
+                "runs (%lld s settle, %lld s idle):\n",
+                music ? " with music playing" : "",
+                busy.on() ? ("busy machine: " + busy.cores()).c_str() : "idle machine", runs,
+                static_cast<long long>(settle.count()), static_cast<long long>(idle.count()));
     std::printf("  %-26s %12s %14s %14s %12s %12s  %s\n", "", "no widget", "every kind",
                 live ? "all live" : "+ gallery", "kinds/none", live ? "live/none" : "gallery/none",
                 "target (every kind)");
@@ -372,7 +381,8 @@ int main(int argc, char** argv)
         } else if (row.target && medians[0] && medians[1]) {
             const bool ok = row.target(*medians[1], *medians[0]);
             met = met && ok;
-            target = std::string(row.targetText) + (ok ? ": met" : ": MISSED");
+            target = std::string(row.targetText) + (ok ? ": met" : ": MISSED")
+                + " (floor, no widget: " + cell(row.format, medians[0]) + ")";
         }
         const auto against = [&](std::size_t i) {
             return medians[i] && medians[0] && *medians[0] > 0 ? ratio(*medians[i], *medians[0])

@@ -8,6 +8,7 @@
 #include "Support/FakeSystemSounds.h"
 #include "Support/SteppedClock.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -117,6 +118,46 @@ private Q_SLOTS:
         QCOMPARE(engine.current().id, other.id);
         QVERIFY(changed.count() >= 1);
         QCOMPARE(label.toolTip(), other.name);
+    }
+
+    // What a tray draws is the picture at the size it shows, drawn for that size (a slot wider
+    // than tall centres it), at every size a host may ask for and on a doubled screen.
+    void theIconIsThePictureAtTheSizeShown()
+    {
+        Rig rig;
+        auto [engine, clock, timer, label] = rig.parts();
+        timer.start();
+        clock.advance(300);
+        const QIcon icon = label.icon();
+        const std::optional<double> left = label.remaining();
+        QVERIFY(left);
+        const QColor color = engine.current().tint.color();
+        const auto picture = [&](int side) {
+            return MenuBarLabel::image(engine.current().symbol, std::lround(*left * 360) / 360.0,
+                                       color, side);
+        };
+        QCOMPARE(icon.availableSizes().size(), 6);
+        for (const QSize& size : icon.availableSizes())
+            QCOMPARE(icon.pixmap(size).toImage(), picture(size.height()));
+
+        QImage slot(QSize(30, 22), QImage::Format_ARGB32_Premultiplied);
+        slot.fill(Qt::transparent);
+        {
+            QPainter painter(&slot);
+            icon.paint(&painter, slot.rect(), Qt::AlignCenter);
+        }
+        QCOMPARE(slot.copy(4, 0, 22, 22), picture(22));
+
+        QImage doubled(QSize(44, 44), QImage::Format_ARGB32_Premultiplied);
+        doubled.setDevicePixelRatio(2);
+        doubled.fill(Qt::transparent);
+        {
+            QPainter painter(&doubled);
+            icon.paint(&painter, QRect(0, 0, 22, 22), Qt::AlignCenter);
+        }
+        QImage sharp = picture(44);
+        sharp.setDevicePixelRatio(2);
+        QCOMPARE(doubled, sharp);
     }
 
     // The text changes every second while the timer runs; the picture only when its ring moves

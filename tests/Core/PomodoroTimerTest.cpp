@@ -151,6 +151,44 @@ private Q_SLOTS:
         QCOMPARE(timer.doneToday(), 1);
     }
 
+    // Resting (the screens blanked), a running phase wakes nobody each second: its text stays
+    // until the state changes, yet the phase ends on time with its sound and the break starts.
+    // Waking brings the text up to date at once and the seconds tick again.
+    void restingWaitsOnlyForTheEnd()
+    {
+        Rig rig;
+        PomodoroTimer& timer = *rig.timer;
+        timer.start();
+        QSignalSpy text(&timer, &PomodoroTimer::menuBarTextChanged);
+        timer.setResting(true);
+        QCOMPARE(rig.clock.scheduledCount(), 1);
+        rig.clock.advance(600);
+        QCOMPARE(text.count(), 0);
+        QCOMPARE(timer.menuBarText(), QStringLiteral("25:00"));
+
+        timer.setResting(false);
+        QCOMPARE(timer.menuBarText(), QStringLiteral("15:00"));
+        QCOMPARE(text.count(), 1);
+        rig.clock.advance(1);
+        QCOMPARE(timer.menuBarText(), QStringLiteral("14:59"));
+
+        timer.setResting(true);
+        text.clear();
+        rig.clock.advance(899);
+        QCOMPARE(rig.sounds.events, QStringList({"load Glass", "play Glass"}));
+        QCOMPARE(timer.phase(), Phase::shortBreak);
+        QCOMPARE(state(timer), QStringLiteral("running"));
+        QCOMPARE(timer.menuBarText(), QStringLiteral("5:00"));
+        QCOMPARE(text.count(), 1);
+        rig.clock.advance(299);
+        QCOMPARE(text.count(), 1);
+        QCOMPARE(rig.clock.scheduledCount(), 1);
+
+        timer.pause();
+        QCOMPARE(rig.clock.scheduledCount(), 0);
+        QCOMPARE(timer.menuBarText(), QStringLiteral("0:01"));
+    }
+
     // Every fourth work phase finished on a day brings the long break; a missing sound is
     // skipped.
     void fourthWorkPhaseBringsTheLongBreak()

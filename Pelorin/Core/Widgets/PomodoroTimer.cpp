@@ -291,11 +291,23 @@ void PomodoroTimer::save()
     m_defaults.setString(doneDayKey, m_doneDay);
 }
 
+void PomodoroTimer::setResting(bool resting)
+{
+    if (resting == m_resting)
+        return;
+    m_resting = resting;
+    updateTicker();
+}
+
 void PomodoroTimer::updateTicker()
 {
     m_ticker.reset();
     refreshMenuBarText();
-    if (isRunning())
+    if (!isRunning())
+        return;
+    if (m_resting)
+        m_ticker = m_clock.after(timeLeft(), [this] { tick(); });
+    else
         m_ticker = m_clock.every(1, [this] { tick(); }, 0.2);
 }
 
@@ -316,6 +328,8 @@ void PomodoroTimer::tick()
 {
     if (m_endsAt && *m_endsAt <= m_clock.now())
         finishPhase(false);
+    else if (m_resting)
+        updateTicker(); // woken before the end: wait for it again
     else
         refreshMenuBarText();
 }

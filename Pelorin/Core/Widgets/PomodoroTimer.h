@@ -18,7 +18,8 @@ class Defaults;
 // Pelorin was not running is finished without a sound and the phase after it waits.
 //
 // Idle, running and paused are told apart by `endsAt` and `pausedLeft`, never both set. The
-// one-second ticker exists only while a phase runs. Main thread only.
+// one-second ticker exists only while a phase runs (and nobody reads the seconds: only the
+// phase's end is waited for while resting). Main thread only.
 class PomodoroTimer final : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<QString> menuBarText READ menuBarText NOTIFY menuBarTextChanged)
@@ -89,6 +90,12 @@ public:
     // work phase reached from an idle or paused break, which waits.
     Q_INVOKABLE void skip();
 
+    // While nobody can read the time left (the screens blanked), the one-second ticker rests: a
+    // running phase still ends on time, and the text changes only with the state. Waking brings
+    // the text up to date at once and ticks again.
+    void setResting(bool resting);
+    bool isResting() const { return m_resting; }
+
     // The sounds a finished work phase and a finished break play.
     static const QString workEndSound;
     static const QString breakEndSound;
@@ -129,6 +136,7 @@ private:
     int m_doneToday = 0;
     QString m_doneDay;
     Clock::Handle m_ticker;
+    bool m_resting = false;
     // The sound playing now, kept until the next one so that it plays to its end.
     std::unique_ptr<SystemSounds::Sound> m_playing;
 };

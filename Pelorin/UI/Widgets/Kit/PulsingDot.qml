@@ -17,8 +17,10 @@ Item {
     implicitHeight: 6
 
     // The breath runs in `steps` steps over 1.4 s, each as large to the eye as the others: the
-    // halo eases out, so the early steps come quickly and the late ones slowly.
-    readonly property int steps: 6
+    // halo eases out, so the early steps come quickly and the late ones slowly. Its edge moves
+    // about a pixel a step (3.6 pixels a side in all): a finer step draws frames no one tells
+    // apart, and each frame costs the window a paint for as long as the dot is live.
+    readonly property int steps: 4
     property int step: 0
     // How far the breath has come, 0 … 1 over 1.4 s, and the eased share of it that sizes the
     // halo: the halo swells fast and slows as it fades.
@@ -46,8 +48,9 @@ Item {
         color: root.color
     }
 
-    // Breathes only while it can be seen (`Sight`); each start begins from the dot's size. The window draws a small frame at each step, a few times a second, not at the
-    // display's rate.
+    // Breathes only while it can be seen (`Sight`); each start begins from the dot's size. The
+    // window draws a small frame at each step, about three times a second, not at the display's
+    // rate.
     Timer {
         id: breathe
         objectName: "breathe"

@@ -2,7 +2,9 @@
 
 #include <QQmlComponent>
 #include <QQmlProperty>
+#include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -74,6 +76,19 @@ private Q_SLOTS:
         dot->setProperty("pulsing", true);
         dot->setVisible(false);
         QVERIFY(!breathe->property("running").toBool());
+    }
+
+    // A live dot breathes for hours: each breath draws a frame a step, a pixel of the halo's
+    // edge apart (four in 1.4 s), not one for every finer change.
+    void pulsingDotDrawsFewFrames()
+    {
+        QQuickItem* root = show("PulsingDot { objectName: 'pulse'; color: 'red'; pulsing: true }");
+        QQuickWindow* window = root->window();
+        QTRY_VERIFY(child(root, "halo")->scale() > 1.2);
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        QTest::qWait(2800);
+        QVERIFY2(frames.count() >= 6 && frames.count() <= 9,
+                 qPrintable(QStringLiteral("%1 frames in two breaths").arg(frames.count())));
     }
 
     // A narrow content still gives a row that highlights and takes clicks across its width.
