@@ -633,6 +633,29 @@ struct NoteEditor {
             });
         }
     }
+    // Opens notes of a short note in `folder` and types in them, then marks the rest: the
+    // editor's own first costs are paid before what is measured.
+    void warmUp(const QTemporaryDir& folder)
+    {
+        const QString small = folder.filePath(QStringLiteral("Small.json"));
+        writeNotes(small, QStringLiteral("Buy milk"));
+        openAndType(small, 10);
+        settle(300);
+        rested();
+    }
+    // Opens the notes at `path` and types `count` letters: how late the main thread was, then
+    // and in the half second after.
+    qint64 openAndType(const QString& path, int count)
+    {
+        int typed = 0;
+        return std::max(runWatched(
+                            [&] {
+                                open(path);
+                                type(count, typed);
+                            },
+                            [&] { return typed == count; }, 30000),
+                        settle(500));
+    }
 };
 
 // Opens notes holding a note of `megabytes` MB, past what the editor takes, and types in the
@@ -641,29 +664,13 @@ struct NoteEditor {
 Outcome noteOpen(double megabytes)
 {
     QTemporaryDir dir;
-    const QString small = dir.filePath(QStringLiteral("Small.json"));
-    writeNotes(small, QStringLiteral("Buy milk"));
     // Written before rest: only what the program makes of it counts.
     const QString path = dir.filePath(QStringLiteral("Notes.json"));
     const QByteArray noteHash = streamNotes(path, megabytes);
     const QByteArray stored = fileHash(path);
     NoteEditor editor;
-    int typed = 0;
-    runWatched([&] {
-        editor.open(small);
-        editor.type(10, typed);
-    }, [&] { return typed == 10; });
-    settle(300);
-    rested();
-
-    typed = 0;
-    const qint64 late = std::max(runWatched(
-                                     [&] {
-                                         editor.open(path);
-                                         editor.type(20, typed);
-                                     },
-                                     [&] { return typed == 20; }, 30000),
-                                 settle(500));
+    editor.warmUp(dir);
+    const qint64 late = editor.openAndType(path, 20);
     taken();
     // Read whole and kept, or not read at all: then what is typed goes to a new file, and the
     // file is moved aside as it was.
@@ -697,28 +704,12 @@ QString noteAtTheBound()
 Outcome noteTyping()
 {
     QTemporaryDir dir;
-    const QString small = dir.filePath(QStringLiteral("Small.json"));
-    writeNotes(small, QStringLiteral("Buy milk"));
     NoteEditor editor;
-    int typed = 0;
-    runWatched([&] {
-        editor.open(small);
-        editor.type(10, typed);
-    }, [&] { return typed == 10; });
-    settle(300);
-    rested();
-
+    editor.warmUp(dir);
     const QString path = dir.filePath(QStringLiteral("Notes.json"));
     const QString note = noteAtTheBound();
     writeNotes(path, note);
-    typed = 0;
-    const qint64 late = std::max(runWatched(
-                                     [&] {
-                                         editor.open(path);
-                                         editor.type(30, typed);
-                                     },
-                                     [&] { return typed == 30; }, 30000),
-                                 settle(500));
+    const qint64 late = editor.openAndType(path, 30);
     taken();
     const QString now = editor.notes->note(QStringLiteral("work"));
     const bool took = now.size() == note.size() + 30 && now.startsWith(note);
