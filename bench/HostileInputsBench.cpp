@@ -36,7 +36,8 @@
 //     and the Linear card's issues (each a keyed GraphQL POST), over the real HTTP client, from a
 //     server on the loopback that answers without end as fast as it is read: in chunks, after a
 //     declared length far past the bound, or until the connection closes. Held to the answer's
-//     bound and 64 KiB over the card at rest; at rest, an ordinary answer.
+//     bound and 64 KiB over the card at rest; at rest, an ordinary answer from the same server
+//     (its connection, which any answer from there reuses, is not the answer's).
 //   - script: the shortcuts card running a script that prints 400 MB, through the real tool
 //     runner; at rest, one that prints a line.
 //   - shelf: the shelf card reading a 1 MB shelf file of "/" entries; at rest, one of three.
@@ -80,7 +81,6 @@
 #include "Support/FakeUrlOpener.h"
 #include "Support/PictureFiles.h"
 #include "Support/QmlViewRig.h"
-#include "Support/ServiceStub.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -764,26 +764,23 @@ Outcome feed(EndlessHttpServer::Framing framing)
     SystemClock clock;
     QtNetworkHttpClient http;
 
-    ServiceStub stub;
-    stub.listen();
-    ServiceStub::Answer quote;
-    quote.body = chart("AAPL");
-    quote.headers = {{"Content-Type", "application/json"}};
-    stub.route("GET", QStringLiteral("/v8/finance/chart/AAPL"), quote);
-    Ticker atRest(defaults, clock, http, *WebOrigin::of(stub.origin()));
+    // At rest the quote comes from the same origin as the endless answer after it, as a service
+    // turned hostile would send it: the connection is then the client's before rest, and only
+    // what the answer holds counts. The server runs in this process and is made before rest too.
+    EndlessHttpServer server(framing, qint64(256) << 20, chart("AAPL"));
+    const WebOrigin origin =
+        *WebOrigin::of(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
+    Ticker atRest(defaults, clock, http, origin);
     atRest.setSymbols({QStringLiteral("AAPL")});
     runWatched([] {}, [&] { return !atRest.isLoading(); }, 10000);
     const bool quoted = atRest.quotes().size() == 1;
     settle(300);
     rested();
 
-    EndlessHttpServer server(framing);
     std::unique_ptr<Ticker> ticker;
     const qint64 late = runWatched(
         [&] {
-            ticker = std::make_unique<Ticker>(
-                defaults, clock, http,
-                *WebOrigin::of(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port()))));
+            ticker = std::make_unique<Ticker>(defaults, clock, http, origin);
             ticker->setSymbols({QStringLiteral("AAPL")});
         },
         [&] { return !ticker->isLoading(); }, 30000);
@@ -799,29 +796,23 @@ Outcome feed(EndlessHttpServer::Framing framing)
 using Ask = std::function<void(HttpClient& http, const WebOrigin& origin,
                                const std::function<void(bool read)>& done)>;
 
-// A card's keyed GraphQL POST over the real HTTP client: first to a stub that answers
-// `ordinary`, then to the endless server.
+// A card's keyed GraphQL POST over the real HTTP client, answered `ordinary` at rest and then
+// without end, from one origin (as in `feed`).
 Outcome graphQL(const char* card, const QByteArray& ordinary, EndlessHttpServer::Framing framing,
                 const Ask& ask)
 {
     QtNetworkHttpClient http;
-    ServiceStub stub;
-    stub.listen();
-    ServiceStub::Answer answer;
-    answer.body = ordinary;
-    answer.headers = {{"Content-Type", "application/json"}};
-    stub.route("POST", QStringLiteral("/graphql"), answer);
+    EndlessHttpServer server(framing, qint64(256) << 20, ordinary);
+    const WebOrigin origin =
+        *WebOrigin::of(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
     std::optional<bool> atRest;
-    runWatched([&] { ask(http, *WebOrigin::of(stub.origin()), [&](bool read) { atRest = read; }); },
+    runWatched([&] { ask(http, origin, [&](bool read) { atRest = read; }); },
                [&] { return atRest.has_value(); }, 10000);
     settle(300);
     rested();
 
-    EndlessHttpServer server(framing);
-    const WebOrigin endless =
-        *WebOrigin::of(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
     std::optional<bool> hostile;
-    const qint64 late = runWatched([&] { ask(http, endless, [&](bool read) { hostile = read; }); },
+    const qint64 late = runWatched([&] { ask(http, origin, [&](bool read) { hostile = read; }); },
                                    [&] { return hostile.has_value(); }, 30000);
     const char* ending = !hostile ? "NEVER ENDED" : (*hostile ? "READ" : "failing");
     std::printf("  the ordinary %s %s; the endless answer stopped after %.1f MiB sent, %s\n", card,

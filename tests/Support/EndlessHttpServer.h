@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QByteArray>
 
 #include <atomic>
 #include <thread>
@@ -8,12 +8,14 @@
 // An HTTP server on a loopback port that answers every connection with an answer that never
 // ends, written from a thread of its own as fast as the client takes it: in chunks, after a
 // declared length far too large, or with neither (until the connection closes). It counts what
-// it could hand to the connection, and stops at `cap` bytes in any case.
+// it could hand to the connection, and stops at `cap` bytes in any case. With `first`, the first
+// connection is given that, whole, as an ordinary answer.
 class EndlessHttpServer {
 public:
     enum class Framing { chunked, declaredLength, untilClose };
 
-    explicit EndlessHttpServer(Framing framing, qint64 cap = qint64(256) << 20);
+    explicit EndlessHttpServer(Framing framing, qint64 cap = qint64(256) << 20,
+                               const QByteArray& first = {});
     ~EndlessHttpServer();
     EndlessHttpServer(const EndlessHttpServer&) = delete;
     EndlessHttpServer& operator=(const EndlessHttpServer&) = delete;
@@ -27,8 +29,15 @@ private:
     void run();
     void serve(int connection);
 
+    static constexpr int blockSize = 64 * 1024;
+
     Framing m_framing;
     qint64 m_cap;
+    QByteArray m_head;
+    // The first connection's whole answer, when there is one.
+    QByteArray m_first;
+    // A block of the body, framed.
+    QByteArray m_piece;
     int m_listener = -1;
     quint16 m_port = 0;
     std::atomic<qint64> m_written{0};
