@@ -127,9 +127,13 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
 
     const qint64 bound = request.maxAnswerSize;
     // Qt's network thread otherwise takes in the whole answer, however long, before this thread
-    // gets to read it: it reads no further than this ahead. The reply hands the size to that
-    // thread only while a request of its own is there, and a request with a body gets there on a
-    // later pass of the event loop, as does each redirect Qt follows: so it is set again then.
+    // gets to read it: it hands over no more than this at a time, and reads on only once that is
+    // taken. It then reads all the connection has ready: over TLS its socket keeps at most 64 KiB
+    // of that; over plain http (loopback servers only) the socket keeps nothing and the thread
+    // takes in all the system has queued, which at loopback speed grows to hundreds of KiB.
+    // The reply hands the size to that thread only while a request of its own is there, and a
+    // request with a body gets there on a later pass of the event loop, as does each redirect Qt
+    // follows: so it is set again then.
     const qint64 readBuffer = std::clamp<qint64>(bound + 1, 1, readAhead);
     const auto holdReadBuffer = [reply, readBuffer] {
         QMetaObject::invokeMethod(
