@@ -39,8 +39,8 @@
 //     bound and 64 KiB over the card at rest; at rest, an ordinary answer from the same server
 //     (its connection, which any answer from there reuses, is not the answer's). The answers
 //     come over plain http, which only loopback servers are allowed: there Qt's network thread
-//     reads all the system has queued on the connection each time the reply's 64 KiB are taken,
-//     where over TLS its socket keeps at most 64 KiB.
+//     reads all the system has queued on the connection each time the reply's 64 KiB are taken
+//     (over TLS, the services' way, it reads what its 64 KiB socket buffers hold, decrypted).
 //   - script: the shortcuts card running a script that prints 400 MB, through the real tool
 //     runner; at rest, one that prints a line.
 //   - shelf: the shelf card reading a 1 MB shelf file of "/" entries; at rest, one of three.

@@ -128,9 +128,9 @@ void QtNetworkHttpClient::start(const std::shared_ptr<Exchange>& exchange)
     const qint64 bound = request.maxAnswerSize;
     // Qt's network thread otherwise takes in the whole answer, however long, before this thread
     // gets to read it: it hands over no more than this at a time, and reads on only once that is
-    // taken. It then reads all the connection has ready: over TLS its socket keeps at most 64 KiB
-    // of that; over plain http (loopback servers only) the socket keeps nothing and the thread
-    // takes in all the system has queued, which at loopback speed grows to hundreds of KiB.
+    // taken. It then reads all the connection has ready, which this can't bound: over plain http
+    // (loopback servers only) all the system has queued, at loopback speed hundreds of KiB; over
+    // TLS what its 64 KiB socket buffers hold, decrypted, some 200 KiB at loopback speed.
     // The reply hands the size to that thread only while a request of its own is there, and a
     // request with a body gets there on a later pass of the event loop, as does each redirect Qt
     // follows: so it is set again then.
