@@ -57,8 +57,8 @@ void SafeFileWriter::write(std::function<QByteArray()> encode)
 {
     if (m_path.isEmpty())
         return;
-    queue().post([path = m_path, encode = std::move(encode), what = m_what,
-                   setAside = m_setAside, category = m_category] {
+    queue().post([path = m_path, encode = std::move(encode), what = m_what, setAside = m_setAside,
+                  category = m_category] {
         if (*setAside && QFileInfo::exists(path)) {
             const QString aside = ApplicationSupport::asideName(path);
             if (!QFile::rename(path, aside)) {

@@ -184,10 +184,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("when");
         QTest::addColumn<QByteArray>("written");
         const QByteArray two(R"({"gone":"old","work":"Ship it"})");
-        QTest::newRow("written after the read") << two << "after" << QByteArray(R"({"gone":"old"})");
+        QTest::newRow("written after the read")
+            << two << "after" << QByteArray(R"({"gone":"old"})");
         QTest::newRow("due before the read") << two << "before" << QByteArray(R"({"gone":"old"})");
         QTest::newRow("gone before the read") << two << "gone" << QByteArray(R"({"gone":"old"})");
-        QTest::newRow("no file, gone before the read") << QByteArray() << "gone" << QByteArray("{}");
+        QTest::newRow("no file, gone before the read")
+            << QByteArray() << "gone" << QByteArray("{}");
         // Set aside as it was, never written over.
         QTest::newRow("unreadable, gone before the read")
             << QByteArray(R"(["a"])") << "gone" << QByteArray("{}");

@@ -15,13 +15,13 @@
 // The note widget's notes: one free text per mode, by mode id, kept in "Notes.json" in the
 // Application Support folder as one JSON object of strings. The file is read and parsed on the
 // worker "app.pelorin.notes" (one of megabytes takes a tenth of a second and more), and its notes
-// arrive with `notesChanged`, `loaded` from then on. A burst of edits is written once, a second after the
-// last, encoded and written atomically on that worker; an edit still waiting when Pelorin quits
-// is written then. Nothing is written before the file's notes have arrived: an edit made before
-// then wins over the file's note of its mode and keeps the others. A file that can't be read, or
-// that is larger than `largestFile` (it is then not read at all), starts the notes empty and is
-// set aside before anything is written in its place; an edit that would make the file larger than
-// that is refused, so that what is written is read back. Main thread only.
+// arrive with `notesChanged`, `loaded` from then on. A burst of edits is written once, a second
+// after the last, encoded and written atomically on that worker; an edit still waiting when Pelorin
+// quits is written then. Nothing is written before the file's notes have arrived: an edit made
+// before then wins over the file's note of its mode and keeps the others. A file that can't be
+// read, or that is larger than `largestFile` (it is then not read at all), starts the notes empty
+// and is set aside before anything is written in its place; an edit that would make the file larger
+// than that is refused, so that what is written is read back. Main thread only.
 class QuickNotes final : public QObject {
     Q_OBJECT
 
