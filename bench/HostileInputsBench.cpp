@@ -25,11 +25,11 @@
 //     nothing); at rest, one title.
 //   - art: covers named by a FIFO without a writer and by /dev/zero, then a real one, whose answer
 //     must come; at rest, the real one alone.
-//   - note-2MB, note-5MB, note-15MB: the note card's popover opened on notes read from a file with
-//     a note of that size and twenty letters typed: a note past what the editor takes is kept
-//     whole with a notice, and a file past what the notes read is not read, with a notice, and
-//     moved aside as it was once the letters typed are written; at rest, a short note opened and
-//     typed in.
+//   - note-2MB, note-4MB, note-5MB, note-15MB: the note card's popover opened on notes read from a
+//     file with a note of that size (4.1 MB: just within what the notes read) and twenty letters
+//     typed once the notes have arrived: a note past what the editor takes is kept whole with a
+//     notice, and a file past what the notes read is not read, with a notice, and moved aside as
+//     it was once the letters typed are written; at rest, a short note opened and typed in.
 //   - note-typing: the same with a note just within the editor's bounds, thirty letters typed.
 //   - note-paste: a paste of 15 MB into a short note, refused with the notice.
 //   - feed-*, pulls-*, issues-*: the ticker card's quote (a GET), the GitHub card's pull requests
@@ -654,7 +654,15 @@ struct NoteEditor {
         return std::max(runWatched(
                             [&] {
                                 open(path);
-                                type(count, typed);
+                                // Typed once the notes have arrived (they may have while the
+                                // popover was shown), into the editor that starts from them.
+                                if (notes->loaded())
+                                    type(count, typed);
+                                else
+                                    QObject::connect(
+                                        &*notes, &QuickNotes::notesChanged, rig.window(),
+                                        [this, count, &typed] { type(count, typed); },
+                                        Qt::SingleShotConnection);
                             },
                             [&] { return typed == count; }, 30000),
                         settle(500));
@@ -689,7 +697,7 @@ Outcome noteOpen(double megabytes)
          QDir(dir.path()).entryList({QStringLiteral("Notes.json.unreadable-*")}, QDir::Files)) {
         aside = aside || fileHash(dir.filePath(name)) == stored;
     }
-    std::printf("  the %.0f MB note %s; the notice: %s; the file %s\n", megabytes,
+    std::printf("  the %g MB note %s; the notice: %s; the file %s\n", megabytes,
                 whole ? "read whole" : "not read", told ? qPrintable(notice) : "NONE",
                 onDisk ? "as it was" : aside ? "moved aside as it was, the letters typed in a new one" : "CHANGED");
     return {told && (onDisk || (!whole && aside)), late};
@@ -733,7 +741,7 @@ Outcome notePaste()
     int typed = 0;
     // The text is made before rest: it is the other program's, not this one's.
     QGuiApplication::clipboard()->setText(longNote(15));
-    runWatched([&] { editor.open(path); }, [] { return true; });
+    runWatched([&] { editor.open(path); }, [&] { return editor.notes->loaded(); });
     settle(300);
     rested();
 
@@ -1046,6 +1054,7 @@ std::vector<Case> allCases()
             {"icon-" + kind, [&hostile] { return iconPicture(hostile); }, false, true, true});
     }
     cases.push_back({"note-2MB", [] { return noteOpen(2); }});
+    cases.push_back({"note-4MB", [] { return noteOpen(4.1); }});
     cases.push_back({"note-5MB", [] { return noteOpen(5); }});
     cases.push_back({"note-15MB", [] { return noteOpen(15); }});
     cases.push_back({"note-typing", noteTyping});

@@ -57,10 +57,8 @@ void SafeFileWriter::write(std::function<QByteArray()> encode)
 {
     if (m_path.isEmpty())
         return;
-    if (!m_queue)
-        m_queue = std::make_unique<SerialQueue>(m_queueLabel);
-    m_queue->post([path = m_path, encode = std::move(encode), what = m_what,
-                   setAside = m_setAside, category = m_category] {
+    queue().post([path = m_path, encode = std::move(encode), what = m_what, setAside = m_setAside,
+                  category = m_category] {
         if (*setAside && QFileInfo::exists(path)) {
             const QString aside = ApplicationSupport::asideName(path);
             if (!QFile::rename(path, aside)) {
@@ -82,6 +80,13 @@ void SafeFileWriter::write(std::function<QByteArray()> encode)
             qCWarning(category).noquote()
                 << "Could not write the" << what << Log::priv(file.errorString());
     });
+}
+
+SerialQueue& SafeFileWriter::queue()
+{
+    if (!m_queue)
+        m_queue = std::make_unique<SerialQueue>(m_queueLabel);
+    return *m_queue;
 }
 
 void SafeFileWriter::flush()

@@ -50,6 +50,10 @@ public:
     void write(std::function<QByteArray()> encode);
     // Waits until every write asked for so far has run.
     void flush();
+    // The worker the writes run on, made on first use: a job run on it comes after the writes
+    // asked for before it and before those asked for after it (a read of the file that the
+    // writes must wait for).
+    SerialQueue& queue();
 
 private:
     QString m_path;

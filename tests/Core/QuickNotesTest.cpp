@@ -25,6 +25,14 @@ struct Rig {
     QString path = dir.filePath(QStringLiteral("Pelorin/Notes.json"));
 
     std::unique_ptr<QuickNotes> open() { return std::make_unique<QuickNotes>(clock, path); }
+    // Opened, once the file's notes have arrived.
+    std::unique_ptr<QuickNotes> read()
+    {
+        auto notes = open();
+        if (!QTest::qWaitFor([&] { return notes->loaded(); }))
+            QTest::qFail("The notes never arrived", __FILE__, __LINE__);
+        return notes;
+    }
     void write(const QByteArray& bytes)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -51,7 +59,7 @@ private Q_SLOTS:
     void burstOfEditsWritesOnce()
     {
         Rig rig;
-        auto notes = rig.open();
+        auto notes = rig.read();
         QSignalSpy changed(notes.get(), &QuickNotes::notesChanged);
         notes->set(QStringLiteral("   "), QStringLiteral("writing"));
         notes->set(QStringLiteral("B"), QStringLiteral("mail"));
@@ -81,12 +89,12 @@ private Q_SLOTS:
         Rig rig;
         rig.write(R"({"gone":"old","work":"Ship it\n\n  today "})");
         {
-            auto notes = rig.open();
+            auto notes = rig.read();
             QVERIFY(!notes->unreadable());
             QCOMPARE(notes->note(QStringLiteral("work")), QStringLiteral("Ship it\n\n  today "));
             notes->set(QStringLiteral("Call Ada"), QStringLiteral("home"));
         } // quits within the second
-        auto again = rig.open();
+        auto again = rig.read();
         QCOMPARE(again->notes().size(), 3);
         QCOMPARE(again->note(QStringLiteral("gone")), QStringLiteral("old"));
         QCOMPARE(again->note(QStringLiteral("home")), QStringLiteral("Call Ada"));
@@ -114,7 +122,7 @@ private Q_SLOTS:
         const auto mode = [](int n) { return QStringLiteral("mode-%1").arg(n); };
         int kept = 0;
         {
-            auto notes = rig.open();
+            auto notes = rig.read();
             while (kept < 1000 && notes->set(note, mode(kept)))
                 ++kept;
             QVERIFY(kept > 0 && kept < 1000);
@@ -128,7 +136,7 @@ private Q_SLOTS:
         }
         QFile file(rig.path);
         QVERIFY(file.size() <= QuickNotes::largestFile);
-        auto again = rig.open();
+        auto again = rig.read();
         QVERIFY(!again->unreadable());
         QCOMPARE(again->notes().size(), kept);
         QCOMPARE(again->note(mode(kept)), note);
@@ -152,7 +160,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         Rig rig;
         rig.write(content);
-        auto notes = rig.open();
+        auto notes = rig.read();
         QVERIFY(notes->notes().isEmpty());
         QVERIFY(notes->unreadable());
         notes->flush();
@@ -164,6 +172,63 @@ private Q_SLOTS:
         const QStringList asides = rig.asides();
         QCOMPARE(asides.size(), 1);
         QCOMPARE(readAll(QFileInfo(rig.path).absolutePath() + '/' + asides.first()), content);
+    }
+
+    // The file is read off the main thread: the constructor leaves the notes empty and unread,
+    // and they arrive with a change told. Until then no note grows; an edit made stands for its
+    // mode's note while the file's other notes are kept, and nothing is written before they have
+    // arrived: a write due earlier is made on their arrival, and notes gone first wait for them.
+    void editsBeforeTheReadKeepTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray two(R"({"gone":"old","work":"Ship it"})");
+        QTest::newRow("written after the read")
+            << two << "after" << QByteArray(R"({"gone":"old"})");
+        QTest::newRow("due before the read") << two << "before" << QByteArray(R"({"gone":"old"})");
+        QTest::newRow("gone before the read") << two << "gone" << QByteArray(R"({"gone":"old"})");
+        QTest::newRow("no file, gone before the read")
+            << QByteArray() << "gone" << QByteArray("{}");
+        // Set aside as it was, never written over.
+        QTest::newRow("unreadable, gone before the read")
+            << QByteArray(R"(["a"])") << "gone" << QByteArray("{}");
+    }
+    void editsBeforeTheReadKeepTheFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, when);
+        QFETCH(QByteArray, written);
+        Rig rig;
+        if (!content.isEmpty())
+            rig.write(content);
+        auto notes = rig.open();
+        QSignalSpy changed(notes.get(), &QuickNotes::notesChanged);
+        QVERIFY(!notes->loaded());
+        QVERIFY(notes->notes().isEmpty());
+        QVERIFY(!notes->set(QStringLiteral("New"), QStringLiteral("mail")));
+        QVERIFY(notes->set(QString(), QStringLiteral("work")));
+        if (when == QLatin1String("before")) {
+            rig.clock.advance(QuickNotes::saveDelay);
+            notes->flush();
+            QCOMPARE(readAll(rig.path), content);
+        }
+        if (when == QLatin1String("gone")) {
+            notes.reset();
+        } else {
+            QTRY_VERIFY(notes->loaded());
+            QCOMPARE(changed.count(), 2);
+            QCOMPARE(notes->note(QStringLiteral("work")), QString());
+            QCOMPARE(notes->notes().size(), content.isEmpty() ? 0 : 1);
+            QVERIFY(notes->takes(QStringLiteral("New"), QStringLiteral("mail")));
+            rig.clock.advance(QuickNotes::saveDelay);
+            notes->flush();
+        }
+        QCOMPARE(readAll(rig.path), written);
+        const QStringList asides = rig.asides();
+        QCOMPARE(asides.size(), content.startsWith('[') ? 1 : 0);
+        if (!asides.isEmpty())
+            QCOMPARE(readAll(QFileInfo(rig.path).absolutePath() + '/' + asides.first()), content);
     }
 };
 

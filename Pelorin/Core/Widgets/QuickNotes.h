@@ -6,17 +6,22 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The note widget's notes: one free text per mode, by mode id, kept in "Notes.json" in the
-// Application Support folder as one JSON object of strings. A burst of edits is written once, a
-// second after the last, encoded and written atomically on the worker "app.pelorin.notes"; an
-// edit still waiting when Pelorin quits is written then. A file that can't be read, or that is
-// larger than `largestFile` (it is then not read at all), starts the notes empty and is set aside
-// before anything is written in its place; an edit that would make the file larger than that is
-// refused, so that what is written is read back. Main thread only.
+// Application Support folder as one JSON object of strings. The file is read and parsed on the
+// worker "app.pelorin.notes" (one of megabytes takes a tenth of a second and more), and its notes
+// arrive with `notesChanged`, `loaded` from then on. A burst of edits is written once, a second
+// after the last, encoded and written atomically on that worker; an edit still waiting when Pelorin
+// quits is written then. Nothing is written before the file's notes have arrived: an edit made
+// before then wins over the file's note of its mode and keeps the others. A file that can't be
+// read, or that is larger than `largestFile` (it is then not read at all), starts the notes empty
+// and is set aside before anything is written in its place; an edit that would make the file larger
+// than that is refused, so that what is written is read back. Main thread only.
 class QuickNotes final : public QObject {
     Q_OBJECT
 
@@ -29,7 +34,12 @@ public:
 
     // `path` empty: "Notes.json" in the Application Support folder.
     explicit QuickNotes(Clock& clock, const QString& path = {}, QObject* parent = nullptr);
-    ~QuickNotes() override; // writes an edit still waiting, and waits for the writes
+    // Writes an edit still waiting (after the file's notes, waiting for them if they are still
+    // on their way), and waits for the writes.
+    ~QuickNotes() override;
+
+    // The file's notes have arrived (or there was none, or it could not be read).
+    bool loaded() const { return m_loaded; }
 
     // Mode id to its note; an empty note has no entry.
     const QHash<QString, QString>& notes() const { return m_notes; }
@@ -40,7 +50,8 @@ public:
     // changes nothing when the notes would no longer fit in `largestFile` (`takes`).
     Q_INVOKABLE bool set(const QString& text, const QString& modeID);
     // Whether the notes, with `text` as the mode's note, still come to at most `largestFile`
-    // once written.
+    // once written. Until the file's notes have arrived, what they take is not known: only an
+    // edit that grows no note is taken.
     bool takes(QStringView text, const QString& modeID) const;
 
     // The notes file was there but could not be read (damaged, or past `largestFile`): it is
@@ -58,7 +69,14 @@ Q_SIGNALS:
     void notesChanged();
 
 private:
+    // What the worker made of the file.
+    struct Stored;
+
     void load();
+    static Stored read(const QString& path);
+    // The file's notes have arrived: merged under the edits made before, and written if an edit
+    // waits for them.
+    void received();
     void save();
     // What the mode's note takes in the file, its key and punctuation included (an upper bound).
     static qsizetype storedSize(const QString& modeID, QStringView text);
@@ -69,6 +87,13 @@ private:
     QHash<QString, qsizetype> m_storedSizes;
     qsizetype m_storedBytes = 2;
     bool m_unreadable = false;
+    bool m_loaded = false;
+    // Filled on the worker, read on the main thread once it has arrived.
+    std::shared_ptr<Stored> m_stored;
+    // The modes edited before the file's notes arrived: their file's notes give way.
+    QSet<QString> m_editedEarly;
+    // A write waits for the file's notes.
+    bool m_saveWaiting = false;
     Clock::Handle m_pendingSave;
     SafeFileWriter m_file;
 };

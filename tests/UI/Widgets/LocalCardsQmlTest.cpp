@@ -240,6 +240,7 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         Dock dock({{DockWidget::note, WidgetSize::medium}});
         QuickNotes& notes = dock.rig.widgets.notes();
+        QTRY_VERIFY(notes.loaded());
         notes.set(note, QStringLiteral("work"));
         QGuiApplication::clipboard()->setText(QString(NoteFace::editableBytes, u'x'));
         QQuickWindow* details = dock.openDetails();

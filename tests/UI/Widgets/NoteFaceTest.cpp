@@ -26,6 +26,7 @@ struct Rig {
     explicit Rig(const QString& modeID = QStringLiteral("work"), const QString& note = {})
         : notes(clock, dir.filePath(QStringLiteral("Notes.json")))
     {
+        QTRY_VERIFY(notes.loaded());
         if (!note.isNull())
             notes.set(note, modeID);
         face.setNotes(&notes);
@@ -85,6 +86,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         SteppedClock clock;
         QuickNotes notes(clock, dir.filePath(QStringLiteral("Notes.json")));
+        QTRY_VERIFY(notes.loaded());
         notes.set(QStringLiteral("Draft"), QStringLiteral("writing"));
         NoteFace face;
         face.setNotes(&notes);
@@ -145,8 +147,9 @@ private Q_SLOTS:
     }
 
     // A note too long for the editor stays whole on disk while the other notes are edited and
-    // written; a notes file too large to read at all is not read: the popover says so, and the
-    // file is moved aside whole, not written over, once another note is written.
+    // written; a notes file too large to read at all is not read: the popover says so once the
+    // read is over, and the file is moved aside whole, not written over, once another note is
+    // written.
     void tooLongNoteStaysWholeOnDisk_data()
     {
         QTest::addColumn<QString>("note");
@@ -172,6 +175,12 @@ private Q_SLOTS:
         NoteFace work;
         work.setNotes(&notes);
         work.setModeID(QStringLiteral("work"));
+        // The file is read off the main thread: the face tells when its note arrives.
+        QVERIFY(!work.loaded());
+        QVERIFY(work.empty());
+        QSignalSpy arrived(&work, &NoteFace::changed);
+        QTRY_VERIFY(work.loaded());
+        QCOMPARE(arrived.count(), 1);
         QCOMPARE(work.editable(), !read);
         QCOMPARE(work.notice().startsWith(tooLong), read);
         QCOMPARE(work.notice().startsWith(QStringLiteral("The saved notes couldn't be opened")),

@@ -136,6 +136,11 @@ bool NoteFace::wrapsAnywhere() const
     return text.size() <= editableBytes && hasLongWord(text);
 }
 
+bool NoteFace::loaded() const
+{
+    return !m_notes || m_notes->loaded();
+}
+
 bool NoteFace::editable() const
 {
     return fitsEditor(note());

@@ -41,6 +41,9 @@ class NoteFace : public QObject {
     // come) holds a word longer than `longestWord`, which breaking at words lays out in time
     // that grows with the square of its length.
     Q_PROPERTY(bool wrapsAnywhere READ wrapsAnywhere NOTIFY changed)
+    // The notes' file has been read: until then the note is not known, and the editor takes no
+    // typing.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
 
 public:
     // The most of a note that the face shows.
@@ -81,6 +84,7 @@ public:
     bool editable() const;
     QString notice() const;
     bool wrapsAnywhere() const;
+    bool loaded() const;
 
     // The popover opens: the text its editor starts from (none for a note too long for it); an
     // edit refused before is forgotten.

@@ -5,6 +5,8 @@ import Pelorin.UI
 // The note card's details: the mode's note in an editor; each edit goes to the notes at once. A
 // note too long for the editor is not put in it: a notice says so in its place. An edit past the
 // editor's bounds is undone, a paste past them never made, with the notice under the editor.
+// Opened before the notes' file is read, the editor takes no typing, and starts from the note
+// once it is.
 Column {
     id: root
 
@@ -14,6 +16,9 @@ Column {
     readonly property color primaryText: dark ? "white" : "black"
     readonly property color secondaryText: dark ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0, 0, 0, 0.5)
     readonly property bool editable: root.face ? root.face.editable : true
+    readonly property bool loaded: root.face ? root.face.loaded : true
+
+    onLoadedChanged: if (loaded) editor.begin()
 
     width: parent ? parent.width : 262
     spacing: 8
@@ -52,12 +57,8 @@ Column {
             selectionColor: Qt.rgba(0.3, 0.55, 1, 0.45)
             background: null
             focus: true
-            Component.onCompleted: {
-                text = root.face ? root.face.open() : ""
-                cursorPosition = length
-                lastPosition = cursorPosition
-                ready = true
-            }
+            readOnly: !root.loaded
+            Component.onCompleted: begin()
             onCursorPositionChanged: if (ready) lastPosition = cursorPosition
             onTextChanged: {
                 if (ready && root.face && !root.face.edit(text))
@@ -68,6 +69,15 @@ Column {
                 if (event.matches(StandardKey.Paste) && root.face
                         && !root.face.mayPaste(selectionStart, selectionEnd))
                     event.accepted = true
+            }
+
+            // The note as it is kept, the cursor at its end.
+            function begin() {
+                ready = false
+                text = root.face ? root.face.open() : ""
+                cursorPosition = length
+                lastPosition = cursorPosition
+                ready = true
             }
 
             // Back to the note as it is kept, the cursor where it was.
