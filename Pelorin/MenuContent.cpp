@@ -196,10 +196,13 @@ PopupMenu* MenuContent::menu()
         m_menu->onKeyPress = [this](const QKeyEvent& event) { return runShortcut(event); };
         // Made again when it next opens: nothing of it is held while it is closed.
         connect(m_menu.get(), &PopupMenu::aboutToHide, this, [this] {
-            if (m_menu)
-                m_menu.release()->deleteLater();
+            if (!m_menu)
+                return;
+            m_menu.release()->deleteLater();
+            Q_EMIT openChanged();
         });
         sync();
+        Q_EMIT openChanged();
     }
     return m_menu.get();
 }
