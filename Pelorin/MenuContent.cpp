@@ -201,8 +201,9 @@ PopupMenu* MenuContent::menu()
             m_menu.release()->deleteLater();
             Q_EMIT openChanged();
         });
-        sync();
+        // Told first, so that what the rows read is up to date when they are made.
         Q_EMIT openChanged();
+        sync();
     }
     return m_menu.get();
 }
