@@ -18,6 +18,10 @@ MenuBarLabel::MenuBarLabel(ModeEngine& engine, PomodoroTimer& timer, QObject* pa
 {
     connect(&m_engine, &ModeEngine::currentChanged, this, &MenuBarLabel::changed);
     connect(&m_timer, &PomodoroTimer::menuBarTextChanged, this, &MenuBarLabel::changed);
+    // The text changes with every change of state, after the rest of it.
+    for (const auto signal : {&PomodoroTimer::menuBarTextChanged, &PomodoroTimer::restingChanged})
+        connect(&m_timer, signal, this, &MenuBarLabel::followRing);
+    followRing();
 }
 
 MenuBarLabel::~MenuBarLabel() = default;
@@ -59,6 +63,25 @@ std::optional<int> MenuBarLabel::ringDegrees() const
     if (!left)
         return std::nullopt;
     return int(std::lround(*left * 360));
+}
+
+void MenuBarLabel::followRing()
+{
+    m_ringMove.reset();
+    // Blanked screens show nothing; the seconds ticking move the ring with the text.
+    if (!m_timer.isRunning() || m_timer.isResting() || !m_timer.ticksRest())
+        return;
+    const std::optional<int> degrees = ringDegrees();
+    const double length = m_timer.length(m_timer.phase());
+    if (!degrees || *degrees <= 0 || length <= 0)
+        return; // the phase's end changes the state
+    // The arc loses its degree once under half of it is left; a millisecond after, lest the
+    // wake come a hair early and find it unmoved.
+    const double wait = m_timer.timeLeft() - (*degrees - 0.5) * length / 360 + 0.001;
+    m_ringMove = m_timer.clock().after(std::max(wait, 0.001), [this] {
+        Q_EMIT changed();
+        followRing();
+    });
 }
 
 QString MenuBarLabel::look() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pelorin/Platform/Clock.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QImage>
@@ -30,7 +32,8 @@ public:
     QString toolTip() const;
     // The picture at the sizes tray hosts ask for, each drawn only once asked for. Its ring moves
     // in whole degrees, half a pixel at the largest size: a 25-minute phase moves it every four
-    // seconds, not every second.
+    // seconds, not every second. While the timer's seconds tick nowhere (nothing shows them, the
+    // screens lit), the label wakes by itself only when the ring moves.
     QIcon icon() const;
     // What the picture shows: the same text for the same picture, so a tray needn't be given
     // the icon again while it stays as it is.
@@ -43,13 +46,16 @@ public:
                         int height);
 
 Q_SIGNALS:
-    // The current mode or the timer's text changed.
+    // The current mode, the timer's text or the ring changed.
     void changed();
 
 private:
     // The ring's arc in whole degrees while the timer shows a time.
     std::optional<int> ringDegrees() const;
+    // Waits for the ring's next move while the timer runs and its seconds rest, the screens lit.
+    void followRing();
 
     ModeEngine& m_engine;
     PomodoroTimer& m_timer;
+    Clock::Handle m_ringMove;
 };

@@ -196,9 +196,13 @@ PopupMenu* MenuContent::menu()
         m_menu->onKeyPress = [this](const QKeyEvent& event) { return runShortcut(event); };
         // Made again when it next opens: nothing of it is held while it is closed.
         connect(m_menu.get(), &PopupMenu::aboutToHide, this, [this] {
-            if (m_menu)
-                m_menu.release()->deleteLater();
+            if (!m_menu)
+                return;
+            m_menu.release()->deleteLater();
+            Q_EMIT openChanged();
         });
+        // Told first, so that what the rows read is up to date when they are made.
+        Q_EMIT openChanged();
         sync();
     }
     return m_menu.get();

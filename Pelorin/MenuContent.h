@@ -63,10 +63,14 @@ public:
     PopupMenu* menu();
     // Opens the menu at `globalPos`.
     void popup(const QPoint& globalPos);
+    // Whether the menu is made: open, or about to open.
+    bool isOpen() const { return m_menu != nullptr; }
 
 Q_SIGNALS:
     // A value the rows read has changed.
     void rowsChanged();
+    // `isOpen` changed.
+    void openChanged();
 
 private:
     void scheduleSync();

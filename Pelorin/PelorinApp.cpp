@@ -3,6 +3,7 @@
 #include "Pelorin/AppController.h"
 #include "Pelorin/Core/Feedback.h"
 #include "Pelorin/Core/Updater.h"
+#include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/Widgets.h"
 #include "Pelorin/MenuBarLabel.h"
 #include "Pelorin/MenuContent.h"
@@ -121,6 +122,15 @@ PelorinApp::PelorinApp(AppController& controller, std::unique_ptr<TrayIcon> tray
     connect(m_tray.get(), &TrayIcon::activated, m_content.get(), &MenuContent::popup);
     connect(m_tray.get(), &TrayIcon::menuRequested, m_content.get(), &MenuContent::popup);
     refreshIcon();
+    // The timer's text ticks each second only while its tool tip or the menu can be read; the
+    // ring moves by itself meanwhile, and the card on a dock keeps its own time.
+    PomodoroTimer& timer = controller.widgets().timer();
+    const auto followReaders = [this, &timer] {
+        timer.setSecondsShown(m_tray->toolTipShown() || m_content->isOpen());
+    };
+    followReaders();
+    connect(m_tray.get(), &TrayIcon::toolTipShownChanged, this, followReaders);
+    connect(m_content.get(), &MenuContent::openChanged, this, followReaders);
     // The tool tip takes Pelorin's theme, as the menu and every other window of its own do.
     const auto followTheme = [this] { m_tray->setDark(DesktopAppearance::instance().dark()); };
     followTheme();
@@ -134,7 +144,8 @@ PelorinApp::PelorinApp(AppController& controller, std::unique_ptr<TrayIcon> tray
 
 PelorinApp::~PelorinApp()
 {
-    // The icon goes before the menu it shows.
+    // The icon goes before the menu it shows, telling nobody as it goes.
+    disconnect(m_tray.get(), nullptr, this, nullptr);
     m_tray.reset();
 }
 

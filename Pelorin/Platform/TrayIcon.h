@@ -30,6 +30,9 @@ public:
     virtual bool isVisible() const = 0;
     // Whether a tray host is there to show the icon.
     virtual bool hostExists() const = 0;
+    // Whether the tool tip may be read now: while the icon draws it itself, only while it shows;
+    // a host that draws it may show it at any moment.
+    virtual bool toolTipShown() const { return true; }
 
 Q_SIGNALS:
     // The icon was clicked (its primary action), at that point of the desktop.
@@ -38,4 +41,6 @@ Q_SIGNALS:
     void menuRequested(QPoint globalPosition);
     // `hostExists` may have changed.
     void hostExistsChanged();
+    // `toolTipShown` may have changed.
+    void toolTipShownChanged();
 };

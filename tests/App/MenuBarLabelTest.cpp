@@ -199,6 +199,36 @@ private Q_SLOTS:
         clock.advance(600);
         QVERIFY(label.look() != paused);
     }
+
+    // With the timer's seconds shown nowhere, the label still follows the ring: it tells of each
+    // move as it happens, and of nothing else. The screens blanked, it waits for nothing.
+    void theRingMovesWhileTheSecondsRest()
+    {
+        Rig rig;
+        auto [engine, clock, timer, label] = rig.parts();
+        timer.start();
+        timer.setSecondsShown(false);
+        QSignalSpy changed(&label, &MenuBarLabel::changed);
+        QString last = label.look();
+        int moves = 0;
+        for (int tenth = 0; tenth < 600; ++tenth) {
+            clock.advance(0.1);
+            if (label.look() != last) {
+                ++moves;
+                last = label.look();
+            }
+            QCOMPARE(changed.count(), moves);
+        }
+        // A 25-minute phase moves the ring a degree every 4 1/6 seconds.
+        QVERIFY2(moves >= 14 && moves <= 15, qPrintable(QString::number(moves)));
+        QCOMPARE(clock.scheduledCount(), 2);
+
+        timer.setResting(true);
+        QCOMPARE(clock.scheduledCount(), 1);
+        const int told = int(changed.count());
+        clock.advance(60);
+        QCOMPARE(changed.count(), told);
+    }
 };
 
 QTEST_MAIN(MenuBarLabelTest)

@@ -7,12 +7,14 @@
 #include "Pelorin/Core/Preferences.h"
 #include "Pelorin/Core/Widgets/PomodoroTimer.h"
 #include "Pelorin/Core/Widgets/Widgets.h"
+#include "Pelorin/MenuContent.h"
 #include "Pelorin/Models/DockAppearance.h"
 
 #include "Support/FakePlatform.h"
 #include "Support/FakeTrayIcon.h"
 #include "Support/TempHome.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void theToolTipTakesPelorinsTheme_data();
     void theToolTipTakesPelorinsTheme();
     void theIconIsGivenAgainOnlyWhenItChanges();
+    void theSecondsTickOnlyWhileRead_data();
+    void theSecondsTickOnlyWhileRead();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -110,6 +114,51 @@ void PelorinAppTrayTest::theIconIsGivenAgainOnlyWhenItChanges()
     // A 25-minute phase moves the ring a degree every 4 1/6 seconds.
     const int given = icon.iconsSet - before;
     QVERIFY2(given >= 4 && given <= 6, qPrintable(QString::number(given)));
+}
+
+// Nothing reads the timer's seconds while its tool tip and the menu are closed (the dock tucked
+// away, say): the text rests, yet the ring moves as it would. Shown again, the tool tip is up to
+// date at once and ticks each second.
+void PelorinAppTrayTest::theSecondsTickOnlyWhileRead_data()
+{
+    QTest::addColumn<bool>("tipShown");
+    QTest::addColumn<bool>("menuOpen");
+
+    QTest::newRow("nothing open") << false << false;
+    QTest::newRow("the tool tip shown") << true << false;
+    QTest::newRow("the menu open") << false << true;
+}
+
+void PelorinAppTrayTest::theSecondsTickOnlyWhileRead()
+{
+    QFETCH(bool, tipShown);
+    QFETCH(bool, menuOpen);
+
+    FakePlatform platform;
+    AppController controller(platform.services);
+    auto tray = std::make_unique<FakeTrayIcon>();
+    FakeTrayIcon& icon = *tray;
+    icon.tipShown = tipShown;
+    PelorinApp pelorin(controller, std::move(tray));
+    if (menuOpen)
+        QVERIFY(pelorin.menuContent().menu());
+    PomodoroTimer& timer = controller.widgets().timer();
+    timer.start();
+    const int before = icon.iconsSet;
+    QSet<QString> tips{icon.toolTip};
+    for (int second = 0; second < 20; ++second) {
+        platform.clock.advance(1);
+        tips.insert(icon.toolTip);
+    }
+    const bool read = tipShown || menuOpen;
+    QCOMPARE(tips.size(), read ? 21 : 1);
+    const int given = icon.iconsSet - before;
+    QVERIFY2(given >= 4 && given <= 6, qPrintable(QString::number(given)));
+
+    icon.setToolTipShown(true);
+    QVERIFY2(icon.toolTip.endsWith(QStringLiteral("24:40 left")), qPrintable(icon.toolTip));
+    platform.clock.advance(1);
+    QVERIFY2(icon.toolTip.endsWith(QStringLiteral("24:39 left")), qPrintable(icon.toolTip));
 }
 
 QTEST_MAIN(PelorinAppTrayTest)

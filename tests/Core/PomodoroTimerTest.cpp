@@ -151,28 +151,42 @@ private Q_SLOTS:
         QCOMPARE(timer.doneToday(), 1);
     }
 
-    // Resting (the screens blanked), a running phase wakes nobody each second: its text stays
-    // until the state changes, yet the phase ends on time with its sound and the break starts.
-    // Waking brings the text up to date at once and the seconds tick again.
+    // Resting (the screens blanked, or the seconds shown nowhere), a running phase wakes nobody
+    // each second: its text stays until the state changes, yet the phase ends on time with its
+    // sound and the break starts. Waking brings the text up to date at once and the seconds tick
+    // again.
+    void restingWaitsOnlyForTheEnd_data()
+    {
+        QTest::addColumn<bool>("blanked");
+        QTest::newRow("screens blanked") << true;
+        QTest::newRow("seconds shown nowhere") << false;
+    }
     void restingWaitsOnlyForTheEnd()
     {
+        QFETCH(bool, blanked);
         Rig rig;
         PomodoroTimer& timer = *rig.timer;
+        const auto rest = [&timer, blanked](bool resting) {
+            if (blanked)
+                timer.setResting(resting);
+            else
+                timer.setSecondsShown(!resting);
+        };
         timer.start();
         QSignalSpy text(&timer, &PomodoroTimer::menuBarTextChanged);
-        timer.setResting(true);
+        rest(true);
         QCOMPARE(rig.clock.scheduledCount(), 1);
         rig.clock.advance(600);
         QCOMPARE(text.count(), 0);
         QCOMPARE(timer.menuBarText(), QStringLiteral("25:00"));
 
-        timer.setResting(false);
+        rest(false);
         QCOMPARE(timer.menuBarText(), QStringLiteral("15:00"));
         QCOMPARE(text.count(), 1);
         rig.clock.advance(1);
         QCOMPARE(timer.menuBarText(), QStringLiteral("14:59"));
 
-        timer.setResting(true);
+        rest(true);
         text.clear();
         rig.clock.advance(899);
         QCOMPARE(rig.sounds.events, QStringList({"load Glass", "play Glass"}));

@@ -221,12 +221,17 @@ void XEmbedTrayIconTest::docksDrawsAndTellsClicks()
     Screenshots::save(QStringLiteral("xembed-tray-icon"), panel);
 
     // Resting on the icon shows the tool tip below it (the tray is at the top), in the colours
-    // of the theme it is given, each line of its text on a line of its own; a click hides it.
+    // of the theme it is given, each line of its text on a line of its own, and tells that it
+    // shows; a click hides it.
     tray.setDark(true);
     tray.setToolTip(QStringLiteral("Work\nPomodoro: Focus, 24:59 left"));
+    QVERIFY(!tray.toolTipShown());
+    QSignalSpy tipShown(&tray, &TrayIcon::toolTipShownChanged);
     // (Each point differs from the last: the pointer input waits for the pointer to move.)
     PointerInput::moveTo(icon.center() - QPoint(2, 2));
     QTRY_VERIFY(tray.toolTipWindow() && tray.toolTipWindow()->isVisible());
+    QVERIFY(tray.toolTipShown());
+    QCOMPARE(tipShown.count(), 1);
     const QRect tip = tray.toolTipWindow()->geometry();
     QVERIFY(tip.top() > icon.bottom());
     QVERIFY(tip.left() <= icon.center().x()
@@ -246,6 +251,8 @@ void XEmbedTrayIconTest::docksDrawsAndTellsClicks()
     PointerInput::click(point, 1);
     QTRY_COMPARE(activated.count(), 1);
     QVERIFY(!tray.toolTipWindow()->isVisible());
+    QVERIFY(!tray.toolTipShown());
+    QCOMPARE(tipShown.count(), 2);
     QCOMPARE(activated.at(0).at(0).toPoint(), point);
     QCOMPARE(menuRequested.count(), 0);
     const QPoint other = icon.center() + QPoint(2, 1);

@@ -2,8 +2,9 @@
 
 #include "Pelorin/Platform/TrayIcon.h"
 
-// A tray icon that keeps what it is given; a test clicks it with `click` and `askForMenu`, and
-// takes the host away or brings it back with `setHostExists`.
+// A tray icon that keeps what it is given; a test clicks it with `click` and `askForMenu`, takes
+// the host away or brings it back with `setHostExists`, and shows or hides the tool tip with
+// `setToolTipShown` (shown at first, as a host may show it at any moment).
 class FakeTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
     void hide() override { visible = false; }
     bool isVisible() const override { return visible; }
     bool hostExists() const override { return host; }
+    bool toolTipShown() const override { return tipShown; }
 
     void setHostExists(bool exists)
     {
@@ -25,6 +27,13 @@ public:
             return;
         host = exists;
         Q_EMIT hostExistsChanged();
+    }
+    void setToolTipShown(bool shown)
+    {
+        if (shown == tipShown)
+            return;
+        tipShown = shown;
+        Q_EMIT toolTipShownChanged();
     }
     void click(QPoint at) { Q_EMIT activated(at); }
     void askForMenu(QPoint at) { Q_EMIT menuRequested(at); }
@@ -34,6 +43,7 @@ public:
     bool dark = false;
     bool visible = false;
     bool host = true;
+    bool tipShown = true;
     // How often an icon was set.
     int iconsSet = 0;
 };

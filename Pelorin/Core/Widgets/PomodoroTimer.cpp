@@ -297,6 +297,16 @@ void PomodoroTimer::setResting(bool resting)
         return;
     m_resting = resting;
     updateTicker();
+    Q_EMIT restingChanged();
+}
+
+void PomodoroTimer::setSecondsShown(bool shown)
+{
+    if (shown == m_secondsShown)
+        return;
+    m_secondsShown = shown;
+    updateTicker();
+    Q_EMIT restingChanged();
 }
 
 void PomodoroTimer::updateTicker()
@@ -305,7 +315,7 @@ void PomodoroTimer::updateTicker()
     refreshMenuBarText();
     if (!isRunning())
         return;
-    if (m_resting)
+    if (ticksRest())
         m_ticker = m_clock.after(timeLeft(), [this] { tick(); });
     else
         m_ticker = m_clock.every(1, [this] { tick(); }, 0.2);
@@ -328,7 +338,7 @@ void PomodoroTimer::tick()
 {
     if (m_endsAt && *m_endsAt <= m_clock.now())
         finishPhase(false);
-    else if (m_resting)
+    else if (ticksRest())
         updateTicker(); // woken before the end: wait for it again
     else
         refreshMenuBarText();

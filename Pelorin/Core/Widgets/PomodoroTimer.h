@@ -78,7 +78,7 @@ public:
     // idle, the whole current phase.
     double timeLeft(const QDateTime& at) const;
     double timeLeft() const { return timeLeft(m_clock.now()); }
-    const Clock& clock() const { return m_clock; }
+    Clock& clock() const { return m_clock; }
 
     // Starts or resumes the current phase (while running: starts it again from its full length).
     Q_INVOKABLE void start();
@@ -95,6 +95,13 @@ public:
     // the text up to date at once and ticks again.
     void setResting(bool resting);
     bool isResting() const { return m_resting; }
+    // Whether anything shows the text to the second now (the tray's tool tip, its menu). While
+    // nothing does, the ticker rests as while resting, the screens still lit; shown again, the
+    // text is brought up to date at once and ticks again. Shown unless told otherwise.
+    void setSecondsShown(bool shown);
+    bool secondsShown() const { return m_secondsShown; }
+    // Whether the one-second ticker rests now, for either cause, though a phase may run.
+    bool ticksRest() const { return m_resting || !m_secondsShown; }
 
     // The sounds a finished work phase and a finished break play.
     static const QString workEndSound;
@@ -109,6 +116,8 @@ Q_SIGNALS:
     void endsAtChanged();
     void pausedLeftChanged();
     void doneTodayChanged();
+    // `isResting` or `secondsShown` changed.
+    void restingChanged();
 
 private:
     void setPhase(Phase phase);
@@ -137,6 +146,7 @@ private:
     QString m_doneDay;
     Clock::Handle m_ticker;
     bool m_resting = false;
+    bool m_secondsShown = true;
     // The sound playing now, kept until the next one so that it plays to its end.
     std::unique_ptr<SystemSounds::Sound> m_playing;
 };

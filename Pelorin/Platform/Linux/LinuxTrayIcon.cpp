@@ -28,6 +28,10 @@ void LinuxTrayIcon::adopt(TrayIcon& tray)
         if (&tray == m_current)
             Q_EMIT hostExistsChanged();
     });
+    connect(&tray, &TrayIcon::toolTipShownChanged, this, [this, &tray] {
+        if (&tray == m_current)
+            Q_EMIT toolTipShownChanged();
+    });
 }
 
 void LinuxTrayIcon::choose()
@@ -57,6 +61,7 @@ void LinuxTrayIcon::choose()
             m_current->show();
     }
     Q_EMIT currentChanged();
+    Q_EMIT toolTipShownChanged();
     if (existed != hostExists())
         Q_EMIT hostExistsChanged();
 }
@@ -99,4 +104,9 @@ void LinuxTrayIcon::hide()
 bool LinuxTrayIcon::hostExists() const
 {
     return m_current && m_current->hostExists();
+}
+
+bool LinuxTrayIcon::toolTipShown() const
+{
+    return m_current && m_current->toolTipShown();
 }

@@ -29,6 +29,7 @@ public:
     void hide() override;
     bool isVisible() const override { return m_visible; }
     bool hostExists() const override;
+    bool toolTipShown() const override;
 
     // The tray in use; null until the bus has answered.
     TrayIcon* current() const { return m_current; }

@@ -114,15 +114,21 @@ void XEmbedTrayIcon::showToolTip(QRect icon)
     }
     if (!m_toolTipWindow)
         m_toolTipWindow = std::make_unique<TrayToolTip>();
+    const bool shown = toolTipShown();
     m_toolTipFor = icon;
     m_toolTipWindow->showFor(m_toolTip, icon, m_dark);
+    if (!shown)
+        Q_EMIT toolTipShownChanged();
 }
 
 void XEmbedTrayIcon::hideToolTip()
 {
+    const bool shown = toolTipShown();
     m_toolTipFor.reset();
     if (m_toolTipWindow)
         m_toolTipWindow->hide();
+    if (shown)
+        Q_EMIT toolTipShownChanged();
 }
 
 void XEmbedTrayIcon::setIcon(const QIcon& icon)

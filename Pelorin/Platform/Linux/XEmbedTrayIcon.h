@@ -36,6 +36,7 @@ public:
     void hide() override;
     bool isVisible() const override { return m_visible; }
     bool hostExists() const override { return m_host != XCB_WINDOW_NONE; }
+    bool toolTipShown() const override { return m_toolTipFor.has_value(); }
 
     const QString& toolTip() const { return m_toolTip; }
     // The icon's window while it is in a tray or on its way there.
