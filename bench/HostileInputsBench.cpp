@@ -699,7 +699,9 @@ Outcome noteOpen(double megabytes)
     }
     std::printf("  the %g MB note %s; the notice: %s; the file %s\n", megabytes,
                 whole ? "read whole" : "not read", told ? qPrintable(notice) : "NONE",
-                onDisk ? "as it was" : aside ? "moved aside as it was, the letters typed in a new one" : "CHANGED");
+                onDisk      ? "as it was"
+                    : aside ? "moved aside as it was, the letters typed in a new one"
+                            : "CHANGED");
     return {told && (onDisk || (!whole && aside)), late};
 }
 
