@@ -344,10 +344,24 @@ void ModeEditorEndToEndTest::editsReachTheStoreAndTheDockAndSurviveARestart()
              }),
              failure("the app picker does not list Gamma"));
     shot(QStringLiteral("editor-app-picker"));
-    PointerInput::click(gamma.center());
-    QVERIFY2(waitFor([&] {
-                 return savedWork().apps == QStringList{betaApp.id, alphaApp.id, gammaApp.id};
-             }),
+    // The list is made anew whenever an app's icon comes in, which on a loaded machine may fall
+    // between the press and the release: such a click reaches no row, and is made again. A click
+    // a row took is stored within moments, so one not stored after seconds was lost.
+    const QStringList picked{betaApp.id, alphaApp.id, gammaApp.id};
+    bool stored = false;
+    for (int click = 0; click < 3 && !stored; ++click) {
+        if (click > 0) {
+            if (savedWork().apps == picked)
+                break;
+            QVERIFY2(savedWork().apps == (QStringList{betaApp.id, alphaApp.id}),
+                     failure("the picked app was stored otherwise"));
+            gamma = findColour(window, gammaApp.colour);
+            QVERIFY2(!gamma.isEmpty(), failure("the app picker no longer lists Gamma"));
+        }
+        PointerInput::click(gamma.center());
+        stored = waitFor([&] { return savedWork().apps == picked; }, 8000);
+    }
+    QVERIFY2(waitFor([&] { return savedWork().apps == picked; }),
              failure("the picked app was not saved"));
     QVERIFY2(waitFor([&] { return !dockIcon(gammaApp).isEmpty(); }),
              failure("the dock does not show the picked app"));
