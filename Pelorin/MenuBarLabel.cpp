@@ -21,7 +21,7 @@ MenuBarLabel::MenuBarLabel(ModeEngine& engine, PomodoroTimer& timer, QObject* pa
     // The text changes with every change of state, after the rest of it.
     for (const auto signal : {&PomodoroTimer::menuBarTextChanged, &PomodoroTimer::restingChanged})
         connect(&m_timer, signal, this, &MenuBarLabel::followRing);
-    followRing();
+    setIconSide(0);
 }
 
 MenuBarLabel::~MenuBarLabel() = default;
@@ -57,12 +57,43 @@ QString MenuBarLabel::toolTip() const
     return tip;
 }
 
-std::optional<int> MenuBarLabel::ringDegrees() const
+namespace {
+
+// The sizes a host may pick among, the largest last.
+const QList<QSize> iconSizes{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+
+// The ring's width on a square of `height` pixels.
+double ringPen(int height)
+{
+    return std::max(2.0, height / 10.0);
+}
+
+} // namespace
+
+int MenuBarLabel::ringSteps(int height)
+{
+    constexpr double pi = 3.14159265358979323846;
+    return std::max(1, int((height - ringPen(height)) * pi));
+}
+
+void MenuBarLabel::setIconSide(int pixels)
+{
+    const int steps = ringSteps(pixels > 0 ? pixels : iconSizes.last().height());
+    if (steps == m_steps)
+        return;
+    const bool first = m_steps == 0;
+    m_steps = steps;
+    followRing();
+    if (!first && ringStep())
+        Q_EMIT changed();
+}
+
+std::optional<int> MenuBarLabel::ringStep() const
 {
     const std::optional<double> left = remaining();
     if (!left)
         return std::nullopt;
-    return int(std::lround(*left * 360));
+    return int(std::lround(*left * m_steps));
 }
 
 void MenuBarLabel::followRing()
@@ -71,13 +102,13 @@ void MenuBarLabel::followRing()
     // Blanked screens show nothing; the seconds ticking move the ring with the text.
     if (!m_timer.isRunning() || m_timer.isResting() || !m_timer.ticksRest())
         return;
-    const std::optional<int> degrees = ringDegrees();
+    const std::optional<int> step = ringStep();
     const double length = m_timer.length(m_timer.phase());
-    if (!degrees || *degrees <= 0 || length <= 0)
+    if (!step || *step <= 0 || length <= 0)
         return; // the phase's end changes the state
-    // The arc loses its degree once under half of it is left; a millisecond after, lest the
-    // wake come a hair early and find it unmoved.
-    const double wait = m_timer.timeLeft() - (*degrees - 0.5) * length / 360 + 0.001;
+    // The arc loses its step once under half of it is left; a millisecond after, lest the wake
+    // come a hair early and find it unmoved.
+    const double wait = m_timer.timeLeft() - (*step - 0.5) * length / m_steps + 0.001;
     m_ringMove = m_timer.clock().after(std::max(wait, 0.001), [this] {
         Q_EMIT changed();
         followRing();
@@ -87,9 +118,10 @@ void MenuBarLabel::followRing()
 QString MenuBarLabel::look() const
 {
     const Mode& current = m_engine.current();
-    const std::optional<int> degrees = ringDegrees();
+    const std::optional<int> step = ringStep();
     return current.symbol + QLatin1Char('|') + current.tint.color().name(QColor::HexArgb)
-        + QLatin1Char('|') + (degrees ? QString::number(*degrees) : QString());
+        + QLatin1Char('|')
+        + (step ? QString::number(*step) + QLatin1Char('/') + QString::number(m_steps) : QString());
 }
 
 namespace {
@@ -135,10 +167,7 @@ public:
         const int side = std::min(size.width(), size.height());
         return {side, side};
     }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
-    {
-        return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
-    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return iconSizes; }
     QString key() const override { return QStringLiteral("PelorinMenuBarLabel"); }
     QIconEngine* clone() const override { return new LabelIconEngine(*this); }
     bool isNull() override { return false; }
@@ -154,9 +183,9 @@ private:
 QIcon MenuBarLabel::icon() const
 {
     const Mode& current = m_engine.current();
-    const std::optional<int> degrees = ringDegrees();
+    const std::optional<int> step = ringStep();
     const std::optional<double> left =
-        degrees ? std::optional<double>(*degrees / 360.0) : std::nullopt;
+        step ? std::optional<double>(double(*step) / m_steps) : std::nullopt;
     return QIcon(new LabelIconEngine(current.symbol, left, current.tint.color()));
 }
 
@@ -168,7 +197,7 @@ QImage MenuBarLabel::image(const QString& symbol, std::optional<double> remainin
 
     // The ring takes the icon's edge, a tenth of its size wide (2 pixels at least); the symbol
     // sits inside it with a pixel to spare.
-    const double pen = std::max(2.0, height / 10.0);
+    const double pen = ringPen(height);
     const int inner = std::max(1, int(std::floor(height - 2 * pen - 2)));
     const QImage glyph = SymbolGlyphs::image(symbol, inner, color);
     QImage result(height, height, QImage::Format_ARGB32_Premultiplied);

@@ -31,13 +31,21 @@ public:
     QString timerLine() const;
     QString toolTip() const;
     // The picture at the sizes tray hosts ask for, each drawn only once asked for. Its ring moves
-    // in whole degrees, half a pixel at the largest size: a 25-minute phase moves it every four
-    // seconds, not every second. While the timer's seconds tick nowhere (nothing shows them, the
-    // screens lit), the label wakes by itself only when the ring moves.
+    // a whole pixel of its arc at a time, at the size the tray draws it (`setIconSide`): drawn at
+    // 22 pixels, a 25-minute phase moves it about every 24 seconds, not every second. While the
+    // timer's seconds tick nowhere (nothing shows them, the screens lit), the label wakes by
+    // itself only when the ring moves.
     QIcon icon() const;
     // What the picture shows: the same text for the same picture, so a tray needn't be given
     // the icon again while it stays as it is.
     QString look() const;
+    // The side in pixels at which the tray draws the picture; 0 (as at first) where the host
+    // picks among its sizes, which moves the ring by the pixels of the largest.
+    void setIconSide(int pixels);
+
+    // The pixels along the middle of the ring drawn on a square of `height` pixels: the steps in
+    // which its arc moves at that size.
+    static int ringSteps(int height);
 
     // `symbol` on a square of `height` pixels, drawn in `color` on transparency; with a share
     // `remaining`, the symbol smaller inside a faint ring whose full-colour arc, clockwise from
@@ -50,12 +58,13 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // The ring's arc in whole degrees while the timer shows a time.
-    std::optional<int> ringDegrees() const;
+    // The ring's arc in whole steps of `ringSteps` while the timer shows a time.
+    std::optional<int> ringStep() const;
     // Waits for the ring's next move while the timer runs and its seconds rest, the screens lit.
     void followRing();
 
     ModeEngine& m_engine;
     PomodoroTimer& m_timer;
     Clock::Handle m_ringMove;
+    int m_steps = 0;
 };

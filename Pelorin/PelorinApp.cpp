@@ -121,6 +121,10 @@ PelorinApp::PelorinApp(AppController& controller, std::unique_ptr<TrayIcon> tray
     // A left or a right click opens the menu.
     connect(m_tray.get(), &TrayIcon::activated, m_content.get(), &MenuContent::popup);
     connect(m_tray.get(), &TrayIcon::menuRequested, m_content.get(), &MenuContent::popup);
+    // The ring moves by the pixels of the size it is drawn at.
+    const auto followIconSide = [this] { m_label->setIconSide(m_tray->iconSide()); };
+    followIconSide();
+    connect(m_tray.get(), &TrayIcon::iconSideChanged, this, followIconSide);
     refreshIcon();
     // The timer's text ticks each second only while its tool tip or the menu can be read; the
     // ring moves by itself meanwhile, and the card on a dock keeps its own time.

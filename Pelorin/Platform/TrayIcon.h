@@ -33,6 +33,9 @@ public:
     // Whether the tool tip may be read now: while the icon draws it itself, only while it shows;
     // a host that draws it may show it at any moment.
     virtual bool toolTipShown() const { return true; }
+    // The side in device pixels at which the icon is drawn, where the icon draws itself in the
+    // tray; 0 where a host picks among the icon's sizes, or while the icon is in no tray.
+    virtual int iconSide() const { return 0; }
 
 Q_SIGNALS:
     // The icon was clicked (its primary action), at that point of the desktop.
@@ -43,4 +46,6 @@ Q_SIGNALS:
     void hostExistsChanged();
     // `toolTipShown` may have changed.
     void toolTipShownChanged();
+    // `iconSide` may have changed.
+    void iconSideChanged();
 };

@@ -132,9 +132,12 @@ private Q_SLOTS:
         const std::optional<double> left = label.remaining();
         QVERIFY(left);
         const QColor color = engine.current().tint.color();
+        // Where the tray doesn't say at which size it draws, the ring moves by the pixels of the
+        // largest size.
+        const int steps = MenuBarLabel::ringSteps(64);
         const auto picture = [&](int side) {
-            return MenuBarLabel::image(engine.current().symbol, std::lround(*left * 360) / 360.0,
-                                       color, side);
+            return MenuBarLabel::image(engine.current().symbol,
+                                       double(std::lround(*left * steps)) / steps, color, side);
         };
         QCOMPARE(icon.availableSizes().size(), 6);
         for (const QSize& size : icon.availableSizes())
@@ -161,11 +164,23 @@ private Q_SLOTS:
     }
 
     // The text changes every second while the timer runs; the picture only when its ring moves
-    // by a degree, and with the mode. The same look is the same picture.
+    // by a pixel of its arc at the size the tray draws it, and with the mode. The same look is
+    // the same picture at that size.
+    void theLookChangesOnlyWhenThePictureDoes_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("drawn");
+        QTest::newRow("size not told: the largest") << 0 << 64;
+        QTest::newRow("22 px") << 22 << 22;
+        QTest::newRow("32 px") << 32 << 32;
+    }
     void theLookChangesOnlyWhenThePictureDoes()
     {
+        QFETCH(int, side);
+        QFETCH(int, drawn);
         Rig rig;
         auto [engine, clock, timer, label] = rig.parts();
+        label.setIconSide(side);
         const QString resting = label.look();
         timer.start();
         QVERIFY(label.text());
@@ -174,22 +189,30 @@ private Q_SLOTS:
         QSignalSpy changed(&label, &MenuBarLabel::changed);
         QSet<QString> looks{label.look()};
         QString last = label.look();
-        QImage lastPicture = label.icon().pixmap(64).toImage();
-        for (int second = 0; second < 60; ++second) {
+        QImage lastPicture = label.icon().pixmap(drawn).toImage();
+        constexpr int seconds = 180;
+        for (int second = 0; second < seconds; ++second) {
             clock.advance(1);
             const QString look = label.look();
-            const QImage picture = label.icon().pixmap(64).toImage();
+            const QImage picture = label.icon().pixmap(drawn).toImage();
             QCOMPARE(look == last, picture == lastPicture);
             looks.insert(look);
             last = look;
             lastPicture = picture;
         }
-        QVERIFY2(changed.count() >= 59, qPrintable(QString::number(changed.count())));
-        // A minute of the phase is this many degrees of the ring.
-        const double degrees = 360 * 60 / timer.length(timer.phase());
+        QVERIFY2(changed.count() >= seconds - 1, qPrintable(QString::number(changed.count())));
+        // Three minutes of the phase are this many pixels of the ring's arc at that size.
+        const double pixels =
+            MenuBarLabel::ringSteps(drawn) * seconds / timer.length(timer.phase());
         QVERIFY2(
-            looks.size() >= int(degrees) && looks.size() <= int(degrees) + 2,
-            qPrintable(QStringLiteral("%1 looks for %2 degrees").arg(looks.size()).arg(degrees)));
+            looks.size() >= int(pixels) && looks.size() <= int(pixels) + 2,
+            qPrintable(QStringLiteral("%1 looks for %2 pixels").arg(looks.size()).arg(pixels)));
+
+        // Drawn at another size, the ring moves by that size's pixels: the picture changes.
+        changed.clear();
+        label.setIconSide(drawn == 16 ? 48 : 16);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(label.look() != last);
 
         timer.pause();
         const QString paused = label.look();
@@ -202,16 +225,30 @@ private Q_SLOTS:
 
     // With the timer's seconds shown nowhere, the label still follows the ring: it tells of each
     // move as it happens, and of nothing else. The screens blanked, it waits for nothing.
+    void theRingMovesWhileTheSecondsRest_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        // A 25-minute phase moves the ring a pixel every 8 1/3 seconds at 64 pixels, every 24
+        // at 22.
+        QTest::newRow("size not told: the largest") << 0 << 14 << 15;
+        QTest::newRow("22 px") << 22 << 4 << 5;
+    }
     void theRingMovesWhileTheSecondsRest()
     {
+        QFETCH(int, side);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
         Rig rig;
         auto [engine, clock, timer, label] = rig.parts();
+        label.setIconSide(side);
         timer.start();
         timer.setSecondsShown(false);
         QSignalSpy changed(&label, &MenuBarLabel::changed);
         QString last = label.look();
         int moves = 0;
-        for (int tenth = 0; tenth < 600; ++tenth) {
+        for (int tenth = 0; tenth < 1200; ++tenth) {
             clock.advance(0.1);
             if (label.look() != last) {
                 ++moves;
@@ -219,8 +256,7 @@ private Q_SLOTS:
             }
             QCOMPARE(changed.count(), moves);
         }
-        // A 25-minute phase moves the ring a degree every 4 1/6 seconds.
-        QVERIFY2(moves >= 14 && moves <= 15, qPrintable(QString::number(moves)));
+        QVERIFY2(moves >= fewest && moves <= most, qPrintable(QString::number(moves)));
         QCOMPARE(clock.scheduledCount(), 2);
 
         timer.setResting(true);

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 const QColor ink(230, 0, 160);
@@ -199,6 +201,8 @@ void XEmbedTrayIconTest::docksDrawsAndTellsClicks()
     QRect icon;
     QTRY_VERIFY((icon = onScreen(window->winId())).height() >= 16 && icon.width() >= 16);
     QCOMPARE(window->size(), icon.size());
+    // The side the icon is drawn at, for a picture that changes only by whole pixels of it.
+    QCOMPARE(tray.iconSide(), std::min(icon.width(), icon.height()));
     const QRect panel =
         onScreen(SessionWindows::run(QStringLiteral("xdotool"),
                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -265,6 +269,7 @@ void XEmbedTrayIconTest::docksDrawsAndTellsClicks()
     tray.hide();
     QVERIFY(!tray.window());
     QVERIFY(!tray.isDocked());
+    QCOMPARE(tray.iconSide(), 0);
 }
 
 void XEmbedTrayIconTest::movesToATrayThatTakesOver()

@@ -24,14 +24,16 @@ void LinuxTrayIcon::adopt(TrayIcon& tray)
     // Only the tray in use shows the icon, so only it is clicked.
     connect(&tray, &TrayIcon::activated, this, &TrayIcon::activated);
     connect(&tray, &TrayIcon::menuRequested, this, &TrayIcon::menuRequested);
-    connect(&tray, &TrayIcon::hostExistsChanged, this, [this, &tray] {
-        if (&tray == m_current)
-            Q_EMIT hostExistsChanged();
-    });
-    connect(&tray, &TrayIcon::toolTipShownChanged, this, [this, &tray] {
-        if (&tray == m_current)
-            Q_EMIT toolTipShownChanged();
-    });
+    // What the tray in use tells of itself.
+    const auto passOn = [this, &tray](void (TrayIcon::*signal)()) {
+        connect(&tray, signal, this, [this, &tray, signal] {
+            if (&tray == m_current)
+                Q_EMIT(this->*signal)();
+        });
+    };
+    passOn(&TrayIcon::hostExistsChanged);
+    passOn(&TrayIcon::toolTipShownChanged);
+    passOn(&TrayIcon::iconSideChanged);
 }
 
 void LinuxTrayIcon::choose()
@@ -62,6 +64,7 @@ void LinuxTrayIcon::choose()
     }
     Q_EMIT currentChanged();
     Q_EMIT toolTipShownChanged();
+    Q_EMIT iconSideChanged();
     if (existed != hostExists())
         Q_EMIT hostExistsChanged();
 }
@@ -109,4 +112,9 @@ bool LinuxTrayIcon::hostExists() const
 bool LinuxTrayIcon::toolTipShown() const
 {
     return m_current && m_current->toolTipShown();
+}
+
+int LinuxTrayIcon::iconSide() const
+{
+    return m_current ? m_current->iconSide() : 0;
 }

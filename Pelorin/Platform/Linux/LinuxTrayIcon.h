@@ -30,6 +30,7 @@ public:
     bool isVisible() const override { return m_visible; }
     bool hostExists() const override;
     bool toolTipShown() const override;
+    int iconSide() const override;
 
     // The tray in use; null until the bus has answered.
     TrayIcon* current() const { return m_current; }

@@ -6,7 +6,10 @@
 #include "Pelorin/Platform/Log.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 PELORIN_LOGGING_CATEGORY(lcTrayIcon, "TrayIcon")
@@ -210,6 +213,10 @@ void XEmbedTrayIcon::dock()
                     Q_EMIT menuRequested(globalPosition);
             });
     connect(m_window.get(), &TrayIconWindow::hovered, this, &XEmbedTrayIcon::showToolTip);
+    // The host sizes the window as it embeds it, and may again later.
+    for (const auto signal : {&QWindow::widthChanged, &QWindow::heightChanged})
+        connect(m_window.get(), signal, this, &TrayIcon::iconSideChanged);
+    connect(m_window.get(), &QWindow::screenChanged, this, &TrayIcon::iconSideChanged);
     connect(m_window.get(), &TrayIconWindow::hoverEnded, this, &XEmbedTrayIcon::hideToolTip);
     const auto id = xcb_window_t(m_window->winId());
     syncQt();
@@ -250,7 +257,17 @@ void XEmbedTrayIcon::undock()
     if (m_docked) {
         m_docked = false;
         Q_EMIT dockedChanged();
+        Q_EMIT iconSideChanged();
     }
+}
+
+int XEmbedTrayIcon::iconSide() const
+{
+    if (!m_window || !m_docked)
+        return 0;
+    // The icon is drawn on the square that fits the window, as `TrayIconWindow` draws it.
+    return int(std::lround(std::min(m_window->width(), m_window->height())
+                           * m_window->devicePixelRatio()));
 }
 
 void XEmbedTrayIcon::reparented(xcb_window_t parent)
@@ -273,6 +290,7 @@ void XEmbedTrayIcon::reparented(xcb_window_t parent)
     if (!m_docked) {
         m_docked = true;
         Q_EMIT dockedChanged();
+        Q_EMIT iconSideChanged();
     }
 }
 

@@ -37,6 +37,7 @@ public:
     bool isVisible() const override { return m_visible; }
     bool hostExists() const override { return m_host != XCB_WINDOW_NONE; }
     bool toolTipShown() const override { return m_toolTipFor.has_value(); }
+    int iconSide() const override;
 
     const QString& toolTip() const { return m_toolTip; }
     // The icon's window while it is in a tray or on its way there.
