@@ -42,6 +42,7 @@ private Q_SLOTS:
 
     void theToolTipTakesPelorinsTheme_data();
     void theToolTipTakesPelorinsTheme();
+    void theIconIsGivenAgainOnlyWhenItChanges_data();
     void theIconIsGivenAgainOnlyWhenItChanges();
     void theSecondsTickOnlyWhileRead_data();
     void theSecondsTickOnlyWhileRead();
@@ -94,9 +95,26 @@ void PelorinAppTrayTest::theToolTipTakesPelorinsTheme()
 }
 
 // A running timer changes the tool tip every second, and the icon's ring every few: the tray
-// draws a new icon afresh over its host, so it is given one only when the picture changes.
+// draws a new icon afresh over its host, so it is given one only when the picture changes, which
+// is when the ring moves a pixel at the size the tray draws it.
+void PelorinAppTrayTest::theIconIsGivenAgainOnlyWhenItChanges_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("fewest");
+    QTest::addColumn<int>("most");
+
+    // A 25-minute phase moves the ring a pixel every 8 1/3 seconds at the largest size (64
+    // pixels), every 24 at 22.
+    QTest::newRow("the host picks the size") << 0 << 7 << 8;
+    QTest::newRow("drawn at 22 pixels") << 22 << 2 << 3;
+}
+
 void PelorinAppTrayTest::theIconIsGivenAgainOnlyWhenItChanges()
 {
+    QFETCH(int, side);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+
     FakePlatform platform;
     AppController controller(platform.services);
     auto tray = std::make_unique<FakeTrayIcon>();
@@ -104,16 +122,19 @@ void PelorinAppTrayTest::theIconIsGivenAgainOnlyWhenItChanges()
     PelorinApp pelorin(controller, std::move(tray));
     PomodoroTimer& timer = controller.widgets().timer();
     timer.start();
-    const int before = icon.iconsSet;
+    // The tray embeds the icon and says at which size it draws it.
+    int before = icon.iconsSet;
+    icon.setIconSide(side);
+    QCOMPARE(icon.iconsSet, before + (side ? 1 : 0));
+    before = icon.iconsSet;
     QString tip = icon.toolTip;
-    for (int second = 0; second < 20; ++second) {
+    for (int second = 0; second < 60; ++second) {
         platform.clock.advance(1);
         QVERIFY(icon.toolTip != tip);
         tip = icon.toolTip;
     }
-    // A 25-minute phase moves the ring a degree every 4 1/6 seconds.
     const int given = icon.iconsSet - before;
-    QVERIFY2(given >= 4 && given <= 6, qPrintable(QString::number(given)));
+    QVERIFY2(given >= fewest && given <= most, qPrintable(QString::number(given)));
 }
 
 // Nothing reads the timer's seconds while its tool tip and the menu are closed (the dock tucked
@@ -152,8 +173,9 @@ void PelorinAppTrayTest::theSecondsTickOnlyWhileRead()
     }
     const bool read = tipShown || menuOpen;
     QCOMPARE(tips.size(), read ? 21 : 1);
+    // A pixel of the ring every 8 1/3 seconds.
     const int given = icon.iconsSet - before;
-    QVERIFY2(given >= 4 && given <= 6, qPrintable(QString::number(given)));
+    QVERIFY2(given >= 2 && given <= 3, qPrintable(QString::number(given)));
 
     icon.setToolTipShown(true);
     QVERIFY2(icon.toolTip.endsWith(QStringLiteral("24:40 left")), qPrintable(icon.toolTip));
