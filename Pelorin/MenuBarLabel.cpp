@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 MenuBarLabel::MenuBarLabel(ModeEngine& engine, PomodoroTimer& timer, QObject* parent)
     : QObject(parent)
@@ -72,8 +73,7 @@ double ringPen(int height)
 
 int MenuBarLabel::ringSteps(int height)
 {
-    constexpr double pi = 3.14159265358979323846;
-    return std::max(1, int((height - ringPen(height)) * pi));
+    return std::max(1, int((height - ringPen(height)) * std::numbers::pi));
 }
 
 void MenuBarLabel::setIconSide(int pixels)
