@@ -78,7 +78,10 @@ int MenuBarLabel::ringSteps(int height)
 
 void MenuBarLabel::setIconSide(int pixels)
 {
-    const int steps = ringSteps(pixels > 0 ? pixels : iconSizes.last().height());
+    // Whatever size a tray gives the icon, the ring moves no more often than by whole degrees.
+    constexpr int mostSteps = 360;
+    const int steps =
+        std::min(ringSteps(pixels > 0 ? pixels : iconSizes.last().height()), mostSteps);
     if (steps == m_steps)
         return;
     const bool first = m_steps == 0;

@@ -40,7 +40,8 @@ public:
     // the icon again while it stays as it is.
     QString look() const;
     // The side in pixels at which the tray draws the picture; 0 (as at first) where the host
-    // picks among its sizes, which moves the ring by the pixels of the largest.
+    // picks among its sizes, which moves the ring by the pixels of the largest. However large the
+    // side, the ring moves by a degree at the least.
     void setIconSide(int pixels);
 
     // The pixels along the middle of the ring drawn on a square of `height` pixels: the steps in

@@ -234,6 +234,8 @@ private Q_SLOTS:
         // at 22.
         QTest::newRow("size not told: the largest") << 0 << 14 << 15;
         QTest::newRow("22 px") << 22 << 4 << 5;
+        // A tray that gives the icon a side of thousands of pixels: a degree every 4 1/6.
+        QTest::newRow("5000 px") << 5000 << 28 << 29;
     }
     void theRingMovesWhileTheSecondsRest()
     {
